@@ -1,0 +1,161 @@
+#pragma once
+// The records the host hands to a module: HostContext, AppWindow, DebugLog and SharedRecord. They
+// belong to the host and live as long as it; a module reads and writes only the fields named here.
+// Field order and the widths of all non-pointer fields are an interface; pointers are native and
+// the x86-64 offsets are pinned below. Bytes the modules never touch are kept as host-owned room.
+#include "platform/win32/win32.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct ScreenDesc;
+struct SoundDevice;
+struct DirectPlayInterface;
+
+// The state word at the head of HostContext.
+enum HostState : int32_t {
+    HOST_RUNNING = 0,
+    HOST_GAME_OVER = 1,
+    HOST_START_GAME = 2,
+    HOST_QUIT = -1,
+};
+
+// The game's result code.
+enum GameOutcome : int32_t {
+    OUTCOME_NONE = 0,
+    OUTCOME_VICTORY = 1,
+    OUTCOME_DEFEAT = 2,
+    OUTCOME_NO_RESULT = 3,
+    OUTCOME_LOAD_SAVE = 4,
+    OUTCOME_QUIT = 5,
+    OUTCOME_RESTART = 6,
+};
+
+constexpr int32_t NEXT_MISSION_NONE = 258;
+constexpr int PLAYER_RESULT_COUNT = 12;
+constexpr size_t HOST_INI_ROOM = 0x114c - 12; // iniPath and the host bytes after it
+
+struct AppWindow {
+    HINSTANCE instance;     // handed to DirectInput
+    const char* commandLine; // the program's command line
+    HWND hwnd;              // owner of message boxes, cooperative window of the keyboard
+    uint8_t hostRoom[0x14c - 12]; // window class, title and creation values: the host's
+    uint32_t active;        // 1 while the main window has the input focus
+};
+
+struct DebugLog;
+
+// Operations of the host's log in the order of the stream interface; the modules call isOpen and
+// write, the others belong to the host and may be null.
+struct DebugLogOps {
+    void (*destroy)(DebugLog*);
+    int32_t (*isOpen)(DebugLog*);
+    void* open;
+    void* close;
+    void* read;
+    uint32_t (*write)(DebugLog*, const void* data, uint32_t length);
+    void* flush;
+    void* seek;
+    void* tell;
+    void* size;
+    void* readLine;
+    void* printf;
+    void* fileSystem;
+};
+
+struct DebugLog {
+    const DebugLogOps* ops;
+    uint32_t fileHandle; // the host's
+    HWND listBox;        // a list box that shows the log, or null
+    HANDLE mutex;        // serialises log lines
+};
+
+struct HostContext {
+    int32_t state;         // HostState
+    const char* logPrefix; // written by VModule_Init: the module's log-line prefix
+    uint32_t hostWord8;    // the host's
+    char iniPath[HOST_INI_ROOM]; // zero-terminated ini file path, then host bytes
+    AppWindow* window;
+    struct SharedRecord* shared;
+    uint32_t hostWord0x1154; // the host's
+    DebugLog* log;           // or null: then the modules write no log lines
+};
+
+// One player's result, written at session end (124 bytes, all 32-bit words).
+struct PlayerResult {
+    char name[32];
+    uint32_t identity;
+    uint32_t menuPlaySeconds;
+    uint32_t menuOutcome;
+    uint32_t tableByte3;
+    uint32_t tableByte4;
+    uint32_t kills[8];
+    uint32_t losses[8];
+    uint32_t score;
+    uint32_t rank;
+};
+
+// The first 60 bytes of the SharedRecord: what the menu chose for the game.
+struct SessionSetup {
+    uint32_t reserved;
+    int32_t network;
+    uint32_t difficulty;
+    uint32_t flagsOptions[6];
+    uint32_t loadSave;
+    uint32_t replayMode;
+    uint32_t tickMs;
+    uint32_t turnTicks;
+    uint32_t seed;
+    uint32_t scrambleNetSaves;
+};
+
+struct SharedRecord {
+    SessionSetup setup;
+    int32_t outcome; // GameOutcome
+    int32_t nextMission;
+    int32_t nextMissionArg;
+    PlayerResult results[PLAYER_RESULT_COUNT];
+    uint32_t playSeconds;
+    char saveName[256];
+    SoundDevice* sound;
+    ScreenDesc* screen;
+    HMODULE resources; // the host string table
+    DirectPlayInterface* dplay;
+};
+
+static_assert(sizeof(PlayerResult) == 124);
+static_assert(sizeof(SessionSetup) == 60);
+static_assert(offsetof(SessionSetup, loadSave) == 0x24);
+static_assert(offsetof(SessionSetup, tickMs) == 0x2c);
+static_assert(offsetof(SessionSetup, scrambleNetSaves) == 0x38);
+static_assert(offsetof(SharedRecord, outcome) == 0x3c);
+static_assert(offsetof(SharedRecord, results) == 0x48);
+static_assert(offsetof(SharedRecord, playSeconds) == 0x618);
+static_assert(offsetof(SharedRecord, saveName) == 0x61c);
+static_assert(offsetof(SharedRecord, sound) == 0x720);
+static_assert(offsetof(SharedRecord, screen) == 0x728);
+static_assert(offsetof(SharedRecord, resources) == 0x730);
+static_assert(offsetof(SharedRecord, dplay) == 0x738);
+static_assert(offsetof(HostContext, logPrefix) == 8);
+static_assert(offsetof(HostContext, iniPath) == 20);
+static_assert(offsetof(HostContext, window) == 20 + HOST_INI_ROOM + 4);
+static_assert(offsetof(HostContext, shared) == 20 + HOST_INI_ROOM + 12);
+static_assert(offsetof(HostContext, log) == 20 + HOST_INI_ROOM + 28);
+static_assert(offsetof(AppWindow, hwnd) == 16);
+static_assert(offsetof(AppWindow, active) == 24 + 0x14c - 12);
+static_assert(offsetof(DebugLog, listBox) == 16);
+static_assert(offsetof(DebugLog, mutex) == 24);
+static_assert(sizeof(DebugLogOps) == 13 * sizeof(void*));
+
+// The sound device record the host supplies; its first word is the DirectSound interface.
+struct SoundDevice {
+    void* directSound; // null when there is no sound
+};
+
+// The module exports, as the host finds them.
+extern "C" {
+using VModuleInitFn = uint32_t (*)(HostContext*);
+using VModulePlayFn = uint32_t (*)();
+using VModuleDoneFn = uint32_t (*)();
+using VModuleHandleFn = int32_t (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
+}
