@@ -1,4 +1,6 @@
 # zq_library(NAME SOURCES...): one static, position-independent library per source folder.
+# zq libraries never link one another (a library linked whole must not come in twice): the module,
+# program or test that uses them lists every one it needs. Outside packages may be linked PUBLIC.
 function(zq_library name)
     add_library(${name} STATIC ${ARGN})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -10,13 +12,15 @@ function(zq_module name)
     add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
-    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
 endfunction()
 
 # zq_whole(TARGET LIBS...): link libraries whole into a test or program.
 function(zq_whole target)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
 endfunction()
+
 
 # zq_test(NAME SOURCES... WHOLE libs... LIBS libs...): a GoogleTest program registered with ctest.
 # WHOLE libraries are linked whole (their static chain registrations must be present).

@@ -5,6 +5,7 @@
 // the x86-64 offsets are pinned below. Bytes the modules never touch are kept as host-owned room.
 #include "platform/win32/win32.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -68,6 +69,13 @@ struct DebugLog {
     uint32_t fileHandle; // the host's
     HWND listBox;        // a list box that shows the log, or null
     HANDLE mutex;        // serialises log lines
+
+    // The module side (engine/log): appends one line under the mutex; the wait result when the
+    // mutex was not obtained, else the result of releasing it.
+    uint32_t write(const char* text);
+    // Formats into a 1024-character line and writes it.
+    uint32_t printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    uint32_t vprintf(const char* format, va_list args);
 };
 
 struct HostContext {

@@ -1,0 +1,51 @@
+#include "engine/log/error_box.h"
+
+#include "engine/frame/module_frame.h"
+#include "engine/log/debug_log.h"
+
+#include <cstdio>
+
+HMODULE errorHostStrings = nullptr;
+
+namespace {
+// Module-global like the log's own buffers: error boxes are shown from the host's thread only.
+char g_message[ERROR_TEXT_SIZE];
+char g_format[ERROR_TEXT_SIZE];
+} // namespace
+
+int errorBox(const char* title, const char* format, va_list args) {
+    // Names from data end up in these texts, so every expansion is bounded.
+    va_list forMessage;
+    va_copy(forMessage, args);
+    std::vsnprintf(g_message, sizeof g_message, format, forMessage);
+    va_end(forMessage);
+    if (debugLog != nullptr) {
+        debugLog->write("---------Error---------\n");
+        // The title is written as text, never used as a format.
+        debugLog->printf("%s: %s", title, g_message);
+        debugLog->write("---------*****---------\n");
+    }
+    HWND owner = currentWindow != nullptr ? currentWindow->hwnd : nullptr;
+    return MessageBoxA(owner, g_message, title, MB_ICONHAND);
+}
+
+int errorBoxId(const char* title, UINT id, va_list args) {
+    LoadStringA(errorHostStrings, id, g_format, sizeof g_format);
+    return errorBox(title, g_format, args);
+}
+
+int showError(const char* title, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int result = errorBox(title, format, args);
+    va_end(args);
+    return result;
+}
+
+int showErrorById(const char* title, UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    int result = errorBoxId(title, id, args);
+    va_end(args);
+    return result;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The module's two random generators: `syncRandom` runs in step on every peer and decides the
+// course of the game; `localRandom` drives effects that may differ between peers.
+#include <cstdint>
+
+// The fixed start seed of every session; the savegame scrambler starts from it too.
+constexpr uint32_t START_SEED = 0x1D2C3B4Au;
+constexpr uint32_t RANDOM_MULTIPLIER = 1103515245u;
+constexpr uint32_t RANDOM_INCREMENT = 12345u;
+
+extern uint32_t syncRandom;
+extern uint32_t localRandom;
+
+// syncRandom := seed, localRandom := from the clock; returns 1.
+uint32_t seedRandom(uint32_t seed);

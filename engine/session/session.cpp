@@ -1,0 +1,407 @@
+#include "engine/session/session.h"
+
+#include "draw/screen_desc.h"
+#include "engine/data/data.h"
+#include "engine/frame/module_chain.h"
+#include "engine/frame/module_frame.h"
+#include "engine/heap/tagged_heap.h"
+#include "engine/input/input.h"
+#include "engine/log/debug_log.h"
+#include "engine/log/error_box.h"
+#include "engine/log/random.h"
+#include "engine/palette/palette.h"
+#include "engine/settings/settings.h"
+#include "engine/sound/sound.h"
+#include "engine/text/text.h"
+#include "game/flow/flow.h"
+#include "game/kinds/kinds.h"
+#include "game/units/units.h"
+#include "game/view/view.h"
+#include "game/world/desc/desc.h"
+#include "game/world/land/land.h"
+#include "game/world/map/map.h"
+#include "game/world/mission/mission.h"
+#include "platform/win32/files.h"
+
+#include <new>
+
+SessionState session;
+
+namespace {
+
+// The kinds in load order; teardown walks them backwards.
+DescKind* const* kindsInOrder() {
+    static DescKind* const kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(),
+                                      &aviaKind()};
+    return kinds;
+}
+constexpr int KIND_COUNT = 5;
+
+// A game mode lives on the tagged heap under its own tag.
+template <class Mode> CGame* newGameMode(const char* tag) {
+    void* memory = KZ_mem_alloc(sizeof(Mode), "%s", tag);
+    return memory != nullptr ? new (memory) Mode : nullptr;
+}
+
+// The network game's capture-the-flags mode or the single-play mode; 0 when it cannot be made.
+int createGameMode() {
+    session.gameMode = session.networkGame ? newGameMode<CGameFlags>("cgame_flags")
+                                           : newGameMode<CGameSingle>("cgame_single");
+    return session.gameMode != nullptr;
+}
+
+void freeGameMode() {
+    if (session.gameMode == nullptr)
+        return;
+    session.gameMode->~CGame();
+    KZ_mem_free(session.gameMode);
+    session.gameMode = nullptr;
+}
+
+void seedStartGenerators() { seedRandom(START_SEED); }
+
+// Start steps shared by a new game and a savegame: paths, texts, sound, screen and the network.
+int startServices() {
+    if (!setDataSearchPaths() || !loadLanguageTexts())
+        return 0;
+    if (!SoundSystem::init() || !Screen::init())
+        return 0;
+    return Net::start();
+}
+
+void stage(int32_t number) { LoadScreen::setStage(number); }
+
+void resetClock() {
+    session.tickCount = 0;
+    session.pauseFlags = 0;
+    session.fastForward = 0;
+    session.frameTime = session.sessionStartTime = timeGetTime();
+    session.nextTickTime = session.frameTime + session.tickMs;
+    freeMarchGroups();
+}
+
+// The calls every frame makes after the world update; worldAdvanced tells whether one ran.
+void interfaceFrame(uint32_t worldAdvanced) {
+    InterfaceState::frame();
+    GameInterface::update(worldAdvanced);
+    Screen::redraw(worldAdvanced);
+    SoundSystem::update(worldAdvanced);
+}
+
+void updateWorld() {
+    decayVisibility();
+    tickTimedMines();
+    updateShots();
+    session.gameMode->frame();
+    MissionScripts::tick();
+    updateUnits();
+    AviaList::update();
+}
+
+bool localPlayerStillIn() {
+    if (Net::localPlayer >= PLAYER_COUNT)
+        return false;
+    uint8_t kind = players[Net::localPlayer].kind;
+    return kind == PLAYER_HUMAN || kind == PLAYER_LEFT;
+}
+
+} // namespace
+
+namespace Session {
+
+uint32_t onInit() {
+    session.sharedRecord = hostContext->shared;
+    if (session.sharedRecord == nullptr || session.sharedRecord->screen == nullptr)
+        return 0;
+    session.screenDesc = session.sharedRecord->screen;
+    session.hostStrings = session.sharedRecord->resources;
+    session.soundDevice = session.sharedRecord->sound;
+    session.startCompleted = false;
+
+    readUseIniFile();
+    session.sharedRecord->setup.reserved = 0;
+    setSoundDevice(session.soundDevice);
+
+    DrawTable& draw = session.screenDesc->draw;
+    draw.resetScreenDescriptor();
+    if (!draw.setVideoMode(session.screenDesc->width, session.screenDesc->height))
+        return 0;
+    InputEvents::setMouseMode(MOUSE_MODE_INPUT);
+    if (!start())
+        return 0;
+    session.startCompleted = true;
+    addPlayCallback(SESSION_PRIORITY, onLoadingFrame);
+    logf("session started\n");
+    return 1;
+}
+
+uint32_t onLoadingFrame() {
+    if (!loadingDone())
+        return 1;
+    // The frame callback takes this one's place; it first runs on the next host frame.
+    removePlayCallback(onLoadingFrame);
+    addPlayCallback(SESSION_PRIORITY, onFrame);
+    return 1;
+}
+
+uint32_t onFrame() {
+    if (!frame())
+        hostContext->state = HOST_GAME_OVER;
+    return 1;
+}
+
+uint32_t onDone() {
+    done();
+    InputEvents::setMouseMode(0);
+    // A module that stays loaded must not find the frame callbacks of this session next time.
+    removePlayCallback(onLoadingFrame);
+    removePlayCallback(onFrame);
+    if (session.screenDesc != nullptr)
+        session.screenDesc->draw.releasePrimarySurface();
+    logf("session ended\n");
+    return 1;
+}
+
+int start() {
+    SaveGame::readScrambleSettings();
+    if (session.sharedRecord->setup.loadSave == 0)
+        return startNewGame();
+    return session.sharedRecord->setup.network != 0 ? SaveGame::readMultiplayer() : SaveGame::read();
+}
+
+int startNewGame() {
+    readTurnSettings();
+    session.frameTime = timeGetTime();
+    session.experienceCap = SESSION_EXPERIENCE_CAP;
+    seedStartGenerators();
+    if (!createGameMode() || !startServices())
+        return 0;
+    LoadScreen::start();
+    if (!loadMapSearchPath())
+        return 0;
+    LoadScreen::pump();
+    if (!loadDescriptions() || !loadMission() || !finishLoading())
+        return 0;
+
+    applyBuildingFootprints();
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        unit->putOnMap();
+    updateMissionGroupOwners();
+    resetClock();
+
+    LoadScreen::pump();
+    loadColourScaleSettings();
+    if (!reapplyPalettes(0xFF))
+        return 0;
+    stage(19);
+    InterfaceState::start();
+    GameInterface::open();
+    LoadScreen::pump();
+    if (!session.gameMode->resetStats())
+        return 0;
+    MissionScripts::start();
+    if (!session.gameMode->initState())
+        return 0;
+    LoadScreen::pump();
+    if (!session.gameMode->afterStart())
+        return 0;
+    stage(20);
+    return 1;
+}
+
+int initForLoad() {
+    seedStartGenerators();
+    if (!createGameMode())
+        return 0;
+    return startServices();
+}
+
+int loadDescriptions() {
+    if (!loadMiscDesc())
+        return 0;
+    LoadScreen::pump();
+    if (!animatKind().loadList())
+        return 0;
+    stage(1);
+    if (!explosionsKind().loadList())
+        return 0;
+    LoadScreen::pump();
+    if (!shotsKind().loadList())
+        return 0;
+    stage(2);
+    if (!unitsKind().loadList())
+        return 0;
+    LoadScreen::pump();
+    if (!aviaKind().loadList())
+        return 0;
+    stage(3);
+    if (!loadMinesDesc())
+        return 0;
+    LoadScreen::pump();
+    if (!loadMouseCursors())
+        return 0;
+    LoadScreen::pump();
+    if (!session.gameMode->load())
+        return 0;
+    LoadScreen::pump();
+    for (int i = 0; i < KIND_COUNT; ++i)
+        if (!kindsInOrder()[i]->linkAll())
+            return 0;
+    LoadScreen::pump();
+    return 1;
+}
+
+int loadMission() {
+    if (!readMissionDesc() || !session.gameMode->readMissionDesc())
+        return 0;
+    LoadScreen::pump();
+    if (!loadPlayers())
+        return 0;
+    LoadScreen::pump();
+    if (!loadMap())
+        return 0;
+    stage(4);
+    if (!initMinesFromMap())
+        return 0;
+    LoadScreen::pump();
+    if (!MissionScripts::init())
+        return 0;
+    LoadScreen::pump();
+    if (!unitsStart())
+        return 0;
+    LoadScreen::pump();
+    if (!AviaList::init() || !initShotPools())
+        return 0;
+    LoadScreen::pump();
+    if (!MapView::init() || !loadWoofers())
+        return 0;
+    stage(5);
+    if (!readCampaignForces())
+        return 0;
+    LoadScreen::pump();
+    return loadWeather();
+}
+
+int finishLoading() {
+    if (!loadInterfaceResources())
+        return 0;
+    stage(6);
+    if (!loadCurves())
+        return 0;
+    stage(7);
+    if (!loadVisCircles())
+        return 0;
+    stage(8);
+    if (!loadLand())
+        return 0;
+    stage(9);
+    if (!loadAnimations())
+        return 0;
+    stage(10);
+    for (int i = 0; i < KIND_COUNT; ++i) {
+        if (!kindsInOrder()[i]->loadGraphicsAll())
+            return 0;
+        stage(11 + i);
+    }
+    if (!loadUserPalette())
+        return 0;
+    stage(16);
+    if (!session.gameMode->afterWorldLoaded())
+        return 0;
+    stage(17);
+    if (!preloadUnitGraphics())
+        return 0;
+    stage(18);
+    return 1;
+}
+
+void readTurnSettings() {
+    const SessionSetup& setup = session.sharedRecord->setup;
+    session.networkGame = setup.network != 0 ? 1 : 0;
+    if (session.networkGame) {
+        session.tickMs = setup.tickMs;
+        session.turnTicks = setup.turnTicks;
+        session.ownerColours = readSettingInt(Str::fromResource(STR_SETTING_OWNER_COLOURS), 1) != 0;
+    } else {
+        session.tickMs = static_cast<uint32_t>(
+            readSettingInt(Str::fromResource(STR_SETTING_TICK_MS), static_cast<int32_t>(SINGLE_PLAY_TICK_MS)));
+        session.turnTicks = SINGLE_PLAY_TURN_TICKS;
+        session.ownerColours = false;
+    }
+    session.weatherDrops = readSettingInt(Str::fromResource(STR_SETTING_WEATHER_DROPS), 1) != 0;
+    errorHostStrings = session.sharedRecord->resources;
+}
+
+int loadingDone() { return LoadScreen::waitForPeers(); }
+
+int frame() {
+    session.frameTime = timeGetTime();
+    if (session.fastForward)
+        session.nextTickTime = session.frameTime;
+    if (!Net::turn()) {
+        interfaceFrame(0);
+    } else if (session.pauseFlags != 0) {
+        interfaceFrame(0);
+        tickUnitHighlights();
+    } else {
+        updateWorld();
+        interfaceFrame(1);
+        tickUnitHighlights();
+    }
+    return localPlayerStillIn() ? 1 : 0;
+}
+
+int done() {
+    // Results and exchange files come only from a session that started completely: a start that
+    // stopped part-way has nothing trustworthy to write.
+    if (session.startCompleted) {
+        writeGameResults();
+        writeCampaignForces();
+        if (session.sharedRecord->setup.network == 0)
+            saveMapFromGame();
+    }
+    teardown();
+    DeleteFileA(CLIPPED_LAND_FILE);
+    session.startCompleted = false;
+    return 1;
+}
+
+void teardown() {
+    freeCampaignForces();
+    freePalettes();
+    if (session.gameMode != nullptr)
+        session.gameMode->shutdown();
+    freeLand();
+    freeVisCircles();
+    for (int i = KIND_COUNT - 1; i >= 0; --i)
+        kindsInOrder()[i]->freeGraphicsAll();
+    freeWoofers();
+    InterfaceState::stop();
+    MapView::done();
+    freeShotPools();
+    AviaList::clear();
+    unitsDone();
+    MissionScripts::free();
+    freeMap();
+    freePlayers();
+    for (int i = KIND_COUNT - 1; i >= 0; --i)
+        kindsInOrder()[i]->freeAll();
+    Net::stop();
+    GameInterface::close();
+    SoundSystem::shutdown();
+    freeLanguageTexts();
+    freeAnimations();
+    freeInterfaceResources();
+    unmountDataFiles();
+    freeGameMode();
+}
+
+} // namespace Session
+
+void loadColourScaleSettings() {
+    int32_t picture = readSettingInt(Str::fromResource(STR_SETTING_COLOUR_SCALE, 0), 100);
+    int32_t palette =
+        readSettingInt(Str::fromResource(STR_SETTING_COLOUR_SCALE, static_cast<int>(mapInfo.mapNumber + 1)), 100);
+    setPictureColourScale(static_cast<float>(picture) * 0.01f);
+    setPaletteColourScale(static_cast<float>(palette) * 0.01f);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The game session of the game module: its start (new game or savegame), its loading phase, one
+// frame per host frame, and its end and teardown. The session owns the session clock, the
+// game-mode object and the order in which every subsystem of the module starts, runs and stops.
+#include "engine/frame/host_records.h"
+
+#include <cstdint>
+
+class CGame;
+
+constexpr int32_t SESSION_PRIORITY = 0x10000000;
+constexpr uint32_t SESSION_EXPERIENCE_CAP = 32768;
+constexpr uint32_t SINGLE_PLAY_TICK_MS = 40;
+constexpr uint32_t SINGLE_PLAY_TURN_TICKS = 4;
+constexpr uint32_t MOUSE_MODE_INPUT = 3; // mouse and keyboard events
+
+// Pause reasons in `pauseFlags`.
+constexpr uint32_t PAUSE_COMMAND = 1;
+constexpr uint32_t PAUSE_MENU = 2;
+
+// The file of land records set aside during the session.
+constexpr const char* CLIPPED_LAND_FILE = "xchng\\tmpgame\\clipedland";
+
+struct SessionState {
+    SharedRecord* sharedRecord;
+    ScreenDesc* screenDesc;
+    HMODULE hostStrings;
+    SoundDevice* soundDevice;
+    CGame* gameMode;
+
+    // The session clock, in milliseconds of timeGetTime.
+    uint32_t frameTime;        // start of the current frame; everyone's "now"
+    uint32_t nextTickTime;     // when the next world tick is due
+    uint32_t sessionStartTime; // play time is measured from here
+    uint32_t tickCount;        // world ticks run so far, not counting paused ones
+    uint32_t pauseFlags;       // PAUSE_COMMAND, PAUSE_MENU; non-zero pauses the world
+    uint32_t fastForward;      // non-zero makes every frame's tick due at once
+    uint32_t tickMs;
+    uint32_t turnTicks;
+    uint32_t networkGame;
+    uint32_t experienceCap;
+    bool ownerColours; // units marked with their owner's colour (network games)
+    bool weatherDrops; // the interface spawns rain and snow drops
+
+    // Set once a start ran to its end: only such a session writes results and exchange files.
+    bool startCompleted;
+};
+
+extern SessionState session;
+
+namespace Session {
+// Chain callbacks.
+uint32_t onInit();
+uint32_t onLoadingFrame();
+uint32_t onFrame();
+uint32_t onDone();
+
+// Start steps; 1 on success, 0 on failure. initForLoad, loadDescriptions and finishLoading are also
+// called by the savegame readers.
+int start();
+int startNewGame();
+int initForLoad();
+int loadDescriptions();
+int loadMission();
+int finishLoading();
+void readTurnSettings();
+
+int loadingDone();
+int frame(); // 0 when the session is over
+int done();
+void teardown();
+} // namespace Session
+
+// Reads the picture and palette colour-scale percentages and hands them to the palettes.
+void loadColourScaleSettings();

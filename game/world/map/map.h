@@ -1,0 +1,26 @@
+#pragma once
+// The map: grid, exchange files, mines, visibility and weather.
+#include <cstdint>
+
+// The map header read from "XCHNG\TOGAME\map_info".
+struct MapInfo {
+    uint32_t mapNumber;
+    int32_t originX;
+    int32_t originY;
+    int32_t width;
+    int32_t height;
+    uint32_t weather; // 0 clear, 1 fog, 2 rain, 3 snow
+};
+
+extern MapInfo mapInfo;
+
+int loadMap();            // reads the map from XCHNG\TOGAME; 0 on failure
+void freeMap();
+void saveMapFromGame();   // writes the map state into XCHNG\FROMGAME
+int loadMinesDesc();      // "misc\mines"; 0 on failure
+int initMinesFromMap();   // 0 on failure
+void tickTimedMines();
+int loadVisCircles();     // 0 on failure
+void freeVisCircles();
+void decayVisibility();
+int loadWeather();        // 0 on failure

@@ -1,0 +1,224 @@
+#include "tests/engine/session/fake_world.h"
+
+#include "engine/data/data.h"
+#include "engine/heap/tagged_heap.h"
+#include "engine/input/input.h"
+#include "engine/palette/palette.h"
+#include "engine/settings/settings.h"
+#include "engine/sound/sound.h"
+#include "engine/text/text.h"
+#include "game/flow/flow.h"
+#include "game/kinds/kinds.h"
+#include "game/units/units.h"
+#include "game/view/view.h"
+#include "game/world/desc/desc.h"
+#include "game/world/land/land.h"
+#include "game/world/map/map.h"
+#include "game/world/mission/mission.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::vector<std::string> fakeCalls;
+std::map<std::string, int> fakeResults;
+std::map<std::string, int> fakeSettings;
+std::vector<std::string> fakeAllocTags;
+std::vector<std::string> fakeFailingAllocs;
+
+void resetFakeWorld() {
+    fakeCalls.clear();
+    fakeResults.clear();
+    fakeSettings.clear();
+    fakeAllocTags.clear();
+    fakeFailingAllocs.clear();
+}
+
+std::vector<std::string> callsFrom(const std::string& from) {
+    auto it = std::find(fakeCalls.begin(), fakeCalls.end(), from);
+    return {it == fakeCalls.end() ? fakeCalls.begin() : it, fakeCalls.end()};
+}
+
+bool called(const std::string& name) {
+    return std::find(fakeCalls.begin(), fakeCalls.end(), name) != fakeCalls.end();
+}
+
+namespace {
+int answer(const std::string& name) {
+    fakeCalls.push_back(name);
+    auto it = fakeResults.find(name);
+    return it == fakeResults.end() ? 1 : it->second;
+}
+void note(const std::string& name) { fakeCalls.push_back(name); }
+} // namespace
+
+#define FAKE_INT(signature, name)                                                                          \
+    signature { return answer(name); }
+#define FAKE_VOID(signature, name)                                                                         \
+    signature { note(name); }
+
+// Engine.
+uint32_t readUseIniFile() { return static_cast<uint32_t>(answer("readUseIniFile")); }
+int32_t readSettingInt(Str name, int32_t defaultValue) {
+    fakeCalls.push_back(std::string("setting ") + name.c_str());
+    auto it = fakeSettings.find(name.c_str());
+    return it == fakeSettings.end() ? defaultValue : it->second;
+}
+FAKE_INT(int setDataSearchPaths(), "setDataSearchPaths")
+FAKE_INT(int loadMapSearchPath(), "loadMapSearchPath")
+FAKE_VOID(void unmountDataFiles(), "unmountDataFiles")
+FAKE_INT(int loadLanguageTexts(), "loadLanguageTexts")
+FAKE_VOID(void freeLanguageTexts(), "freeLanguageTexts")
+void InputEvents::setMouseMode(uint32_t mode) { note("setMouseMode " + std::to_string(mode)); }
+void setPictureColourScale(float scale) { note("pictureScale " + std::to_string(scale)); }
+void setPaletteColourScale(float scale) { note("paletteScale " + std::to_string(scale)); }
+int reapplyPalettes(uint8_t groups) { return answer("reapplyPalettes " + std::to_string(groups)); }
+FAKE_VOID(void freePalettes(), "freePalettes")
+FAKE_VOID(void setSoundDevice(SoundDevice*), "setSoundDevice")
+
+void* KZ_mem_alloc(uint32_t size, const char* format, ...) {
+    char tag[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(tag, sizeof tag, format, args);
+    va_end(args);
+    fakeAllocTags.push_back(tag);
+    if (std::find(fakeFailingAllocs.begin(), fakeFailingAllocs.end(), tag) != fakeFailingAllocs.end())
+        return nullptr;
+    return std::calloc(1, size);
+}
+void KZ_mem_free(void* data) { std::free(data); }
+
+// Descriptions.
+DescKind::DescKind(const char* kindName) {
+    std::memset(name, 0, sizeof name);
+    std::strncpy(name, kindName, sizeof name - 1);
+}
+int DescKind::loadList() { return answer(std::string("loadList ") + name); }
+int DescKind::linkAll() { return answer(std::string("linkAll ") + name); }
+int DescKind::loadGraphicsAll() { return answer(std::string("loadGraphicsAll ") + name); }
+void DescKind::freeGraphicsAll() { note(std::string("freeGraphicsAll ") + name); }
+void DescKind::freeAll() { note(std::string("freeAll ") + name); }
+namespace {
+class FakeKind final : public DescKind {
+public:
+    using DescKind::DescKind;
+    Desc* create(const char*, const char*) override { return nullptr; }
+};
+} // namespace
+DescKind& animatKind() {
+    static FakeKind kind("animat");
+    return kind;
+}
+DescKind& explosionsKind() {
+    static FakeKind kind("explosions");
+    return kind;
+}
+DescKind& shotsKind() {
+    static FakeKind kind("shots");
+    return kind;
+}
+DescKind& unitsKind() {
+    static FakeKind kind("units");
+    return kind;
+}
+DescKind& aviaKind() {
+    static FakeKind kind("avia");
+    return kind;
+}
+FAKE_INT(int loadMiscDesc(), "loadMiscDesc")
+FAKE_INT(int preloadUnitGraphics(), "preloadUnitGraphics")
+FAKE_INT(int loadAnimations(), "loadAnimations")
+FAKE_VOID(void freeAnimations(), "freeAnimations")
+
+// Map, mission, land.
+MapInfo mapInfo{};
+FAKE_INT(int loadMap(), "loadMap")
+FAKE_VOID(void freeMap(), "freeMap")
+FAKE_VOID(void saveMapFromGame(), "saveMapFromGame")
+FAKE_INT(int loadMinesDesc(), "loadMinesDesc")
+FAKE_INT(int initMinesFromMap(), "initMinesFromMap")
+FAKE_VOID(void tickTimedMines(), "tickTimedMines")
+FAKE_INT(int loadVisCircles(), "loadVisCircles")
+FAKE_VOID(void freeVisCircles(), "freeVisCircles")
+FAKE_VOID(void decayVisibility(), "decayVisibility")
+FAKE_INT(int loadWeather(), "loadWeather")
+Player players[PLAYER_COUNT]{};
+FAKE_INT(int loadPlayers(), "loadPlayers")
+FAKE_VOID(void freePlayers(), "freePlayers")
+FAKE_INT(int readMissionDesc(), "readMissionDesc")
+FAKE_INT(int loadLand(), "loadLand")
+FAKE_VOID(void freeLand(), "freeLand")
+FAKE_VOID(void applyBuildingFootprints(), "applyBuildingFootprints")
+
+// Units and planes.
+Unit* unitList = nullptr;
+void Unit::putOnMap() { note("putOnMap"); }
+FAKE_INT(int unitsStart(), "unitsStart")
+FAKE_VOID(void unitsDone(), "unitsDone")
+FAKE_INT(int loadCurves(), "loadCurves")
+FAKE_VOID(void freeMarchGroups(), "freeMarchGroups")
+FAKE_INT(int initShotPools(), "initShotPools")
+FAKE_VOID(void freeShotPools(), "freeShotPools")
+FAKE_VOID(void updateShots(), "updateShots")
+FAKE_VOID(void updateUnits(), "updateUnits")
+FAKE_VOID(void tickUnitHighlights(), "tickUnitHighlights")
+FAKE_INT(int AviaList::init(), "AviaList::init")
+FAKE_VOID(void AviaList::update(), "AviaList::update")
+FAKE_VOID(void AviaList::clear(), "AviaList::clear")
+
+// View, interface and sound.
+FAKE_INT(int Screen::init(), "Screen::init")
+void Screen::redraw(uint32_t advanced) { note("Screen::redraw " + std::to_string(advanced)); }
+FAKE_INT(int SoundSystem::init(), "SoundSystem::init")
+void SoundSystem::update(uint32_t advanced) { note("SoundSystem::update " + std::to_string(advanced)); }
+FAKE_VOID(void SoundSystem::shutdown(), "SoundSystem::shutdown")
+FAKE_VOID(void GameInterface::open(), "GameInterface::open")
+void GameInterface::update(uint32_t advanced) { note("GameInterface::update " + std::to_string(advanced)); }
+FAKE_VOID(void GameInterface::close(), "GameInterface::close")
+FAKE_VOID(void InterfaceState::start(), "InterfaceState::start")
+FAKE_VOID(void InterfaceState::frame(), "InterfaceState::frame")
+FAKE_VOID(void InterfaceState::stop(), "InterfaceState::stop")
+FAKE_INT(int MapView::init(), "MapView::init")
+FAKE_VOID(void MapView::done(), "MapView::done")
+FAKE_VOID(void LoadScreen::start(), "LoadScreen::start")
+FAKE_VOID(void LoadScreen::pump(), "pump")
+void LoadScreen::setStage(int32_t stage) { note("stage " + std::to_string(stage)); }
+FAKE_INT(int LoadScreen::waitForPeers(), "LoadScreen::waitForPeers")
+FAKE_INT(int loadInterfaceResources(), "loadInterfaceResources")
+FAKE_VOID(void freeInterfaceResources(), "freeInterfaceResources")
+FAKE_INT(int loadMouseCursors(), "loadMouseCursors")
+FAKE_INT(int loadUserPalette(), "loadUserPalette")
+FAKE_INT(int loadWoofers(), "loadWoofers")
+FAKE_VOID(void freeWoofers(), "freeWoofers")
+
+// Mission flow.
+#define FAKE_MODE(Mode)                                                                                    \
+    int Mode::load() { return answer(#Mode "::load"); }                                                    \
+    int Mode::readMissionDesc() { return answer(#Mode "::readMissionDesc"); }                              \
+    int Mode::afterWorldLoaded() { return answer(#Mode "::afterWorldLoaded"); }                            \
+    int Mode::resetStats() { return answer(#Mode "::resetStats"); }                                        \
+    int Mode::initState() { return answer(#Mode "::initState"); }                                          \
+    int Mode::afterStart() { return answer(#Mode "::afterStart"); }                                        \
+    void Mode::frame() { note(#Mode "::frame"); }                                                          \
+    void Mode::shutdown() { note(#Mode "::shutdown"); }
+FAKE_MODE(CGameSingle)
+FAKE_MODE(CGameFlags)
+FAKE_INT(int MissionScripts::init(), "MissionScripts::init")
+FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
+FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
+FAKE_VOID(void MissionScripts::free(), "MissionScripts::free")
+FAKE_VOID(void updateMissionGroupOwners(), "updateMissionGroupOwners")
+uint32_t Net::localPlayer = 0;
+FAKE_INT(int Net::start(), "Net::start")
+FAKE_INT(int Net::turn(), "Net::turn")
+FAKE_VOID(void Net::stop(), "Net::stop")
+FAKE_INT(int readCampaignForces(), "readCampaignForces")
+FAKE_VOID(void freeCampaignForces(), "freeCampaignForces")
+FAKE_VOID(void writeCampaignForces(), "writeCampaignForces")
+FAKE_VOID(void writeGameResults(), "writeGameResults")
+FAKE_VOID(void SaveGame::readScrambleSettings(), "SaveGame::readScrambleSettings")
+FAKE_INT(int SaveGame::read(), "SaveGame::read")
+FAKE_INT(int SaveGame::readMultiplayer(), "SaveGame::readMultiplayer")

@@ -1,0 +1,20 @@
+#pragma once
+// Recording stand-ins for everything the session drives, so its order and its decisions can be
+// checked without the subsystems behind them.
+#include <map>
+#include <string>
+#include <vector>
+
+extern std::vector<std::string> fakeCalls;
+// Results of the fakes that answer 1 or 0, by call name; missing names answer 1.
+extern std::map<std::string, int> fakeResults;
+// Integer settings by their name; missing names give the caller's default.
+extern std::map<std::string, int> fakeSettings;
+// Tags of the blocks allocated on the tagged heap; an allocation whose tag is here fails.
+extern std::vector<std::string> fakeAllocTags;
+extern std::vector<std::string> fakeFailingAllocs;
+
+void resetFakeWorld();
+// The calls recorded from the first call named `from` on (all calls when it was not made).
+std::vector<std::string> callsFrom(const std::string& from);
+bool called(const std::string& name);
