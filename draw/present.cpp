@@ -1,0 +1,122 @@
+// Copies of pixels to the screen and between memory images. Every copy is cut to what it can reach:
+// the screen (the build's, and no more than the primary surface), an image's row length (its pitch),
+// and non-negative origins; any width is copied.
+#include "draw/draw_local.h"
+#include "platform/ddraw/ddraw.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Cuts a span of len pixels that starts at a in one picture and at b in another so that it starts at
+// 0 or later in both and ends before aLimit and bLimit; false when nothing is left.
+bool clipSpan(int32_t& a, int32_t& b, int32_t& len, int64_t aLimit, int64_t bLimit) {
+    int64_t from = a;
+    int64_t to = b;
+    int64_t count = len;
+    const int64_t cut = std::max<int64_t>({0, -from, -to});
+    from += cut;
+    to += cut;
+    count = std::min({count - cut, aLimit - from, bLimit - to});
+    if (count <= 0)
+        return false;
+    a = static_cast<int32_t>(from);
+    b = static_cast<int32_t>(to);
+    len = static_cast<int32_t>(count);
+    return true;
+}
+
+// The part of the screen the copies may write: the build's screen, cut to the primary surface.
+bool screenExtent(int32_t& width, int32_t& height) {
+    IDirectDrawSurface* surface = screenDesc().primarySurface;
+    if (surface == nullptr)
+        return false;
+    DDSurfaceDesc desc;
+    if (ddFailed(surface->GetSurfaceDesc(&desc)))
+        return false;
+    width = static_cast<int32_t>(std::min<DWORD>(desc.width, SCREEN_WIDTH));
+    height = static_cast<int32_t>(std::min<DWORD>(desc.height, SCREEN_HEIGHT));
+    return true;
+}
+
+// Holds the primary surface locked for one copy; a lock its caller already holds stays in place.
+class ScreenLock {
+  public:
+    ScreenLock() : taken_(screenDesc().surfacePixels == nullptr && lockPrimarySurface() != 0) {}
+    ~ScreenLock() {
+        if (taken_)
+            unlockPrimarySurface();
+    }
+    ScreenLock(const ScreenLock&) = delete;
+    ScreenLock& operator=(const ScreenLock&) = delete;
+
+    bool held() const { return screenDesc().surfacePixels != nullptr; }
+
+  private:
+    bool taken_;
+};
+
+uint16_t* screenRow(int32_t y) {
+    const ScreenDesc& desc = screenDesc();
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(desc.surfacePixels) +
+                                       static_cast<ptrdiff_t>(y) * desc.lockedPitch);
+}
+
+} // namespace
+
+void presentRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    if (!screenExtent(screenWidth, screenHeight))
+        return;
+    int32_t dstX = x;
+    int32_t dstY = y;
+    if (!clipSpan(x, dstX, w, screenWidth, screenWidth) || !clipSpan(y, dstY, h, screenHeight, screenHeight))
+        return;
+    ScreenLock lock;
+    if (!lock.held())
+        return;
+    uint16_t* work = screenDesc().workBuffer;
+    for (int32_t row = y; row < y + h; ++row)
+        std::memcpy(screenRow(row) + x, ringRow(work, row) + x, static_cast<size_t>(w) * 2);
+}
+
+void copyImageToScreen(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY,
+                       int32_t srcPitch, const uint16_t* src) {
+    if (src == nullptr || srcPitch <= 0)
+        return;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    if (!screenExtent(screenWidth, screenHeight))
+        return;
+    if (!clipSpan(srcX, dstX, w, srcPitch, screenWidth) || !clipSpan(srcY, dstY, h, INT32_MAX, screenHeight))
+        return;
+    ScreenLock lock;
+    if (!lock.held())
+        return;
+    for (int32_t row = 0; row < h; ++row) {
+        const uint16_t* from = src + (static_cast<ptrdiff_t>(srcY) + row) * srcPitch + srcX;
+        std::memcpy(screenRow(dstY + row) + dstX, from, static_cast<size_t>(w) * 2);
+    }
+}
+
+void copyImageRect(int32_t srcX, int32_t srcY, int32_t srcPitch, const uint16_t* src, int32_t dstX,
+                   int32_t dstY, int32_t dstPitch, uint16_t* dst, int32_t w, int32_t h) {
+    if (src == nullptr || dst == nullptr || srcPitch <= 0 || dstPitch <= 0)
+        return;
+    if (!clipSpan(srcX, dstX, w, srcPitch, dstPitch) || !clipSpan(srcY, dstY, h, INT32_MAX, INT32_MAX))
+        return;
+    const uint16_t* from = src + static_cast<ptrdiff_t>(srcY) * srcPitch + srcX;
+    uint16_t* to = dst + static_cast<ptrdiff_t>(dstY) * dstPitch + dstX;
+    // Within one image a copy downwards walks the rows from the bottom, so no row is read after it
+    // was overwritten.
+    const bool bottomUp = std::less<const uint16_t*>()(from, to);
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t row = bottomUp ? h - 1 - i : i;
+        std::memmove(to + static_cast<ptrdiff_t>(row) * dstPitch,
+                     from + static_cast<ptrdiff_t>(row) * srcPitch, static_cast<size_t>(w) * 2);
+    }
+}
