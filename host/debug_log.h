@@ -1,0 +1,45 @@
+#pragma once
+// The host's debug log: the DebugLog record the modules write through. Each line goes to the log
+// file of the game folder and to stderr, after the prefix of the module that wrote it.
+#include "engine/frame/host_records.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// One log line as it is stored: prefix, text, and a line end when the text has none.
+std::string formatLogLine(const char* prefix, std::string_view text);
+
+class HostLog {
+  public:
+    HostLog();
+    ~HostLog();
+    HostLog(const HostLog&) = delete;
+    HostLog& operator=(const HostLog&) = delete;
+
+    // Creates (or empties) the log file; false when it cannot be written. stderr still gets lines.
+    bool openFile(const std::string& path);
+    void setMirrorToStderr(bool mirror) { mirrorToStderr_ = mirror; }
+    // Where the writing module's prefix is found: the HostContext's logPrefix field.
+    void setPrefixSource(const char* const* prefix) { prefixSource_ = prefix; }
+
+    DebugLog* record() { return &record_.log; }
+    // A line of the host itself, under the host's prefix and the log's mutex.
+    void hostLine(std::string_view text);
+
+  private:
+    // DebugLog first, so that the operations find the owner from the record they are given.
+    struct Record {
+        DebugLog log;
+        HostLog* owner;
+    };
+    static const DebugLogOps OPS;
+    static int32_t isOpenOp(DebugLog* log);
+    static uint32_t writeOp(DebugLog* log, const void* data, uint32_t length);
+    bool emit(const char* prefix, std::string_view text);
+
+    Record record_{};
+    std::FILE* file_ = nullptr;
+    bool mirrorToStderr_ = true;
+    const char* const* prefixSource_ = nullptr;
+};

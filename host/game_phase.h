@@ -1,0 +1,49 @@
+#pragma once
+// The game phase: load zqgame, initialise it on the host's records, play it frame by frame with
+// the window's messages until the game is over, then finish and unload it.
+#include "host/message_translation.h"
+
+#include "engine/frame/host_records.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HostLog;
+
+// Where the frames come from: the window's messages and the pace of the frames.
+class FrameSource {
+  public:
+    virtual ~FrameSource() = default;
+    // The messages that arrived since the last call, in order.
+    virtual void pollMessages(std::vector<WindowMessage>& out) = 0;
+    // Called after each frame; waits until the next one is due.
+    virtual void endFrame() = 0;
+};
+
+enum class PhaseEnd {
+    GAME_OVER,     // the module set the state word
+    FRAME_LIMIT,   // the frames asked for have run
+    WINDOW_CLOSED, // the player closed the window
+    LOAD_FAILED,   // the module could not be loaded
+    INIT_FAILED,   // VModule_Init returned 0
+};
+
+struct PhaseResult {
+    PhaseEnd end;
+    int64_t frames; // VModule_Play calls made
+};
+
+struct GamePhase {
+    std::string modulePath;         // the game module to load
+    HostContext* context = nullptr; // filled as a module expects it (prepareModuleRecords)
+    FrameSource* source = nullptr;
+    HostLog* log = nullptr;
+    std::optional<int64_t> frameLimit;
+    // Runs after the last frame, before VModule_Done, while the module's screen is still set up.
+    std::function<void()> afterLastFrame;
+};
+
+PhaseResult runGamePhase(const GamePhase& phase);

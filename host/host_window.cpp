@@ -1,0 +1,157 @@
+#include "host/host_window.h"
+
+#include "host/debug_log.h"
+#include "host/pixel_format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr double FRAME_MS = 1000.0 / 60.0;
+constexpr const char* WINDOW_TITLE = "ZQ";
+} // namespace
+
+HostWindow::HostWindow() {
+    win32_.owner = this;
+    win32_.messageBox = headlessMessageBox;
+}
+
+HostWindow::~HostWindow() {
+    destroy();
+}
+
+void HostWindow::create(DisplayMode mode, int32_t width, int32_t height, HostLog& log) {
+    destroy();
+    win32_.width = width;
+    win32_.height = height;
+    input_.screenWidth = width;
+    input_.screenHeight = height;
+    if (mode == DisplayMode::HEADLESS)
+        return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log.hostLine(std::string("no display (") + SDL_GetError() + "), running headless");
+        return;
+    }
+    videoStarted_ = true;
+    Uint32 flags = SDL_WINDOW_SHOWN | (mode == DisplayMode::FULLSCREEN ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ =
+        SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ != nullptr)
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_ == nullptr || renderer_ == nullptr) {
+        log.hostLine(std::string("cannot open a window (") + SDL_GetError() + "), running headless");
+        destroy();
+        return;
+    }
+    SDL_GetWindowSize(window_, &input_.windowWidth, &input_.windowHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    win32_.messageBox = messageBox;
+    win32_.resize = resize;
+    win32_.present = present;
+    nextFrameMs_ = static_cast<double>(SDL_GetTicks64()) + FRAME_MS;
+}
+
+void HostWindow::destroy() {
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    textureWidth_ = textureHeight_ = 0;
+    if (videoStarted_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+    win32_.messageBox = headlessMessageBox;
+    win32_.resize = nullptr;
+    win32_.present = nullptr;
+}
+
+int HostWindow::headlessMessageBox(HWND, const char* text, const char* caption, UINT) {
+    // Nobody can answer a box without a window: the text goes where a test or a terminal sees it.
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    return IDOK;
+}
+
+int HostWindow::messageBox(HWND window, const char* text, const char* caption, UINT style) {
+    Uint32 kind = (style & MB_ICONHAND) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(kind, caption, text, owner(window)->window_) != 0)
+        return headlessMessageBox(window, text, caption, style);
+    return IDOK;
+}
+
+void HostWindow::resize(HWND window, int32_t width, int32_t height) {
+    HostWindow* self = owner(window);
+    self->input_.screenWidth = width;
+    self->input_.screenHeight = height;
+    // Full-screen keeps the desktop's size and scales the picture.
+    if (self->window_ && (SDL_GetWindowFlags(self->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        SDL_SetWindowSize(self->window_, width, height);
+    if (self->window_)
+        SDL_GetWindowSize(self->window_, &self->input_.windowWidth, &self->input_.windowHeight);
+}
+
+void HostWindow::present(HWND window, const uint16_t* pixels, int32_t pitchBytes, int32_t width,
+                         int32_t height, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+    HostWindow* self = owner(window);
+    if (self->renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+        pitchBytes < width * 2)
+        return;
+    if (self->texture_ == nullptr || self->textureWidth_ != width || self->textureHeight_ != height) {
+        if (self->texture_)
+            SDL_DestroyTexture(self->texture_);
+        self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+        self->textureWidth_ = self->texture_ ? width : 0;
+        self->textureHeight_ = self->texture_ ? height : 0;
+        if (self->texture_ == nullptr)
+            return;
+    }
+    PixelConverter converter(PixelFormat16::fromMasks(redMask, greenMask, blueMask));
+    self->converted_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const auto* rows = reinterpret_cast<const uint8_t*>(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        converter.rowToArgb32(reinterpret_cast<const uint16_t*>(rows + static_cast<size_t>(y) * pitchBytes),
+                              width,
+                              self->converted_.data() + static_cast<size_t>(y) * static_cast<size_t>(width));
+    SDL_UpdateTexture(self->texture_, nullptr, self->converted_.data(), width * 4);
+    self->showLastFrame();
+}
+
+void HostWindow::showLastFrame() {
+    if (renderer_ == nullptr)
+        return;
+    SDL_RenderClear(renderer_);
+    if (texture_)
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void HostWindow::pollMessages(std::vector<WindowMessage>& out) {
+    if (window_ == nullptr)
+        return;
+    input_.screenWidth = win32_.width;
+    input_.screenHeight = win32_.height;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            showLastFrame();
+        for (const WindowMessage& message : translateEvent(event, input_))
+            out.push_back(message);
+    }
+}
+
+void HostWindow::endFrame() {
+    if (window_ == nullptr)
+        return; // headless runs as fast as it can
+    double now = static_cast<double>(SDL_GetTicks64());
+    if (nextFrameMs_ > now)
+        SDL_Delay(static_cast<Uint32>(nextFrameMs_ - now));
+    // A late frame does not make the next ones hurry: the pace starts again from now.
+    nextFrameMs_ = std::max(nextFrameMs_, now) + FRAME_MS;
+}

@@ -1,0 +1,143 @@
+// zqhost: the program that loads the draw back-end and the game module and drives them.
+#include "host/debug_log.h"
+#include "host/draw_backend.h"
+#include "host/game_phase.h"
+#include "host/host_window.h"
+#include "host/module_library.h"
+#include "host/module_records.h"
+#include "host/options.h"
+#include "host/screenshot.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int EXIT_BAD_USAGE = 2;
+
+std::string currentFolder() {
+    std::vector<char> buffer(4096);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+// A path given on the command line, made independent of the folder change that follows.
+std::string absolutePath(const std::string& path, const std::string& base) {
+    return path.empty() || path[0] == '/' ? path : base + "/" + path;
+}
+
+// Everything after the options are read; the result is the exit code.
+int runHost(const HostOptions& options, const std::string& commandLine) {
+    std::string startFolder = currentFolder();
+    std::string screenshotPath = absolutePath(options.screenshotPath, startFolder);
+    std::string programFolder = executableFolder();
+    if (!options.dataFolder.empty() && chdir(options.dataFolder.c_str()) != 0) {
+        std::fprintf(stderr, "zqhost: cannot enter the game folder %s: %s\n", options.dataFolder.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::string gameFolder = currentFolder();
+    if (gameFolder.empty()) {
+        std::fprintf(stderr, "zqhost: cannot tell the game folder's path: %s\n", std::strerror(errno));
+        return 1;
+    }
+
+    HostLog log;
+    if (!log.openFile(gameFolder + "/zqhost.log"))
+        log.hostLine("cannot write the log file " + gameFolder + "/zqhost.log: " + std::strerror(errno));
+
+    auto records = std::make_unique<ModuleRecords>();
+    std::string stringsPath = programFolder + "/strings";
+    if (!records->strings.loadFile(stringsPath)) {
+        log.hostLine("cannot read the string table " + stringsPath);
+        return 1;
+    }
+    if (records->strings.texts.empty())
+        log.hostLine("the string table " + stringsPath + " holds no texts");
+
+    std::string error;
+    DrawBackEnd backEnd;
+    if (!backEnd.load(programFolder, options.drawSize, error)) {
+        log.hostLine("cannot load the draw back-end: " + error);
+        return 1;
+    }
+    ScreenDesc* screen = backEnd.screen();
+
+    HostWindow window;
+    window.create(options.display, screen->width, screen->height, log);
+    bool fullscreen = options.display == DisplayMode::FULLSCREEN && !window.headless();
+    if (!backEnd.openDirectDraw(window.hwnd(), fullscreen, error)) {
+        log.hostLine(error);
+        return 1;
+    }
+
+    RecordLinks links{gameFolder, commandLine, window.hwnd(), log.record(), screen};
+    if (!prepareModuleRecords(*records, links, error)) {
+        log.hostLine(error);
+        return 1;
+    }
+    log.setPrefixSource(&records->context.logPrefix);
+
+    bool screenshotFailed = false;
+    GamePhase phase;
+    phase.modulePath = programFolder + "/zqgame.so";
+    phase.context = &records->context;
+    phase.source = &window;
+    phase.log = &log;
+    phase.frameLimit = options.frames;
+    phase.afterLastFrame = [&] {
+        if (screenshotPath.empty())
+            return;
+        // The mode the module set is the window's size; the back-end's build size otherwise.
+        HWND hwnd = window.hwnd();
+        int32_t width = hwnd->width > 0 ? hwnd->width : screen->width;
+        int32_t height = hwnd->height > 0 ? hwnd->height : screen->height;
+        std::string reason;
+        if (writeScreenshot(*screen, width, height, screenshotPath, reason)) {
+            log.hostLine("screenshot written to " + screenshotPath);
+        } else {
+            log.hostLine("no screenshot: " + reason);
+            screenshotFailed = true;
+        }
+    };
+    PhaseResult result = runGamePhase(phase);
+    log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
+    log.setPrefixSource(nullptr);
+
+    backEnd.closeDirectDraw();
+    backEnd.unload();
+    if (result.end == PhaseEnd::LOAD_FAILED || result.end == PhaseEnd::INIT_FAILED)
+        return 1;
+    return screenshotFailed ? 1 : 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> argvText(argv, argv + argc);
+    std::string programName = argc > 0 ? argv[0] : "zqhost";
+    programName = programName.substr(programName.rfind('/') + 1);
+    std::vector<std::string> arguments(argvText.begin() + (argc > 0 ? 1 : 0), argvText.end());
+    OptionsResult parsed = parseOptions(arguments);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "zqhost: %s\n\n%s", parsed.error.c_str(), usageText(programName).c_str());
+        return EXIT_BAD_USAGE;
+    }
+    if (parsed.options.help) {
+        std::fputs(usageText(programName).c_str(), stdout);
+        return 0;
+    }
+    int code = runHost(parsed.options, joinCommandLine(argvText));
+    SDL_Quit();
+    return code;
+}

@@ -1,0 +1,51 @@
+#include "host/module_records.h"
+
+#include <cstring>
+
+std::string iniPathIn(const std::string& gameFolder) {
+    if (gameFolder.empty() || gameFolder.back() == '/')
+        return gameFolder + "zqhost.ini";
+    return gameFolder + "/zqhost.ini";
+}
+
+SessionSetup singlePlaySetup() {
+    SessionSetup setup{};
+    setup.network = 0;
+    setup.difficulty = 1;
+    setup.loadSave = 0;
+    return setup;
+}
+
+bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std::string& error) {
+    std::string iniPath = iniPathIn(links.gameFolder);
+    HostContext& context = records.context;
+    if (iniPath.size() >= sizeof(context.iniPath)) {
+        error = "the game folder path is too long (" + std::to_string(iniPath.size()) + " characters)";
+        return false;
+    }
+    std::memset(context.iniPath, 0, sizeof(context.iniPath));
+    std::memcpy(context.iniPath, iniPath.data(), iniPath.size());
+    context.state = HOST_RUNNING;
+    context.logPrefix = nullptr;
+    context.window = &records.window;
+    context.shared = &records.shared;
+    context.log = links.log;
+
+    records.commandLine = links.commandLine;
+    records.window.instance = &records.instance;
+    records.window.commandLine = records.commandLine.c_str();
+    records.window.hwnd = links.hwnd;
+    records.window.active = 1;
+
+    SharedRecord& shared = records.shared;
+    shared.setup = singlePlaySetup();
+    shared.outcome = OUTCOME_NONE;
+    shared.nextMission = NEXT_MISSION_NONE;
+    shared.nextMissionArg = 0;
+    records.sound.directSound = nullptr;
+    shared.sound = &records.sound;
+    shared.screen = links.screen;
+    shared.resources = records.strings.handle();
+    shared.dplay = nullptr;
+    return true;
+}

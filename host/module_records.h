@@ -1,0 +1,36 @@
+#pragma once
+// The records the host owns and hands to a module in VModule_Init: HostContext, AppWindow,
+// SharedRecord, the sound device and the string table. They live as long as the host.
+#include "engine/frame/host_records.h"
+#include "platform/win32/string_table.h"
+
+#include <string>
+
+struct ModuleRecords {
+    HostContext context{};
+    AppWindow window{};
+    SharedRecord shared{};
+    SoundDevice sound{}; // no audio yet: a device without DirectSound
+    Win32Instance instance{};
+    StringTable strings;
+    std::string commandLine;
+};
+
+// What the records point at.
+struct RecordLinks {
+    std::string gameFolder;  // absolute; the ini file lies in it
+    std::string commandLine; // the program's command line
+    HWND hwnd = nullptr;
+    DebugLog* log = nullptr;
+    ScreenDesc* screen = nullptr;
+};
+
+// The ini file of the host in a game folder.
+std::string iniPathIn(const std::string& gameFolder);
+
+// The session a host without a menu starts: single play, normal difficulty, a new game.
+SessionSetup singlePlaySetup();
+
+// Fills the records as a module expects them before VModule_Init. False when the ini path does
+// not fit its field.
+bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std::string& error);

@@ -1,0 +1,137 @@
+#include "host/options.h"
+
+#include <charconv>
+
+namespace {
+// Options that take a value.
+constexpr const char* VALUE_OPTIONS[] = {"--data", "--draw", "--frames", "--screenshot"};
+
+bool takesValue(const std::string& name) {
+    for (const char* option : VALUE_OPTIONS)
+        if (name == option)
+            return true;
+    return false;
+}
+
+// A whole decimal number, nothing before or after it.
+bool parseCount(const std::string& text, int64_t& value) {
+    if (text.empty() || text[0] == '+' || text[0] == '-')
+        return false;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+std::string applyValue(HostOptions& options, const std::string& name, const std::string& value) {
+    if (name == "--data") {
+        if (value.empty())
+            return "--data needs a folder";
+        options.dataFolder = value;
+    } else if (name == "--draw") {
+        int64_t size = 0;
+        if (!parseCount(value, size) || (size != 640 && size != 800 && size != 1024))
+            return "--draw must be 640, 800 or 1024, not '" + value + "'";
+        options.drawSize = static_cast<int>(size);
+    } else if (name == "--frames") {
+        int64_t frames = 0;
+        if (!parseCount(value, frames))
+            return "--frames needs a whole number of frames, not '" + value + "'";
+        options.frames = frames;
+    } else if (name == "--screenshot") {
+        if (value.empty())
+            return "--screenshot needs a file name";
+        options.screenshotPath = value;
+    }
+    return {};
+}
+} // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& arguments) {
+    OptionsResult result;
+    HostOptions& options = result.options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::string value;
+        bool inlineValue = false;
+        size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            inlineValue = true;
+        }
+        if (takesValue(name)) {
+            if (!inlineValue) {
+                if (i + 1 >= arguments.size()) {
+                    result.error = name + " needs a value";
+                    return result;
+                }
+                value = arguments[++i];
+            }
+            result.error = applyValue(options, name, value);
+            if (!result.ok())
+                return result;
+            continue;
+        }
+        if (inlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (name == "--window") {
+            options.display = DisplayMode::WINDOW;
+        } else if (name == "--fullscreen") {
+            options.display = DisplayMode::FULLSCREEN;
+        } else if (name == "--headless") {
+            options.display = DisplayMode::HEADLESS;
+        } else if (name == "--game") {
+            options.gamePhase = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else {
+            result.error = "unknown option '" + name + "'";
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usageText(const std::string& programName) {
+    return "Usage: " + programName +
+           " [options]\n"
+           "Runs the game module on a game folder.\n"
+           "\n"
+           "  --data DIR          game folder to run in (default: the current directory)\n"
+           "  --draw 640|800|1024 screen size of the draw back-end (default: 800)\n"
+           "  --window            show the game in a window (default)\n"
+           "  --fullscreen        show the game full-screen\n"
+           "  --headless          no window, no display and no audio device\n"
+           "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   after the last frame, write the screen to FILE as PNG\n"
+           "  --game              start the game phase from the exchange folder as it is filled;\n"
+           "                      the menu phase is not available yet, so this is what the host\n"
+           "                      always does\n"
+           "  --help              show this text\n"
+           "\n"
+           "Of --window, --fullscreen and --headless the last one given counts. Without a display\n"
+           "the host runs headless.\n";
+}
+
+std::string joinCommandLine(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& argument : argv) {
+        if (!line.empty())
+            line += ' ';
+        bool quote = argument.empty() || argument.find_first_of(" \t\"") != std::string::npos;
+        if (!quote) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        for (char c : argument) {
+            if (c == '"')
+                line += '\\';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}

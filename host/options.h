@@ -1,0 +1,34 @@
+#pragma once
+// The host's command line: what to run, where and how to show it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class DisplayMode { WINDOW, FULLSCREEN, HEADLESS };
+
+struct HostOptions {
+    std::string dataFolder; // the game folder; empty means the current directory
+    int drawSize = 800;     // screen width of the draw back-end: 640, 800 or 1024
+    DisplayMode display = DisplayMode::WINDOW;
+    std::optional<int64_t> frames; // stop after this many frames; unset means run until the game ends
+    std::string screenshotPath;    // write the last frame here as PNG; empty means no screenshot
+    bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
+    bool help = false;
+};
+
+// What parsing made of the arguments: options, or a message for the user.
+struct OptionsResult {
+    HostOptions options;
+    std::string error; // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Parses argv[1..]; accepts "--name value" and "--name=value".
+OptionsResult parseOptions(const std::vector<std::string>& arguments);
+
+// The text that --help prints and that follows an option error.
+std::string usageText(const std::string& programName);
+
+// The program's command line as one text, arguments with blanks or quotes in double quotes.
+std::string joinCommandLine(const std::vector<std::string>& argv);

@@ -1,0 +1,56 @@
+// zqhost runs the game module headless on each draw back-end, logs the session and writes a
+// screenshot of the back-end's screen size.
+#include "tests/host/png_reader.h"
+#include "tests/host/program_runner.h"
+#include "tests/host/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+struct BackEnd {
+    int size;
+    uint32_t width;
+    uint32_t height;
+};
+
+void PrintTo(const BackEnd& backEnd, std::ostream* out) {
+    *out << "zqdraw" << backEnd.size;
+}
+
+class HostRun : public ::testing::TestWithParam<BackEnd> {};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+} // namespace
+
+TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
+    const BackEnd& backEnd = GetParam();
+    TempFolder scratch;
+    TempFolder game;
+    std::string shot = scratch.file("shot.png");
+    ProgramRun result = runProgram({ZQHOST_PATH,
+                                    {"--headless", "--frames", "20", "--draw", std::to_string(backEnd.size),
+                                     "--data", game.path(), "--screenshot", shot},
+                                    "",
+                                    {}},
+                                   scratch.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_TRUE(contains(log, "KIBGame: session started")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: session ended")) << log;
+    RgbImage image;
+    ASSERT_TRUE(readPng(shot, image)) << result.err;
+    EXPECT_EQ(image.width, backEnd.width);
+    EXPECT_EQ(image.height, backEnd.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDrawBackEnd, HostRun,
+                         ::testing::Values(BackEnd{640, 640, 480}, BackEnd{800, 800, 600},
+                                           BackEnd{1024, 1024, 768}),
+                         [](const ::testing::TestParamInfo<BackEnd>& info) {
+                             return "zqdraw" + std::to_string(info.param.size);
+                         });

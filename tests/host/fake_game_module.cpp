@@ -1,0 +1,119 @@
+// The fake game module; see fake_game_module.h.
+#include "tests/host/fake_game_module.h"
+
+#include "draw/screen_desc.h"
+#include "engine/frame/host_records.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+constexpr const char* PREFIX = "FakeGame: ";
+constexpr uint16_t WHITE_555 = 0x7FFF; // the fake back-end's display is 5-5-5
+
+FakeGameConfig g_config;
+FakeGameReport g_report;
+HostContext* g_context = nullptr;
+
+void logLine(const char* text) {
+    DebugLog* log = g_context ? g_context->log : nullptr;
+    if (log == nullptr || !log->ops->isOpen(log))
+        return;
+    if (WaitForSingleObject(log->mutex, 5000) != WAIT_OBJECT_0)
+        return;
+    log->ops->write(log, text, static_cast<uint32_t>(std::strlen(text)));
+    ReleaseMutex(log->mutex);
+}
+
+ScreenDesc* screen() {
+    return g_context && g_context->shared ? g_context->shared->screen : nullptr;
+}
+
+void paintWhite() {
+    ScreenDesc* desc = screen();
+    if (desc == nullptr || !desc->draw.lockPrimarySurface())
+        return;
+    for (int32_t y = 0; y < desc->height; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(desc->surfacePixels) +
+                                                y * desc->lockedPitch);
+        for (int32_t x = 0; x < desc->width; ++x)
+            row[x] = WHITE_555;
+    }
+    desc->draw.unlockPrimarySurface();
+}
+
+void configureFromEnvironment() {
+    if (const char* after = std::getenv("FAKE_GAME_OVER_AFTER"))
+        g_config.gameOverAfter = std::atoll(after);
+    if (const char* fails = std::getenv("FAKE_GAME_INIT_FAILS"))
+        g_config.initResult = std::atoi(fails) ? 0 : 1;
+}
+} // namespace
+
+FAKE_EXPORT FakeGameConfig* FakeGame_Config() {
+    return &g_config;
+}
+FAKE_EXPORT FakeGameReport* FakeGame_Report() {
+    return &g_report;
+}
+
+FAKE_EXPORT uint32_t VModule_Init(HostContext* context) {
+    configureFromEnvironment();
+    g_context = context;
+    ++g_report.initCalls;
+    g_report.stateAtInit = context->state;
+    context->logPrefix = PREFIX;
+    char line[sizeof context->iniPath + 16];
+    std::snprintf(line, sizeof line, "ini %s\n", context->iniPath);
+    logLine(line);
+    if (context->shared && context->shared->resources && context->shared->resources->find) {
+        const char* key = context->shared->resources->find(context->shared->resources, 52);
+        std::snprintf(line, sizeof line, "registry key %s\n", key ? key : "(none)");
+        logLine(line);
+    }
+    if (context->shared) {
+        const SessionSetup& setup = context->shared->setup;
+        std::snprintf(line, sizeof line, "setup network %d difficulty %u loadSave %u\n", setup.network,
+                      setup.difficulty, setup.loadSave);
+        logLine(line);
+    }
+    if (g_config.initResult == 0) {
+        logLine("session start failed\n");
+        return 0;
+    }
+    if (ScreenDesc* desc = screen())
+        desc->draw.setVideoMode(desc->width, desc->height);
+    logLine("session started\n");
+    return g_config.initResult;
+}
+
+FAKE_EXPORT uint32_t VModule_Play() {
+    ++g_report.playCalls;
+    paintWhite();
+    if (g_config.gameOverAfter > 0 && g_report.playCalls >= g_config.gameOverAfter)
+        g_context->state = g_config.finalState;
+    return 1;
+}
+
+FAKE_EXPORT int32_t VModule_Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+    if (g_report.messageCount < FAKE_GAME_MAX_MESSAGES) {
+        uint32_t active = g_context && g_context->window ? g_context->window->active : 0;
+        g_report.messages[g_report.messageCount++] = {window, message, wParam,
+                                                      lParam, active,  g_report.playCalls};
+    }
+    return 1;
+}
+
+FAKE_EXPORT uint32_t VModule_Done() {
+    ++g_report.doneCalls;
+    g_report.playCallsAtDone = g_report.playCalls;
+    if (ScreenDesc* desc = screen())
+        desc->draw.releasePrimarySurface();
+    char line[64];
+    std::snprintf(line, sizeof line, "session ended after %d frames\n", g_report.playCalls);
+    logLine(line);
+    return 1;
+}

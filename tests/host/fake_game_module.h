@@ -1,0 +1,39 @@
+#pragma once
+// A stand-in for zqgame.so that records how the host drives it. The phase test configures it and
+// reads its report through two extra exports; a host run configures it through the environment
+// (FAKE_GAME_OVER_AFTER=N ends the session after N frames, FAKE_GAME_INIT_FAILS=1 fails the start).
+#include "platform/win32/win32.h"
+
+#include <cstdint>
+
+constexpr int FAKE_GAME_MAX_MESSAGES = 64;
+
+struct FakeGameConfig {
+    uint32_t initResult = 1;
+    int64_t gameOverAfter = 0; // frames after which the session ends; 0 never
+    int32_t finalState = 1;    // what the module writes into the state word then
+};
+
+struct FakeGameMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    uint32_t activeSeen; // AppWindow::active while the module saw the message
+    int32_t playsBefore; // VModule_Play calls made before this message
+};
+
+struct FakeGameReport {
+    int32_t initCalls;
+    int32_t playCalls;
+    int32_t doneCalls;
+    int32_t stateAtInit;
+    int32_t playCallsAtDone;
+    int32_t messageCount;
+    FakeGameMessage messages[FAKE_GAME_MAX_MESSAGES];
+};
+
+extern "C" {
+using FakeGameConfigFn = FakeGameConfig* (*)();
+using FakeGameReportFn = FakeGameReport* (*)();
+}

@@ -1,0 +1,318 @@
+#include "host/message_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+InputState screen800() {
+    InputState state;
+    state.windowWidth = 800;
+    state.windowHeight = 600;
+    state.screenWidth = 800;
+    state.screenHeight = 600;
+    return state;
+}
+
+SDL_Event mouseMotion(int32_t x, int32_t y, uint32_t held) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.state = held;
+    return event;
+}
+
+SDL_Event mouseButton(uint32_t type, uint8_t button, int32_t x, int32_t y, uint8_t clicks = 1) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = clicks;
+    return event;
+}
+
+SDL_Event key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = KMOD_NONE,
+              uint8_t repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event text(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    return event;
+}
+
+SDL_Event windowEvent(uint8_t kind, int32_t data1 = 0, int32_t data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+using Messages = std::vector<WindowMessage>;
+} // namespace
+
+TEST(MessagePacking, HalvesAndSignedCoordinates) {
+    LPARAM packed = MAKELPARAM(799, 599);
+    EXPECT_EQ(packed, (599 << 16) | 799);
+    EXPECT_EQ(LOWORD(packed), 799);
+    EXPECT_EQ(HIWORD(packed), 599);
+    LPARAM negative = MAKELPARAM(static_cast<uint32_t>(-3), static_cast<uint32_t>(-4));
+    EXPECT_GT(negative, 0); // only the low 32 bits are used
+    EXPECT_EQ(GET_X_LPARAM(negative), -3);
+    EXPECT_EQ(GET_Y_LPARAM(negative), -4);
+    EXPECT_EQ(makeKeyLParam({1, 0x1E, false, false, false, false}), 0x001E0001);
+    EXPECT_EQ(makeKeyLParam({1, 0x4B, true, true, true, true}), static_cast<LPARAM>(0xE14B0001u));
+}
+
+TEST(MessageTranslation, MouseMotionCarriesPositionAndHeldButtons) {
+    InputState state = screen800();
+    Messages messages = translateEvent(mouseMotion(10, 20, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK), state);
+    EXPECT_EQ(messages, (Messages{{WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(10, 20)}}));
+    EXPECT_EQ(state.buttons, MK_LBUTTON | MK_RBUTTON);
+}
+
+TEST(MessageTranslation, MousePositionsAreScaledAndKeptInsideTheScreen) {
+    struct Case {
+        int32_t windowWidth, windowHeight, x, y;
+        int32_t screenX, screenY;
+    };
+    const Case cases[] = {
+        {800, 600, 799, 599, 799, 599},    // same size: unchanged
+        {1600, 1200, 1599, 600, 799, 300}, // a window twice the screen: halved
+        {400, 300, 100, 299, 200, 598},    // a smaller window: doubled
+        {800, 600, -5, 700, 0, 599},       // dragged outside: held at the edges
+        {800, 600, 900, -1, 799, 0},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        state.windowWidth = c.windowWidth;
+        state.windowHeight = c.windowHeight;
+        Messages messages = translateEvent(mouseMotion(c.x, c.y, 0), state);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(GET_X_LPARAM(messages[0].lParam), c.screenX) << c.x << "," << c.y;
+        EXPECT_EQ(GET_Y_LPARAM(messages[0].lParam), c.screenY) << c.x << "," << c.y;
+    }
+}
+
+TEST(MessageTranslation, ButtonFlagsTellTheButtonsHeldAfterTheChange) {
+    InputState state = screen800();
+    struct Step {
+        SDL_Event event;
+        WindowMessage expected;
+    };
+    const Step steps[] = {
+        {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2),
+         {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 2)}},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4),
+         {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(3, 4)}},
+        {mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6), {WM_LBUTTONUP, MK_RBUTTON, MAKELPARAM(5, 6)}},
+        {mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 7, 8), {WM_RBUTTONUP, 0, MAKELPARAM(7, 8)}},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 9, 9),
+         {WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(9, 9)}},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(translateEvent(step.event, state), Messages{step.expected}) << step.expected.message;
+}
+
+TEST(MessageTranslation, SecondClickIsADoubleClick) {
+    InputState state = screen800();
+    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 2), state)[0].message,
+              WM_LBUTTONDBLCLK);
+    translateEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, 2), state);
+    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1, 2), state)[0].message,
+              WM_RBUTTONDBLCLK);
+    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 3), state)[0].message,
+              WM_LBUTTONDOWN);
+}
+
+TEST(MessageTranslation, ShiftAndControlShowInMouseKeyFlags) {
+    InputState state = screen800();
+    translateEvent(key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT | KMOD_RCTRL), state);
+    EXPECT_EQ(translateEvent(mouseMotion(0, 0, SDL_BUTTON_LMASK), state)[0].wParam,
+              MK_LBUTTON | MK_SHIFT | MK_CONTROL);
+}
+
+TEST(MessageTranslation, KeysBecomeVirtualKeysWithTheirScanCodes) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        UINT virtualKey;
+        uint32_t scan;
+        bool extended;
+    };
+    const Case cases[] = {
+        {SDLK_a, SDL_SCANCODE_A, 'A', 0x1E, false},
+        {SDLK_q, SDL_SCANCODE_Q, 'Q', 0x10, false},
+        {SDLK_z, SDL_SCANCODE_Z, 'Z', 0x2C, false},
+        {SDLK_0, SDL_SCANCODE_0, '0', 0x0B, false},
+        {SDLK_1, SDL_SCANCODE_1, '1', 0x02, false},
+        {SDLK_9, SDL_SCANCODE_9, '9', 0x0A, false},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT, 0x4B, true},
+        {SDLK_UP, SDL_SCANCODE_UP, VK_UP, 0x48, true},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, VK_RIGHT, 0x4D, true},
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, VK_SPACE, 0x39, false},
+        {SDLK_F1, SDL_SCANCODE_F1, VK_F1, 0x3B, false},
+        {SDLK_F5, SDL_SCANCODE_F5, VK_F1 + 4, 0x3F, false},
+        {SDLK_F12, SDL_SCANCODE_F12, VK_F12, 0x58, false},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, VK_NUMPAD0, 0x52, false},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, 0x47, false},
+        {SDLK_DELETE, SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        LPARAM down = makeKeyLParam({1, c.scan, c.extended, false, false, false});
+        LPARAM up = makeKeyLParam({1, c.scan, c.extended, false, true, true});
+        Messages pressed = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode), state);
+        ASSERT_FALSE(pressed.empty()) << c.sym;
+        EXPECT_EQ(pressed[0], (WindowMessage{WM_KEYDOWN, c.virtualKey, down})) << c.sym;
+        EXPECT_EQ(translateEvent(key(SDL_KEYUP, c.sym, c.scancode), state),
+                  (Messages{{WM_KEYUP, c.virtualKey, up}}))
+            << c.sym;
+    }
+}
+
+TEST(MessageTranslation, HeldKeyRepeatsAsKeyDownThatWasDown) {
+    InputState state = screen800();
+    Messages messages = translateEvent(key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 1), state);
+    EXPECT_EQ(messages, (Messages{{WM_KEYDOWN, 'A', makeKeyLParam({1, 0x1E, false, false, true, false})}}));
+}
+
+TEST(MessageTranslation, KeysWithoutVirtualKeySendNothing) {
+    InputState state = screen800();
+    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION), state).empty());
+    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_F13, SDL_SCANCODE_F13), state).empty());
+}
+
+TEST(MessageTranslation, ControlKeysAlsoTypeTheirCharacters) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        uint16_t mod;
+        WPARAM character;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, 0x0D},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x1B},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0x08},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, 0x09},
+        {SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL, 0x16},
+        {SDLK_a, SDL_SCANCODE_A, KMOD_RCTRL, 0x01},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        Messages messages = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode, c.mod), state);
+        ASSERT_EQ(messages.size(), 2u) << c.sym;
+        EXPECT_EQ(messages[0].message, WM_KEYDOWN);
+        EXPECT_EQ(messages[1].message, WM_CHAR);
+        EXPECT_EQ(messages[1].wParam, c.character) << c.sym;
+        EXPECT_EQ(translateEvent(key(SDL_KEYUP, c.sym, c.scancode, c.mod), state).size(), 1u) << c.sym;
+    }
+    InputState state = screen800();
+    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), state).size(),
+              1u); // types by text input
+}
+
+TEST(MessageTranslation, AltKeysAndF10AreSystemKeys) {
+    InputState state = screen800();
+    Messages altX = translateEvent(key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT), state);
+    EXPECT_EQ(altX, (Messages{{WM_SYSKEYDOWN, 'X', makeKeyLParam({1, 0x2D, false, true, false, false})}}));
+    EXPECT_EQ(translateEvent(key(SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, KMOD_LALT), state)[0].message,
+              WM_SYSKEYUP);
+    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10), state)[0].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), state)[0],
+              (WindowMessage{WM_SYSKEYDOWN, VK_MENU, makeKeyLParam({1, 0x38, false, true, false, false})}));
+    EXPECT_EQ(translateEvent(key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT), state)[0].message, WM_SYSKEYUP);
+    // Return with Alt types nothing.
+    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), state).size(),
+              1u);
+}
+
+TEST(MessageTranslation, TextInputTypesOneCharacterPerCodePoint) {
+    InputState state = screen800();
+    Messages messages = translateEvent(text("aZ \xC3\xA9\xE2\x82\xAC"), state); // "aZ é€"
+    EXPECT_EQ(messages, (Messages{{WM_CHAR, 'a', 1},
+                                  {WM_CHAR, 'Z', 1},
+                                  {WM_CHAR, ' ', 1},
+                                  {WM_CHAR, 0xE9, 1},
+                                  {WM_CHAR, '?', 1}})); // outside the code page
+}
+
+TEST(MessageTranslation, TextTypedWithAltIsSystemCharacters) {
+    InputState state = screen800();
+    translateEvent(key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT), state);
+    EXPECT_EQ(translateEvent(text("x"), state), (Messages{{WM_SYSCHAR, 'x', 1}}));
+    translateEvent(key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E, KMOD_RALT | KMOD_LCTRL), state); // AltGr
+    EXPECT_EQ(translateEvent(text("e"), state), (Messages{{WM_CHAR, 'e', 1}}));
+    translateEvent(key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE), state);
+    EXPECT_EQ(translateEvent(text("x"), state), (Messages{{WM_CHAR, 'x', 1}}));
+}
+
+TEST(MessageTranslation, MalformedTextTypesQuestionMarks) {
+    struct Case {
+        const char* text;
+        size_t characters;
+    };
+    const Case cases[] = {
+        {"\xC3", 1},         // cut short
+        {"\xC3x", 2},        // bad trail byte: '?' then 'x'
+        {"\xE0\x80\x80", 3}, // overlong: every byte is refused
+        {"\xF8\x88\x80\x80\x80", 5},
+        {"\x80", 1},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        Messages messages = translateEvent(text(c.text), state);
+        ASSERT_EQ(messages.size(), c.characters) << c.text;
+        EXPECT_EQ(messages[0], (WindowMessage{WM_CHAR, '?', 1}));
+    }
+}
+
+TEST(MessageTranslation, FocusChangesActivateTheApplication) {
+    InputState state = screen800();
+    EXPECT_EQ(translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), state),
+              (Messages{{WM_ACTIVATEAPP, 1, 0}, {WM_SETFOCUS, 0, 0}}));
+    EXPECT_EQ(translateEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), state),
+              (Messages{{WM_ACTIVATEAPP, 0, 0}, {WM_KILLFOCUS, 0, 0}}));
+}
+
+TEST(MessageTranslation, ClosingTheWindowOrQuittingSendsClose) {
+    InputState state = screen800();
+    EXPECT_EQ(translateEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state), (Messages{{WM_CLOSE, 0, 0}}));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(translateEvent(quit, state), (Messages{{WM_CLOSE, 0, 0}}));
+}
+
+TEST(MessageTranslation, ResizedWindowChangesTheMouseScale) {
+    InputState state = screen800();
+    EXPECT_TRUE(translateEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1600, 1200), state).empty());
+    EXPECT_EQ(state.windowWidth, 1600);
+    EXPECT_EQ(state.windowHeight, 1200);
+    EXPECT_EQ(translateEvent(mouseMotion(800, 600, 0), state)[0].lParam, MAKELPARAM(400, 300));
+}
+
+TEST(MessageTranslation, OtherEventsSendNothing) {
+    InputState state = screen800();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    EXPECT_TRUE(translateEvent(wheel, state).empty());
+    EXPECT_TRUE(translateEvent(windowEvent(SDL_WINDOWEVENT_MOVED, 5, 5), state).empty());
+}

@@ -1,0 +1,84 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
+    OptionsResult result = parseOptions({});
+    ASSERT_TRUE(result.ok()) << result.error;
+    const HostOptions& options = result.options;
+    EXPECT_EQ(options.dataFolder, "");
+    EXPECT_EQ(options.drawSize, 800);
+    EXPECT_EQ(options.display, DisplayMode::WINDOW);
+    EXPECT_FALSE(options.frames.has_value());
+    EXPECT_EQ(options.screenshotPath, "");
+    EXPECT_TRUE(options.gamePhase);
+    EXPECT_FALSE(options.help);
+}
+
+TEST(HostOptions, EachOptionSetsItsField) {
+    OptionsResult result = parseOptions({"--data", "games/one", "--draw", "1024", "--fullscreen", "--frames",
+                                         "20", "--screenshot", "shot.png", "--game"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.dataFolder, "games/one");
+    EXPECT_EQ(result.options.drawSize, 1024);
+    EXPECT_EQ(result.options.display, DisplayMode::FULLSCREEN);
+    EXPECT_EQ(result.options.frames, 20);
+    EXPECT_EQ(result.options.screenshotPath, "shot.png");
+    EXPECT_TRUE(result.options.gamePhase);
+}
+
+TEST(HostOptions, ValuesMayFollowAnEqualsSign) {
+    OptionsResult result = parseOptions({"--data=/g", "--draw=640", "--frames=0", "--screenshot=a=b.png"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.dataFolder, "/g");
+    EXPECT_EQ(result.options.drawSize, 640);
+    EXPECT_EQ(result.options.frames, 0);
+    EXPECT_EQ(result.options.screenshotPath, "a=b.png");
+}
+
+TEST(HostOptions, TheLastDisplayModeGivenCounts) {
+    EXPECT_EQ(parseOptions({"--headless"}).options.display, DisplayMode::HEADLESS);
+    EXPECT_EQ(parseOptions({"--headless", "--window"}).options.display, DisplayMode::WINDOW);
+    EXPECT_EQ(parseOptions({"--window", "--fullscreen", "--headless"}).options.display,
+              DisplayMode::HEADLESS);
+}
+
+TEST(HostOptions, HelpIsRecognisedInBothSpellings) {
+    EXPECT_TRUE(parseOptions({"--help"}).options.help);
+    EXPECT_TRUE(parseOptions({"-h"}).options.help);
+}
+
+TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},         {"game"}, // no positional arguments
+        {"--draw", "700"},             // not a back-end size
+        {"--draw", "800x"},  {"--draw", ""},
+        {"--frames", "-1"},  {"--frames", "+5"},
+        {"--frames", "ten"}, {"--frames", "99999999999999999999"}, // does not fit
+        {"--frames"},                                              // value missing at the end
+        {"--data"},          {"--data="},
+        {"--screenshot="},   {"--headless=1"}, // a switch takes no value
+    };
+    for (const auto& arguments : cases) {
+        OptionsResult result = parseOptions(arguments);
+        std::string shown;
+        for (const std::string& argument : arguments)
+            shown += argument + " ";
+        EXPECT_FALSE(result.ok()) << shown;
+        EXPECT_FALSE(result.error.empty()) << shown;
+    }
+}
+
+TEST(HostOptions, UsageNamesEveryOption) {
+    std::string usage = usageText("zqhost");
+    for (const char* option : {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames",
+                               "--screenshot", "--game", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+TEST(HostOptions, CommandLineQuotesArgumentsWithBlanksOrQuotes) {
+    EXPECT_EQ(joinCommandLine({"zqhost", "--data", "my games", "--game"}),
+              "zqhost --data \"my games\" --game");
+    EXPECT_EQ(joinCommandLine({"a", "say \"hi\"", ""}), "a \"say \\\"hi\\\"\" \"\"");
+    EXPECT_EQ(joinCommandLine({}), "");
+}
