@@ -3,6 +3,8 @@
 #include "host/debug_log.h"
 #include "host/module_library.h"
 
+#include <cstdio>
+
 namespace {
 struct ModuleExports {
     VModuleInitFn init = nullptr;
@@ -19,10 +21,13 @@ bool findExports(const ModuleLibrary& library, ModuleExports& exports, std::stri
 }
 
 // Hands one frame's messages to the module; true when the window was closed.
-bool handleMessages(const std::vector<WindowMessage>& messages, HostContext& context,
+bool handleMessages(const std::vector<WindowMessage>& messages, const GamePhase& phase,
                     const ModuleExports& exports) {
+    HostContext& context = *phase.context;
     HWND window = context.window ? context.window->hwnd : nullptr;
     for (const WindowMessage& message : messages) {
+        if (phase.traceMessages)
+            phase.log->hostLine(messageTraceLine(message));
         // The window procedure keeps the active flag current before the module sees the message.
         if (message.message == WM_ACTIVATEAPP && context.window)
             context.window->active = message.wParam != 0 ? 1 : 0;
@@ -73,7 +78,7 @@ PhaseResult runGamePhase(const GamePhase& phase) {
         }
         messages.clear();
         phase.source->pollMessages(messages);
-        if (handleMessages(messages, context, exports)) {
+        if (handleMessages(messages, phase, exports)) {
             result.end = PhaseEnd::WINDOW_CLOSED;
             break;
         }
@@ -87,4 +92,12 @@ PhaseResult runGamePhase(const GamePhase& phase) {
     library.close();
     context.logPrefix = nullptr;
     return result;
+}
+
+std::string messageTraceLine(const WindowMessage& message) {
+    char line[80];
+    std::snprintf(line, sizeof line, "msg 0x%04X w=0x%llX l=0x%llX", message.message,
+                  static_cast<unsigned long long>(message.wParam),
+                  static_cast<unsigned long long>(static_cast<uintptr_t>(message.lParam)));
+    return line;
 }

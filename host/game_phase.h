@@ -42,8 +42,13 @@ struct GamePhase {
     FrameSource* source = nullptr;
     HostLog* log = nullptr;
     std::optional<int64_t> frameLimit;
+    bool traceMessages = false; // log each message handed to the module (a test hook)
     // Runs after the last frame, before VModule_Done, while the module's screen is still set up.
     std::function<void()> afterLastFrame;
 };
 
 PhaseResult runGamePhase(const GamePhase& phase);
+
+// The trace line of a message: "msg 0x0100 w=0x41 l=0x1E0001" (hexadecimal, parameters as
+// unsigned values).
+std::string messageTraceLine(const WindowMessage& message);

@@ -1,6 +1,7 @@
 #include "host/host_window.h"
 
 #include "host/debug_log.h"
+#include "host/keyboard_state.h"
 #include "host/pixel_format.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ void HostWindow::create(DisplayMode mode, int32_t width, int32_t height, HostLog
     destroy();
     win32_.width = width;
     win32_.height = height;
-    input_.screenWidth = width;
-    input_.screenHeight = height;
+    feed_.translation().screenWidth = width;
+    feed_.translation().screenHeight = height;
     if (mode == DisplayMode::HEADLESS)
         return;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -43,7 +44,7 @@ void HostWindow::create(DisplayMode mode, int32_t width, int32_t height, HostLog
         destroy();
         return;
     }
-    SDL_GetWindowSize(window_, &input_.windowWidth, &input_.windowHeight);
+    SDL_GetWindowSize(window_, &feed_.translation().windowWidth, &feed_.translation().windowHeight);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -87,13 +88,14 @@ int HostWindow::messageBox(HWND window, const char* text, const char* caption, U
 
 void HostWindow::resize(HWND window, int32_t width, int32_t height) {
     HostWindow* self = owner(window);
-    self->input_.screenWidth = width;
-    self->input_.screenHeight = height;
+    InputState& input = self->feed_.translation();
+    input.screenWidth = width;
+    input.screenHeight = height;
     // Full-screen keeps the desktop's size and scales the picture.
     if (self->window_ && (SDL_GetWindowFlags(self->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
         SDL_SetWindowSize(self->window_, width, height);
     if (self->window_)
-        SDL_GetWindowSize(self->window_, &self->input_.windowWidth, &self->input_.windowHeight);
+        SDL_GetWindowSize(self->window_, &input.windowWidth, &input.windowHeight);
 }
 
 void HostWindow::present(HWND window, const uint16_t* pixels, int32_t pitchBytes, int32_t width,
@@ -132,17 +134,32 @@ void HostWindow::showLastFrame() {
     SDL_RenderPresent(renderer_);
 }
 
+void HostWindow::attachInstance(Win32Instance* instance) {
+    feed_.attach(instance);
+    if (instance == nullptr || instance->keyboard == nullptr)
+        return;
+    bool focused = window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (focused)
+        gainKeyboardFocus(*instance->keyboard);
+    else
+        loseKeyboardFocus(*instance->keyboard);
+}
+
 void HostWindow::pollMessages(std::vector<WindowMessage>& out) {
+    InputState& input = feed_.translation();
+    input.screenWidth = win32_.width;
+    input.screenHeight = win32_.height;
+    std::vector<SDL_Event> scripted;
+    script_.takeDue(framesPolled_++, scripted);
+    for (const SDL_Event& event : scripted)
+        feed_.deliver(event, out);
     if (window_ == nullptr)
         return;
-    input_.screenWidth = win32_.width;
-    input_.screenHeight = win32_.height;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
             showLastFrame();
-        for (const WindowMessage& message : translateEvent(event, input_))
-            out.push_back(message);
+        feed_.deliver(event, out);
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The host's main window: an SDL window that shows the draw back-end's surface and delivers the
 // player's input as window messages, or no window at all when headless (then message boxes go to
-// stderr and the frames run as fast as they can).
+// stderr and the frames run as fast as they can). A test script's input arrives before the
+// window's own in each frame.
 #include "host/game_phase.h"
+#include "host/input_feed.h"
+#include "host/input_script.h"
 #include "host/options.h"
 
 #include <SDL.h>
@@ -24,6 +27,13 @@ class HostWindow final : public FrameSource {
     bool headless() const { return window_ == nullptr; }
     HWND hwnd() { return &win32_; }
 
+    // The program instance whose keyboard and cursor the input keeps current. Its keyboard has
+    // the focus from the start when headless, else while the window has it.
+    void attachInstance(Win32Instance* instance);
+    void setInputScript(InputScript script) { script_ = std::move(script); }
+    // Logs every change of the keyboard record; null stops it.
+    void setInputTrace(HostLog* log) { feed_.setTrace(log); }
+
     void pollMessages(std::vector<WindowMessage>& out) override;
     void endFrame() override;
 
@@ -44,7 +54,9 @@ class HostWindow final : public FrameSource {
     int32_t textureWidth_ = 0;
     int32_t textureHeight_ = 0;
     std::vector<uint32_t> converted_;
-    InputState input_;
+    InputFeed feed_;
+    InputScript script_;
+    int64_t framesPolled_ = 0;
     double nextFrameMs_ = 0; // when the next frame is due, in SDL ticks
     bool videoStarted_ = false;
 };

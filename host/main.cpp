@@ -3,6 +3,7 @@
 #include "host/draw_backend.h"
 #include "host/game_phase.h"
 #include "host/host_window.h"
+#include "host/input_script.h"
 #include "host/module_library.h"
 #include "host/module_records.h"
 #include "host/options.h"
@@ -41,6 +42,7 @@ std::string absolutePath(const std::string& path, const std::string& base) {
 int runHost(const HostOptions& options, const std::string& commandLine) {
     std::string startFolder = currentFolder();
     std::string screenshotPath = absolutePath(options.screenshotPath, startFolder);
+    std::string scriptPath = absolutePath(options.scriptPath, startFolder);
     std::string programFolder = executableFolder();
     if (!options.dataFolder.empty() && chdir(options.dataFolder.c_str()) != 0) {
         std::fprintf(stderr, "zqhost: cannot enter the game folder %s: %s\n", options.dataFolder.c_str(),
@@ -56,6 +58,16 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     HostLog log;
     if (!log.openFile(gameFolder + "/zqhost.log"))
         log.hostLine("cannot write the log file " + gameFolder + "/zqhost.log: " + std::strerror(errno));
+
+    InputScript script;
+    if (!scriptPath.empty()) {
+        InputScriptResult read = readInputScript(scriptPath);
+        if (!read.ok()) {
+            log.hostLine("bad input script " + scriptPath + ": " + read.error);
+            return 1;
+        }
+        script = std::move(read.script);
+    }
 
     auto records = std::make_unique<ModuleRecords>();
     std::string stringsPath = programFolder + "/strings";
@@ -82,11 +94,15 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         return 1;
     }
 
-    RecordLinks links{gameFolder, commandLine, window.hwnd(), log.record(), screen};
+    RecordLinks links{gameFolder, commandLine, window.hwnd(), log.record(), screen, options.keyboard};
     if (!prepareModuleRecords(*records, links, error)) {
         log.hostLine(error);
         return 1;
     }
+    window.attachInstance(&records->instance);
+    window.setInputScript(std::move(script));
+    if (options.traceMessages)
+        window.setInputTrace(&log);
     log.setPrefixSource(&records->context.logPrefix);
 
     bool screenshotFailed = false;
@@ -96,6 +112,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     phase.source = &window;
     phase.log = &log;
     phase.frameLimit = options.frames;
+    phase.traceMessages = options.traceMessages;
     phase.afterLastFrame = [&] {
         if (screenshotPath.empty())
             return;

@@ -26,6 +26,3 @@ struct InputState {
 // The messages one event stands for, in the order they are to be handled (often none). Reads and
 // updates state; calls no SDL function.
 std::vector<WindowMessage> translateEvent(const SDL_Event& event, InputState& state);
-
-// The virtual-key code of an SDL key, 0 for a key without one.
-UINT virtualKeyOf(SDL_Keycode key);

@@ -33,6 +33,7 @@ bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std:
 
     records.commandLine = links.commandLine;
     records.window.instance = &records.instance;
+    records.instance.keyboard = links.keyboard ? &records.keyboard : nullptr;
     records.window.commandLine = records.commandLine.c_str();
     records.window.hwnd = links.hwnd;
     records.window.active = 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The records the host owns and hands to a module in VModule_Init: HostContext, AppWindow,
-// SharedRecord, the sound device and the string table. They live as long as the host.
+// SharedRecord, the sound device, the keyboard and the string table. They live as long as the host.
 #include "engine/frame/host_records.h"
+#include "platform/dinput/dinput.h"
 #include "platform/win32/string_table.h"
 
 #include <string>
@@ -12,6 +13,7 @@ struct ModuleRecords {
     SharedRecord shared{};
     SoundDevice sound{}; // no audio yet: a device without DirectSound
     Win32Instance instance{};
+    KeyboardHost keyboard{}; // what the module's DirectInput keyboard reads
     StringTable strings;
     std::string commandLine;
 };
@@ -23,6 +25,7 @@ struct RecordLinks {
     HWND hwnd = nullptr;
     DebugLog* log = nullptr;
     ScreenDesc* screen = nullptr;
+    bool keyboard = true; // false: the instance offers no keyboard device (a test hook)
 };
 
 // The ini file of the host in a game folder.

@@ -4,7 +4,7 @@
 
 namespace {
 // Options that take a value.
-constexpr const char* VALUE_OPTIONS[] = {"--data", "--draw", "--frames", "--screenshot"};
+constexpr const char* VALUE_OPTIONS[] = {"--data", "--draw", "--frames", "--screenshot", "--script"};
 
 bool takesValue(const std::string& name) {
     for (const char* option : VALUE_OPTIONS)
@@ -41,6 +41,10 @@ std::string applyValue(HostOptions& options, const std::string& name, const std:
         if (value.empty())
             return "--screenshot needs a file name";
         options.screenshotPath = value;
+    } else if (name == "--script") {
+        if (value.empty())
+            return "--script needs a file name";
+        options.scriptPath = value;
     }
     return {};
 }
@@ -84,6 +88,10 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             options.display = DisplayMode::HEADLESS;
         } else if (name == "--game") {
             options.gamePhase = true;
+        } else if (name == "--trace-messages") {
+            options.traceMessages = true;
+        } else if (name == "--no-keyboard") {
+            options.keyboard = false;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else {
@@ -110,6 +118,24 @@ std::string usageText(const std::string& programName) {
            "                      the menu phase is not available yet, so this is what the host\n"
            "                      always does\n"
            "  --help              show this text\n"
+           "\n"
+           "Test hooks:\n"
+           "  --script FILE       feed the input events of FILE to the game at their frames, as if\n"
+           "                      the window had reported them; one event a line:\n"
+           "                        FRAME motion X Y\n"
+           "                        FRAME press|release left|right|middle X Y [CLICKS]\n"
+           "                        FRAME keydown|keyrepeat|keyup KEY [SYMBOL]\n"
+           "                        FRAME text UTF-8-TEXT\n"
+           "                        FRAME focus lost|gained\n"
+           "                        FRAME resize WIDTH HEIGHT\n"
+           "                        FRAME quit\n"
+           "                      FRAME counts the frames played before the event (0: before the\n"
+           "                      first); KEY is an SDL key name with _ for a blank (Left_Shift);\n"
+           "                      SYMBOL what the layout types with it (default: the US layout's);\n"
+           "                      lines starting with # are comments\n"
+           "  --trace-messages    log every window message handed to the game module, and every\n"
+           "                      change of the keyboard state it reads\n"
+           "  --no-keyboard       offer the game module no keyboard device\n"
            "\n"
            "Of --window, --fullscreen and --headless the last one given counts. Without a display\n"
            "the host runs headless.\n";

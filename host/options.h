@@ -14,6 +14,10 @@ struct HostOptions {
     std::optional<int64_t> frames; // stop after this many frames; unset means run until the game ends
     std::string screenshotPath;    // write the last frame here as PNG; empty means no screenshot
     bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
+    // Test hooks.
+    std::string scriptPath;     // input events to feed in at given frames; empty means none
+    bool traceMessages = false; // log each window message handed to the module, and the key state
+    bool keyboard = true;       // false: the module finds no keyboard device
     bool help = false;
 };
 

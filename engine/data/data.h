@@ -1,9 +1,70 @@
 #pragma once
-// Data search paths: the folders and pack archives the module's data is read from.
+// Where game data comes from, and the ways to load it: a named file, a slice of it, a whole file
+// in one tagged block, a sprite pack (pck), a record pack (rs2) whole or record by record, and
+// blocks shared between users (CData). Every load goes through the file index; a missing file is
+// reported with "File not found %s\n" under "KZFILE".
+#include <cstdint>
 
-// Mounts the search paths of the settings; 0 on failure.
+class Stream;
+
+// Host string ids of the search path lists.
+constexpr uint32_t STR_PATHS_GAME = 158;
+constexpr uint32_t STR_PATHS_COMMON = 76;
+constexpr uint32_t STR_PATHS_MAP = 159; // a format completed with the map number plus 1
+constexpr uint32_t STR_OUT_OF_MEMORY = 100;
+
+// The map number of the mission ("XCHNG\TOGAME\map_info"), set by loadMapSearchPath.
+extern uint32_t dataMapNumber;
+
+// Empties the file index, then mounts the game's and the common path lists; 1.
 int setDataSearchPaths();
-// Mounts the map's own search path; 0 on failure.
+// Reads the map number and mounts the map's path list; 1.
 int loadMapSearchPath();
+// Mounts the path list of the current map number; 1.
+int setMapSearchPath();
 // Unmounts every data folder and archive.
 void unmountDataFiles();
+
+// Opens the name on the stream; 0 when it fails, after the error box unless quiet is set.
+uint32_t KZ_file_open(const char* name, Stream& stream, uint32_t quiet);
+// Reads count bytes from offset (-1: the current position) into a buffer of `capacity` bytes; a count
+// of -1 reads the rest of the file. 0 when the file is missing, the bytes do not fit the buffer or
+// the file ends early; 1 when every byte asked for was read.
+uint32_t KZ_file_read(const char* name, int32_t offset, void* buffer, int32_t capacity, int32_t count);
+// As KZ_file_read into a new block tagged "fl %s"; null for a count of 0 or on failure. The
+// block's size goes to *loadedSize when asked.
+void* KZ_file_load(const char* name, int32_t offset, int32_t count, uint32_t* loadedSize = nullptr);
+// Loads a sprite pack of n items into one block tagged "pck %s" and points items[0..n-1] at the
+// items in it; null when the file is missing, damaged or memory runs out.
+void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n);
+// Loads a record pack into one block tagged "rs2 %s": the block starts with count + 1 record
+// pointers (the last one at the end of the data), so record i runs from [i] to [i + 1]. The count
+// goes to *count when asked; null when the file is missing or damaged.
+uint8_t** KZ_rs2_load(const char* name, uint32_t* count);
+// Reads record `index` into the buffer, at most `capacity` bytes; the bytes read, 0 for an empty
+// record, a missing file, a damaged pack or an index past the count.
+int32_t KZ_rs2_readRecord(const char* name, int32_t index, void* buffer, int32_t capacity);
+// For every wanted record of an open record pack, loads it into its own block tagged "rec#%i";
+// records not wanted and empty ones get null. 0 when the pack is damaged.
+uint32_t KZ_rs2_loadRecords(Stream& stream, uint8_t** records, const uint8_t* wanted, int32_t count);
+// Reads a plain disk file, bypassing the file index; the bytes read, -1 when it cannot be read.
+int32_t readFileBytes(const char* name, int32_t offset, void* buffer, int32_t count);
+
+// A named block shared by several users, loaded on the first reference.
+struct CData {
+    uint32_t kind; // 0: the block begins with a table of u32 offsets users may turn into pointers
+    char name[128];
+    CData* next;
+    uint32_t dataSize;
+    uint8_t* data; // null while not loaded
+    uint32_t refCount;
+
+    // The node of that name (any letter case) and kind, made when there is none; null without memory.
+    static CData* find(const char* name, uint32_t kind);
+    // Adds a reference and loads the data when needed; 0 when the file cannot be read.
+    uint32_t acquire();
+    // Drops a reference; the last one frees the data.
+    void release();
+    // Kind 0 only: pointers[i] := data + offset word (first + i) of the data, for words inside it.
+    void resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t count) const;
+};

@@ -144,3 +144,32 @@ constexpr LPARAM makeKeyLParam(const KeyLParam& key) {
 // WM_CHAR; wParam UNICODE_NOCHAR only asks whether the window takes the message.
 constexpr UINT WM_UNICHAR = 0x0109;
 constexpr WPARAM UNICODE_NOCHAR = 0xFFFF;
+
+// Virtual-key codes of the keys the tables above leave out.
+constexpr UINT VK_CANCEL = 0x03; // Ctrl+Break
+constexpr UINT VK_CLEAR = 0x0C;  // 5 on the numeric pad without Num Lock
+constexpr UINT VK_LWIN = 0x5B;
+constexpr UINT VK_RWIN = 0x5C;
+constexpr UINT VK_APPS = 0x5D;
+constexpr UINT VK_SLEEP = 0x5F;
+constexpr UINT VK_F13 = 0x7C; // F13 .. F24 follow in order
+constexpr UINT VK_F24 = 0x87;
+constexpr UINT VK_BROWSER_BACK = 0xA6;
+constexpr UINT VK_BROWSER_FORWARD = 0xA7;
+constexpr UINT VK_BROWSER_REFRESH = 0xA8;
+constexpr UINT VK_BROWSER_STOP = 0xA9;
+constexpr UINT VK_BROWSER_SEARCH = 0xAA;
+constexpr UINT VK_BROWSER_FAVORITES = 0xAB;
+constexpr UINT VK_BROWSER_HOME = 0xAC;
+constexpr UINT VK_VOLUME_MUTE = 0xAD;
+constexpr UINT VK_VOLUME_DOWN = 0xAE;
+constexpr UINT VK_VOLUME_UP = 0xAF;
+constexpr UINT VK_MEDIA_NEXT_TRACK = 0xB0;
+constexpr UINT VK_MEDIA_PREV_TRACK = 0xB1;
+constexpr UINT VK_MEDIA_STOP = 0xB2;
+constexpr UINT VK_MEDIA_PLAY_PAUSE = 0xB3;
+constexpr UINT VK_LAUNCH_MAIL = 0xB4;
+constexpr UINT VK_LAUNCH_MEDIA_SELECT = 0xB5;
+constexpr UINT VK_LAUNCH_APP1 = 0xB6; // "My Computer"
+constexpr UINT VK_LAUNCH_APP2 = 0xB7; // calculator
+constexpr UINT VK_OEM_102 = 0xE2;     // the extra key left of Z on non-US keyboards

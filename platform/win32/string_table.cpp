@@ -22,9 +22,12 @@ std::string trim(const std::string& text) {
 std::string unescape(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            char next = text[++i];
-            out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        // Only "\n", "\t" and "\\" are escapes: a lone backslash stays, since registry keys and
+        // data paths are written with backslashes.
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (text[i] == '\\' && (next == 'n' || next == 't' || next == '\\')) {
+            out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+            ++i;
         } else {
             out += text[i];
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The host's string table read from a text file of lines "id = text". Blank lines and lines
-// starting with '#' are skipped; "\n", "\t" and "\\" in a text stand for their characters.
+// starting with '#' are skipped; "\n", "\t" and "\\" in a text stand for their characters, and any
+// other backslash stays as it is.
 #include "platform/win32/win32.h"
 
 #include <map>

@@ -69,6 +69,11 @@ struct Win32Window {
 // The program instance handed to DirectInput.
 struct Win32Instance {
     void* owner = nullptr;
+    // The host's keyboard that DirectInput devices read (platform/dinput); null: no keyboard device.
+    struct KeyboardHost* keyboard = nullptr;
+    // Where the mouse cursor is, in the game's screen pixels; the host keeps it current.
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
 };
 
 // A string table module: texts by numeric id.

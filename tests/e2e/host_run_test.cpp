@@ -3,6 +3,7 @@
 #include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
 #include "tests/host/temp_folder.h"
+#include "tools/demo/demo_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     const BackEnd& backEnd = GetParam();
     TempFolder scratch;
     TempFolder game;
+    std::string error;
+    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
     std::string shot = scratch.file("shot.png");
     ProgramRun result = runProgram({ZQHOST_PATH,
                                     {"--headless", "--frames", "20", "--draw", std::to_string(backEnd.size),
@@ -46,6 +49,20 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     ASSERT_TRUE(readPng(shot, image)) << result.err;
     EXPECT_EQ(image.width, backEnd.width);
     EXPECT_EQ(image.height, backEnd.height);
+}
+
+TEST(HostRunWithoutKeyboard, GameModuleCannotStartWithoutAKeyboardDevice) {
+    TempFolder scratch;
+    TempFolder game;
+    std::string error;
+    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    ProgramRun result = runProgram(
+        {ZQHOST_PATH, {"--headless", "--frames", "2", "--data", game.path(), "--no-keyboard"}, "", {}},
+        scratch.path());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_TRUE(contains(log, "zqhost: the game module failed to start")) << log;
+    EXPECT_FALSE(contains(log, "KIBGame: session started")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDrawBackEnd, HostRun,

@@ -3,10 +3,12 @@
 
 #include "draw/screen_desc.h"
 #include "engine/frame/host_records.h"
+#include "platform/dinput/dinput.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,6 +19,8 @@ constexpr uint16_t WHITE_555 = 0x7FFF; // the fake back-end's display is 5-5-5
 FakeGameConfig g_config;
 FakeGameReport g_report;
 HostContext* g_context = nullptr;
+bool g_showInput = false; // log what the module reads of the host's keyboard and cursor
+std::string g_lastInput;  // the last input line logged
 
 void logLine(const char* text) {
     DebugLog* log = g_context ? g_context->log : nullptr;
@@ -50,6 +54,37 @@ void configureFromEnvironment() {
         g_config.gameOverAfter = std::atoll(after);
     if (const char* fails = std::getenv("FAKE_GAME_INIT_FAILS"))
         g_config.initResult = std::atoi(fails) ? 0 : 1;
+    if (const char* show = std::getenv("FAKE_GAME_SHOW_INPUT"))
+        g_showInput = std::atoi(show) != 0;
+}
+
+Win32Instance* instance() {
+    return g_context && g_context->window ? g_context->window->instance : nullptr;
+}
+
+// What a module reads of the host's input between messages: the keys held, the focus and the
+// cursor.
+std::string inputLine() {
+    Win32Instance* program = instance();
+    if (program == nullptr)
+        return "no instance";
+    std::string line = "keys";
+    char text[64];
+    const KeyboardHost* keyboard = program->keyboard;
+    if (keyboard == nullptr) {
+        line += " (no keyboard)";
+    } else {
+        for (int key = 0; key < DI_KEY_COUNT; ++key) {
+            if (keyboard->keys[key] == 0)
+                continue;
+            std::snprintf(text, sizeof text, " 0x%02X=0x%02X", key, keyboard->keys[key]);
+            line += text;
+        }
+        std::snprintf(text, sizeof text, " focused %u serial %u", keyboard->focused, keyboard->focusSerial);
+        line += text;
+    }
+    std::snprintf(text, sizeof text, " cursor %d,%d", program->cursorX, program->cursorY);
+    return line + text;
 }
 } // namespace
 
@@ -86,11 +121,19 @@ FAKE_EXPORT uint32_t VModule_Init(HostContext* context) {
     }
     if (ScreenDesc* desc = screen())
         desc->draw.setVideoMode(desc->width, desc->height);
+    if (g_showInput) {
+        g_lastInput = inputLine();
+        logLine(("at start: " + g_lastInput + "\n").c_str());
+    }
     logLine("session started\n");
     return g_config.initResult;
 }
 
 FAKE_EXPORT uint32_t VModule_Play() {
+    if (g_showInput && inputLine() != g_lastInput) {
+        g_lastInput = inputLine();
+        logLine(("frame " + std::to_string(g_report.playCalls) + ": " + g_lastInput + "\n").c_str());
+    }
     ++g_report.playCalls;
     paintWhite();
     if (g_config.gameOverAfter > 0 && g_report.playCalls >= g_config.gameOverAfter)

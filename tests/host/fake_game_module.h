@@ -1,7 +1,9 @@
 #pragma once
 // A stand-in for zqgame.so that records how the host drives it. The phase test configures it and
 // reads its report through two extra exports; a host run configures it through the environment
-// (FAKE_GAME_OVER_AFTER=N ends the session after N frames, FAKE_GAME_INIT_FAILS=1 fails the start).
+// (FAKE_GAME_OVER_AFTER=N ends the session after N frames, FAKE_GAME_INIT_FAILS=1 fails the start,
+// FAKE_GAME_SHOW_INPUT=1 logs the host's key state, focus and cursor at the start and at every frame
+// where they changed, as "frame F: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20").
 #include "platform/win32/win32.h"
 
 #include <cstdint>

@@ -216,3 +216,34 @@ TEST_F(GamePhaseRun, LastFrameHookRunsAfterTheLastPlayAndBeforeDone) {
     EXPECT_EQ(donesSeen, 0);
     EXPECT_EQ(report->playCallsAtDone, 4);
 }
+
+TEST_F(GamePhaseRun, TraceLogsEachMessageHandedToTheModule) {
+    frames.frames = {{{WM_KEYDOWN, VK_LEFT, 0x014B0001}, {WM_UNICHAR, 0x1F600, 1}},
+                     {{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(799, 599)}}};
+    phase.frameLimit = 2;
+    phase.traceMessages = true;
+    runGamePhase(phase);
+    std::string text = logText();
+    const char* lines[] = {"zqhost: msg 0x0100 w=0x25 l=0x14B0001\n", "zqhost: msg 0x0109 w=0x1F600 l=0x1\n",
+                           "zqhost: msg 0x0200 w=0x1 l=0x257031F\n"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "in\n" << text;
+        at = found == std::string::npos ? at : found;
+    }
+}
+
+TEST_F(GamePhaseRun, NoTraceWithoutTheHook) {
+    frames.frames = {{{WM_KEYDOWN, VK_LEFT, 0x014B0001}}};
+    phase.frameLimit = 1;
+    runGamePhase(phase);
+    EXPECT_EQ(logText().find("msg 0x"), std::string::npos) << logText();
+    EXPECT_EQ(report->messageCount, 1);
+}
+
+TEST(MessageTrace, LineShowsTheParametersAsUnsignedHexadecimal) {
+    EXPECT_EQ(messageTraceLine({WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC14B0001u)}),
+              "msg 0x0101 w=0x25 l=0xC14B0001");
+    EXPECT_EQ(messageTraceLine({WM_CHAR, 0xE4, 1}), "msg 0x0102 w=0xE4 l=0x1");
+}

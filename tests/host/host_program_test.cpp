@@ -7,12 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The lines of a log that hold one of the parts, in order.
+std::vector<std::string> linesWith(const std::string& text, const std::vector<std::string>& parts) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        for (const std::string& part : parts)
+            if (contains(line, part)) {
+                found.push_back(line);
+                break;
+            }
+    return found;
 }
 
 class HostProgram : public ::testing::Test {
@@ -44,6 +60,7 @@ TEST(HostProgramOptions, HelpPrintsTheOptionsAndSucceeds) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(contains(result.out, "--screenshot FILE")) << result.out;
     EXPECT_TRUE(contains(result.out, "--game")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Test hooks:\n  --script FILE")) << result.out;
     EXPECT_EQ(result.err, "");
 }
 
@@ -131,4 +148,81 @@ TEST_F(HostProgram, MissingGameFolderExitsWithOne) {
         {folder.file("bin/zqhost"), {"--headless", "--data", "nowhere"}, folder.path(), {}}, folder.path());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(contains(result.err, "cannot enter the game folder nowhere")) << result.err;
+}
+
+TEST_F(HostProgram, ScriptedInputReachesTheModuleAtItsFramesWithKeyStateFocusAndCursor) {
+    std::ofstream(folder.file("input.txt")) << "# frame event arguments\n"
+                                               "0 motion 10 20\n"
+                                               "1 keydown Left\n"
+                                               "1 press left 10 20\n"
+                                               "2 keyup Left\n"
+                                               "2 release left 10 20\n"
+                                               "3 keydown A\n"
+                                               "3 text a\n"
+                                               "4 focus lost\n"
+                                               "5 focus gained\n"
+                                               "6 resize 1600 1200\n"
+                                               "6 motion 1600 1200\n";
+    ProgramRun result = run({"--headless", "--frames", "8", "--script", "input.txt", "--trace-messages"},
+                            {"FAKE_GAME_SHOW_INPUT=1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> expected = {
+        "FakeGame: at start: keys focused 1 serial 0 cursor 0,0",
+        "zqhost: msg 0x0200 w=0x0 l=0x14000A",
+        "FakeGame: frame 0: keys focused 1 serial 0 cursor 10,20",
+        "zqhost: keyboard 0xCB down",
+        "zqhost: msg 0x0100 w=0x25 l=0x14B0001",
+        "zqhost: msg 0x0201 w=0x1 l=0x14000A",
+        "FakeGame: frame 1: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20",
+        "zqhost: keyboard 0xCB up",
+        "zqhost: msg 0x0101 w=0x25 l=0xC14B0001",
+        "zqhost: msg 0x0202 w=0x0 l=0x14000A",
+        "FakeGame: frame 2: keys focused 1 serial 0 cursor 10,20",
+        "zqhost: keyboard 0x1E down",
+        "zqhost: msg 0x0100 w=0x41 l=0x1E0001",
+        "zqhost: msg 0x0102 w=0x61 l=0x1",
+        "FakeGame: frame 3: keys 0x1E=0x80 focused 1 serial 0 cursor 10,20",
+        "zqhost: keyboard focus lost, keys up, serial 1",
+        "zqhost: msg 0x001C w=0x0 l=0x0",
+        "zqhost: msg 0x0008 w=0x0 l=0x0",
+        "FakeGame: frame 4: keys focused 0 serial 1 cursor 10,20",
+        "zqhost: keyboard focus gained",
+        "zqhost: msg 0x001C w=0x1 l=0x0",
+        "zqhost: msg 0x0007 w=0x0 l=0x0",
+        "FakeGame: frame 5: keys focused 1 serial 1 cursor 10,20",
+        // A window twice the screen's size: its far corner is the screen's last pixel.
+        "zqhost: msg 0x0200 w=0x0 l=0x257031F",
+        "FakeGame: frame 6: keys focused 1 serial 1 cursor 799,599",
+    };
+    EXPECT_EQ(
+        linesWith(logText(), {"zqhost: msg", "zqhost: keyboard", "FakeGame: frame", "FakeGame: at start"}),
+        expected)
+        << logText();
+}
+
+TEST_F(HostProgram, WithoutTheTraceNoMessageIsLogged) {
+    std::ofstream(folder.file("input.txt")) << "0 keydown Left\n";
+    ProgramRun result =
+        run({"--headless", "--frames", "2", "--script", "input.txt"}, {"FAKE_GAME_SHOW_INPUT=1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(contains(logText(), "zqhost: msg")) << logText();
+    EXPECT_FALSE(contains(logText(), "zqhost: keyboard")) << logText();
+    EXPECT_TRUE(contains(logText(), "FakeGame: frame 0: keys 0xCB=0x80 focused 1")) << logText();
+}
+
+TEST_F(HostProgram, BadScriptStopsTheHostBeforeTheGame) {
+    std::ofstream(folder.file("input.txt")) << "0 motion 1 2\n0 hop\n";
+    ProgramRun result = run({"--headless", "--frames", "2", "--script", "input.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(logText(), "input.txt: line 2: unknown event 'hop'")) << logText();
+    EXPECT_FALSE(contains(logText(), "FakeGame")) << logText();
+    ProgramRun missing = run({"--headless", "--script", "none.txt"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(contains(logText(), "bad input script")) << logText();
+}
+
+TEST_F(HostProgram, NoKeyboardHookLeavesTheModuleWithoutAKeyboard) {
+    ProgramRun result = run({"--headless", "--frames", "1", "--no-keyboard"}, {"FAKE_GAME_SHOW_INPUT=1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(logText(), "FakeGame: at start: keys (no keyboard) cursor 0,0")) << logText();
 }

@@ -1,5 +1,8 @@
 #include "host/message_translation.h"
 
+#include "host/key_table.h"
+#include "tests/host/window_message_print.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -126,15 +129,32 @@ TEST(MessageTranslation, ButtonFlagsTellTheButtonsHeldAfterTheChange) {
         EXPECT_EQ(translateEvent(step.event, state), Messages{step.expected}) << step.expected.message;
 }
 
-TEST(MessageTranslation, SecondClickIsADoubleClick) {
+TEST(MessageTranslation, EverySecondClickOfASeriesIsADoubleClick) {
+    struct Case {
+        uint8_t button;
+        uint8_t clicks;
+        UINT message;
+    };
+    const Case cases[] = {
+        {SDL_BUTTON_LEFT, 1, WM_LBUTTONDOWN},     {SDL_BUTTON_LEFT, 2, WM_LBUTTONDBLCLK},
+        {SDL_BUTTON_LEFT, 3, WM_LBUTTONDOWN},     {SDL_BUTTON_LEFT, 4, WM_LBUTTONDBLCLK},
+        {SDL_BUTTON_LEFT, 0, WM_LBUTTONDOWN},     {SDL_BUTTON_RIGHT, 2, WM_RBUTTONDBLCLK},
+        {SDL_BUTTON_MIDDLE, 2, WM_MBUTTONDBLCLK},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        Messages down = translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, c.button, 5, 6, c.clicks), state);
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(down[0].message, c.message) << int(c.button) << " clicks " << int(c.clicks);
+        EXPECT_EQ(down[0].lParam, MAKELPARAM(5, 6));
+        // The release of a double click is a plain button-up.
+        Messages up = translateEvent(mouseButton(SDL_MOUSEBUTTONUP, c.button, 5, 6, c.clicks), state);
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].wParam, 0u);
+    }
     InputState state = screen800();
-    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 2), state)[0].message,
-              WM_LBUTTONDBLCLK);
-    translateEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, 2), state);
-    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1, 2), state)[0].message,
-              WM_RBUTTONDBLCLK);
-    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 3), state)[0].message,
-              WM_LBUTTONDOWN);
+    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1, 2), state)[0].message,
+              WM_LBUTTONUP);
 }
 
 TEST(MessageTranslation, ShiftAndControlShowInMouseKeyFlags) {
@@ -142,6 +162,10 @@ TEST(MessageTranslation, ShiftAndControlShowInMouseKeyFlags) {
     translateEvent(key(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT | KMOD_RCTRL), state);
     EXPECT_EQ(translateEvent(mouseMotion(0, 0, SDL_BUTTON_LMASK), state)[0].wParam,
               MK_LBUTTON | MK_SHIFT | MK_CONTROL);
+    EXPECT_EQ(translateEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 0, 0), state)[0].wParam,
+              MK_LBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL);
+    translateEvent(key(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_RCTRL), state);
+    EXPECT_EQ(translateEvent(mouseMotion(0, 0, SDL_BUTTON_LMASK), state)[0].wParam, MK_LBUTTON | MK_CONTROL);
 }
 
 TEST(MessageTranslation, KeysBecomeVirtualKeysWithTheirScanCodes) {
@@ -170,22 +194,123 @@ TEST(MessageTranslation, KeysBecomeVirtualKeysWithTheirScanCodes) {
         {SDLK_F1, SDL_SCANCODE_F1, VK_F1, 0x3B, false},
         {SDLK_F5, SDL_SCANCODE_F5, VK_F1 + 4, 0x3F, false},
         {SDLK_F12, SDL_SCANCODE_F12, VK_F12, 0x58, false},
+        {SDLK_F13, SDL_SCANCODE_F13, VK_F13, 0x64, false},
         {SDLK_KP_0, SDL_SCANCODE_KP_0, VK_NUMPAD0, 0x52, false},
         {SDLK_KP_7, SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, 0x47, false},
+        {SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, true},
         {SDLK_DELETE, SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
         {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false},
+        {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false},
         {SDLK_RCTRL, SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+        {SDLK_PAUSE, SDL_SCANCODE_PAUSE, VK_PAUSE, 0x45, false},
+        {SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0x45, true},
+        {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, true},
+        {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, VK_APPS, 0x5D, true},
+        {SDLK_LGUI, SDL_SCANCODE_LGUI, VK_LWIN, 0x5B, true},
+        {SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, VK_MEDIA_PLAY_PAUSE, 0x22, true},
     };
     for (const Case& c : cases) {
         InputState state = screen800();
         LPARAM down = makeKeyLParam({1, c.scan, c.extended, false, false, false});
         LPARAM up = makeKeyLParam({1, c.scan, c.extended, false, true, true});
-        Messages pressed = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode), state);
+        // Num Lock on, as on most keyboards: the numeric pad types digits.
+        Messages pressed = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode, KMOD_NUM), state);
         ASSERT_FALSE(pressed.empty()) << c.sym;
         EXPECT_EQ(pressed[0], (WindowMessage{WM_KEYDOWN, c.virtualKey, down})) << c.sym;
-        EXPECT_EQ(translateEvent(key(SDL_KEYUP, c.sym, c.scancode), state),
+        EXPECT_EQ(translateEvent(key(SDL_KEYUP, c.sym, c.scancode, KMOD_NUM), state),
                   (Messages{{WM_KEYUP, c.virtualKey, up}}))
             << c.sym;
+    }
+}
+
+TEST(MessageTranslation, KeyLParamPacksRepeatScanCodeExtendedPreviousStateAndTransition) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        WindowMessage expected;
+    };
+    const Case cases[] = {
+        {"A down", key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), {WM_KEYDOWN, 'A', 0x001E0001}},
+        {"A repeated", key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, 1), {WM_KEYDOWN, 'A', 0x401E0001}},
+        {"A up", key(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A), {WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001u)}},
+        {"Left down", key(SDL_KEYDOWN, SDLK_LEFT, SDL_SCANCODE_LEFT), {WM_KEYDOWN, VK_LEFT, 0x014B0001}},
+        {"Left up",
+         key(SDL_KEYUP, SDLK_LEFT, SDL_SCANCODE_LEFT),
+         {WM_KEYUP, VK_LEFT, static_cast<LPARAM>(0xC14B0001u)}},
+        {"Alt+F4 down",
+         key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT),
+         {WM_SYSKEYDOWN, VK_F1 + 3, 0x203E0001}},
+        {"Alt+F4 up",
+         key(SDL_KEYUP, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT),
+         {WM_SYSKEYUP, VK_F1 + 3, static_cast<LPARAM>(0xE03E0001u)}},
+        {"right Alt down",
+         key(SDL_KEYDOWN, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT),
+         {WM_SYSKEYDOWN, VK_MENU, 0x21380001}},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        Messages messages = translateEvent(c.event, state);
+        ASSERT_FALSE(messages.empty()) << c.what;
+        EXPECT_EQ(messages[0], c.expected) << c.what;
+    }
+}
+
+TEST(MessageTranslation, NumericPadWithoutNumLockIsTheCursorKeys) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        UINT virtualKey;
+        uint32_t scan;
+    };
+    const Case cases[] = {
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, VK_HOME, 0x47},
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, VK_UP, 0x48},
+        {SDLK_KP_9, SDL_SCANCODE_KP_9, VK_PRIOR, 0x49},
+        {SDLK_KP_4, SDL_SCANCODE_KP_4, VK_LEFT, 0x4B},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, VK_CLEAR, 0x4C},
+        {SDLK_KP_6, SDL_SCANCODE_KP_6, VK_RIGHT, 0x4D},
+        {SDLK_KP_1, SDL_SCANCODE_KP_1, VK_END, 0x4F},
+        {SDLK_KP_2, SDL_SCANCODE_KP_2, VK_DOWN, 0x50},
+        {SDLK_KP_3, SDL_SCANCODE_KP_3, VK_NEXT, 0x51},
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, VK_INSERT, 0x52},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, VK_DELETE, 0x53},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        // Unlike the cursor block's keys, these are not extended.
+        EXPECT_EQ(
+            translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode), state),
+            (Messages{{WM_KEYDOWN, c.virtualKey, makeKeyLParam({1, c.scan, false, false, false, false})}}))
+            << c.sym;
+    }
+    InputState state = screen800();
+    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS), state)[0].wParam, VK_ADD);
+}
+
+TEST(MessageTranslation, KeysAreNamedByTheLayoutsLettersAndDigitsElseByPosition) {
+    struct Case {
+        const char* what;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        UINT virtualKey;
+    };
+    const Case cases[] = {
+        {"AZERTY: A where US has Q", SDLK_a, SDL_SCANCODE_Q, 'A'},
+        {"AZERTY: digit row types &", SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},
+        {"German: o umlaut where US has ;", 0xF6, SDL_SCANCODE_SEMICOLON, VK_OEM_1},
+        {"German: + where US has ]", SDLK_PLUS, SDL_SCANCODE_RIGHTBRACKET, VK_OEM_PLUS},
+        {"Russian: a Cyrillic letter where US has F", 0x0430, SDL_SCANCODE_F, 'F'},
+        {"Caps Lock remapped to Escape", SDLK_ESCAPE, SDL_SCANCODE_CAPSLOCK, VK_ESCAPE},
+        {"Caps Lock remapped to Ctrl", SDLK_LCTRL, SDL_SCANCODE_CAPSLOCK, VK_CONTROL},
+        {"unknown symbol", SDLK_UNKNOWN, SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        Messages messages = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode), state);
+        ASSERT_FALSE(messages.empty()) << c.what;
+        EXPECT_EQ(messages[0].wParam, c.virtualKey) << c.what;
+        // The scan code is always the physical key's.
+        EXPECT_EQ((messages[0].lParam >> 16) & 0xFF, pcKeyOf(c.scancode).scanCode) << c.what;
     }
 }
 
@@ -197,8 +322,9 @@ TEST(MessageTranslation, HeldKeyRepeatsAsKeyDownThatWasDown) {
 
 TEST(MessageTranslation, KeysWithoutVirtualKeySendNothing) {
     InputState state = screen800();
-    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_APPLICATION, SDL_SCANCODE_APPLICATION), state).empty());
-    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_F13, SDL_SCANCODE_F13), state).empty());
+    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_CUT, SDL_SCANCODE_CUT), state).empty());
+    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_POWER, SDL_SCANCODE_POWER), state).empty());
+    EXPECT_TRUE(translateEvent(key(SDL_KEYDOWN, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN), state).empty());
 }
 
 TEST(MessageTranslation, ControlKeysAlsoTypeTheirCharacters) {
@@ -206,28 +332,52 @@ TEST(MessageTranslation, ControlKeysAlsoTypeTheirCharacters) {
         SDL_Keycode sym;
         SDL_Scancode scancode;
         uint16_t mod;
+        UINT charMessage; // WM_NULL: the key types nothing
         WPARAM character;
     };
     const Case cases[] = {
-        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, 0x0D},
-        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, 0x1B},
-        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, 0x08},
-        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, 0x09},
-        {SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL, 0x16},
-        {SDLK_a, SDL_SCANCODE_A, KMOD_RCTRL, 0x01},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, WM_CHAR, 0x0D},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NONE, WM_CHAR, 0x0D},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, WM_CHAR, 0x1B},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, WM_CHAR, 0x08},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, WM_CHAR, 0x09},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, WM_CHAR, 0x09},
+        {SDLK_v, SDL_SCANCODE_V, KMOD_LCTRL, WM_CHAR, 0x16},
+        {SDLK_a, SDL_SCANCODE_A, KMOD_RCTRL, WM_CHAR, 0x01},
+        {SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, WM_CHAR, 0x1A},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL, WM_CHAR, 0x0A},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, WM_CHAR, 0x7F},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_LCTRL, WM_CHAR, 0x1B},
+        {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL, WM_CHAR, 0x1B},
+        {SDLK_BACKSLASH, SDL_SCANCODE_BACKSLASH, KMOD_LCTRL, WM_CHAR, 0x1C},
+        {SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, KMOD_LCTRL, WM_CHAR, 0x1D},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, WM_SYSCHAR, 0x0D},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_RALT, WM_SYSCHAR, 0x08},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LCTRL, WM_NULL, 0},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LCTRL | KMOD_RALT, WM_NULL, 0}, // AltGr
+        {SDLK_a, SDL_SCANCODE_A, KMOD_NONE, WM_NULL, 0},                        // types by text input
     };
     for (const Case& c : cases) {
         InputState state = screen800();
         Messages messages = translateEvent(key(SDL_KEYDOWN, c.sym, c.scancode, c.mod), state);
-        ASSERT_EQ(messages.size(), 2u) << c.sym;
-        EXPECT_EQ(messages[0].message, WM_KEYDOWN);
-        EXPECT_EQ(messages[1].message, WM_CHAR);
-        EXPECT_EQ(messages[1].wParam, c.character) << c.sym;
+        ASSERT_FALSE(messages.empty()) << c.sym;
+        if (c.charMessage == WM_NULL) {
+            EXPECT_EQ(messages.size(), 1u) << c.sym << " with " << c.mod;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 2u) << c.sym << " with " << c.mod;
+        // The character carries the key message's lParam.
+        EXPECT_EQ(messages[1], (WindowMessage{c.charMessage, c.character, messages[0].lParam}))
+            << c.sym << " with " << c.mod;
         EXPECT_EQ(translateEvent(key(SDL_KEYUP, c.sym, c.scancode, c.mod), state).size(), 1u) << c.sym;
     }
+}
+
+TEST(MessageTranslation, CtrlPauseIsBreak) {
     InputState state = screen800();
-    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A), state).size(),
-              1u); // types by text input
+    Messages messages = translateEvent(key(SDL_KEYDOWN, SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_LCTRL), state);
+    LPARAM lParam = makeKeyLParam({1, 0x46, true, false, false, false});
+    EXPECT_EQ(messages, (Messages{{WM_KEYDOWN, VK_CANCEL, lParam}, {WM_CHAR, 0x03, lParam}}));
 }
 
 TEST(MessageTranslation, AltKeysAndF10AreSystemKeys) {
@@ -240,9 +390,32 @@ TEST(MessageTranslation, AltKeysAndF10AreSystemKeys) {
     EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT), state)[0],
               (WindowMessage{WM_SYSKEYDOWN, VK_MENU, makeKeyLParam({1, 0x38, false, true, false, false})}));
     EXPECT_EQ(translateEvent(key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT), state)[0].message, WM_SYSKEYUP);
-    // Return with Alt types nothing.
-    EXPECT_EQ(translateEvent(key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), state).size(),
-              1u);
+    // With AltGr (Ctrl+Alt) keys are plain keys.
+    EXPECT_EQ(
+        translateEvent(key(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT), state)[0].message,
+        WM_KEYDOWN);
+}
+
+TEST(MessageTranslation, AsciiTypesCharactersAndEverythingElseItsCodePoint) {
+    struct Case {
+        const char* what;
+        const char* utf8;
+        WindowMessage expected;
+    };
+    const Case cases[] = {
+        {"letter", "a", {WM_CHAR, 'a', 1}},
+        {"blank", " ", {WM_CHAR, ' ', 1}},
+        {"tilde", "~", {WM_CHAR, '~', 1}},
+        {"a umlaut, in Latin-1", "\xC3\xA4", {WM_UNICHAR, 0xE4, 1}},
+        {"no-break space", "\xC2\xA0", {WM_UNICHAR, 0xA0, 1}},
+        {"euro, in Windows-1252 but not in Latin-1", "\xE2\x82\xAC", {WM_UNICHAR, 0x20AC, 1}},
+        {"L with stroke, in neither", "\xC5\x81", {WM_UNICHAR, 0x141, 1}},
+        {"emoji, beyond 16 bits", "\xF0\x9F\x98\x80", {WM_UNICHAR, 0x1F600, 1}},
+    };
+    for (const Case& c : cases) {
+        InputState state = screen800();
+        EXPECT_EQ(translateEvent(text(c.utf8), state), Messages{c.expected}) << c.what;
+    }
 }
 
 TEST(MessageTranslation, TextInputTypesOneCharacterPerCodePoint) {
@@ -251,37 +424,40 @@ TEST(MessageTranslation, TextInputTypesOneCharacterPerCodePoint) {
     EXPECT_EQ(messages, (Messages{{WM_CHAR, 'a', 1},
                                   {WM_CHAR, 'Z', 1},
                                   {WM_CHAR, ' ', 1},
-                                  {WM_CHAR, 0xE9, 1},
-                                  {WM_CHAR, '?', 1}})); // outside the code page
+                                  {WM_UNICHAR, 0xE9, 1},
+                                  {WM_UNICHAR, 0x20AC, 1}}));
 }
 
 TEST(MessageTranslation, TextTypedWithAltIsSystemCharacters) {
     InputState state = screen800();
     translateEvent(key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, KMOD_LALT), state);
     EXPECT_EQ(translateEvent(text("x"), state), (Messages{{WM_SYSCHAR, 'x', 1}}));
+    // There is no system variant of a code point.
+    EXPECT_EQ(translateEvent(text("\xC3\xA4"), state), (Messages{{WM_UNICHAR, 0xE4, 1}}));
     translateEvent(key(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E, KMOD_RALT | KMOD_LCTRL), state); // AltGr
     EXPECT_EQ(translateEvent(text("e"), state), (Messages{{WM_CHAR, 'e', 1}}));
     translateEvent(key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE), state);
     EXPECT_EQ(translateEvent(text("x"), state), (Messages{{WM_CHAR, 'x', 1}}));
 }
 
-TEST(MessageTranslation, MalformedTextTypesQuestionMarks) {
+TEST(MessageTranslation, MalformedTextTypesReplacementCharacters) {
+    constexpr WindowMessage REPLACEMENT{WM_UNICHAR, 0xFFFD, 1};
     struct Case {
         const char* text;
-        size_t characters;
+        Messages expected;
     };
     const Case cases[] = {
-        {"\xC3", 1},         // cut short
-        {"\xC3x", 2},        // bad trail byte: '?' then 'x'
-        {"\xE0\x80\x80", 3}, // overlong: every byte is refused
-        {"\xF8\x88\x80\x80\x80", 5},
-        {"\x80", 1},
+        {"\xC3", {REPLACEMENT}},                                                    // cut short
+        {"\xC3x", {REPLACEMENT, {WM_CHAR, 'x', 1}}},                                // bad trail byte
+        {"\xE0\x80\x80", {REPLACEMENT, REPLACEMENT, REPLACEMENT}},                  // overlong
+        {"\xED\xA0\x80", {REPLACEMENT, REPLACEMENT, REPLACEMENT}},                  // a surrogate
+        {"\xF4\x90\x80\x80", {REPLACEMENT, REPLACEMENT, REPLACEMENT, REPLACEMENT}}, // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", Messages(5, REPLACEMENT)},
+        {"\x80", {REPLACEMENT}},
     };
     for (const Case& c : cases) {
         InputState state = screen800();
-        Messages messages = translateEvent(text(c.text), state);
-        ASSERT_EQ(messages.size(), c.characters) << c.text;
-        EXPECT_EQ(messages[0], (WindowMessage{WM_CHAR, '?', 1}));
+        EXPECT_EQ(translateEvent(text(c.text), state), c.expected) << c.text;
     }
 }
 

@@ -26,7 +26,8 @@ TEST(ModuleRecords, ContextPointsAtTheHostsRecords) {
     EXPECT_EQ(context.log, &log);
 
     EXPECT_EQ(records->window.hwnd, &window);
-    EXPECT_NE(records->window.instance, nullptr);
+    EXPECT_EQ(records->window.instance, &records->instance);
+    EXPECT_EQ(records->instance.keyboard, &records->keyboard);
     EXPECT_STREQ(records->window.commandLine, "zqhost --game");
     EXPECT_EQ(records->window.active, 1u);
 
@@ -74,4 +75,15 @@ TEST(ModuleRecords, GameFolderTooLongForTheIniFieldIsRefused) {
     EXPECT_EQ(std::strlen(records->context.iniPath), sizeof(records->context.iniPath) - 1);
     EXPECT_FALSE(prepareModuleRecords(*records, {longest + "a", "", nullptr, nullptr, nullptr}, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(ModuleRecords, KeyboardStartsUpAndCanBeLeftOutForATest) {
+    auto records = std::make_unique<ModuleRecords>();
+    for (uint8_t key : records->keyboard.keys)
+        EXPECT_EQ(key, 0);
+    std::string error;
+    RecordLinks links{"/g", "", nullptr, nullptr, nullptr};
+    links.keyboard = false;
+    ASSERT_TRUE(prepareModuleRecords(*records, links, error)) << error;
+    EXPECT_EQ(records->instance.keyboard, nullptr);
 }

@@ -13,6 +13,9 @@ TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
     EXPECT_EQ(options.screenshotPath, "");
     EXPECT_TRUE(options.gamePhase);
     EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.scriptPath, "");
+    EXPECT_FALSE(options.traceMessages);
+    EXPECT_TRUE(options.keyboard);
 }
 
 TEST(HostOptions, EachOptionSetsItsField) {
@@ -25,6 +28,15 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_EQ(result.options.frames, 20);
     EXPECT_EQ(result.options.screenshotPath, "shot.png");
     EXPECT_TRUE(result.options.gamePhase);
+}
+
+TEST(HostOptions, TestHooksSetTheirFields) {
+    OptionsResult result = parseOptions({"--script", "input.txt", "--trace-messages", "--no-keyboard"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.scriptPath, "input.txt");
+    EXPECT_TRUE(result.options.traceMessages);
+    EXPECT_FALSE(result.options.keyboard);
+    EXPECT_EQ(parseOptions({"--script=a b.txt"}).options.scriptPath, "a b.txt");
 }
 
 TEST(HostOptions, ValuesMayFollowAnEqualsSign) {
@@ -50,14 +62,23 @@ TEST(HostOptions, HelpIsRecognisedInBothSpellings) {
 
 TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},         {"game"}, // no positional arguments
-        {"--draw", "700"},             // not a back-end size
-        {"--draw", "800x"},  {"--draw", ""},
-        {"--frames", "-1"},  {"--frames", "+5"},
-        {"--frames", "ten"}, {"--frames", "99999999999999999999"}, // does not fit
-        {"--frames"},                                              // value missing at the end
-        {"--data"},          {"--data="},
-        {"--screenshot="},   {"--headless=1"}, // a switch takes no value
+        {"--bogus"},
+        {"game"},          // no positional arguments
+        {"--draw", "700"}, // not a back-end size
+        {"--draw", "800x"},
+        {"--draw", ""},
+        {"--frames", "-1"},
+        {"--frames", "+5"},
+        {"--frames", "ten"},
+        {"--frames", "99999999999999999999"}, // does not fit
+        {"--frames"},                         // value missing at the end
+        {"--data"},
+        {"--data="},
+        {"--screenshot="},
+        {"--headless=1"}, // a switch takes no value
+        {"--script"},
+        {"--script="},
+        {"--trace-messages=yes"},
     };
     for (const auto& arguments : cases) {
         OptionsResult result = parseOptions(arguments);
@@ -71,8 +92,9 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
 
 TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = usageText("zqhost");
-    for (const char* option : {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames",
-                               "--screenshot", "--game", "--help"})
+    for (const char* option :
+         {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--game",
+          "--help", "--script", "--trace-messages", "--no-keyboard"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

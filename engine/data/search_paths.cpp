@@ -1,0 +1,42 @@
+#include "engine/data/data.h"
+
+#include "engine/file/file.h"
+#include "engine/settings/settings.h"
+
+#include <cstdint>
+
+uint32_t dataMapNumber = 0;
+
+namespace {
+constexpr const char* MAP_INFO_FILE = "XCHNG\\TOGAME\\map_info";
+
+// Mounts the path list a setting holds; an empty or missing list mounts nothing.
+void mountPathSetting(Str name) {
+    Str list = readPathSetting(std::move(name), Str::format("%s", ""));
+    if (list.c_str()[0] != '\0')
+        mountSearchPath(list.c_str());
+}
+} // namespace
+
+int setDataSearchPaths() {
+    unmountAll();
+    mountPathSetting(Str::fromResource(STR_PATHS_GAME));
+    mountPathSetting(Str::fromResource(STR_PATHS_COMMON));
+    return 1;
+}
+
+int loadMapSearchPath() {
+    uint8_t bytes[4] = {};
+    dataMapNumber = 0;
+    if (readFileBytes(MAP_INFO_FILE, 0, bytes, sizeof bytes) == sizeof bytes)
+        dataMapNumber = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                        uint32_t{bytes[3]} << 24;
+    return setMapSearchPath();
+}
+
+int setMapSearchPath() {
+    mountPathSetting(Str::fromResource(STR_PATHS_MAP, static_cast<int>(dataMapNumber + 1)));
+    return 1;
+}
+
+void unmountDataFiles() { unmountAll(); }

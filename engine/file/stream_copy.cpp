@@ -1,0 +1,66 @@
+#include "engine/file/stream_copy.h"
+
+#include "engine/file/file_system.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+int32_t readNamedFile(Stream& stream, const char* name, int32_t offset, void* buffer, int32_t count) {
+    if (!stream.open(name, OPEN_READ))
+        return -1;
+    if (offset > 0 && stream.seek(offset, STREAM_SEEK_START) < 0) {
+        stream.close();
+        return -1;
+    }
+    uint32_t want = static_cast<uint32_t>(count);
+    if (count == -1) {
+        int32_t size = stream.size();
+        // A gzip stream reports 0: its length shows only by reading it.
+        want = size > 0 ? static_cast<uint32_t>(size) : STREAM_MAX_TRANSFER;
+    } else if (count < 0) {
+        want = 0;
+    }
+    int32_t got = want > 0 ? stream.read(buffer, want) : 0;
+    stream.close();
+    return got;
+}
+
+int32_t copyStream(Stream& source, Stream& destination, int32_t count) {
+    if (count <= 0)
+        return 0;
+    std::vector<uint8_t> buffer(COPY_BUFFER_SIZE);
+    int32_t copied = 0;
+    while (copied < count) {
+        uint32_t want = std::min<uint32_t>(static_cast<uint32_t>(count - copied), COPY_BUFFER_SIZE);
+        int32_t got = source.read(buffer.data(), want);
+        if (got <= 0)
+            break;
+        if (destination.write(buffer.data(), static_cast<uint32_t>(got)) != got)
+            return COPY_WRITE_FAILED;
+        copied += got;
+        if (static_cast<uint32_t>(got) < want)
+            break;
+    }
+    return copied;
+}
+
+int32_t copyStreamToFile(Stream& source, const char* destinationName, const Stream& destinationPrototype,
+                         int32_t count) {
+    std::unique_ptr<Stream> destination = destinationPrototype.fileSystem().newStream();
+    if (!destination || !destination->open(destinationName, OPEN_CREATE))
+        return COPY_DESTINATION_FAILED;
+    int32_t copied = copyStream(source, *destination, count);
+    destination->close();
+    return copied;
+}
+
+int32_t copyFile(const char* sourceName, const Stream& sourcePrototype, const char* destinationName,
+                 const Stream& destinationPrototype, int32_t count) {
+    std::unique_ptr<Stream> source = sourcePrototype.fileSystem().newStream();
+    if (!source || !source->open(sourceName, OPEN_READ))
+        return COPY_SOURCE_FAILED;
+    int32_t copied = copyStreamToFile(*source, destinationName, destinationPrototype, count);
+    source->close();
+    return copied;
+}

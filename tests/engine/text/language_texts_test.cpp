@@ -1,0 +1,165 @@
+#include "engine/file/file.h"
+#include "engine/heap/tagged_heap.h"
+#include "engine/text/text.h"
+#include "tests/engine/file/file_fixture.h"
+#include "tools/pack/record_pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A data folder with language files, mounted, and a working folder without a key map of its own.
+class LanguageTextsTest : public FileTest {
+protected:
+    LanguageTextsTest() {
+        textTable.clear();
+        freeLanguageTexts();
+        for (KeyBinding& binding : keyBindings)
+            binding = KeyBinding{};
+        previous_ = std::filesystem::current_path();
+        makeFolder("work");
+        std::filesystem::current_path(path("work"));
+    }
+    ~LanguageTextsTest() override {
+        std::filesystem::current_path(previous_);
+        unmountAll();
+        freeLanguageTexts();
+        textTable.clear();
+    }
+    void data(const std::string& name, const std::string& text) { writeFile("data/" + name, text); }
+    void data(const std::string& name, const Bytes& bytes) { writeFile("data/" + name, bytes); }
+    void mount() { mountDirectory((root_ + "/data/").c_str(), ""); }
+    std::string text(const char* name) {
+        const char* found = textTable.find(name);
+        return found ? found : "<none>";
+    }
+    std::filesystem::path previous_;
+};
+
+TEST_F(LanguageTextsTest, ContinuationLinesAndEscapes) {
+    data("game.lng", "A one\n  two\nB one\\\ntwo\nC one\n\n two\nE \\x41\\x4g\\\\\\q\\3\\t.\nEMPTY\n");
+    mount();
+    ResourceStream prototype;
+    ASSERT_EQ(textTable.load("game.lng", prototype), 1u);
+    EXPECT_EQ(text("A"), "one two");
+    EXPECT_EQ(text("B"), "onetwo");
+    EXPECT_EQ(text("C"), "one \n two");
+    EXPECT_EQ(text("E"), std::string("A\x04g\\q\x03\t."));
+    EXPECT_EQ(text("EMPTY"), "");
+    EXPECT_EQ(text("D"), "<none>");
+}
+
+TEST_F(LanguageTextsTest, FirstEntryWinsAndItsFollowersExtendTheLastTextAdded) {
+    data("game.lng", "X first\nY other\nX second\n  more\n");
+    mount();
+    ResourceStream prototype;
+    textTable.load("game.lng", prototype);
+    EXPECT_EQ(text("X"), "first");
+    EXPECT_EQ(text("Y"), "other more");
+    EXPECT_EQ(textTable.count(), 2u);
+}
+
+TEST_F(LanguageTextsTest, NamesWithTheSameHashKeepTheirOwnTexts) {
+    ASSERT_EQ(textNameHash("bad"), textNameHash("acc"));
+    data("game.lng", "bad worse\nacc account\n");
+    mount();
+    ResourceStream prototype;
+    textTable.load("game.lng", prototype);
+    EXPECT_EQ(text("bad"), "worse");
+    EXPECT_EQ(text("acc"), "account");
+}
+
+TEST_F(LanguageTextsTest, ManyNamesGrowTheSlotsAndTooMuchTextStopsAtTheBuffer) {
+    std::string lng;
+    for (int i = 0; i < 5000; ++i)
+        lng += "N" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    data("game.lng", lng);
+    mount();
+    ResourceStream prototype;
+    textTable.load("game.lng", prototype);
+    EXPECT_EQ(textTable.count(), 5000u);
+    EXPECT_GE(textTable.slotCount(), 8192u);
+    EXPECT_EQ(text("N4999"), "4999");
+
+    textTable.clear();
+    std::string huge;
+    for (int i = 0; i < 200; ++i)
+        huge += "T" + std::to_string(i) + " " + std::string(1000, 'x') + "\n";
+    data("big.lng", huge);
+    unmountAll();
+    mount();
+    textTable.load("big.lng", prototype);
+    EXPECT_LT(textTable.count(), 200u);
+    EXPECT_EQ(text("T0"), std::string(1000, 'x'));
+    EXPECT_FALSE(log_.linesStartingWith("text table full").empty());
+}
+
+TEST_F(LanguageTextsTest, DefinesNumberTheTextsAndTheirIndexedFollowers) {
+    data("game.lng", "WEAPON gun\nWEAPON[1] rifle\nWEAPON[2] mortar\nHELLO hi\n");
+    data("game_texts.h", "// texts\n#define WEAPON 10\n#define HELLO 2\n#define HUGE 2000000000\n#define NEG -4\n");
+    data("key.map", "");
+    mount();
+    ASSERT_EQ(loadLanguageTexts(), 1);
+    ASSERT_GE(gameTextCount, 13u);
+    EXPECT_STREQ(gameTexts[10], "gun");
+    EXPECT_STREQ(gameTexts[11], "rifle");
+    EXPECT_STREQ(gameTexts[12], "mortar");
+    EXPECT_STREQ(gameTexts[2], "hi");
+    EXPECT_EQ(gameTexts[3], nullptr);
+    EXPECT_EQ(std::string(KZ_mem_tag(gameTexts), 16), "lng-rs2         ");
+}
+
+TEST_F(LanguageTextsTest, WithoutDefinesTheTextsComeByNumberFromTheRecordPack) {
+    data("game_texts.dat", writeRecordPack({bytesOf(std::string("zero\0", 5)), bytesOf(std::string("one\0", 4))}));
+    data("key.map", "");
+    mount();
+    ASSERT_EQ(loadLanguageTexts(), 1);
+    EXPECT_EQ(gameTextCount, 2u);
+    EXPECT_STREQ(gameTexts[1], "one");
+}
+
+TEST_F(LanguageTextsTest, MissingTextsOrKeyMapFailTheLoad) {
+    data("key.map", "");
+    mount();
+    EXPECT_EQ(loadLanguageTexts(), 0); // neither game_texts.h nor game_texts.dat
+    EXPECT_FALSE(log_.linesStartingWith("KZFILE: File not found game_texts.dat").empty());
+
+    unmountAll();
+    std::filesystem::remove(path("data/key.map"));
+    data("game_texts.dat", writeRecordPack({}));
+    mount();
+    EXPECT_EQ(loadLanguageTexts(), 0);
+    EXPECT_FALSE(log_.linesStartingWith("KZFILE: File not found key.map").empty());
+}
+
+TEST_F(LanguageTextsTest, KeyMapBindsFunctionsByNameWithCodesAndLabels) {
+    data("game_texts.dat", writeRecordPack({}));
+    data("key.map", "key_pause 'P Pause\nkey_MENU 1b Esc\nkey_unknown 41 X\nnot_a_key 42 Y\nkey_tmap\n"
+                    "key_g0 'q ThisLabelIsMuchTooLong\n");
+    mount();
+    ASSERT_EQ(loadLanguageTexts(), 1);
+    EXPECT_STREQ(KEY_FUNCTION_NAMES[22], "pause");
+    EXPECT_EQ(keyBindings[22].keyCode, static_cast<uint32_t>('P'));
+    EXPECT_STREQ(keyBindings[22].label, "Pause");
+    EXPECT_EQ(keyBindings[42].keyCode, 27u); // menu
+    EXPECT_STREQ(keyBindings[42].label, "Esc");
+    EXPECT_EQ(keyBindings[60].keyCode, 0u); // tmap without a key
+    EXPECT_EQ(keyBindings[24].keyCode, static_cast<uint32_t>('q'));
+    EXPECT_STREQ(keyBindings[24].label, "ThisLabelIsMuch");
+    parseKeyMapLine("key_pause 1b Esc");
+    EXPECT_EQ(keyBindings[22].keyCode, 27u);
+}
+
+TEST_F(LanguageTextsTest, KeyMapInTheWorkingFolderComesFirst) {
+    data("game_texts.dat", writeRecordPack({}));
+    data("key.map", "key_pause 'P Pause\n");
+    writeFile("work/key.map", "key_pause 13 Break\n");
+    mount();
+    ASSERT_EQ(loadLanguageTexts(), 1);
+    EXPECT_EQ(keyBindings[22].keyCode, 0x13u);
+    EXPECT_STREQ(keyBindings[22].label, "Break");
+}
+
+} // namespace

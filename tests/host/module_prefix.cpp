@@ -1,0 +1,4 @@
+// The log-line prefix every module defines; the module input test stands in for one.
+#include "engine/frame/module_frame.h"
+
+const char MODULE_LOG_PREFIX[] = "HostInputTest: ";

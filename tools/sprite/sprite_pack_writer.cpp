@@ -1,0 +1,28 @@
+#include "tools/sprite/sprite_pack_writer.h"
+
+#include "engine/bytes/byte_writer.h"
+
+#include <fstream>
+#include <stdexcept>
+
+std::vector<uint8_t> writeSpritePack(const std::vector<std::vector<uint8_t>>& items) {
+    uint64_t offset = 4 * (uint64_t{items.size()} + 1);
+    ByteWriter out;
+    for (const std::vector<uint8_t>& item : items) {
+        out.writeU32(static_cast<uint32_t>(offset));
+        offset += item.size();
+    }
+    if (offset > UINT32_MAX)
+        throw std::invalid_argument("a sprite pack holds less than 4 GiB");
+    out.writeU32(static_cast<uint32_t>(offset));
+    for (const std::vector<uint8_t>& item : items)
+        out.writeBytes(item.data(), item.size());
+    return out.take();
+}
+
+bool writeSpritePackFile(const std::string& path, const std::vector<std::vector<uint8_t>>& items) {
+    const std::vector<uint8_t> bytes = writeSpritePack(items);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Writes sprite packs: the u32 file offsets of the n items, the u32 file offset of the end of the
+// last one, then the items one after the other (the loader knows n from elsewhere).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::vector<uint8_t> writeSpritePack(const std::vector<std::vector<uint8_t>>& items);
+// False when the file cannot be written.
+bool writeSpritePackFile(const std::string& path, const std::vector<std::vector<uint8_t>>& items);
