@@ -7,6 +7,8 @@ void Screen::redraw(uint32_t) {}
 int SoundSystem::init() { return 1; }
 void SoundSystem::update(uint32_t) {}
 void SoundSystem::shutdown() {}
+// No scheme table is read yet, so the sound system answers as it does without a sound device.
+int SoundSystem::findScheme(const char*, SoundScheme**, int, int) { return 1; }
 
 void GameInterface::open() {}
 void GameInterface::update(uint32_t) {}

@@ -7,10 +7,16 @@ int init(); // screen size, window lists, block grids, interface settings; 1
 void redraw(uint32_t worldAdvanced);
 } // namespace Screen
 
+struct SoundScheme;
+
 namespace SoundSystem {
 int init(); // sound data, samples, channels and schemes; 0 on failure
 void update(uint32_t worldAdvanced);
 void shutdown();
+// The scheme of a name into *scheme ("none": null), loading its samples now when asked; 1 when
+// found, for "none" and while the sound system is off (then *scheme is left alone); 0 for an
+// unknown name, reported unless quiet.
+int findScheme(const char* name, SoundScheme** scheme, int loadNow, int quiet);
 } // namespace SoundSystem
 
 namespace GameInterface {

@@ -1,5 +1,7 @@
 #include "tools/demo/demo_folder.h"
 
+#include "tools/desc/basic_descriptions.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -43,11 +45,18 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
     }
     return true;
 }
+
+bool writeDescriptions(const fs::path& data, std::string& error) {
+    if (writeBasicDescriptions(data.string()))
+        return true;
+    error = "cannot write the descriptions in " + data.string();
+    return false;
+}
 } // namespace
 
 bool writeDemoFolder(const std::string& folder, std::string& error) {
     fs::path root(folder);
     return writeText(root / "zqhost.ini", HOST_INI, error) && writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
-           writeText(root / "data" / "key.map", KEY_MAP, error);
+           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error);
 }

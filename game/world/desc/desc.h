@@ -1,12 +1,42 @@
 #pragma once
 // Descriptions: named records read from text files that give every kind of game object its values.
+// Each family is a DescKind with a list file "kind\kind" naming its descriptions, one file
+// "kind\name" per description, and a factory that makes the class of a type word.
 #include <cstdint>
 
-class Desc;
+struct Tokenizer;
+class DescKind;
+
+constexpr int DESC_NAME_SIZE = 16; // 15 characters and the terminator
+
+// The base of every description.
+class Desc {
+  public:
+    explicit Desc(const char* descName);
+    virtual ~Desc() = default;
+    Desc(const Desc&) = delete;
+    Desc& operator=(const Desc&) = delete;
+
+    // One statement of the description file: 1 when understood; nothing is known at this level.
+    virtual int parseLine(Tokenizer& words);
+    // Reads "kind\name"; 0 when it cannot be opened or a statement is refused (reported).
+    virtual int load();
+    // Frees what the description owns.
+    virtual void release() {}
+    // Graphics information needed before play; 0 on failure.
+    virtual int loadInfo() { return 1; }
+    virtual void freeGraphics() {}
+    // Resolves references to descriptions of every kind, once all are loaded; 0 on failure.
+    virtual int link() { return 1; }
+
+    DescKind* kind = nullptr;
+    char name[DESC_NAME_SIZE];
+    Desc* next = nullptr;
+};
 
 // One family of descriptions: a registry with a name, a list and a factory for its type words.
 class DescKind {
-public:
+  public:
     explicit DescKind(const char* kindName);
     virtual ~DescKind() = default;
     // The kind's factory: the description class for a type word, or null.
@@ -16,11 +46,23 @@ public:
     int linkAll();         // links every description in list order
     int loadGraphicsAll(); // the graphics of every description, a loading-screen step after each
     void freeGraphicsAll();
-    void freeAll();        // empties the list
+    void freeAll(); // empties the list
+    // The description of a name into *result: 1 when found, and for "none" (null) when allowNone is
+    // set; otherwise null and 0, reported with "Unknown %s desc %s" unless quiet.
+    int find(const char* descName, Desc** result, int allowNone, int quiet) const;
+    // Tells every unit description of the kind that the source's graphics were loaded, so that
+    // descriptions borrowing them can copy them; nothing for the other kinds.
+    void notifyGraphicsLoaded(Desc& source);
 
-    char name[16];
-    Desc* head = nullptr;
+    char name[DESC_NAME_SIZE];
+    Desc* head = nullptr; // the description listed last
 };
+
+// find on the "animat" kind (never quiet) that also loads the animation's frame data on the first
+// successful lookup.
+int findAnimat(const char* descName, Desc** result, int allowNone);
+// Loads the frame data of an animation description once; 0 on failure.
+int loadAnimatFrames(Desc& animat);
 
 // The five kinds, module-wide singletons.
 DescKind& animatKind();
@@ -29,7 +71,7 @@ DescKind& shotsKind();
 DescKind& unitsKind();
 DescKind& aviaKind();
 
-// The misc tables ("misc\misc", "misc\sounds"); 0 on failure.
+// The name lists, "misc\misc" and the sound tables; 0 on failure.
 int loadMiscDesc();
 // Loads the sprites of every unit description the mission may bring onto the map; 0 on failure.
 int preloadUnitGraphics();

@@ -1,8 +1,140 @@
+#include "engine/data/data.h"
+#include "engine/file/resource_stream.h"
+#include "engine/heap/tagged_heap.h"
+#include "engine/log/error_box.h"
+#include "engine/text/tokenizer.h"
+#include "game/view/view.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/desc_script.h"
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+constexpr char DESC_TAG[] = "KZ_DESC";
+constexpr char DESC_FILE_FORMAT[] = "%s\\%s";
+constexpr char LINE_ERROR[] = "Error in %s \"%s\" desc line: %s\n";
+constexpr char UNKNOWN_DESC[] = "Unknown %s desc %s";
+constexpr char NONE_NAME[] = "none";
+constexpr int FILE_NAME_SIZE = 2 * DESC_NAME_SIZE + 2;
+} // namespace
+
+Desc::Desc(const char* descName) {
+    std::memset(name, 0, sizeof name);
+    std::strncpy(name, descName, sizeof name - 1);
+}
+
+int Desc::parseLine(Tokenizer&) {
+    return 0;
+}
+
+int Desc::load() {
+    char fileName[FILE_NAME_SIZE];
+    std::snprintf(fileName, sizeof fileName, DESC_FILE_FORMAT, kind->name, name);
+    DescScript script;
+    ResourceStream dataFiles;
+    if (!script.open(fileName, dataFiles))
+        return 0;
+    Tokenizer words;
+    char raw[DESC_LINE_SIZE];
+    while (script.readLine(words, raw)) {
+        if (raw[0] == '*')
+            continue;
+        if (!parseLine(words)) {
+            script.reset();
+            showError(DESC_TAG, LINE_ERROR, kind->name, name, raw);
+            return 0;
+        }
+    }
+    return 1;
+}
 
 DescKind::DescKind(const char* kindName) {
     std::memset(name, 0, sizeof name);
     std::strncpy(name, kindName, sizeof name - 1);
+}
+
+int DescKind::loadList() {
+    char fileName[FILE_NAME_SIZE];
+    std::snprintf(fileName, sizeof fileName, DESC_FILE_FORMAT, name, name);
+    ResourceStream list;
+    if (!KZ_file_open(fileName, list, 0))
+        return 0;
+    char line[DESC_LINE_SIZE];
+    Tokenizer words;
+    while (list.readLine(line, sizeof line) >= 0) {
+        if (line[0] == '-')
+            continue;
+        words.split(line);
+        if (words.count == 0)
+            continue;
+        // A name the name field cannot hold is refused rather than cut: a cut name could match
+        // another description.
+        if (std::strlen(words.lowerText[1]) >= DESC_NAME_SIZE) {
+            showError(DESC_TAG, LINE_ERROR, name, words.text[1], line);
+            return 0;
+        }
+        Desc* desc = create(words.lowerText[0], words.lowerText[1]);
+        if (desc == nullptr)
+            return 0;
+        desc->next = head;
+        head = desc;
+        desc->kind = this;
+        if (!desc->load())
+            return 0;
+    }
+    return 1;
+}
+
+int DescKind::find(const char* descName, Desc** result, int allowNone, int quiet) const {
+    *result = nullptr;
+    if (allowNone && std::strcmp(descName, NONE_NAME) == 0)
+        return 1;
+    for (Desc* desc = head; desc != nullptr; desc = desc->next) {
+        if (std::strcmp(desc->name, descName) == 0) {
+            *result = desc;
+            return 1;
+        }
+    }
+    if (!quiet)
+        showError(DESC_TAG, UNKNOWN_DESC, name, descName);
+    return 0;
+}
+
+int findAnimat(const char* descName, Desc** result, int allowNone) {
+    if (!animatKind().find(descName, result, allowNone, 0))
+        return 0;
+    return *result == nullptr || loadAnimatFrames(**result);
+}
+
+int DescKind::linkAll() {
+    for (Desc* desc = head; desc != nullptr; desc = desc->next)
+        if (!desc->link())
+            return 0;
+    return 1;
+}
+
+int DescKind::loadGraphicsAll() {
+    for (Desc* desc = head; desc != nullptr; desc = desc->next) {
+        if (!desc->loadInfo())
+            return 0;
+        LoadScreen::pump();
+    }
+    return 1;
+}
+
+void DescKind::freeGraphicsAll() {
+    for (Desc* desc = head; desc != nullptr; desc = desc->next)
+        desc->freeGraphics();
+}
+
+void DescKind::freeAll() {
+    while (head != nullptr) {
+        Desc* desc = head;
+        head = desc->next;
+        desc->next = nullptr;
+        desc->release();
+        desc->~Desc();
+        KZ_mem_free(desc);
+    }
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The reader of every description-style text file: delivers one statement at a time, split into
+// words, after skipping '-' comments, following '#' and '@' includes (at most 64 files open) and
+// replacing "$name" words by the texts of "desc.lng".
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Stream;
+class TextTable;
+struct Tokenizer;
+
+constexpr int DESC_SCRIPT_MAX_FILES = 64;
+constexpr int DESC_LINE_SIZE = 256; // 255 characters and the terminator
+
+class DescScript {
+  public:
+    DescScript();
+    ~DescScript();
+    DescScript(const DescScript&) = delete;
+    DescScript& operator=(const DescScript&) = delete;
+
+    // Opens the top-level file on a new stream of the data file system that `dataFiles` belongs to;
+    // the first open loads "desc.lng". 0, silently, when the file cannot be opened.
+    int open(const char* fileName, const Stream& dataFiles);
+    // The next statement into `words`, 1; 0 at the end of the top-level file or with no file open.
+    // The raw line, as read and before "$" replacement, goes to `rawLine` (256 bytes) when given.
+    int readLine(Tokenizer& words, char* rawLine = nullptr);
+    // Closes every open file; the texts stay loaded.
+    void reset();
+    const char* fileName() const { return fileName_.c_str(); }
+    int depth() const { return depth_; }
+
+  private:
+    void replaceTexts(Tokenizer& words) const;
+
+    std::unique_ptr<TextTable> texts_;
+    std::string fileName_;
+    int depth_ = -1;
+    std::unique_ptr<Stream> files_[DESC_SCRIPT_MAX_FILES];
+    char line_[DESC_LINE_SIZE] = {};
+};

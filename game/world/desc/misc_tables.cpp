@@ -1,0 +1,433 @@
+#include "game/world/desc/misc_tables.h"
+
+#include "engine/data/data.h"
+#include "engine/file/resource_stream.h"
+#include "engine/log/error_box.h"
+#include "engine/text/tokenizer.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/desc_script.h"
+#include "game/world/desc/sound_tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+
+MiscTables miscTables;
+
+namespace {
+constexpr char MISC_TAG[] = "KZ_DESC_MISC";
+constexpr char MISC_FILE[] = "misc\\misc";
+constexpr char MISC_KEY_ERROR[] = "Error in \"desc\\misc\\misc\" key: %s\n";
+constexpr char FEW_PARAMS[] = "to few params (%i) for %s";
+
+constexpr char HIT_NAMES_FILE[] = "hitsnames";
+constexpr char TARGET_TYPES_FILE[] = "targettypes";
+constexpr char GROUND_TYPES_FILE[] = "groundtypes";
+constexpr char BOOM_TYPES_FILE[] = "boomtypes";
+constexpr char SEL_TYPES_FILE[] = "selunittypes";
+constexpr char PRICE_TYPES_FILE[] = "priceptypes";
+
+constexpr int32_t UNSET = 2147483647;
+
+struct NamedValue {
+    const char* name;
+    int32_t value;
+};
+
+constexpr NamedValue HIT_AREAS[] = {
+    {"all", HIT_AREA_ALL}, {"one", HIT_AREA_ONE}, {"one2x", HIT_AREA_ONE2X}, {"air", HIT_AREA_AIR}};
+constexpr NamedValue NATIONS[] = {{"german", NATION_GERMAN},
+                                  {"japanese", NATION_JAPANESE},
+                                  {"british", NATION_BRITISH},
+                                  {"american", NATION_AMERICAN},
+                                  {"russian", NATION_RUSSIAN}};
+constexpr NamedValue UNIT_CLASSES[] = {{"tank", 0}, {"gun", 1}, {"sold", 2}, {"avia", 3},  {"car", 4},
+                                       {"huge", 5}, {"aa", 6},  {"misc", 7}, {"none", 100}};
+constexpr NamedValue LAYER_FLAGS[] = {{"fl_min", 0},    {"fl_lay", 0},   {"fl_shadow", 1},
+                                      {"fl_tank", 2},   {"fl_gun", 3},   {"fl_onarmor", 4},
+                                      {"fl_select", 5}, {"fl_smoke", 6}, {"fl_max", 6}};
+constexpr NamedValue TRACK_TYPES[] = {{"track", 0}, {"whell", 1}};
+
+template <size_t N> int32_t valueByName(const NamedValue (&table)[N], const char* name, int32_t unknown) {
+    for (const NamedValue& entry : table)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.value;
+    return unknown;
+}
+
+int32_t indexInList(const NameList& list, int32_t from, int32_t to, const char* name) {
+    for (int32_t i = from; i < to; ++i)
+        if (std::strcmp(list.names[i], name) == 0)
+            return i;
+    return -1;
+}
+
+// The pair keys of "misc\misc" and their defaults as a file would give them.
+struct PairKey {
+    const char* key;
+    int32_t a;
+    int32_t b;
+};
+constexpr PairKey AI_PAIR_KEYS[] = {
+    {"ai_soldwaitstartattack", 2, 7},  {"ai_soldwaitgoin", 4, 8},        {"ai_soldwaitagoin", 1, 3},
+    {"ai_soldwaitnzgoin", 4, 12},      {"ai_soldwaitrndmove", 120, 320}, {"ai_soldwaittozonemove", 4, 8},
+    {"ai_tankwaitstartattack", 2, 7},  {"ai_tankwaitrndmove", 160, 360}, {"ai_tankwaittozonemove", 4, 10},
+    {"ai_katyawaitfire", 20, 60},      {"ai_katyawaitrndmove", 80, 230}, {"ai_katyawaittozonemove", 8, 18},
+    {"ai_planewaittozonemove", 8, 18}, {"ai_trainwaitrndmove", 80, 230},
+};
+static_assert(sizeof AI_PAIR_KEYS / sizeof AI_PAIR_KEYS[0] == AI_WAIT_PAIR_KEYED);
+// The waits that no key sets.
+constexpr ValuePair AI_PAIRS_UNKEYED[AI_WAIT_PAIR_COUNT - AI_WAIT_PAIR_KEYED] = {
+    {1, 3}, {4, 6}, {4, 6}, {180, 250}, {4, 6}, {4, 6}, {180, 250}};
+constexpr int32_t AI_VALUES_UNKEYED[AI_WAIT_VALUE_COUNT - AI_WAIT_VALUE_KEYED] = {32, 25};
+
+// The integer keys of "misc\misc" and where they go.
+struct IntKey {
+    const char* key;
+    int32_t MiscSettings::*field;
+};
+constexpr IntKey INT_KEYS[] = {
+    {"reinforcement_flagbusy_wait", &MiscSettings::reinforcementFlagBusyWait},
+    {"hell_maxpickuptime", &MiscSettings::hellMaxPickupTime},
+    {"hell_maxgointime", &MiscSettings::hellMaxGoinTime},
+    {"ai_waitleavegun", &MiscSettings::aiWaitLeaveGun},
+    {"winscore", &MiscSettings::winScore},
+    {"loosescore", &MiscSettings::looseScore},
+    {"onturretanitime", &MiscSettings::onTurretAniTime},
+    {"onarmoranitime", &MiscSettings::onArmorAniTime},
+};
+
+void storeLowerName(char (&target)[MISC_NAME_SIZE], const char* text) {
+    size_t i = 0;
+    for (; i < MISC_NAME_SIZE - 1 && text[i] != '\0'; ++i)
+        target[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    std::memset(target + i, 0, MISC_NAME_SIZE - i);
+}
+
+int readHitTypes() {
+    ResourceStream stream;
+    if (!KZ_file_open(HIT_NAMES_FILE, stream, 0))
+        return 0;
+    char line[DESC_LINE_SIZE];
+    Tokenizer words;
+    miscTables.hitTypeCount = 0;
+    while (miscTables.hitTypeCount < HIT_TYPE_CAPACITY && stream.readLine(line, sizeof line) >= 0) {
+        if (line[0] == '\0' || line[0] == '-')
+            continue;
+        words.split(line);
+        if (words.count == 0)
+            continue;
+        HitType& hit = miscTables.hitTypes[miscTables.hitTypeCount++];
+        storeLowerName(hit.name, words.lowerText[0]);
+        hit.radius = words.intValue[1];
+        hit.falloffStep = words.intValue[2];
+        hit.area = valueByName(HIT_AREAS, words.lowerText[3], HIT_AREA_ALL);
+        hit.chance = words.intValue[4];
+    }
+    return 1;
+}
+
+void setDefaults(MiscSettings& s) {
+    s.reinforcementFlagBusyWait = 0;
+    s.hellMaxPickupTime = UNSET;
+    s.hellMaxGoinTime = UNSET;
+    s.aiWaitLeaveGun = 0;
+    for (int i = 0; i < AI_WAIT_PAIR_KEYED; ++i)
+        s.aiWaitPairs[i] = {AI_PAIR_KEYS[i].a, AI_PAIR_KEYS[i].b - AI_PAIR_KEYS[i].a};
+    for (int i = AI_WAIT_PAIR_KEYED; i < AI_WAIT_PAIR_COUNT; ++i)
+        s.aiWaitPairs[i] = AI_PAIRS_UNKEYED[i - AI_WAIT_PAIR_KEYED];
+    s.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS] = 12;
+    s.aiWaitValues[AI_DOM_WAIT_UNLOAD] = 10;
+    for (int i = AI_WAIT_VALUE_KEYED; i < AI_WAIT_VALUE_COUNT; ++i)
+        s.aiWaitValues[i] = AI_VALUES_UNKEYED[i - AI_WAIT_VALUE_KEYED];
+    s.winScore = 0;
+    s.looseScore = 0;
+    for (int h = 0; h < HIT_TYPE_CAPACITY; ++h) {
+        s.shotArmor[h][0] = 0;
+        s.shotArmor[h][1] = 1;
+        s.shotDamage[h][0] = 0;
+        s.shotDamage[h][1] = 0;
+        s.shotDelta[h] = 1;
+    }
+    for (auto& colour : s.soldierColour)
+        colour[0] = colour[1] = colour[2] = -1;
+    std::fill(std::begin(s.starScore), std::end(s.starScore), 0);
+    initProtectionTable(s.tanksOnArmorProtection);
+    s.onTurretAniTime = -1;
+    s.onArmorAniTime = -1;
+    s.shipBoomType = -1;
+}
+
+void computeDamageLines(MiscSettings& s) {
+    for (int h = 0; h < HIT_TYPE_CAPACITY; ++h) {
+        // Statements that would make a1 equal a0 are refused, so the division is defined.
+        int64_t a0 = s.shotArmor[h][0], a1 = s.shotArmor[h][1];
+        int64_t d0 = s.shotDamage[h][0], d1 = s.shotDamage[h][1];
+        s.damageSlope[h] = static_cast<float>((d1 - d0) / (a1 - a0));
+        s.damageIntercept[h] = static_cast<float>((d0 * a1 - a0 * d1) / (a1 - a0));
+    }
+}
+
+bool haveWords(const Tokenizer& words, int needed) {
+    if (words.count >= needed)
+        return true;
+    showError(MISC_TAG, FEW_PARAMS, words.count, words.text[0]);
+    return false;
+}
+
+// The hit type of word 2 for the keys that need one; -1 (reported) when unknown.
+int32_t hitTypeWord(const Tokenizer& words) {
+    return hitIdByName(words.lowerText[1]);
+}
+} // namespace
+
+int32_t readNameList(const char* fileName, NameList& list, int32_t first, int32_t capacity) {
+    ResourceStream stream;
+    if (!KZ_file_open(fileName, stream, 0))
+        return -1;
+    char line[DESC_LINE_SIZE];
+    int32_t count = first;
+    while (count < capacity && stream.readLine(line, sizeof line) >= 0) {
+        if (line[0] == '\0' || line[0] == '-')
+            continue;
+        storeLowerName(list.names[count++], line);
+    }
+    return count;
+}
+
+int32_t colourIndexByWord(const Tokenizer& words, int index) {
+    int32_t nation = nationByName(words.lowerText[index]);
+    if (nation >= 0)
+        return nation;
+    int32_t n = words.intValue[index];
+    return n >= 1 && n <= 11 ? n + 4 : -1;
+}
+
+int parseMiscSetting(const Tokenizer& words) {
+    const char* key = words.lowerText[0];
+    MiscSettings& s = miscTables.settings;
+    for (const IntKey& entry : INT_KEYS) {
+        if (std::strcmp(key, entry.key) == 0) {
+            s.*entry.field = words.intValue[1];
+            return 1;
+        }
+    }
+    for (int i = 0; i < AI_WAIT_PAIR_KEYED; ++i) {
+        if (std::strcmp(key, AI_PAIR_KEYS[i].key) == 0) {
+            s.aiWaitPairs[i] = {words.intValue[1], words.intValue[2] - words.intValue[1]};
+            return 1;
+        }
+    }
+    if (std::strcmp(key, "ai_katyaminfireunits") == 0) {
+        s.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS] = words.intValue[1];
+        return 1;
+    }
+    if (std::strcmp(key, "ai_domwaitunload") == 0) {
+        s.aiWaitValues[AI_DOM_WAIT_UNLOAD] = words.intValue[1];
+        return 1;
+    }
+    if (std::strcmp(key, "shot_armor") == 0) {
+        if (!haveWords(words, 4))
+            return 0;
+        int32_t h = hitTypeWord(words);
+        if (h < 0)
+            return 1; // reported by the lookup; changes nothing
+        // Equal armour values leave no line through the two points.
+        if (words.intValue[2] == words.intValue[3])
+            return 0;
+        s.shotArmor[h][0] = words.intValue[2];
+        s.shotArmor[h][1] = words.intValue[3];
+        return 1;
+    }
+    if (std::strcmp(key, "shot_damage") == 0) {
+        if (!haveWords(words, 4))
+            return 0;
+        int32_t h = hitTypeWord(words);
+        if (h >= 0) {
+            s.shotDamage[h][0] = words.intValue[2];
+            s.shotDamage[h][1] = words.intValue[3];
+        }
+        return 1;
+    }
+    if (std::strcmp(key, "shot_delta") == 0) {
+        if (!haveWords(words, 3))
+            return 0;
+        int32_t h = hitTypeWord(words);
+        if (h < 0)
+            return 1;
+        // The divisor of the damage above the line: 0 divides by zero, a negative one would heal.
+        if (words.intValue[2] <= 0)
+            return 0;
+        s.shotDelta[h] = words.intValue[2];
+        return 1;
+    }
+    if (std::strcmp(key, "soldclr") == 0) {
+        int32_t index = colourIndexByWord(words, 1);
+        if (index < 0)
+            return 0;
+        for (int i = 0; i < 3; ++i)
+            s.soldierColour[index][i] = words.intValue[2 + i];
+        return 1;
+    }
+    if (std::strcmp(key, "starscore") == 0) {
+        int32_t n = words.intValue[1];
+        if (n >= 1 && n <= STAR_SCORE_COUNT)
+            s.starScore[n - 1] = words.intValue[2];
+        return 1;
+    }
+    if (std::strcmp(key, "tanksonarmorprotection") == 0) {
+        parseProtectionRow(1, words, s.tanksOnArmorProtection);
+        return 1;
+    }
+    if (std::strcmp(key, "shipboomtype") == 0) {
+        s.shipBoomType = boomTypeByName(words.lowerText[1]);
+        return s.shipBoomType != -1;
+    }
+    return 0;
+}
+
+int loadMiscSettings() {
+    setDefaults(miscTables.settings);
+    DescScript script;
+    ResourceStream dataFiles;
+    if (!script.open(MISC_FILE, dataFiles))
+        return 0;
+    Tokenizer words;
+    while (script.readLine(words)) {
+        if (!parseMiscSetting(words))
+            showError(MISC_TAG, MISC_KEY_ERROR, words.text[0]);
+    }
+    computeDamageLines(miscTables.settings);
+    return 1;
+}
+
+int loadMiscDesc() {
+    MiscTables& t = miscTables;
+    if (!readHitTypes())
+        return 0;
+    if ((t.targetTypes.count = readNameList(TARGET_TYPES_FILE, t.targetTypes, 0, TARGET_TYPE_CAPACITY)) < 0)
+        return 0;
+    if ((t.groundTypeCount = readNameList(GROUND_TYPES_FILE, t.boomTypes, 0, GROUND_TYPE_CAPACITY)) < 0)
+        return 0;
+    if ((t.boomTypes.count =
+             readNameList(BOOM_TYPES_FILE, t.boomTypes, t.groundTypeCount, BOOM_TABLE_CAPACITY)) < 0)
+        return 0;
+    if ((t.selTypes.count = readNameList(SEL_TYPES_FILE, t.selTypes, 0, SEL_TYPE_CAPACITY)) < 0)
+        return 0;
+    if ((t.priceTypes.count = readNameList(PRICE_TYPES_FILE, t.priceTypes, 0, PRICE_TYPE_CAPACITY)) < 0)
+        return 0;
+    if (!loadSoundTypes())
+        return 0;
+    if (!loadMiscSettings())
+        return 0;
+    return loadSoundTables();
+}
+
+int32_t hitIdByName(const char* name) {
+    for (int32_t i = 0; i < miscTables.hitTypeCount; ++i)
+        if (std::strcmp(miscTables.hitTypes[i].name, name) == 0)
+            return i;
+    showError(MISC_TAG, "Invalid HitID %s.\n", name);
+    return -1;
+}
+
+int32_t targetTypeByName(const char* name) {
+    int32_t index = indexInList(miscTables.targetTypes, 0, miscTables.targetTypes.count, name);
+    if (index < 0)
+        showError(MISC_TAG, "Invalid TargetType %s.\n", name);
+    return index;
+}
+
+int32_t groundTypeByName(const char* name) {
+    int32_t index = indexInList(miscTables.boomTypes, 0, miscTables.groundTypeCount, name);
+    if (index < 0)
+        showError(MISC_TAG, "Invalid GroundType %s.\n", name);
+    return index;
+}
+
+int32_t boomTypeByName(const char* name) {
+    if (std::strcmp(name, "none") == 0)
+        return -2;
+    int32_t index = indexInList(miscTables.boomTypes, 0, miscTables.boomTypes.count, name);
+    if (index < 0)
+        showError(MISC_TAG, "Invalid ExplosionType %s.\n", name);
+    return index;
+}
+
+int32_t selTypeByName(const char* name) {
+    if (std::strcmp(name, "none") == 0)
+        return -1;
+    int32_t index = indexInList(miscTables.selTypes, 0, miscTables.selTypes.count, name);
+    if (index >= 0)
+        return index;
+    showError(MISC_TAG, "Invalid SelectUnitType %s.\n", name);
+    return -2;
+}
+
+int32_t layerFlagByName(const char* name) {
+    int32_t value = valueByName(LAYER_FLAGS, name, -1);
+    if (value < 0)
+        showError(MISC_TAG, "Invalid FList ID %s.\n", name);
+    return value;
+}
+
+int32_t trackTypeByName(const char* name) {
+    int32_t value = valueByName(TRACK_TYPES, name, -1);
+    if (value < 0)
+        showError(MISC_TAG, "Invalid TrackType %s.\n", name);
+    return value;
+}
+
+int32_t nationByName(const char* name) {
+    return valueByName(NATIONS, name, -1);
+}
+
+int32_t unitClassByName(const char* name) {
+    return valueByName(UNIT_CLASSES, name, -1);
+}
+
+int32_t priceTypeMask(const char* name) {
+    if (std::strcmp(name, "all") == 0)
+        return -1;
+    int32_t index = indexInList(miscTables.priceTypes, 0, miscTables.priceTypes.count, name);
+    return index < 0 ? 0 : static_cast<int32_t>(1u << index);
+}
+
+int32_t priceTypeIndex(const char* name) {
+    int32_t index = indexInList(miscTables.priceTypes, 0, miscTables.priceTypes.count, name);
+    return index < 0 ? 0 : index;
+}
+
+void initProtectionTable(ProtectionTable& table) {
+    for (auto& row : table)
+        for (ValuePair& entry : row)
+            entry = {256, 0};
+}
+
+int parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table) {
+    int32_t h = hitIdByName(words.lowerText[index]);
+    if (h < 0)
+        return 0;
+    for (int i = 0; i < PROTECTION_ENTRIES; ++i) {
+        // Missing words read 0; the words past the tokenizer's 32 are missing too.
+        int wa = index + 1 + 2 * i, wb = index + 2 + 2 * i;
+        int32_t a = wa < TOKENIZER_MAX_WORDS ? words.intValue[wa] : 0;
+        int32_t b = wb < TOKENIZER_MAX_WORDS ? words.intValue[wb] : 0;
+        auto base = static_cast<int32_t>(std::clamp(256 - static_cast<int64_t>(a), int64_t{0}, int64_t{256}));
+        auto end = static_cast<int32_t>(std::clamp(256 - static_cast<int64_t>(b), int64_t{0}, int64_t{256}));
+        table[h][i] = {base, end - base};
+    }
+    return 1;
+}
+
+void applyHitArmor(int32_t hitType, int32_t& damage, int32_t armor) {
+    const MiscSettings& s = miscTables.settings;
+    float t = static_cast<float>(256 - armor) * s.damageSlope[hitType] + s.damageIntercept[hitType];
+    float d = static_cast<float>(damage);
+    if (t >= d) {
+        damage = 0;
+        return;
+    }
+    damage = static_cast<int32_t>(std::min(d, (d - t) * d / static_cast<float>(s.shotDelta[hitType])));
+}

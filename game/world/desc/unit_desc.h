@@ -1,0 +1,177 @@
+#pragma once
+// What every unit type shares: the base unit description, its four intermediate classes and the
+// weapon sub-record the armed kinds embed once per weapon. Unit objects read their description and
+// never write it.
+//
+// Value pairs "a b" are kept as base a and spread b - a; users take base + ((spread * skill) >> 15)
+// with the unit's skill 0..32767. A fixed pair holds both numbers times 256.
+#include "game/view/sound_ref.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/misc_tables.h"
+
+#include <cstdint>
+
+constexpr int UNIT_NAME_SIZE = 80;
+constexpr int UNIT_SHORT_NAME_LENGTH = 12;
+constexpr int UNIT_FILE_NAME_SIZE = 64;
+constexpr int ATTACK_PREF_COUNT = 8;
+constexpr uint16_t WALK_MASK_DEFAULT = 0x00F0; // ground and shallows allowed, water forbidden
+constexpr uint16_t WALK_MASK_NOWHERE = 0x0FFF;
+constexpr int32_t AMMO_UNUSED = 32767; // ammoPerShot of a weapon that uses no ammunition
+constexpr uint8_t SOUND_TYPE_NONE = 255;
+
+// Class flag bits of the unit description classes.
+enum UnitDescFlag : int {
+    UDF_UNIT = 0,
+    UDF_MOVING = 1,
+    UDF_VEHICLE = 2,
+    UDF_ARMOUR = 3,
+    UDF_STATIC = 21,
+    UDF_SOLDIER = 23,
+};
+
+// One weapon of an armed unit kind, read from the keys "shot_..." or "shot<n>_...".
+struct UnitDescShot {
+    Desc* shot;      // of the "shots" kind
+    Desc* animation; // of the "animat" kind, or null
+    SoundRef sound, startBurstSound, endBurstSound;
+    ValuePair delay, damage, range, deadzone, speed, accuracy;
+    int32_t ammoSlot;    // 0: ammo1, 1: ammo2
+    int32_t ammoPerShot; // AMMO_UNUSED: no ammunition
+    ValuePair expa, reloadTime, burstShots, burstReloadTime;
+
+    void init();
+    // The statement when its key is weapon n's; 0 for a refused statement and for any other key.
+    int parse(const Tokenizer& words, int n);
+};
+
+class UnitDesc : public Desc {
+  public:
+    explicit UnitDesc(const char* descName);
+    ~UnitDesc() override;
+
+    int parseLine(Tokenizer& words) override;
+    void release() override;
+    int link() override; // resolves the crew unit
+
+    // Takes the description whose graphics were just loaded; kinds that borrow graphics copy them.
+    virtual void graphicsLoaded(UnitDesc&) {}
+    virtual int isMobile() const { return 0; }
+    virtual int32_t stockValue() const { return stock; }
+    virtual int acceptsPassenger(const UnitDesc&) const { return 0; }
+    virtual int canEnter(const UnitDesc&) const { return 0; }
+    virtual int isSelfPropelled() const { return 0; }
+
+    bool hasFlag(int bit) const { return (classFlags >> bit) & 1; }
+
+    uint32_t spritesLoaded = 0;
+    uint64_t classFlags = uint64_t{1} << UDF_UNIT;
+    char displayName[UNIT_NAME_SIZE] = {};           // "name", as written
+    char shortName[UNIT_SHORT_NAME_LENGTH + 1] = {}; // always terminated
+    char fileName[UNIT_FILE_NAME_SIZE] = {};
+    UnitDesc* borrowFrom = nullptr;
+    int32_t selector = 1;
+    int32_t health = 1;
+    int32_t ammo1 = 0, ammo2 = 0;
+    ValuePair sight = {1, 1};
+    int32_t targetType = 0;
+    int32_t attackPref[ATTACK_PREF_COUNT] = {};
+    ProtectionTable armor;
+    int32_t scanDelay = -1;
+    int32_t mech = 0;
+    int32_t reload1Time = 0, reload2Time = 0, repairTime = 0; // 8.8 fixed
+    int32_t reload1Cost = 0, reload2Cost = 0, repairCost = 0;
+    ValuePair expaLoseHp = {0, 0}; // fixed pair
+    int32_t canBeCrushed = 0;
+    int32_t canAttackPoint = 0;
+    ValuePair alarmRange = {5, 1};
+    int32_t camouflage = 0;
+    int32_t radius = 0;
+    int32_t selType = -1;
+    int32_t paraAni = 8;
+    Desc* paraExplosion1 = nullptr; // explosions
+    Desc* paraExplosion2 = nullptr;
+    int32_t icon = -1;
+    int32_t towingTypeMask = 0, towingTypeIndex = 0;
+    int32_t dirBoomType = -1, radBoomType = -1;
+    float hellTimeFactor = 1.0f;
+    char* crewUnitName = nullptr; // owned until link resolves it
+    UnitDesc* crewUnit = nullptr;
+    int32_t crewNumber = 0;
+    ValuePair crewVer = {0, 0}; // 8.8 fixed
+    int32_t scoreType = 100;
+    int32_t scoreValue = 0;
+    int32_t marad = 0;
+    int32_t moraleMax = 32767;
+    int32_t moraleResist = 0;
+    int32_t moraleNoAttack = -10922;
+    int32_t moraleRndMove = -21844;
+    int32_t moraleRage = 21844;
+    uint8_t crewCanBeHealed = 0;
+    uint8_t passCanFire = 0;
+    uint16_t walkMask = WALK_MASK_DEFAULT;
+    int32_t stock = 0;
+    ProtectionTable protection;
+    int32_t moveCrew = 0;
+    int32_t attackCrew = 0;
+    uint8_t canBePara = 0;
+    uint8_t cannotMove = 0;
+    uint8_t kamikazePctg = 0;
+    uint8_t permanentAniMask = 0;
+    int32_t native = -1;
+    uint8_t soundType = 0;        // SOUND_TYPE_NONE when the file named an unknown type
+    Desc* dieExplosion = nullptr; // explosions, each
+    Desc* removeExplosion = nullptr;
+    Desc* groundTrace = nullptr;
+    Desc* waterTrace = nullptr;
+    Desc* permanentAni = nullptr;
+    SoundRef idleSoundIdle;
+    SoundRef idleSoundMove;
+};
+
+class MovingUnitDesc : public UnitDesc {
+  public:
+    explicit MovingUnitDesc(const char* descName);
+    int parseLine(Tokenizer& words) override;
+
+    ValuePair turnDelay = {0, 0};
+    uint8_t longUnit = 0;
+};
+
+class VehicleDesc : public MovingUnitDesc {
+  public:
+    explicit VehicleDesc(const char* descName);
+    int parseLine(Tokenizer& words) override;
+    int isMobile() const override { return 1; }
+    int isSelfPropelled() const override { return 1; }
+
+    int32_t engine = 0;           // "track" 0, "whell" 1, -1 unknown
+    ValuePair moveSpeed = {0, 0}; // fixed pair
+    ValuePair expaCrush = {0, 0};
+    int32_t ignoreMines = 0;
+    int32_t pressPossibility = 50;
+    uint8_t doubleTrace = 0;
+};
+
+class ArmourDesc : public VehicleDesc {
+  public:
+    explicit ArmourDesc(const char* descName);
+    int parseLine(Tokenizer& words) override;
+    int link() override;
+    // Soldiers ride on armour.
+    int acceptsPassenger(const UnitDesc& other) const override { return other.hasFlag(UDF_SOLDIER); }
+
+    int32_t moveDamageHp = 0;
+    SoundRef moveSmokeSound;
+    int32_t canMoveBackward = 0;
+    ValuePair backMoveSpeed = {-1, -1}; // fixed pair; base -1: copied from moveSpeed by link
+    int32_t bonusShotRange = 0, bonusShotDeadzone = 0, bonusSight = 0;
+};
+
+class StaticUnitDesc : public UnitDesc {
+  public:
+    explicit StaticUnitDesc(const char* descName);
+};
+
+// "to few params (%i) for %s" under "KZ_UNITS_DESC" when the statement has fewer words than needed.
+bool unitKeyHasWords(const Tokenizer& words, int needed);

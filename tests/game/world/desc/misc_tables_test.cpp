@@ -1,0 +1,214 @@
+#include "engine/text/tokenizer.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/misc_tables.h"
+#include "tests/game/world/desc/desc_fixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MiscTablesTest : public DescTest {
+  protected:
+    // Loads the misc files with these "misc\misc" lines.
+    void loadWithSettings(const std::vector<std::string>& lines) {
+        writeMiscFiles();
+        writer_.writeMisc(lines);
+        remount();
+        ASSERT_EQ(loadMiscDesc(), 1);
+    }
+    const MiscSettings& settings() const { return miscTables.settings; }
+};
+
+TEST_F(MiscTablesTest, NameListsAreLoweredCutAndStopAtTheirCapacity) {
+    writeMiscFiles();
+    std::vector<std::string> hits;
+    for (int i = 0; i < 20; ++i)
+        hits.push_back("Hit" + std::to_string(i));
+    writer_.writeNameList("hitsnames", hits);
+    writer_.writeNameList("targettypes", {"- comment", "", "Very_Long_Target_Name", "b"});
+    std::vector<std::string> grounds, booms;
+    for (int i = 0; i < 16; ++i)
+        grounds.push_back("g" + std::to_string(i));
+    for (int i = 0; i < 60; ++i)
+        booms.push_back("b" + std::to_string(i));
+    writer_.writeNameList("groundtypes", grounds);
+    writer_.writeNameList("boomtypes", booms);
+    remount();
+    ASSERT_EQ(loadMiscDesc(), 1);
+    EXPECT_EQ(miscTables.hitTypeCount, HIT_TYPE_CAPACITY);
+    EXPECT_STREQ(miscTables.hitTypes[15].name, "hit15");
+    EXPECT_EQ(miscTables.targetTypes.count, 2);
+    EXPECT_STREQ(miscTables.targetTypes.names[0], "very_long_targe");
+    EXPECT_EQ(miscTables.groundTypeCount, 16);
+    EXPECT_EQ(miscTables.boomTypes.count, BOOM_TABLE_CAPACITY); // 48 boom types after 16 grounds
+    EXPECT_EQ(boomTypeByName("b47"), 63);
+    EXPECT_EQ(boomTypeByName("g3"), 3);
+    EXPECT_EQ(groundTypeByName("b0"), -1); // ground lookups search the ground part only
+}
+
+TEST_F(MiscTablesTest, HitTypeLinesFillTheirRecords) {
+    loadMisc();
+    ASSERT_EQ(miscTables.hitTypeCount, 3);
+    const HitType& bullet = miscTables.hitTypes[0];
+    EXPECT_EQ(bullet.area, HIT_AREA_ONE);
+    EXPECT_EQ(bullet.chance, 5090);
+    const HitType& shell = miscTables.hitTypes[1];
+    EXPECT_EQ(shell.radius, 64);
+    EXPECT_EQ(shell.falloffStep, 8);
+    EXPECT_EQ(shell.area, HIT_AREA_ALL);
+    EXPECT_EQ(miscTables.hitTypes[2].area, HIT_AREA_AIR);
+}
+
+TEST_F(MiscTablesTest, AMissingListFileFailsTheLoad) {
+    writeMiscFiles();
+    std::filesystem::remove(writer_.pathOf("selunittypes"));
+    remount();
+    EXPECT_EQ(loadMiscDesc(), 0);
+    EXPECT_TRUE(reported("KZFILE", "File not found selunittypes\n"));
+}
+
+TEST_F(MiscTablesTest, AMissingMiscFileFailsSilently) {
+    writeMiscFiles();
+    std::filesystem::remove(writer_.pathOf("misc\\misc"));
+    remount();
+    EXPECT_EQ(loadMiscDesc(), 0);
+    EXPECT_TRUE(errors("KZ_DESC_MISC").empty());
+}
+
+TEST_F(MiscTablesTest, LookupsAnswerTheirNumbersAndReportUnknownNames) {
+    loadMisc();
+    EXPECT_EQ(hitIdByName("shell"), 1);
+    EXPECT_EQ(targetTypeByName("boat"), 9);
+    EXPECT_EQ(groundTypeByName("water"), 1);
+    EXPECT_EQ(boomTypeByName("big"), 4);
+    EXPECT_EQ(boomTypeByName("none"), -2);
+    EXPECT_EQ(selTypeByName("group"), 1);
+    EXPECT_EQ(selTypeByName("none"), -1);
+    EXPECT_EQ(layerFlagByName("fl_onarmor"), 4);
+    EXPECT_EQ(trackTypeByName("whell"), 1);
+    EXPECT_EQ(nationByName("russian"), 4);
+    EXPECT_EQ(unitClassByName("none"), 100);
+    EXPECT_EQ(priceTypeMask("heavy"), 2);
+    EXPECT_EQ(priceTypeMask("all"), -1);
+    EXPECT_EQ(priceTypeIndex("heavy"), 1);
+    EXPECT_TRUE(log_.lines().empty());
+
+    EXPECT_EQ(hitIdByName("laser"), -1);
+    EXPECT_EQ(targetTypeByName("x"), -1);
+    EXPECT_EQ(groundTypeByName("x"), -1);
+    EXPECT_EQ(boomTypeByName("x"), -1);
+    EXPECT_EQ(selTypeByName("x"), -2);
+    EXPECT_EQ(layerFlagByName("x"), -1);
+    EXPECT_EQ(trackTypeByName("x"), -1);
+    EXPECT_EQ(errors("KZ_DESC_MISC"),
+              (std::vector<std::string>{"Invalid HitID laser.\n", "Invalid TargetType x.\n",
+                                        "Invalid GroundType x.\n", "Invalid ExplosionType x.\n",
+                                        "Invalid SelectUnitType x.\n", "Invalid FList ID x.\n",
+                                        "Invalid TrackType x.\n"}));
+    // These answer quietly.
+    log_.clear();
+    EXPECT_EQ(nationByName("x"), -1);
+    EXPECT_EQ(unitClassByName("x"), -1);
+    EXPECT_EQ(priceTypeMask("x"), 0);
+    EXPECT_EQ(priceTypeIndex("x"), 0);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(MiscTablesTest, SettingsKeepTheirDefaultsUntilGiven) {
+    loadWithSettings({"winscore 500", "ai_soldwaitgoin 5 20", "onarmoranitime 7"});
+    EXPECT_EQ(settings().winScore, 500);
+    EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].base, 5);
+    EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].spread, 15);
+    EXPECT_EQ(settings().aiWaitPairs[AI_TANK_WAIT_RND_MOVE].base, 160);
+    EXPECT_EQ(settings().aiWaitPairs[AI_TANK_WAIT_RND_MOVE].spread, 200);
+    EXPECT_EQ(settings().aiWaitPairs[AI_WAIT_PAIR_KEYED + 3].spread, 250); // (180, 430), no key
+    EXPECT_EQ(settings().aiWaitValues[AI_KATYA_MIN_FIRE_UNITS], 12);
+    EXPECT_EQ(settings().aiWaitValues[AI_WAIT_VALUE_KEYED], 32);
+    EXPECT_EQ(settings().hellMaxPickupTime, 2147483647);
+    EXPECT_EQ(settings().onArmorAniTime, 7);
+    EXPECT_EQ(settings().onTurretAniTime, -1);
+    EXPECT_EQ(settings().shipBoomType, -1);
+
+    // A second load starts from the defaults again.
+    loadWithSettings({});
+    EXPECT_EQ(settings().winScore, 0);
+    EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].base, 4);
+}
+
+TEST_F(MiscTablesTest, SoldierColoursTakeNationsOrNumbersOneToEleven) {
+    loadWithSettings({"soldclr german 10 20 30", "soldclr 11 1 2 3", "soldclr 12 9 9 9", "soldclr 0 9 9 9"});
+    EXPECT_EQ(settings().soldierColour[0][0], 10);
+    EXPECT_EQ(settings().soldierColour[0][2], 30);
+    EXPECT_EQ(settings().soldierColour[15][1], 2);
+    for (int i = 1; i < 15; ++i)
+        EXPECT_EQ(settings().soldierColour[i][0], -1) << i;
+    // Refused lines are reported one by one and reading goes on.
+    EXPECT_EQ(errors("KZ_DESC_MISC"),
+              (std::vector<std::string>{"Error in \"desc\\misc\\misc\" key: soldclr\n",
+                                        "Error in \"desc\\misc\\misc\" key: soldclr\n"}));
+}
+
+TEST_F(MiscTablesTest, RefusedStatementsAreReportedAndReadingGoesOn) {
+    loadWithSettings({"mystery 1", "shot_armor shell 5", "shipboomtype nowhere", "shipboomtype none",
+                      "starscore 11 99", "starscore 10 900", "shot_armor laser 1 2", "loosescore 3"});
+    EXPECT_EQ(errors("KZ_DESC_MISC"),
+              (std::vector<std::string>{
+                  "Error in \"desc\\misc\\misc\" key: mystery\n", "to few params (3) for shot_armor",
+                  "Error in \"desc\\misc\\misc\" key: shot_armor\n", "Invalid ExplosionType nowhere.\n",
+                  "Error in \"desc\\misc\\misc\" key: shipboomtype\n", "Invalid HitID laser.\n"}));
+    EXPECT_EQ(settings().shipBoomType, -2);
+    EXPECT_EQ(settings().starScore[9], 900);
+    EXPECT_EQ(settings().looseScore, 3);
+}
+
+TEST_F(MiscTablesTest, EqualArmourValuesAndAZeroDeltaAreRefused) {
+    loadWithSettings({"shot_armor shell 100 200", "shot_damage shell 10 30", "shot_armor shell 50 50",
+                      "shot_delta shell 0", "shot_delta shell -3", "shot_delta shell 4"});
+    EXPECT_EQ(errors("KZ_DESC_MISC").size(), 3u);
+    int shell = 1;
+    EXPECT_EQ(settings().shotArmor[shell][0], 100);
+    EXPECT_EQ(settings().shotArmor[shell][1], 200);
+    EXPECT_EQ(settings().shotDelta[shell], 4);
+    // slope (30 - 10) / (200 - 100) = 0 in integers; intercept (10 * 200 - 100 * 30) / 100 = -10.
+    EXPECT_FLOAT_EQ(settings().damageSlope[shell], 0.0f);
+    EXPECT_FLOAT_EQ(settings().damageIntercept[shell], -10.0f);
+}
+
+TEST_F(MiscTablesTest, ApplyHitArmorFollowsTheDamageLine) {
+    // shell: slope 200 / 100 = 2, intercept 0, so the threshold is (256 - armour) * 2.
+    loadWithSettings({"shot_armor shell 0 100", "shot_damage shell 0 200", "shot_delta shell 50"});
+    struct Case {
+        int hit;
+        int damage;
+        int armor;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 7, 100, 7},    // bullet keeps the default line: threshold 0, min(7, 7 * 7 / 1)
+        {0, 0, 100, 0},    // a threshold not below the damage stops it
+        {1, 400, 56, 0},   // threshold 400, not below 400
+        {1, 600, 56, 600}, // (600 - 400) * 600 / 50 = 2400, capped at the damage
+        {1, 50, 246, 30},  // threshold 20: (50 - 20) * 50 / 50
+        {1, 45, 246, 22},  // (45 - 20) * 45 / 50 = 22.5, cut toward zero
+    };
+    for (const Case& c : cases) {
+        int32_t damage = c.damage;
+        applyHitArmor(c.hit, damage, c.armor);
+        EXPECT_EQ(damage, c.expected) << c.hit << " " << c.damage << " " << c.armor;
+    }
+}
+
+TEST_F(MiscTablesTest, TanksOnArmorProtectionUsesTheProtectionRow) {
+    loadWithSettings({"tanksonarmorprotection flak 56 200 300 -10"});
+    const ProtectionTable& table = settings().tanksOnArmorProtection;
+    EXPECT_EQ(table[2][0].base, 200);
+    EXPECT_EQ(table[2][0].spread, -144);
+    EXPECT_EQ(table[2][1].base, 0);     // 256 - 300 limited to 0
+    EXPECT_EQ(table[2][1].spread, 256); // 256 + 10 limited to 256
+    EXPECT_EQ(table[2][2].base, 256);   // missing words read 0
+    EXPECT_EQ(table[0][0].base, 256);
+}
+
+} // namespace

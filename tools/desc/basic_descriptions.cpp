@@ -1,0 +1,44 @@
+#include "tools/desc/basic_descriptions.h"
+
+#include "tools/desc/desc_writer.h"
+
+bool writeBasicDescriptions(const std::string& folder) {
+    DescWriter w(folder);
+    bool ok = w.writeHitTypes(
+        {{"bullet", 0, 0, "one", 4080}, {"shell", 64, 8, "all", 0}, {"flak", 48, 6, "air", 1}});
+    ok = ok && w.writeNameList("targettypes", {"sold", "tank", "gun", "car", "air"});
+    ok = ok && w.writeNameList("groundtypes", {"ground", "water", "shallows"});
+    ok = ok && w.writeNameList("boomtypes", {"small", "big"});
+    ok = ok && w.writeNameList("selunittypes", {"single", "group"});
+    ok = ok && w.writeNameList("priceptypes", {"light", "heavy"});
+    ok = ok && w.writeNameList("soundtypes", {"soldier", "tanker"});
+    ok = ok && w.writeMisc({"- game settings", "winscore 1000", "loosescore 1000", "shot_armor shell 0 256",
+                            "shot_damage shell 0 256", "shot_delta shell 64", "soldclr german 20 20 10",
+                            "starscore 1 100"});
+    ok =
+        ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
+                             "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",
+                             "scream soldier german 1 50 underattack sold_hit"});
+    ok = ok && w.writeTexts({{"TANK_NAME", "Medium tank"}, {"RIFLE_NAME", "Rifleman"}});
+
+    ok = ok && w.writeList("animat", {{"animat", "flash"}});
+    ok = ok && w.writeDesc("animat", "flash", {"- muzzle flash"});
+    ok = ok && w.writeList("explosions", {{"standart", "boom"}});
+    ok = ok && w.writeDesc("explosions", "boom", {"- shell burst"});
+    ok = ok && w.writeList("shots", {{"invis", "bullet"}, {"rocket", "rocket"}});
+    ok = ok && w.writeDesc("shots", "bullet", {"- rifle bullet"});
+    ok = ok && w.writeDesc("shots", "rocket", {"- rocket"});
+    ok = ok && w.writeList("units", {{"guner", "rifleman"}, {"tank", "tank"}});
+    ok =
+        ok && w.writeDesc("units", "rifleman",
+                          {"name $RIFLE_NAME", "shortname Rifle", "health 10", "sight 6 9", "targettype sold",
+                           "soundtype soldier", "native german", "scoretype sold", "walkonwater 0"});
+    ok = ok &&
+         w.writeDesc("units", "tank",
+                     {"name $TANK_NAME", "shortname Tank", "health 300", "sight 5 8", "targettype tank",
+                      "armor shell 56 120", "armor bullet 200 250", "dieexplosion boom", "crew_unit rifleman",
+                      "crew_number 3", "soundtype tanker", "native german", "scoretype tank"});
+    ok = ok && w.writeList("avia", {{"spyplane", "scout"}});
+    ok = ok && w.writeDesc("avia", "scout", {"- reconnaissance plane"});
+    return ok;
+}
