@@ -1,4 +1,5 @@
 // zqhost: the program that loads the draw back-end and the game module and drives them.
+#include "host/audio_device.h"
 #include "host/debug_log.h"
 #include "host/draw_backend.h"
 #include "host/game_phase.h"
@@ -94,7 +95,16 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         return 1;
     }
 
+    // Sound only with a window: headless runs (tests, CI) have no audio device.
+    HostAudio audio;
+    if (window.headless()) {
+        log.hostLine("headless: running without sound");
+    } else {
+        audio.open(log);
+    }
+
     RecordLinks links{gameFolder, commandLine, window.hwnd(), log.record(), screen, options.keyboard};
+    links.sound = audio.record();
     if (!prepareModuleRecords(*records, links, error)) {
         log.hostLine(error);
         return 1;
@@ -132,6 +142,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
     log.setPrefixSource(nullptr);
 
+    audio.close();
     backEnd.closeDirectDraw();
     backEnd.unload();
     if (result.end == PhaseEnd::LOAD_FAILED || result.end == PhaseEnd::INIT_FAILED)

@@ -44,7 +44,7 @@ bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std:
     shared.nextMission = NEXT_MISSION_NONE;
     shared.nextMissionArg = 0;
     records.sound.directSound = nullptr;
-    shared.sound = &records.sound;
+    shared.sound = links.sound != nullptr ? links.sound : &records.sound;
     shared.screen = links.screen;
     shared.resources = records.strings.handle();
     shared.dplay = nullptr;

@@ -11,7 +11,7 @@ struct ModuleRecords {
     HostContext context{};
     AppWindow window{};
     SharedRecord shared{};
-    SoundDevice sound{}; // no audio yet: a device without DirectSound
+    SoundDevice sound{}; // the device without DirectSound, handed over when the host has no audio
     Win32Instance instance{};
     KeyboardHost keyboard{}; // what the module's DirectInput keyboard reads
     StringTable strings;
@@ -26,6 +26,7 @@ struct RecordLinks {
     DebugLog* log = nullptr;
     ScreenDesc* screen = nullptr;
     bool keyboard = true; // false: the instance offers no keyboard device (a test hook)
+    SoundDevice* sound = nullptr; // the host's audio device record; null: no sound
 };
 
 // The ini file of the host in a game folder.

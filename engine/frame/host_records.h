@@ -155,10 +155,69 @@ static_assert(offsetof(DebugLog, listBox) == 16);
 static_assert(offsetof(DebugLog, mutex) == 24);
 static_assert(sizeof(DebugLogOps) == 13 * sizeof(void*));
 
-// The sound device record the host supplies; its first word is the DirectSound interface.
-struct SoundDevice {
-    void* directSound; // null when there is no sound
+struct IDirectSound;
+struct IDirectSoundBuffer;
+class SoundBuffer;
+class Stream;
+
+// One voice of the host's voice table: the sample it plays on a duplicate of the sample's buffer.
+// The module side (engine/sound) plays and stops it through the device handed to setSoundDevice.
+struct SoundVoice {
+    SoundBuffer* sample;        // playing, or null when idle
+    int32_t volume;             // hundredths of a decibel
+    int32_t pan;                // -10000..10000
+    int32_t cutoff;             // hundredths of a decibel; below it the voice is not heard
+    IDirectSoundBuffer* buffer; // the duplicate playing, or null when idle
+    uint32_t startTick;         // GetTickCount when the voice started, kept by whoever starts it
+
+    // 1 when the sample plays; 0 with the device's lastError set (the voice is then idle).
+    int32_t play(SoundBuffer* sample, float volume, float pan);
+    void stop();
+    void updatePan(float pan);
+    void setVolume(float volume);
+    void setCutoff(float cutoff);
 };
+
+// The sound device record the host supplies; a null directSound means no sound. The module side
+// (engine/sound) makes samples on it and keeps its master volume and cut-off.
+struct SoundDevice {
+    IDirectSound* directSound;         // null when there is no sound
+    IDirectSoundBuffer* primaryBuffer; // its volume is the master volume
+    int32_t lastError;                 // SoundError of the last failure
+    int32_t lastResult;                // HRESULT of the last call that creates, duplicates, plays or locks
+    int32_t voiceCount;
+    SoundVoice* voices;   // voiceCount of them
+    int32_t panSwap;      // non-zero exchanges left and right
+    int32_t masterVolume; // hundredths of a decibel
+    int32_t cutoffVolume; // hundredths of a decibel
+
+    // A static PCM buffer of that format with pan and volume control, or null (error 7 or 9).
+    IDirectSoundBuffer* createBuffer(uint32_t bytes, uint32_t channels, uint32_t bitsPerSample,
+                                     uint32_t samplesPerSecond);
+    // A sample whose bytes come from source, or null (error 7, 9 or 10).
+    SoundBuffer* createSample(Stream& source, uint32_t bytes, uint32_t channels, uint32_t bitsPerSample,
+                              uint32_t samplesPerSecond, uint32_t flags);
+    void stopAll();
+    void setMasterVolume(float volume);
+    void setCutoffVolume(float volume);
+    // Stops the voices that started at least 300 ms ago and whose buffer no longer plays.
+    void reapVoices();
+};
+
+static_assert(offsetof(SoundVoice, volume) == 8);
+static_assert(offsetof(SoundVoice, cutoff) == 16);
+static_assert(offsetof(SoundVoice, buffer) == 24);
+static_assert(offsetof(SoundVoice, startTick) == 32);
+static_assert(sizeof(SoundVoice) == 40);
+static_assert(offsetof(SoundDevice, primaryBuffer) == 8);
+static_assert(offsetof(SoundDevice, lastError) == 16);
+static_assert(offsetof(SoundDevice, lastResult) == 20);
+static_assert(offsetof(SoundDevice, voiceCount) == 24);
+static_assert(offsetof(SoundDevice, voices) == 32);
+static_assert(offsetof(SoundDevice, panSwap) == 40);
+static_assert(offsetof(SoundDevice, masterVolume) == 44);
+static_assert(offsetof(SoundDevice, cutoffVolume) == 48);
+static_assert(sizeof(SoundDevice) == 56);
 
 // The module exports, as the host finds them.
 extern "C" {

@@ -99,6 +99,11 @@ HANDLE CreateMutexA(void* attributes, BOOL initialOwner, const char* name);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL ReleaseMutex(HANDLE handle);
 BOOL CloseHandle(HANDLE handle);
+// An event that one wait clears (manualReset 0) or that stays set until ResetEvent. Names are
+// accepted and not shared: every call makes a new event.
+HANDLE CreateEventA(void* attributes, BOOL manualReset, BOOL initialState, const char* name);
+BOOL SetEvent(HANDLE handle);
+BOOL ResetEvent(HANDLE handle);
 
 DWORD timeGetTime();
 DWORD GetTickCount();

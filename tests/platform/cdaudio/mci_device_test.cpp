@@ -1,0 +1,224 @@
+#include "platform/cdaudio/cdaudio.h"
+#include "platform/cdaudio/cdaudio_testing.h"
+#include "platform/dsound/software_direct_sound.h"
+#include "tests/host/temp_folder.h"
+#include "tests/platform/cdaudio/wave_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+DWORD g_now = 0;
+
+// A disc in a temporary music folder, the clock under the test's hand, no audio output.
+class MciDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        cdaudioTestReset();
+        mciSetAudioOutput(nullptr);
+        g_now = 5000;
+        win32SetClock([] { return g_now; });
+        music_ = folder_.file("music");
+        std::filesystem::create_directory(music_);
+        cdaudioTestSetMusicFolder(music_);
+    }
+    void TearDown() override {
+        cdaudioTestReset();
+        mciSetAudioOutput(nullptr);
+        win32SetClock(nullptr);
+    }
+
+    MCIERROR send(const std::string& command) {
+        reply_[0] = 'x';
+        return mciSendStringA(command.c_str(), reply_, sizeof(reply_), nullptr);
+    }
+    std::string mode() {
+        EXPECT_EQ(send("status cdx mode"), 0u);
+        return reply_;
+    }
+    void openDisc() {
+        ASSERT_EQ(send("open cdaudio shareable alias cdx wait"), 0u);
+        ASSERT_EQ(send("set cdx time format tmsf wait"), 0u);
+    }
+
+    TempFolder folder_;
+    std::string music_;
+    char reply_[256] = {};
+};
+
+TEST_F(MciDeviceTest, NoMusicFolderMeansNoDisc) {
+    std::filesystem::remove(music_);
+    EXPECT_EQ(send("open cdaudio shareable alias cdx wait"), MCIERR_DEVICE_NOT_READY);
+    EXPECT_EQ(send("status cdx mode"), MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MciDeviceTest, CommandsReachOnlyTheOpenAlias) {
+    EXPECT_EQ(send("status cdx mode"), MCIERR_INVALID_DEVICE_NAME);
+    openDisc();
+    EXPECT_EQ(mode(), "stopped");
+    EXPECT_EQ(send("open cdaudio alias cdx"), MCIERR_DEVICE_OPEN);
+    EXPECT_EQ(send("stop other"), MCIERR_INVALID_DEVICE_NAME);
+    EXPECT_EQ(send("eject cdx"), MCIERR_UNRECOGNIZED_COMMAND);
+    EXPECT_EQ(send("set cdx time format frames"), MCIERR_UNRECOGNIZED_COMMAND);
+    EXPECT_EQ(send(""), MCIERR_UNRECOGNIZED_COMMAND);
+    EXPECT_EQ(send("close cdx wait"), 0u);
+    EXPECT_EQ(send("stop cdx"), MCIERR_INVALID_DEVICE_NAME);
+}
+
+TEST_F(MciDeviceTest, TrackIsTheFileNamedByItsNumber) {
+    writeBytes(music_ + "/02.wav", waveBytes(oneSecond(0x90)));
+    writeBytes(music_ + "/3.WAV", waveBytes(oneSecond(0x90)));
+    writeBytes(music_ + "/track4.wav", waveBytes(oneSecond(0x90)));
+    writeBytes(music_ + "/5.wav", {'n', 'o', 't'});
+    openDisc();
+    EXPECT_EQ(send("status cdx number of tracks"), 0u);
+    EXPECT_STREQ(reply_, "5");
+    struct Case {
+        const char* command;
+        MCIERROR result;
+    };
+    const Case cases[] = {
+        {"play cdx from 2 to 3", 0},
+        {"play cdx from 3", 0},
+        {"play cdx from 3:00:10:00 to 4", 0},
+        {"play cdx from 4 to 5", MCIERR_OUTOFRANGE}, // "track4.wav" is not named by a number
+        {"play cdx from 5 to 6", MCIERR_FILE_READ},
+        {"play cdx from 1 to 2", MCIERR_OUTOFRANGE},
+        {"play cdx from x to 2", MCIERR_BAD_INTEGER},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send(c.command), c.result) << c.command;
+}
+
+TEST_F(MciDeviceTest, SilentTrackPlaysForItsLengthOnTheClock) {
+    writeBytes(music_ + "/2.wav", waveBytes(oneSecond(0x90)));
+    openDisc();
+    ASSERT_EQ(send("play cdx from 2 to 3"), 0u);
+    EXPECT_EQ(mode(), "playing");
+    g_now += 400;
+    ASSERT_EQ(send("pause cdx"), 0u);
+    EXPECT_EQ(mode(), "paused");
+    g_now += 10000; // a pause does not count
+    ASSERT_EQ(send("resume cdx"), 0u);
+    g_now += 599;
+    EXPECT_EQ(mode(), "playing");
+    g_now += 1;
+    EXPECT_EQ(mode(), "stopped");
+    ASSERT_EQ(send("play cdx from 2 to 3"), 0u);
+    ASSERT_EQ(send("stop cdx"), 0u);
+    EXPECT_EQ(mode(), "stopped");
+}
+
+TEST_F(MciDeviceTest, TrackIsHeardOnTheOutputAtTheLinesVolume) {
+    // 16-bit stereo: left 8000, right -8000, for 100 frames.
+    WaveSpec spec;
+    spec.channels = 2;
+    spec.bits = 16;
+    for (int i = 0; i < 100; i++) {
+        appendU16(spec.samples, 8000);
+        appendU16(spec.samples, static_cast<uint16_t>(-8000));
+    }
+    writeBytes(music_ + "/2.wav", waveBytes(spec));
+    auto* output = new SoftwareDirectSound(22050);
+    mciSetAudioOutput(output);
+    openDisc();
+
+    DWORD half[2] = {32768, 32768};
+    MixerControlDetails details;
+    details.controlId = 1;
+    details.channels = 2;
+    details.values = half;
+    MixerLine line;
+    line.componentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
+    ASSERT_EQ(mixerGetLineInfoA(0, &line), MMSYSERR_NOERROR);
+    MixerControl control;
+    control.lineId = line.lineId;
+    control.controlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
+    ASSERT_EQ(mixerGetLineControlsA(0, &control), MMSYSERR_NOERROR);
+    details.controlId = control.controlId;
+    ASSERT_EQ(mixerSetControlDetails(0, &details), MMSYSERR_NOERROR);
+
+    ASSERT_EQ(send("play cdx from 2 to 3"), 0u);
+    std::vector<int16_t> block(2 * 120);
+    output->render(block.data(), 120);
+    double gain = std::pow(10.0, static_cast<int32_t>(20.0 * std::log10(32768.0 / 65535.0) * 100.0) / 2000.0);
+    EXPECT_NEAR(block[0], 8000 * gain, 1.0);
+    EXPECT_NEAR(block[1], -8000 * gain, 1.0);
+    EXPECT_EQ(block[2 * 110], 0);
+    EXPECT_EQ(mode(), "stopped"); // the output played it to its end
+
+    ASSERT_EQ(send("close cdx"), 0u);
+    mciSetAudioOutput(nullptr);
+    EXPECT_EQ(output->Release(), 0u); // the track's buffer went with the close
+}
+
+TEST_F(MciDeviceTest, BadTrackFilesAreRefused) {
+    WaveSpec threeChannels = oneSecond(0x80);
+    threeChannels.channels = 3;
+    WaveSpec float32 = oneSecond(0x80);
+    float32.formatTag = 3;
+    WaveSpec dataFirst = oneSecond(0x80);
+    dataFirst.dataFirst = true;
+    WaveSpec empty;
+    std::vector<uint8_t> truncated = waveBytes(oneSecond(0x80));
+    truncated.resize(30);
+    const std::vector<uint8_t> files[] = {waveBytes(threeChannels), waveBytes(float32), waveBytes(dataFirst),
+                                          waveBytes(empty),         truncated,          {'R', 'I', 'F', 'F'}};
+    openDisc();
+    for (const std::vector<uint8_t>& bytes : files) {
+        writeBytes(music_ + "/2.wav", bytes);
+        EXPECT_EQ(send("play cdx from 2 to 3"), MCIERR_FILE_READ) << "file of " << bytes.size() << " bytes";
+    }
+    // Extra chunks are skipped, padding included; a data chunk cut short keeps what is there.
+    WaveSpec extra = oneSecond(0x80);
+    extra.extraChunk = true;
+    writeBytes(music_ + "/2.wav", waveBytes(extra));
+    EXPECT_EQ(send("play cdx from 2 to 3"), 0u);
+    std::vector<uint8_t> cut = waveBytes(oneSecond(0x80));
+    cut.resize(cut.size() - 11025);
+    writeBytes(music_ + "/2.wav", cut);
+    ASSERT_EQ(send("play cdx from 2 to 3"), 0u);
+    g_now += 499;
+    EXPECT_EQ(mode(), "playing");
+    g_now += 1;
+    EXPECT_EQ(mode(), "stopped");
+}
+
+TEST_F(MciDeviceTest, MixerOffersTheCdLineVolume) {
+    MixerCaps caps;
+    EXPECT_EQ(mixerGetDevCapsA(0, &caps), MMSYSERR_NOERROR);
+    EXPECT_EQ(mixerGetDevCapsA(1, &caps), MMSYSERR_BADDEVICEID);
+    MixerLine line;
+    line.componentType = 0x1004; // not the CD line
+    EXPECT_EQ(mixerGetLineInfoA(0, &line), MIXERR_INVALLINE);
+    line.componentType = MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC;
+    ASSERT_EQ(mixerGetLineInfoA(0, &line), MMSYSERR_NOERROR);
+    EXPECT_EQ(line.channels, 2u);
+    MixerControl control;
+    control.lineId = line.lineId;
+    control.controlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
+    ASSERT_EQ(mixerGetLineControlsA(0, &control), MMSYSERR_NOERROR);
+    EXPECT_EQ(control.maximum, MIXER_VOLUME_MAX);
+
+    DWORD values[2] = {1000, 70000};
+    MixerControlDetails details;
+    details.controlId = control.controlId;
+    details.channels = 2;
+    details.values = values;
+    ASSERT_EQ(mixerSetControlDetails(0, &details), MMSYSERR_NOERROR);
+    DWORD read[2] = {};
+    details.values = read;
+    ASSERT_EQ(mixerGetControlDetailsA(0, &details), MMSYSERR_NOERROR);
+    EXPECT_EQ(read[0], 1000u);
+    EXPECT_EQ(read[1], MIXER_VOLUME_MAX); // clamped
+    details.channels = 3;
+    EXPECT_EQ(mixerGetControlDetailsA(0, &details), MMSYSERR_INVALPARAM);
+
+    cdaudioTestSetMixerLine(false);
+    EXPECT_EQ(mixerGetLineInfoA(0, &line), MIXERR_INVALLINE);
+}
+
+} // namespace
