@@ -1,6 +1,7 @@
 // Copies of pixels to the screen and between memory images. Every copy is cut to what it can reach:
 // the screen (the build's, and no more than the primary surface), an image's row length (its pitch),
 // and non-negative origins; any width is copied.
+#include "draw/clip.h"
 #include "draw/draw_local.h"
 #include "platform/ddraw/ddraw.h"
 
@@ -10,24 +11,6 @@
 #include <functional>
 
 namespace {
-
-// Cuts a span of len pixels that starts at a in one picture and at b in another so that it starts at
-// 0 or later in both and ends before aLimit and bLimit; false when nothing is left.
-bool clipSpan(int32_t& a, int32_t& b, int32_t& len, int64_t aLimit, int64_t bLimit) {
-    int64_t from = a;
-    int64_t to = b;
-    int64_t count = len;
-    const int64_t cut = std::max<int64_t>({0, -from, -to});
-    from += cut;
-    to += cut;
-    count = std::min({count - cut, aLimit - from, bLimit - to});
-    if (count <= 0)
-        return false;
-    a = static_cast<int32_t>(from);
-    b = static_cast<int32_t>(to);
-    len = static_cast<int32_t>(count);
-    return true;
-}
 
 // The part of the screen the copies may write: the build's screen, cut to the primary surface.
 bool screenExtent(int32_t& width, int32_t& height) {

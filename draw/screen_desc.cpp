@@ -18,9 +18,9 @@ void resetScreenDescriptor() {
 
 extern "C" ScreenDesc* KZDraw_Init() {
     ScreenDesc& desc = screenDesc();
-    desc.workBuffer = drawStore.work;
-    desc.backgroundBuffer = drawStore.background;
-    desc.depthBuffer = drawStore.depth;
+    desc.workBuffer = ringBuffer(WORK_RING);
+    desc.backgroundBuffer = ringBuffer(BACKGROUND_RING);
+    desc.depthBuffer = ringBuffer(DEPTH_RING);
     resetScreenDescriptor();
     storeDrawTable(desc.draw);
     return &desc;
