@@ -35,7 +35,8 @@ uint32_t KZ_file_read(const char* name, int32_t offset, void* buffer, int32_t ca
 // block's size goes to *loadedSize when asked.
 void* KZ_file_load(const char* name, int32_t offset, int32_t count, uint32_t* loadedSize = nullptr);
 // Loads a sprite pack of n items into one block tagged "pck %s" and points items[0..n-1] at the
-// items in it; null when the file is missing, damaged or memory runs out.
+// items in it (null for an empty item); null when the file is missing, damaged (an item that is not
+// a whole sprite frame of the encoding its tag names counts as damage) or memory runs out.
 void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n);
 // Loads a record pack into one block tagged "rs2 %s": the block starts with count + 1 record
 // pointers (the last one at the end of the data), so record i runs from [i] to [i + 1]. The count

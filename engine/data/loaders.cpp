@@ -1,6 +1,7 @@
 #include "engine/data/data.h"
 #include "engine/data/data_local.h"
 
+#include "draw/sprite_frame.h"
 #include "engine/bytes/byte_reader.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
@@ -80,6 +81,22 @@ bool offsetsValid(const uint32_t* offsets, uint32_t n, uint32_t tableEnd, int64_
         if (offsets[i + 1] < offsets[i])
             return false;
     return fileSize < 0 || offsets[n] <= fileSize;
+}
+
+// The item's bytes hold the whole frame its encoding tag announces.
+bool frameIsWhole(const uint8_t* item, size_t size) {
+    if (size < SPRITE_HEADER_BYTES)
+        return false;
+    switch (static_cast<SpriteEncoding>(item[8])) {
+    case SpriteEncoding::RLE7:
+    case SpriteEncoding::RLE6:
+    case SpriteEncoding::SHADOW:
+    case SpriteEncoding::DIRECT:
+    case SpriteEncoding::ALPHA:
+        return checkSpriteFrame(item, size, static_cast<SpriteEncoding>(item[8])) != 0;
+    default:
+        return false;
+    }
 }
 
 // A stream's size when the format needs it for a check; -1 for gzip files, whose reads are checked.
@@ -181,8 +198,22 @@ void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n) {
         reportDamaged(name);
         return nullptr;
     }
-    for (uint32_t i = 0; i < count; ++i)
-        items[i] = block + (offsets[i] - tableEnd);
+    // Drawers read frames in place and trust their rows: every item must be a whole frame of the
+    // runs its tag names before anyone may draw it. An empty item is no frame at all.
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* item = block + (offsets[i] - tableEnd);
+        const size_t itemSize = offsets[i + 1] - offsets[i];
+        if (itemSize == 0) {
+            items[i] = nullptr;
+            continue;
+        }
+        if (!frameIsWhole(item, itemSize)) {
+            KZ_mem_free(block);
+            reportDamaged(name);
+            return nullptr;
+        }
+        items[i] = item;
+    }
     return block;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/heap/tagged_heap.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tools/pack/record_pack_writer.h"
+#include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
 #include <gtest/gtest.h>
@@ -89,16 +90,40 @@ TEST_F(DataLoaderTest, GzipFilesAreSizedByTheirContent) {
     EXPECT_EQ(KZ_file_read("packed.dat", 0, small.data(), 100, -1), 0u);
 }
 
+// A direct-colour frame of a w x h picture of one colour, made by the sprite encoder.
+Bytes directFrame(int32_t w, int32_t h, uint32_t rgb) {
+    SpriteEncodeOptions options;
+    options.encoding = SpriteEncoding::DIRECT;
+    return encodeSpriteFrame(SpritePicture(w, h, rgb), options);
+}
+
 TEST_F(DataLoaderTest, SpritePackItemsPointIntoOneBlock) {
-    writeData("two.pck", writeSpritePack({Bytes(8, 1), Bytes(10, 2)})); // offsets 12, 20, end 30
-    const uint8_t* items[2] = {};
-    auto* block = static_cast<uint8_t*>(KZ_pck_load("two.pck", items, 2));
+    Bytes first = directFrame(3, 2, 0x102030);
+    Bytes second = directFrame(5, 1, 0x405060);
+    writeData("two.pck", writeSpritePack({first, {}, second}));
+    const uint8_t* items[3] = {};
+    auto* block = static_cast<uint8_t*>(KZ_pck_load("two.pck", items, 3));
     ASSERT_NE(block, nullptr);
-    EXPECT_GE(KZ_mem_size(block), 18);
+    EXPECT_GE(KZ_mem_size(block), static_cast<int32_t>(first.size() + second.size()));
     EXPECT_EQ(items[0], block);
-    EXPECT_EQ(items[1], block + 8);
-    EXPECT_EQ(items[1][9], 2);
+    EXPECT_EQ(items[1], nullptr); // an empty item is no frame
+    EXPECT_EQ(items[2], block + first.size());
+    EXPECT_EQ(Bytes(items[2], items[2] + second.size()), second);
     KZ_mem_free(block);
+}
+
+TEST_F(DataLoaderTest, PackWithABrokenFrameIsRefused) {
+    Bytes frame = directFrame(4, 3, 0x112233);
+    Bytes rowsMissing(frame.begin(), frame.end() - 3); // the header claims more rows than the bytes hold
+    Bytes unknownTag = frame;
+    unknownTag[8] = 0x42;
+    for (const Bytes& broken : {rowsMissing, unknownTag, Bytes{1, 2, 3}}) {
+        writeData("broken.pck", writeSpritePack({frame, broken}));
+        log_.clear();
+        const uint8_t* items[2] = {};
+        EXPECT_EQ(KZ_pck_load("broken.pck", items, 2), nullptr);
+        EXPECT_TRUE(reportedDamaged("broken.pck"));
+    }
 }
 
 TEST_F(DataLoaderTest, DamagedSpritePacksAreRefused) {
