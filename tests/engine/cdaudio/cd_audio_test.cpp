@@ -2,7 +2,7 @@
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/cdaudio/cdaudio_testing.h"
 #include "tests/host/temp_folder.h"
-#include "tests/platform/cdaudio/wave_writer.h"
+#include "tools/audio/wave_writer.h"
 
 #include <gtest/gtest.h>
 

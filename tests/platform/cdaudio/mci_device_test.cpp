@@ -2,7 +2,7 @@
 #include "platform/cdaudio/cdaudio_testing.h"
 #include "platform/dsound/software_direct_sound.h"
 #include "tests/host/temp_folder.h"
-#include "tests/platform/cdaudio/wave_writer.h"
+#include "tools/audio/wave_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,14 +114,14 @@ TEST_F(MciDeviceTest, SilentTrackPlaysForItsLengthOnTheClock) {
 
 TEST_F(MciDeviceTest, TrackIsHeardOnTheOutputAtTheLinesVolume) {
     // 16-bit stereo: left 8000, right -8000, for 100 frames.
-    WaveSpec spec;
-    spec.channels = 2;
-    spec.bits = 16;
+    WaveSpec wave;
+    wave.channels = 2;
+    wave.bits = 16;
     for (int i = 0; i < 100; i++) {
-        appendU16(spec.samples, 8000);
-        appendU16(spec.samples, static_cast<uint16_t>(-8000));
+        appendU16(wave.samples, 8000);
+        appendU16(wave.samples, static_cast<uint16_t>(-8000));
     }
-    writeBytes(music_ + "/2.wav", waveBytes(spec));
+    writeBytes(music_ + "/2.wav", waveBytes(wave));
     auto* output = new SoftwareDirectSound(22050);
     mciSetAudioOutput(output);
     openDisc();

@@ -1,5 +1,6 @@
 #pragma once
-// Writes small PCM WAV files for the CD audio tests: a RIFF header, a format chunk, optional
+// Writes PCM WAV files (music tracks for the CD audio player and its tests): a RIFF header, a
+// format chunk, optional
 // extra chunks and the samples.
 #include <cstdint>
 #include <fstream>
@@ -31,32 +32,32 @@ inline void appendTag(std::vector<uint8_t>& out, const char* tag) {
         out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-inline std::vector<uint8_t> waveBytes(const WaveSpec& spec) {
+inline std::vector<uint8_t> waveBytes(const WaveSpec& wave) {
     std::vector<uint8_t> format;
     appendTag(format, "fmt ");
     appendU32(format, 16);
-    appendU16(format, spec.formatTag);
-    appendU16(format, spec.channels);
-    appendU32(format, spec.rate);
-    uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bits / 8);
-    appendU32(format, blockAlign * spec.rate);
+    appendU16(format, wave.formatTag);
+    appendU16(format, wave.channels);
+    appendU32(format, wave.rate);
+    uint16_t blockAlign = static_cast<uint16_t>(wave.channels * wave.bits / 8);
+    appendU32(format, blockAlign * wave.rate);
     appendU16(format, blockAlign);
-    appendU16(format, spec.bits);
+    appendU16(format, wave.bits);
     std::vector<uint8_t> data;
     appendTag(data, "data");
-    appendU32(data, static_cast<uint32_t>(spec.samples.size()));
-    data.insert(data.end(), spec.samples.begin(), spec.samples.end());
+    appendU32(data, static_cast<uint32_t>(wave.samples.size()));
+    data.insert(data.end(), wave.samples.begin(), wave.samples.end());
     std::vector<uint8_t> body;
     appendTag(body, "WAVE");
-    if (spec.dataFirst)
+    if (wave.dataFirst)
         body.insert(body.end(), data.begin(), data.end());
     body.insert(body.end(), format.begin(), format.end());
-    if (spec.extraChunk) {
+    if (wave.extraChunk) {
         appendTag(body, "LIST");
         appendU32(body, 3);
         body.insert(body.end(), {'a', 'b', 'c', 0}); // padded to an even size
     }
-    if (!spec.dataFirst)
+    if (!wave.dataFirst)
         body.insert(body.end(), data.begin(), data.end());
     std::vector<uint8_t> file;
     appendTag(file, "RIFF");
@@ -72,7 +73,7 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 
 // One second of 8-bit mono at 22050 samples per second, all at value.
 inline WaveSpec oneSecond(uint8_t value) {
-    WaveSpec spec;
-    spec.samples.assign(22050, value);
-    return spec;
+    WaveSpec wave;
+    wave.samples.assign(22050, value);
+    return wave;
 }
