@@ -1,7 +1,6 @@
 #pragma once
 // Writes PCM WAV files (music tracks for the CD audio player and its tests): a RIFF header, a
-// format chunk, optional
-// extra chunks and the samples.
+// format chunk, optional extra chunks and the samples.
 #include <cstdint>
 #include <fstream>
 #include <string>
