@@ -30,8 +30,7 @@ int functionIndex(const char* name) {
 uint32_t hexWord(const char* word) {
     uint32_t value = 0;
     for (; *word != '\0'; ++word) {
-        char c = *word;
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = hexDigit(*word);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<uint32_t>(digit);

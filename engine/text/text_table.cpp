@@ -1,6 +1,7 @@
 #include "engine/log/debug_log.h"
 #include "engine/file/file.h"
 #include "engine/text/text.h"
+#include "engine/text/tokenizer.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -11,16 +12,6 @@ namespace {
 constexpr int LNG_LINE_SIZE = 4096;
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 char simpleEscape(char c) {
     switch (c) {
@@ -83,8 +74,8 @@ uint32_t TextTable::appendText(const char* line, uint32_t continuation) {
         ++p;
         if (*p == 'x') {
             int value = 0;
-            while (hexValue(p[1]) >= 0)
-                value = (value * 16 + hexValue(*++p)) & 0xFF;
+            while (hexDigit(p[1]) >= 0)
+                value = (value * 16 + hexDigit(*++p)) & 0xFF;
             put(static_cast<char>(value));
         } else {
             put(simpleEscape(*p));

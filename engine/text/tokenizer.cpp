@@ -33,6 +33,16 @@ int32_t leadingInt(const char* text) {
     return static_cast<int32_t>(value);
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 float leadingFloat(const char* text) {
     // Only the plain decimal form counts (no hexadecimal, no "inf" or "nan"): take the longest
     // prefix of that form and let the library round it.

@@ -32,5 +32,7 @@ struct Tokenizer {
 // A signed decimal integer from the text's leading characters, saturated to 32 bits; 0 when the
 // text does not begin with a number.
 int32_t leadingInt(const char* text);
+// The value of a hexadecimal digit (either letter case), -1 for any other character.
+int hexDigit(char c);
 // A signed decimal real from the text's leading characters (digits, point, exponent); 0 when none.
 float leadingFloat(const char* text);
