@@ -25,7 +25,7 @@ struct RecordLinks {
     HWND hwnd = nullptr;
     DebugLog* log = nullptr;
     ScreenDesc* screen = nullptr;
-    bool keyboard = true; // false: the instance offers no keyboard device (a test hook)
+    bool keyboard = true;         // false: the instance offers no keyboard device (a test hook)
     SoundDevice* sound = nullptr; // the host's audio device record; null: no sound
 };
 

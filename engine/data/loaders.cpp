@@ -54,18 +54,23 @@ bool restOfFile(ResourceStream& stream, std::vector<uint8_t>& content, int32_t& 
     return true;
 }
 
-bool openData(const char* name, ResourceStream& stream) { return KZ_file_open(name, stream, 0) != 0; }
+bool openData(const char* name, ResourceStream& stream) {
+    return KZ_file_open(name, stream, 0) != 0;
+}
 
 bool seekTo(Stream& stream, int32_t offset) {
     return offset == -1 || stream.seek(offset, STREAM_SEEK_START) == offset;
 }
 
-void reportDamaged(const char* name) { showError(KZFILE, DAMAGED_FILE, name); }
+void reportDamaged(const char* name) {
+    showError(KZFILE, DAMAGED_FILE, name);
+}
 
 // Reads n little-endian words from the stream.
 bool readWords(Stream& stream, uint32_t* words, uint32_t n) {
     std::vector<uint8_t> bytes(size_t{n} * 4);
-    if (n > 0 && stream.read(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
+    if (n > 0 &&
+        stream.read(bytes.data(), static_cast<uint32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
         return false;
     ByteReader reader(bytes.data(), bytes.size());
     for (uint32_t i = 0; i < n; ++i)
@@ -100,7 +105,9 @@ bool frameIsWhole(const uint8_t* item, size_t size) {
 }
 
 // A stream's size when the format needs it for a check; -1 for gzip files, whose reads are checked.
-int64_t knownSize(ResourceStream& stream) { return isGzip(stream) ? -1 : stream.size(); }
+int64_t knownSize(ResourceStream& stream) {
+    return isGzip(stream) ? -1 : stream.size();
+}
 } // namespace
 
 uint32_t KZ_file_open(const char* name, Stream& stream, uint32_t quiet) {
@@ -182,7 +189,8 @@ void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n) {
     const uint32_t count = static_cast<uint32_t>(n);
     std::vector<uint32_t> offsets(count + 1);
     const uint32_t tableEnd = 4 * count + 4;
-    if (!readWords(stream, offsets.data(), count + 1) || !offsetsValid(offsets.data(), count, tableEnd, knownSize(stream))) {
+    if (!readWords(stream, offsets.data(), count + 1) ||
+        !offsetsValid(offsets.data(), count, tableEnd, knownSize(stream))) {
         reportDamaged(name);
         return nullptr;
     }
@@ -230,7 +238,8 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
     }
     std::vector<uint32_t> offsets(size_t{count} + 1);
     const uint32_t tableEnd = 4 * count + 8;
-    if (!readWords(stream, offsets.data(), count + 1) || !offsetsValid(offsets.data(), count, tableEnd, fileSize)) {
+    if (!readWords(stream, offsets.data(), count + 1) ||
+        !offsetsValid(offsets.data(), count, tableEnd, fileSize)) {
         reportDamaged(name);
         return nullptr;
     }
@@ -241,7 +250,8 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
         reportDamaged(name);
         return nullptr;
     }
-    auto** block = static_cast<uint8_t**>(KZ_mem_alloc(static_cast<uint32_t>(pointerBytes + dataSize), "rs2 %s", name));
+    auto** block =
+        static_cast<uint8_t**>(KZ_mem_alloc(static_cast<uint32_t>(pointerBytes + dataSize), "rs2 %s", name));
     if (block == nullptr)
         return nullptr;
     uint8_t* data = reinterpret_cast<uint8_t*>(block) + pointerBytes;
@@ -294,7 +304,8 @@ int32_t KZ_rs2_readRecord(const char* name, int32_t index, void* buffer, int32_t
     }
     if (begin == end || capacity <= 0)
         return 0;
-    uint32_t want = end - begin < static_cast<uint32_t>(capacity) ? end - begin : static_cast<uint32_t>(capacity);
+    uint32_t want =
+        end - begin < static_cast<uint32_t>(capacity) ? end - begin : static_cast<uint32_t>(capacity);
     if (stream.seek(static_cast<int32_t>(begin), STREAM_SEEK_START) != static_cast<int32_t>(begin))
         return 0;
     int32_t got = stream.read(buffer, want);

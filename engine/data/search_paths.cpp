@@ -39,4 +39,6 @@ int setMapSearchPath() {
     return 1;
 }
 
-void unmountDataFiles() { unmountAll(); }
+void unmountDataFiles() {
+    unmountAll();
+}

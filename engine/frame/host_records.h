@@ -37,11 +37,11 @@ constexpr int PLAYER_RESULT_COUNT = 12;
 constexpr size_t HOST_INI_ROOM = 0x114c - 12; // iniPath and the host bytes after it
 
 struct AppWindow {
-    HINSTANCE instance;     // handed to DirectInput
-    const char* commandLine; // the program's command line
-    HWND hwnd;              // owner of message boxes, cooperative window of the keyboard
+    HINSTANCE instance;           // handed to DirectInput
+    const char* commandLine;      // the program's command line
+    HWND hwnd;                    // owner of message boxes, cooperative window of the keyboard
     uint8_t hostRoom[0x14c - 12]; // window class, title and creation values: the host's
-    uint32_t active;        // 1 while the main window has the input focus
+    uint32_t active;              // 1 while the main window has the input focus
 };
 
 struct DebugLog;
@@ -79,9 +79,9 @@ struct DebugLog {
 };
 
 struct HostContext {
-    int32_t state;         // HostState
-    const char* logPrefix; // written by VModule_Init: the module's log-line prefix
-    uint32_t hostWord8;    // the host's
+    int32_t state;               // HostState
+    const char* logPrefix;       // written by VModule_Init: the module's log-line prefix
+    uint32_t hostWord8;          // the host's
     char iniPath[HOST_INI_ROOM]; // zero-terminated ini file path, then host bytes
     AppWindow* window;
     struct SharedRecord* shared;

@@ -146,4 +146,6 @@ StaticHook::StaticHook(ChainNode** head, int32_t priority, ChainCallback callbac
     ModuleChain::add(&node_, head, priority, reinterpret_cast<void*>(callback));
 }
 
-StaticHook::~StaticHook() { ModuleChain::remove(&node_); }
+StaticHook::~StaticHook() {
+    ModuleChain::remove(&node_);
+}

@@ -23,8 +23,8 @@ struct ModuleChains {
     ChainNode* playChain;
     ChainNode* doneChain;
     ChainNode* handleChain;
-    ChainNode* runCursor;  // the node being run, null outside a run
-    bool cursorPending;    // runCursor was moved to a successor that has not run yet
+    ChainNode* runCursor; // the node being run, null outside a run
+    bool cursorPending;   // runCursor was moved to a successor that has not run yet
 };
 
 extern ModuleChains moduleChains;
@@ -50,13 +50,13 @@ void removeHandleCallback(HandleCallback callback);
 
 // A permanent hook: a static node added when the library is loaded and removed when it unloads.
 class StaticHook {
-public:
+  public:
     StaticHook(ChainNode** head, int32_t priority, ChainCallback callback);
     ~StaticHook();
     StaticHook(const StaticHook&) = delete;
     StaticHook& operator=(const StaticHook&) = delete;
     ChainNode* node() { return &node_; }
 
-private:
+  private:
     ChainNode node_{};
 };

@@ -6,7 +6,8 @@ AppWindow* currentWindow = nullptr;
 DebugLog* debugLog = nullptr;
 
 HMODULE hostStringTable() {
-    return hostContext != nullptr && hostContext->shared != nullptr ? hostContext->shared->resources : nullptr;
+    return hostContext != nullptr && hostContext->shared != nullptr ? hostContext->shared->resources
+                                                                    : nullptr;
 }
 
 extern "C" uint32_t VModule_Init(HostContext* context) {
@@ -19,7 +20,9 @@ extern "C" uint32_t VModule_Init(HostContext* context) {
     return runChain(moduleChains.initChainB);
 }
 
-extern "C" uint32_t VModule_Play() { return runChain(moduleChains.playChain); }
+extern "C" uint32_t VModule_Play() {
+    return runChain(moduleChains.playChain);
+}
 
 extern "C" uint32_t VModule_Done() {
     // Teardown runs every done callback whatever they answer.

@@ -24,7 +24,9 @@ void* allocTagged(uint32_t size, const char* tagText) {
     return block + MEM_TAG_SIZE;
 }
 
-char* blockOf(const void* data) { return const_cast<char*>(static_cast<const char*>(data)) - MEM_TAG_SIZE; }
+char* blockOf(const void* data) {
+    return const_cast<char*>(static_cast<const char*>(data)) - MEM_TAG_SIZE;
+}
 } // namespace
 
 void* KZ_mem_alloc(uint32_t size, const char* format, ...) {
@@ -63,4 +65,6 @@ void KZ_mem_free(void* data) {
         std::free(blockOf(data));
 }
 
-const char* KZ_mem_tag(const void* data) { return blockOf(data); }
+const char* KZ_mem_tag(const void* data) {
+    return blockOf(data);
+}

@@ -3,5 +3,7 @@
 
 void setPictureColourScale(float) {}
 void setPaletteColourScale(float) {}
-int reapplyPalettes(uint8_t) { return 1; }
+int reapplyPalettes(uint8_t) {
+    return 1;
+}
 void freePalettes() {}

@@ -58,7 +58,9 @@ void freeGameMode() {
     session.gameMode = nullptr;
 }
 
-void seedStartGenerators() { seedRandom(START_SEED); }
+void seedStartGenerators() {
+    seedRandom(START_SEED);
+}
 
 // Start steps shared by a new game and a savegame: paths, texts, sound, screen and the network.
 int startServices() {
@@ -69,7 +71,9 @@ int startServices() {
     return Net::start();
 }
 
-void stage(int32_t number) { LoadScreen::setStage(number); }
+void stage(int32_t number) {
+    LoadScreen::setStage(number);
+}
 
 void resetClock() {
     session.tickCount = 0;
@@ -323,8 +327,8 @@ void readTurnSettings() {
         session.turnTicks = setup.turnTicks;
         session.ownerColours = readSettingInt(Str::fromResource(STR_SETTING_OWNER_COLOURS), 1) != 0;
     } else {
-        session.tickMs = static_cast<uint32_t>(
-            readSettingInt(Str::fromResource(STR_SETTING_TICK_MS), static_cast<int32_t>(SINGLE_PLAY_TICK_MS)));
+        session.tickMs = static_cast<uint32_t>(readSettingInt(Str::fromResource(STR_SETTING_TICK_MS),
+                                                              static_cast<int32_t>(SINGLE_PLAY_TICK_MS)));
         session.turnTicks = SINGLE_PLAY_TURN_TICKS;
         session.ownerColours = false;
     }
@@ -332,7 +336,9 @@ void readTurnSettings() {
     errorHostStrings = session.sharedRecord->resources;
 }
 
-int loadingDone() { return LoadScreen::waitForPeers(); }
+int loadingDone() {
+    return LoadScreen::waitForPeers();
+}
 
 int frame() {
     session.frameTime = timeGetTime();
@@ -400,8 +406,8 @@ void teardown() {
 
 void loadColourScaleSettings() {
     int32_t picture = readSettingInt(Str::fromResource(STR_SETTING_COLOUR_SCALE, 0), 100);
-    int32_t palette =
-        readSettingInt(Str::fromResource(STR_SETTING_COLOUR_SCALE, static_cast<int>(mapInfo.mapNumber + 1)), 100);
+    int32_t palette = readSettingInt(
+        Str::fromResource(STR_SETTING_COLOUR_SCALE, static_cast<int>(mapInfo.mapNumber + 1)), 100);
     setPictureColourScale(static_cast<float>(picture) * 0.01f);
     setPaletteColourScale(static_cast<float>(palette) * 0.01f);
 }

@@ -16,7 +16,9 @@ constexpr char DEBUG_SECTION[] = "debug";
 constexpr char USE_INI_FILE_KEY[] = "useinifile";
 constexpr char MISSING_VALUE[] = "!"; // what the registry read of an integer gets for a missing value
 
-const char* iniPath() { return hostContext != nullptr ? hostContext->iniPath : ""; }
+const char* iniPath() {
+    return hostContext != nullptr ? hostContext->iniPath : "";
+}
 
 void hostString(uint32_t id, char (&buffer)[SECTION_NAME_SIZE]) {
     LoadStringA(hostStringTable(), id, buffer, SECTION_NAME_SIZE);

@@ -4,7 +4,7 @@
 
 // An owning heap string; the setting functions take their Str arguments over.
 class Str {
-public:
+  public:
     Str() = default;
     Str(const Str& other);
     Str(Str&& other) noexcept;
@@ -21,7 +21,7 @@ public:
     // Takes over a text allocated with new[].
     static void adopt(Str& target, char* text);
 
-private:
+  private:
     char* text_ = nullptr;
 };
 

@@ -42,7 +42,9 @@ Str& Str::operator=(Str other) noexcept {
     return *this;
 }
 
-Str::~Str() { delete[] text_; }
+Str::~Str() {
+    delete[] text_;
+}
 
 Str Str::format(const char* format, ...) {
     va_list args;

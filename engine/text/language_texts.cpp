@@ -76,7 +76,8 @@ int loadLanguageTexts() {
         }
     } else {
         uint32_t records = 0;
-        gameTexts = const_cast<const char**>(reinterpret_cast<char**>(KZ_rs2_load(TEXTS_BY_NUMBER_FILE, &records)));
+        gameTexts =
+            const_cast<const char**>(reinterpret_cast<char**>(KZ_rs2_load(TEXTS_BY_NUMBER_FILE, &records)));
         gameTextCount = gameTexts != nullptr ? records : 0;
     }
 

@@ -14,7 +14,7 @@ constexpr int32_t TEXT_NUMBER_LIMIT = 65536;
 
 // Named texts of "game.lng", found by the Adler-32 hash of the name (started from 0).
 class TextTable {
-public:
+  public:
     TextTable();
     // Adds the entries of a file opened on a new stream of the prototype's kind; 0 when it cannot
     // be opened. The first entry of a name wins.
@@ -30,7 +30,7 @@ public:
     // Forgets every text.
     void clear();
 
-private:
+  private:
     struct Slot {
         uint32_t hash = 0xFFFFFFFF;
         uint32_t text = 0xFFFFFFFF; // offset in the buffer; 0xFFFFFFFF marks an empty slot

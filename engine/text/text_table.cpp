@@ -1,5 +1,5 @@
-#include "engine/log/debug_log.h"
 #include "engine/file/file.h"
+#include "engine/log/debug_log.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
 
@@ -11,18 +11,28 @@ TextTable textTable;
 namespace {
 constexpr int LNG_LINE_SIZE = 4096;
 
-bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool isBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 char simpleEscape(char c) {
     switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return c >= '0' && c <= '9' ? static_cast<char>(c - '0') : c;
+    case 'a':
+        return 7;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    case 'v':
+        return 11;
+    default:
+        return c >= '0' && c <= '9' ? static_cast<char>(c - '0') : c;
     }
 }
 } // namespace
@@ -32,7 +42,9 @@ uint32_t textNameHash(const char* name) {
         adler32(0, reinterpret_cast<const Bytef*>(name), static_cast<uInt>(std::strlen(name))));
 }
 
-TextTable::TextTable() { clear(); }
+TextTable::TextTable() {
+    clear();
+}
 
 void TextTable::clear() {
     buffer_.assign(TEXT_BUFFER_SIZE, '\0');

@@ -8,8 +8,12 @@
 namespace {
 constexpr char DEFAULT_SEPARATORS[] = {' ', '\t', ',', '=', 0x1A, 0};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 int32_t leadingInt(const char* text) {

@@ -4,21 +4,21 @@
 
 // The game-mode base class.
 class CGame {
-public:
+  public:
     virtual ~CGame() = default;
-    virtual int load() = 0;            // the game mode's section of the descriptions
+    virtual int load() = 0; // the game mode's section of the descriptions
     virtual int readMissionDesc() = 0;
     virtual int afterWorldLoaded() = 0;
     virtual int resetStats() = 0;
     virtual int initState() = 0;
     virtual int afterStart() = 0;
-    virtual void frame() = 0;          // once per due, unpaused tick
+    virtual void frame() = 0; // once per due, unpaused tick
     virtual void shutdown() = 0;
 };
 
 // Single play.
 class CGameSingle : public CGame {
-public:
+  public:
     int load() override;
     int readMissionDesc() override;
     int afterWorldLoaded() override;
@@ -31,7 +31,7 @@ public:
 
 // Capture the flags, the mode of network games.
 class CGameFlags : public CGame {
-public:
+  public:
     int load() override;
     int readMissionDesc() override;
     int afterWorldLoaded() override;
@@ -55,8 +55,8 @@ void updateMissionGroupOwners();
 // The network turn driver.
 namespace Net {
 extern uint32_t localPlayer; // index of the local player in the player table
-int start(); // 0 on failure
-int turn();  // 1 when a world tick is due
+int start();                 // 0 on failure
+int turn();                  // 1 when a world tick is due
 void stop();
 } // namespace Net
 

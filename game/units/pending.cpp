@@ -5,11 +5,17 @@ Unit* unitList = nullptr;
 
 void Unit::putOnMap() {}
 
-int unitsStart() { return 1; }
+int unitsStart() {
+    return 1;
+}
 void unitsDone() {}
-int loadCurves() { return 1; }
+int loadCurves() {
+    return 1;
+}
 void freeMarchGroups() {}
-int initShotPools() { return 1; }
+int initShotPools() {
+    return 1;
+}
 void freeShotPools() {}
 void updateShots() {}
 void updateUnits() {}

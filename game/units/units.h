@@ -3,7 +3,7 @@
 
 // The base of every unit class.
 class Unit {
-public:
+  public:
     virtual ~Unit() = default;
     // Puts the unit onto the map grid at session start.
     virtual void putOnMap();

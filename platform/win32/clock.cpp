@@ -14,16 +14,22 @@ DWORD monotonicMilliseconds() {
 }
 } // namespace
 
-void win32SetClock(Win32Clock clock) { g_clock.store(clock); }
+void win32SetClock(Win32Clock clock) {
+    g_clock.store(clock);
+}
 
 DWORD timeGetTime() {
     Win32Clock clock = g_clock.load();
     return clock ? clock() : monotonicMilliseconds();
 }
 
-DWORD GetTickCount() { return timeGetTime(); }
+DWORD GetTickCount() {
+    return timeGetTime();
+}
 
-void win32SetDebugSink(Win32DebugSink sink) { g_debugSink.store(sink); }
+void win32SetDebugSink(Win32DebugSink sink) {
+    g_debugSink.store(sink);
+}
 
 void OutputDebugStringA(const char* text) {
     Win32DebugSink sink = g_debugSink.load();

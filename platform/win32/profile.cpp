@@ -53,12 +53,15 @@ std::string keyOf(const std::string& line, std::string* value) {
         return {};
     *value = trim(stripped.substr(equals + 1));
     // A value in matching quotes loses them.
-    if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') && value->back() == value->front())
+    if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
+        value->back() == value->front())
         *value = value->substr(1, value->size() - 2);
     return trim(stripped.substr(0, equals));
 }
 
-bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool sameName(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 bool findValue(const char* section, const char* key, const char* fileName, std::string* value) {
     if (section == nullptr || key == nullptr || fileName == nullptr)
@@ -98,7 +101,8 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
     return static_cast<UINT>(std::strtol(value.c_str(), nullptr, 10));
 }
 
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName) {
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
     if (section == nullptr || key == nullptr || fileName == nullptr)
         return 0;
     std::string path = resolveWindowsPath(fileName);

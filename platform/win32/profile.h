@@ -10,4 +10,5 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 // The value read as a signed decimal integer from its leading characters; the default when absent.
 UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName);
 // Writes the value into the section (made when missing); a null value deletes the key.
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName);

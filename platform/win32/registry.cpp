@@ -109,8 +109,9 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const uint8_t
     size_t end = text.find('\0');
     if (end != std::string::npos)
         text.resize(end);
-    return WritePrivateProfileStringA(VALUES_SECTION, name, text.c_str(), key->file.c_str()) ? ERROR_SUCCESS
-                                                                                             : ERROR_FILE_NOT_FOUND;
+    return WritePrivateProfileStringA(VALUES_SECTION, name, text.c_str(), key->file.c_str())
+               ? ERROR_SUCCESS
+               : ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegCloseKey(HKEY key) {

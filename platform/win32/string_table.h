@@ -12,7 +12,7 @@ struct StringTable {
     std::map<UINT, std::string> texts;
 
     StringTable();
-    bool loadFile(const std::string& path);      // false when the file cannot be read
-    bool parse(const std::string& content);      // false when a line is malformed (it is skipped)
+    bool loadFile(const std::string& path); // false when the file cannot be read
+    bool parse(const std::string& content); // false when a line is malformed (it is skipped)
     HMODULE handle() { return &module; }
 };

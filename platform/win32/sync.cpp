@@ -71,7 +71,9 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     return handle ? handle->wait(milliseconds) : WAIT_FAILED;
 }
 
-BOOL ReleaseMutex(HANDLE handle) { return handle ? handle->release() : 0; }
+BOOL ReleaseMutex(HANDLE handle) {
+    return handle ? handle->release() : 0;
+}
 
 BOOL CloseHandle(HANDLE handle) {
     delete handle;

@@ -56,7 +56,8 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
 
 bool writeDemoFolder(const std::string& folder, std::string& error) {
     fs::path root(folder);
-    return writeText(root / "zqhost.ini", HOST_INI, error) && writeText(root / "data" / "game.lng", GAME_LNG, error) &&
+    return writeText(root / "zqhost.ini", HOST_INI, error) &&
+           writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
            writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error);
 }

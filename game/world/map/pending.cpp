@@ -3,13 +3,23 @@
 
 MapInfo mapInfo{};
 
-int loadMap() { return 1; }
+int loadMap() {
+    return 1;
+}
 void freeMap() {}
 void saveMapFromGame() {}
-int loadMinesDesc() { return 1; }
-int initMinesFromMap() { return 1; }
+int loadMinesDesc() {
+    return 1;
+}
+int initMinesFromMap() {
+    return 1;
+}
 void tickTimedMines() {}
-int loadVisCircles() { return 1; }
+int loadVisCircles() {
+    return 1;
+}
 void freeVisCircles() {}
 void decayVisibility() {}
-int loadWeather() { return 1; }
+int loadWeather() {
+    return 1;
+}

@@ -3,6 +3,10 @@
 
 Player players[PLAYER_COUNT]{};
 
-int loadPlayers() { return 1; }
+int loadPlayers() {
+    return 1;
+}
 void freePlayers() {}
-int readMissionDesc() { return 1; }
+int readMissionDesc() {
+    return 1;
+}

@@ -15,7 +15,7 @@ namespace {
 
 // Game data in a mounted folder of the test's own.
 class DataLoaderTest : public FileTest {
-protected:
+  protected:
     DataLoaderTest() { mountDirectory((root_ + "/data/").c_str(), ""); }
     ~DataLoaderTest() override { unmountAll(); }
     void writeData(const std::string& name, const Bytes& bytes) {

@@ -13,7 +13,7 @@ namespace {
 
 // A host whose ini file names the search paths, and a game folder as the working directory.
 class SearchPathTest : public FileTest {
-protected:
+  protected:
     SearchPathTest() {
         strings_.parse("155 = Paths\n158 = GamePaths\n76 = CommonPaths\n159 = MapPaths%i\n");
         shared_.resources = strings_.handle();
@@ -51,7 +51,8 @@ TEST_F(SearchPathTest, GameListShadowsCommonListWhichShadowsTheMapList) {
     writeFile("map4/misc/misc", "map misc");
     writeFile("map4/rhombs.pl", "map only");
     writeFile("XCHNG/TOGAME/map_info", Bytes{3, 0, 0, 0, 9, 9});
-    settings("GamePaths=" + root_ + "/game/\nCommonPaths=" + root_ + "/common/\nMapPaths4=" + root_ + "/map4/\n");
+    settings("GamePaths=" + root_ + "/game/\nCommonPaths=" + root_ + "/common/\nMapPaths4=" + root_ +
+             "/map4/\n");
     EXPECT_EQ(setDataSearchPaths(), 1);
     EXPECT_EQ(read("UNITS\\TANK.INF"), "game");
     EXPECT_EQ(read("misc\\misc"), "common misc");

@@ -15,7 +15,7 @@ uint32_t g_result = 1;
 
 // Each test gets empty chains and restores whatever the program had.
 class ModuleChainTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = moduleChains;
         moduleChains = ModuleChains{};
@@ -36,7 +36,9 @@ template <int N> uint32_t fail() {
     g_ran.push_back(std::to_string(N));
     return 0;
 }
-void* cb(ChainCallback callback) { return reinterpret_cast<void*>(callback); }
+void* cb(ChainCallback callback) {
+    return reinterpret_cast<void*>(callback);
+}
 
 TEST_F(ModuleChainTest, PlayChainRunsByAscendingPriorityEqualOnesInOrderOfAddition) {
     ModuleChain::add(&nodes_[0], &moduleChains.playChain, 5, cb(mark<1>));

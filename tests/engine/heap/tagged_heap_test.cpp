@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string tagOf(const void* data) { return std::string(KZ_mem_tag(data), MEM_TAG_SIZE); }
+std::string tagOf(const void* data) {
+    return std::string(KZ_mem_tag(data), MEM_TAG_SIZE);
+}
 
 TEST(TaggedHeap, TagsArePaddedWithBlanksOrCutAtSixteen) {
     struct Case {

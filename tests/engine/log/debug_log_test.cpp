@@ -44,7 +44,7 @@ struct Box {
 Box g_box;
 
 class DebugLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_box = Box{};
         window_.messageBox = [](HWND, const char* text, const char* caption, UINT style) {
@@ -71,8 +71,9 @@ protected:
 
 TEST_F(DebugLogTest, ErrorBoxFramesTheExpandedMessageInTheLogAndShowsTheBox) {
     showError("KZFILE", "File not found %s\n", "a.pck");
-    EXPECT_EQ(memory_.lines, (std::vector<std::string>{"---------Error---------\n", "KZFILE: File not found a.pck\n",
-                                                      "---------*****---------\n"}));
+    EXPECT_EQ(memory_.lines,
+              (std::vector<std::string>{"---------Error---------\n", "KZFILE: File not found a.pck\n",
+                                        "---------*****---------\n"}));
     EXPECT_EQ(g_box.caption, "KZFILE");
     EXPECT_EQ(g_box.text, "File not found a.pck\n");
     EXPECT_EQ(g_box.style, MB_ICONHAND);
@@ -157,7 +158,9 @@ TEST_F(DebugLogTest, LinesFromSeveralThreadsStayWhole) {
 }
 
 DWORD g_now = 0;
-DWORD fakeClock() { return g_now += 7; }
+DWORD fakeClock() {
+    return g_now += 7;
+}
 
 TEST(RandomSeeding, SyncGeneratorTakesTheSeedAndLocalOneTheClock) {
     win32SetClock(fakeClock);

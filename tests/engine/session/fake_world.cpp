@@ -51,16 +51,24 @@ int answer(const std::string& name) {
     auto it = fakeResults.find(name);
     return it == fakeResults.end() ? 1 : it->second;
 }
-void note(const std::string& name) { fakeCalls.push_back(name); }
+void note(const std::string& name) {
+    fakeCalls.push_back(name);
+}
 } // namespace
 
-#define FAKE_INT(signature, name)                                                                          \
-    signature { return answer(name); }
-#define FAKE_VOID(signature, name)                                                                         \
-    signature { note(name); }
+#define FAKE_INT(signature, name)                                                                            \
+    signature {                                                                                              \
+        return answer(name);                                                                                 \
+    }
+#define FAKE_VOID(signature, name)                                                                           \
+    signature {                                                                                              \
+        note(name);                                                                                          \
+    }
 
 // Engine.
-uint32_t readUseIniFile() { return static_cast<uint32_t>(answer("readUseIniFile")); }
+uint32_t readUseIniFile() {
+    return static_cast<uint32_t>(answer("readUseIniFile"));
+}
 int32_t readSettingInt(Str name, int32_t defaultValue) {
     fakeCalls.push_back(std::string("setting ") + name.c_str());
     auto it = fakeSettings.find(name.c_str());
@@ -71,10 +79,18 @@ FAKE_INT(int loadMapSearchPath(), "loadMapSearchPath")
 FAKE_VOID(void unmountDataFiles(), "unmountDataFiles")
 FAKE_INT(int loadLanguageTexts(), "loadLanguageTexts")
 FAKE_VOID(void freeLanguageTexts(), "freeLanguageTexts")
-void InputEvents::setMouseMode(uint32_t mode) { note("setMouseMode " + std::to_string(mode)); }
-void setPictureColourScale(float scale) { note("pictureScale " + std::to_string(scale)); }
-void setPaletteColourScale(float scale) { note("paletteScale " + std::to_string(scale)); }
-int reapplyPalettes(uint8_t groups) { return answer("reapplyPalettes " + std::to_string(groups)); }
+void InputEvents::setMouseMode(uint32_t mode) {
+    note("setMouseMode " + std::to_string(mode));
+}
+void setPictureColourScale(float scale) {
+    note("pictureScale " + std::to_string(scale));
+}
+void setPaletteColourScale(float scale) {
+    note("paletteScale " + std::to_string(scale));
+}
+int reapplyPalettes(uint8_t groups) {
+    return answer("reapplyPalettes " + std::to_string(groups));
+}
 FAKE_VOID(void freePalettes(), "freePalettes")
 FAKE_VOID(void setSoundDevice(SoundDevice*), "setSoundDevice")
 
@@ -89,21 +105,33 @@ void* KZ_mem_alloc(uint32_t size, const char* format, ...) {
         return nullptr;
     return std::calloc(1, size);
 }
-void KZ_mem_free(void* data) { std::free(data); }
+void KZ_mem_free(void* data) {
+    std::free(data);
+}
 
 // Descriptions.
 DescKind::DescKind(const char* kindName) {
     std::memset(name, 0, sizeof name);
     std::strncpy(name, kindName, sizeof name - 1);
 }
-int DescKind::loadList() { return answer(std::string("loadList ") + name); }
-int DescKind::linkAll() { return answer(std::string("linkAll ") + name); }
-int DescKind::loadGraphicsAll() { return answer(std::string("loadGraphicsAll ") + name); }
-void DescKind::freeGraphicsAll() { note(std::string("freeGraphicsAll ") + name); }
-void DescKind::freeAll() { note(std::string("freeAll ") + name); }
+int DescKind::loadList() {
+    return answer(std::string("loadList ") + name);
+}
+int DescKind::linkAll() {
+    return answer(std::string("linkAll ") + name);
+}
+int DescKind::loadGraphicsAll() {
+    return answer(std::string("loadGraphicsAll ") + name);
+}
+void DescKind::freeGraphicsAll() {
+    note(std::string("freeGraphicsAll ") + name);
+}
+void DescKind::freeAll() {
+    note(std::string("freeAll ") + name);
+}
 namespace {
 class FakeKind final : public DescKind {
-public:
+  public:
     using DescKind::DescKind;
     Desc* create(const char*, const char*) override { return nullptr; }
 };
@@ -155,7 +183,9 @@ FAKE_VOID(void applyBuildingFootprints(), "applyBuildingFootprints")
 
 // Units and planes.
 Unit* unitList = nullptr;
-void Unit::putOnMap() { note("putOnMap"); }
+void Unit::putOnMap() {
+    note("putOnMap");
+}
 FAKE_INT(int unitsStart(), "unitsStart")
 FAKE_VOID(void unitsDone(), "unitsDone")
 FAKE_INT(int loadCurves(), "loadCurves")
@@ -171,12 +201,18 @@ FAKE_VOID(void AviaList::clear(), "AviaList::clear")
 
 // View, interface and sound.
 FAKE_INT(int Screen::init(), "Screen::init")
-void Screen::redraw(uint32_t advanced) { note("Screen::redraw " + std::to_string(advanced)); }
+void Screen::redraw(uint32_t advanced) {
+    note("Screen::redraw " + std::to_string(advanced));
+}
 FAKE_INT(int SoundSystem::init(), "SoundSystem::init")
-void SoundSystem::update(uint32_t advanced) { note("SoundSystem::update " + std::to_string(advanced)); }
+void SoundSystem::update(uint32_t advanced) {
+    note("SoundSystem::update " + std::to_string(advanced));
+}
 FAKE_VOID(void SoundSystem::shutdown(), "SoundSystem::shutdown")
 FAKE_VOID(void GameInterface::open(), "GameInterface::open")
-void GameInterface::update(uint32_t advanced) { note("GameInterface::update " + std::to_string(advanced)); }
+void GameInterface::update(uint32_t advanced) {
+    note("GameInterface::update " + std::to_string(advanced));
+}
 FAKE_VOID(void GameInterface::close(), "GameInterface::close")
 FAKE_VOID(void InterfaceState::start(), "InterfaceState::start")
 FAKE_VOID(void InterfaceState::frame(), "InterfaceState::frame")
@@ -185,7 +221,9 @@ FAKE_INT(int MapView::init(), "MapView::init")
 FAKE_VOID(void MapView::done(), "MapView::done")
 FAKE_VOID(void LoadScreen::start(), "LoadScreen::start")
 FAKE_VOID(void LoadScreen::pump(), "pump")
-void LoadScreen::setStage(int32_t stage) { note("stage " + std::to_string(stage)); }
+void LoadScreen::setStage(int32_t stage) {
+    note("stage " + std::to_string(stage));
+}
 FAKE_INT(int LoadScreen::waitForPeers(), "LoadScreen::waitForPeers")
 FAKE_INT(int loadInterfaceResources(), "loadInterfaceResources")
 FAKE_VOID(void freeInterfaceResources(), "freeInterfaceResources")
@@ -195,15 +233,31 @@ FAKE_INT(int loadWoofers(), "loadWoofers")
 FAKE_VOID(void freeWoofers(), "freeWoofers")
 
 // Mission flow.
-#define FAKE_MODE(Mode)                                                                                    \
-    int Mode::load() { return answer(#Mode "::load"); }                                                    \
-    int Mode::readMissionDesc() { return answer(#Mode "::readMissionDesc"); }                              \
-    int Mode::afterWorldLoaded() { return answer(#Mode "::afterWorldLoaded"); }                            \
-    int Mode::resetStats() { return answer(#Mode "::resetStats"); }                                        \
-    int Mode::initState() { return answer(#Mode "::initState"); }                                          \
-    int Mode::afterStart() { return answer(#Mode "::afterStart"); }                                        \
-    void Mode::frame() { note(#Mode "::frame"); }                                                          \
-    void Mode::shutdown() { note(#Mode "::shutdown"); }
+#define FAKE_MODE(Mode)                                                                                      \
+    int Mode::load() {                                                                                       \
+        return answer(#Mode "::load");                                                                       \
+    }                                                                                                        \
+    int Mode::readMissionDesc() {                                                                            \
+        return answer(#Mode "::readMissionDesc");                                                            \
+    }                                                                                                        \
+    int Mode::afterWorldLoaded() {                                                                           \
+        return answer(#Mode "::afterWorldLoaded");                                                           \
+    }                                                                                                        \
+    int Mode::resetStats() {                                                                                 \
+        return answer(#Mode "::resetStats");                                                                 \
+    }                                                                                                        \
+    int Mode::initState() {                                                                                  \
+        return answer(#Mode "::initState");                                                                  \
+    }                                                                                                        \
+    int Mode::afterStart() {                                                                                 \
+        return answer(#Mode "::afterStart");                                                                 \
+    }                                                                                                        \
+    void Mode::frame() {                                                                                     \
+        note(#Mode "::frame");                                                                               \
+    }                                                                                                        \
+    void Mode::shutdown() {                                                                                  \
+        note(#Mode "::shutdown");                                                                            \
+    }
 FAKE_MODE(CGameSingle)
 FAKE_MODE(CGameFlags)
 FAKE_INT(int MissionScripts::init(), "MissionScripts::init")

@@ -19,18 +19,24 @@
 namespace {
 
 int32_t g_videoModeResult = 1;
-void fakeReset() { fakeCalls.push_back("resetScreenDescriptor"); }
+void fakeReset() {
+    fakeCalls.push_back("resetScreenDescriptor");
+}
 int32_t fakeSetVideoMode(int32_t w, int32_t h) {
     fakeCalls.push_back("setVideoMode " + std::to_string(w) + "x" + std::to_string(h));
     return g_videoModeResult;
 }
-void fakeRelease() { fakeCalls.push_back("releasePrimarySurface"); }
+void fakeRelease() {
+    fakeCalls.push_back("releasePrimarySurface");
+}
 
 DWORD g_now = 1000;
-DWORD fakeClock() { return g_now; }
+DWORD fakeClock() {
+    return g_now;
+}
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetFakeWorld();
         g_videoModeResult = 1;
@@ -215,22 +221,23 @@ TEST_F(SessionTest, TheFrameThatSeesLoadingDoneRunsNoGameFrame) {
 TEST_F(SessionTest, FrameRunsTheWorldOnlyOnADueUnpausedTick) {
     startAndLoad();
     VModule_Play();
-    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"Net::turn", "decayVisibility", "tickTimedMines", "updateShots",
-                                                   "CGameSingle::frame", "MissionScripts::tick", "updateUnits",
-                                                   "AviaList::update", "InterfaceState::frame",
-                                                   "GameInterface::update 1", "Screen::redraw 1",
-                                                   "SoundSystem::update 1", "tickUnitHighlights"}));
+    EXPECT_EQ(fakeCalls, (std::vector<std::string>{
+                             "Net::turn", "decayVisibility", "tickTimedMines", "updateShots",
+                             "CGameSingle::frame", "MissionScripts::tick", "updateUnits", "AviaList::update",
+                             "InterfaceState::frame", "GameInterface::update 1", "Screen::redraw 1",
+                             "SoundSystem::update 1", "tickUnitHighlights"}));
     fakeCalls.clear();
     session.pauseFlags = PAUSE_COMMAND;
     VModule_Play();
-    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
-                                                   "Screen::redraw 0", "SoundSystem::update 0",
-                                                   "tickUnitHighlights"}));
+    EXPECT_EQ(fakeCalls,
+              (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
+                                        "Screen::redraw 0", "SoundSystem::update 0", "tickUnitHighlights"}));
     fakeCalls.clear();
     fakeResults["Net::turn"] = 0;
     VModule_Play();
-    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
-                                                   "Screen::redraw 0", "SoundSystem::update 0"}));
+    EXPECT_EQ(fakeCalls,
+              (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
+                                        "Screen::redraw 0", "SoundSystem::update 0"}));
 }
 
 TEST_F(SessionTest, FastForwardMakesTheTickDueAtOnce) {
@@ -247,8 +254,11 @@ TEST_F(SessionTest, LocalPlayerKindDecidesWhetherTheSessionGoesOn) {
     struct Case {
         uint8_t kind;
         int32_t state;
-    } cases[] = {{PLAYER_HUMAN, HOST_RUNNING}, {PLAYER_LEFT, HOST_RUNNING}, {PLAYER_REMOVED, HOST_GAME_OVER},
-                 {PLAYER_COMPUTER, HOST_GAME_OVER}, {PLAYER_NONE, HOST_GAME_OVER}};
+    } cases[] = {{PLAYER_HUMAN, HOST_RUNNING},
+                 {PLAYER_LEFT, HOST_RUNNING},
+                 {PLAYER_REMOVED, HOST_GAME_OVER},
+                 {PLAYER_COMPUTER, HOST_GAME_OVER},
+                 {PLAYER_NONE, HOST_GAME_OVER}};
     startAndLoad();
     for (const Case& c : cases) {
         context_.state = HOST_RUNNING;
@@ -265,14 +275,39 @@ TEST_F(SessionTest, LocalPlayerIndexOutOfTheTableEndsTheSession) {
     EXPECT_EQ(context_.state, HOST_GAME_OVER);
 }
 
-const std::vector<std::string> TEARDOWN_ORDER = {
-    "freeCampaignForces", "freePalettes", "CGameSingle::shutdown", "freeLand", "freeVisCircles",
-    "freeGraphicsAll avia", "freeGraphicsAll units", "freeGraphicsAll shots", "freeGraphicsAll explosions",
-    "freeGraphicsAll animat", "freeWoofers", "InterfaceState::stop", "MapView::done", "freeShotPools",
-    "AviaList::clear", "unitsDone", "MissionScripts::free", "freeMap", "freePlayers", "freeAll avia",
-    "freeAll units", "freeAll shots", "freeAll explosions", "freeAll animat", "Net::stop",
-    "GameInterface::close", "SoundSystem::shutdown", "freeLanguageTexts", "freeAnimations",
-    "freeInterfaceResources", "unmountDataFiles", "setMouseMode 0", "releasePrimarySurface"};
+const std::vector<std::string> TEARDOWN_ORDER = {"freeCampaignForces",
+                                                 "freePalettes",
+                                                 "CGameSingle::shutdown",
+                                                 "freeLand",
+                                                 "freeVisCircles",
+                                                 "freeGraphicsAll avia",
+                                                 "freeGraphicsAll units",
+                                                 "freeGraphicsAll shots",
+                                                 "freeGraphicsAll explosions",
+                                                 "freeGraphicsAll animat",
+                                                 "freeWoofers",
+                                                 "InterfaceState::stop",
+                                                 "MapView::done",
+                                                 "freeShotPools",
+                                                 "AviaList::clear",
+                                                 "unitsDone",
+                                                 "MissionScripts::free",
+                                                 "freeMap",
+                                                 "freePlayers",
+                                                 "freeAll avia",
+                                                 "freeAll units",
+                                                 "freeAll shots",
+                                                 "freeAll explosions",
+                                                 "freeAll animat",
+                                                 "Net::stop",
+                                                 "GameInterface::close",
+                                                 "SoundSystem::shutdown",
+                                                 "freeLanguageTexts",
+                                                 "freeAnimations",
+                                                 "freeInterfaceResources",
+                                                 "unmountDataFiles",
+                                                 "setMouseMode 0",
+                                                 "releasePrimarySurface"};
 
 TEST_F(SessionTest, DoneWritesResultsThenTearsDownInReverseOrder) {
     startAndLoad();
@@ -325,16 +360,43 @@ TEST_F(SessionTest, FailedVideoModeFailsBeforeAnythingStarts) {
 }
 
 TEST_F(SessionTest, EveryFailingStartStepFailsInit) {
-    const char* steps[] = {"setDataSearchPaths", "loadLanguageTexts", "SoundSystem::init", "Screen::init",
-                           "Net::start", "loadMapSearchPath", "loadMiscDesc", "loadList shots",
-                           "loadMinesDesc", "loadMouseCursors", "CGameSingle::load", "linkAll units",
-                           "readMissionDesc", "CGameSingle::readMissionDesc", "loadPlayers", "initMinesFromMap",
-                           "MissionScripts::init", "unitsStart", "AviaList::init", "initShotPools",
-                           "MapView::init", "loadWoofers", "readCampaignForces", "loadWeather",
-                           "loadInterfaceResources", "loadCurves", "loadVisCircles", "loadLand",
-                           "loadAnimations", "loadGraphicsAll avia", "loadUserPalette",
-                           "CGameSingle::afterWorldLoaded", "preloadUnitGraphics", "reapplyPalettes 255",
-                           "CGameSingle::resetStats", "CGameSingle::initState", "CGameSingle::afterStart"};
+    const char* steps[] = {"setDataSearchPaths",
+                           "loadLanguageTexts",
+                           "SoundSystem::init",
+                           "Screen::init",
+                           "Net::start",
+                           "loadMapSearchPath",
+                           "loadMiscDesc",
+                           "loadList shots",
+                           "loadMinesDesc",
+                           "loadMouseCursors",
+                           "CGameSingle::load",
+                           "linkAll units",
+                           "readMissionDesc",
+                           "CGameSingle::readMissionDesc",
+                           "loadPlayers",
+                           "initMinesFromMap",
+                           "MissionScripts::init",
+                           "unitsStart",
+                           "AviaList::init",
+                           "initShotPools",
+                           "MapView::init",
+                           "loadWoofers",
+                           "readCampaignForces",
+                           "loadWeather",
+                           "loadInterfaceResources",
+                           "loadCurves",
+                           "loadVisCircles",
+                           "loadLand",
+                           "loadAnimations",
+                           "loadGraphicsAll avia",
+                           "loadUserPalette",
+                           "CGameSingle::afterWorldLoaded",
+                           "preloadUnitGraphics",
+                           "reapplyPalettes 255",
+                           "CGameSingle::resetStats",
+                           "CGameSingle::initState",
+                           "CGameSingle::afterStart"};
     for (const char* step : steps) {
         resetFakeWorld();
         fakeResults[step] = 0;

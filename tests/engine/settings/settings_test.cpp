@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 
 // A host with its ini file and registry store in a fresh folder.
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zq_settings_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("zq_settings_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "config");
         savedConfig_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
@@ -44,7 +45,9 @@ protected:
         fs::remove_all(folder_);
     }
     void writeIni(const std::string& text) { std::ofstream(folder_ / "zqhost.ini") << text; }
-    fs::path registryFile() const { return folder_ / "config" / "Software" / "ZQTest" / "Game" / "values.ini"; }
+    fs::path registryFile() const {
+        return folder_ / "config" / "Software" / "ZQTest" / "Game" / "values.ini";
+    }
     void storeInRegistry(const char* name, const char* value) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\ZQTest\\Game", &key), ERROR_SUCCESS);
@@ -78,7 +81,8 @@ TEST_F(SettingsTest, WrittenTextsReadBackInBothStores) {
         useIniFile = mode;
         writeSetting(Str::format("player"), Str::format("Konstantin Rokossovsky"));
         writeSetting(Str::format("level"), Str::format("%i", 3));
-        EXPECT_STREQ(readSettingStr(Str::format("player"), Str::format("none")).c_str(), "Konstantin Rokossovsky");
+        EXPECT_STREQ(readSettingStr(Str::format("player"), Str::format("none")).c_str(),
+                     "Konstantin Rokossovsky");
         EXPECT_EQ(readSettingInt(Str::format("level"), 0), 3);
         EXPECT_STREQ(readSettingStr(Str::format("absent"), Str::format("dflt")).c_str(), "dflt");
     }

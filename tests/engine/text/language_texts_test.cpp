@@ -12,7 +12,7 @@ namespace {
 
 // A data folder with language files, mounted, and a working folder without a key map of its own.
 class LanguageTextsTest : public FileTest {
-protected:
+  protected:
     LanguageTextsTest() {
         textTable.clear();
         freeLanguageTexts();
@@ -98,7 +98,8 @@ TEST_F(LanguageTextsTest, ManyNamesGrowTheSlotsAndTooMuchTextStopsAtTheBuffer) {
 
 TEST_F(LanguageTextsTest, DefinesNumberTheTextsAndTheirIndexedFollowers) {
     data("game.lng", "WEAPON gun\nWEAPON[1] rifle\nWEAPON[2] mortar\nHELLO hi\n");
-    data("game_texts.h", "// texts\n#define WEAPON 10\n#define HELLO 2\n#define HUGE 2000000000\n#define NEG -4\n");
+    data("game_texts.h",
+         "// texts\n#define WEAPON 10\n#define HELLO 2\n#define HUGE 2000000000\n#define NEG -4\n");
     data("key.map", "");
     mount();
     ASSERT_EQ(loadLanguageTexts(), 1);
@@ -112,7 +113,8 @@ TEST_F(LanguageTextsTest, DefinesNumberTheTextsAndTheirIndexedFollowers) {
 }
 
 TEST_F(LanguageTextsTest, WithoutDefinesTheTextsComeByNumberFromTheRecordPack) {
-    data("game_texts.dat", writeRecordPack({bytesOf(std::string("zero\0", 5)), bytesOf(std::string("one\0", 4))}));
+    data("game_texts.dat",
+         writeRecordPack({bytesOf(std::string("zero\0", 5)), bytesOf(std::string("one\0", 4))}));
     data("key.map", "");
     mount();
     ASSERT_EQ(loadLanguageTexts(), 1);

@@ -39,7 +39,9 @@ TEST(Tokenizer, LinesAndTheirWords) {
         {"", {}},
         {"ab\"c d\"e", {"abc de"}},
         {"one\x1Atwo", {"one", "two"}},
-        {std::string("ab\xFFhidden\xFF" "cd x"), {"abcd", "x"}},
+        {std::string("ab\xFFhidden\xFF"
+                     "cd x"),
+         {"abcd", "x"}},
         {std::string("\xFF whole comment \xFF"), {}},
         {"a,,b", {"a", "b"}},
         {"\"\" x", {"x"}},
@@ -82,11 +84,19 @@ TEST(Tokenizer, NumbersFromLeadingCharacters) {
         int32_t integer;
         float real;
     } cases[] = {
-        {"12", 12, 12.0f},       {"-7x", -7, -7.0f},          {"+3", 3, 3.0f},
-        {"1.5e2", 1, 150.0f},    {".5", 0, 0.5f},             {"abc", 0, 0.0f},
-        {"0x1A", 0, 0.0f},       {"inf", 0, 0.0f},            {"1e", 1, 1.0f},
-        {"99999999999", INT32_MAX, 99999999999.0f},           {"-99999999999", INT32_MIN, -99999999999.0f},
-        {"2147483648", INT32_MAX, 2147483648.0f},             {"-2147483648", INT32_MIN, -2147483648.0f},
+        {"12", 12, 12.0f},
+        {"-7x", -7, -7.0f},
+        {"+3", 3, 3.0f},
+        {"1.5e2", 1, 150.0f},
+        {".5", 0, 0.5f},
+        {"abc", 0, 0.0f},
+        {"0x1A", 0, 0.0f},
+        {"inf", 0, 0.0f},
+        {"1e", 1, 1.0f},
+        {"99999999999", INT32_MAX, 99999999999.0f},
+        {"-99999999999", INT32_MIN, -99999999999.0f},
+        {"2147483648", INT32_MAX, 2147483648.0f},
+        {"-2147483648", INT32_MIN, -2147483648.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(leadingInt(c.text), c.integer) << c.text;

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         path_ = fs::temp_directory_path() / ("zq_profile_" + std::to_string(::getpid()) + ".ini");
         fs::remove(path_);
