@@ -1,5 +1,6 @@
 #pragma once
 // The draw back-end's public entry: one screen descriptor per loaded build, with its draw table.
+#include "draw/image_target.h"
 #include "draw/screen_desc.h"
 
 // Points the record at the library's buffers, resets it, fills the draw table and returns it.

@@ -59,10 +59,8 @@ inline uint16_t* ringRow(uint16_t* buffer, int32_t y) {
     return buffer + ringRowOffset(y);
 }
 
-// Stores all 59 slots: the placeholders of the slots still pending, then the built ones.
+// Stores all 59 slots.
 void storeDrawTable(DrawTable& table);
-// Points every slot whose drawing is not built yet at the placeholder.
-void storePendingSlots(DrawTable& table);
 
 // Slots built so far, by number.
 void resetScreenDescriptor();                                            // 1
@@ -121,6 +119,33 @@ void drawSpriteRle7SortedAlpha(int32_t x, int32_t y, int32_t depth, const uint32
                                const SpriteFrame* frame); // 35
 void drawSpriteRle7Blend(int32_t x, int32_t y, int32_t factor, const uint16_t* palette,
                          const SpriteFrame* frame); // 39
+
+// Terrain tiles.
+void drawTerrainTileA(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                      const uint8_t* tile);                                                            // 15
+void drawTerrainTileD(int32_t x, int32_t y, Colour colour);                                            // 16
+void drawTerrainTileB(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top, int32_t bottom); // 26
+void drawTerrainTileC(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                      const uint8_t* tile); // 27
+
+// Light map and lit presentation.
+void applyLightMap(int32_t x0, int32_t y0, int32_t x1, int32_t y1);  // 28 and 50
+void presentRectLit(int32_t x0, int32_t y0, int32_t x1, int32_t y1); // 48
+
+// Effect sprite drawers.
+void drawSpriteShadowBackground(int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame); // 23
+void drawSpriteShadow(int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame);           // 36
+void drawSpriteRle7Additive(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
+                            const SpriteFrame* frame);                                   // 37
+void drawSpriteRle7Light(int32_t x, int32_t y, int32_t depth, const SpriteFrame* frame); // 38
+
+// Image sprite drawers.
+void drawSpriteToImage(int32_t x, int32_t y, const SpriteFrame* frame, const void* palette,
+                       ImageTarget* image); // 56
+void drawSpriteRle7WeightedToImage(int32_t x, int32_t y, int32_t factor, const uint16_t* palette,
+                                   const SpriteFrame* frame, ImageTarget* image); // 57
+void drawSpriteSilhouette8(int32_t x, int32_t y, const SpriteFrame* frame, int32_t value, ImageTarget* image,
+                           uint8_t* pixels); // 58
 
 // Primitives.
 void putPixelBackground(int32_t x, int32_t y, Colour colour);                             // 25

@@ -1,7 +1,6 @@
 #include "draw/draw_local.h"
 
 void storeDrawTable(DrawTable& table) {
-    storePendingSlots(table);
     table.resetScreenDescriptor = resetScreenDescriptor;
     table.openDirectDraw = openDirectDraw;
     table.closeDirectDraw = closeDirectDraw;
@@ -41,6 +40,23 @@ void storeDrawTable(DrawTable& table) {
     table.drawSpriteRle6SortedSeeThrough = drawSpriteRle6SortedSeeThrough;
     table.drawSpriteRle7SortedAlpha = drawSpriteRle7SortedAlpha;
     table.drawSpriteRle7Blend = drawSpriteRle7Blend;
+
+    table.drawTerrainTileA = drawTerrainTileA;
+    table.drawTerrainTileD = drawTerrainTileD;
+    table.drawTerrainTileB = drawTerrainTileB;
+    table.drawTerrainTileC = drawTerrainTileC;
+
+    table.applyLightMap = applyLightMap;
+    table.presentRectLit = presentRectLit;
+
+    table.drawSpriteShadowBackground = drawSpriteShadowBackground;
+    table.drawSpriteShadow = drawSpriteShadow;
+    table.drawSpriteRle7Additive = drawSpriteRle7Additive;
+    table.drawSpriteRle7Light = drawSpriteRle7Light;
+
+    table.drawSpriteToImage = drawSpriteToImage;
+    table.drawSpriteRle7WeightedToImage = drawSpriteRle7WeightedToImage;
+    table.drawSpriteSilhouette8 = drawSpriteSilhouette8;
 
     table.putPixelBackground = putPixelBackground;
     table.putPixel = putPixel;

@@ -21,84 +21,84 @@ using Colour = uint32_t; // a display-format colour in the low 16 bits
 
 // Slots 1 to 59, in slot order; slot 0 is ScreenDesc::primarySurface right before them.
 struct DrawTable {
-    void (*resetScreenDescriptor)();                                                          // 1
-    int32_t (*openDirectDraw)(HWND window, int32_t fullscreen);                               // 2
-    void (*closeDirectDraw)();                                                                // 3
-    int32_t (*setVideoMode)(int32_t width, int32_t height);                                   // 4
-    void (*setPixelFormatMasks)(uint32_t red, uint32_t green, uint32_t blue);                 // 5
-    void (*releasePrimarySurface)();                                                          // 6
-    int32_t (*lockPrimarySurface)();                                                          // 7
-    void (*unlockPrimarySurface)();                                                           // 8
-    void (*scrollRing)(int32_t dx, int32_t dy);                                               // 9
-    void (*convertRowKeyed)(const uint16_t* src, uint16_t* dst, int32_t count);               // 10
-    void (*convertRow)(const uint32_t* src, uint32_t* dst, int32_t count);                    // 11
-    int32_t (*drawTextWidth)(const char* text, const GlyphFont* font);                        // 12
+    void (*resetScreenDescriptor)();                                            // 1
+    int32_t (*openDirectDraw)(HWND window, int32_t fullscreen);                 // 2
+    void (*closeDirectDraw)();                                                  // 3
+    int32_t (*setVideoMode)(int32_t width, int32_t height);                     // 4
+    void (*setPixelFormatMasks)(uint32_t red, uint32_t green, uint32_t blue);   // 5
+    void (*releasePrimarySurface)();                                            // 6
+    int32_t (*lockPrimarySurface)();                                            // 7
+    void (*unlockPrimarySurface)();                                             // 8
+    void (*scrollRing)(int32_t dx, int32_t dy);                                 // 9
+    void (*convertRowKeyed)(const uint16_t* src, uint16_t* dst, int32_t count); // 10
+    void (*convertRow)(const uint32_t* src, uint32_t* dst, int32_t count);      // 11
+    int32_t (*drawTextWidth)(const char* text, const GlyphFont* font);          // 12
     void (*drawTextToBackground)(int32_t x, int32_t y, const char* text, const GlyphFont* font,
-                                 const uint16_t* palette);                                    // 13
+                                 const uint16_t* palette); // 13
     void (*drawTextPlain)(int32_t x, int32_t y, const char* text, const GlyphFont* font,
-                          const uint16_t* palette);                                           // 14
+                          const uint16_t* palette); // 14
     void (*drawTerrainTileA)(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top, int32_t bottom,
-                             const uint8_t* tile);                                            // 15
-    void (*drawTerrainTileD)(int32_t x, int32_t y, Colour colour);                            // 16
-    void (*drawSpriteRle6)(int32_t x, int32_t y, const SpriteFrame* frame);                   // 17
-    void (*drawSpriteRle6B)(int32_t x, int32_t y, const SpriteFrame* frame);                  // 18
+                             const uint8_t* tile);                                                    // 15
+    void (*drawTerrainTileD)(int32_t x, int32_t y, Colour colour);                                    // 16
+    void (*drawSpriteRle6)(int32_t x, int32_t y, const SpriteFrame* frame);                           // 17
+    void (*drawSpriteRle6B)(int32_t x, int32_t y, const SpriteFrame* frame);                          // 18
     void (*drawSpriteRle6StampShaded)(int32_t x, int32_t y, int32_t depth, const SpriteFrame* frame); // 19
     void (*drawSpriteRle7StampShaded)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                      const SpriteFrame* frame);                              // 20
+                                      const SpriteFrame* frame); // 20
     void (*drawSpriteRle6Stamp)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                const SpriteFrame* frame);                                    // 21
-    void (*drawSpriteRle6C)(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame); // 22
+                                const SpriteFrame* frame);                                             // 21
+    void (*drawSpriteRle6C)(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame);  // 22
     void (*drawSpriteShadowBackground)(int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame); // 23
-    void (*restoreRectFromBackground)(int32_t x, int32_t y, int32_t w, int32_t h);            // 24
-    void (*putPixelBackground)(int32_t x, int32_t y, Colour colour);                          // 25
+    void (*restoreRectFromBackground)(int32_t x, int32_t y, int32_t w, int32_t h);                     // 24
+    void (*putPixelBackground)(int32_t x, int32_t y, Colour colour);                                   // 25
     void (*drawTerrainTileB)(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top,
-                             int32_t bottom);                                                 // 26
+                             int32_t bottom); // 26
     void (*drawTerrainTileC)(int32_t x, int32_t y, int32_t left, int32_t right, int32_t top, int32_t bottom,
-                             const uint8_t* tile);                                            // 27
-    void (*applyLightMap)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);                    // 28
-    void (*drawSpriteRle7)(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame); // 29
-    void (*drawSpriteRle7Direct)(int32_t x, int32_t y, const SpriteFrame* frame);             // 30
+                             const uint8_t* tile);                                                    // 27
+    void (*applyLightMap)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);                            // 28
+    void (*drawSpriteRle7)(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame);  // 29
+    void (*drawSpriteRle7Direct)(int32_t x, int32_t y, const SpriteFrame* frame);                     // 30
     void (*drawSpriteRle6D)(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame); // 31
     void (*drawSpriteRle7Sorted)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                 const SpriteFrame* frame);                                   // 32
+                                 const SpriteFrame* frame); // 32
     void (*drawSpriteRle6Sorted)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                 const SpriteFrame* frame);                                   // 33
+                                 const SpriteFrame* frame); // 33
     void (*drawSpriteRle6SortedSeeThrough)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                           const SpriteFrame* frame);                         // 34
+                                           const SpriteFrame* frame); // 34
     void (*drawSpriteRle7SortedAlpha)(int32_t x, int32_t y, int32_t depth, const uint32_t* alphaPalette,
-                                      const SpriteFrame* frame);                              // 35
-    void (*drawSpriteShadow)(int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame);  // 36
+                                      const SpriteFrame* frame);                             // 35
+    void (*drawSpriteShadow)(int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame); // 36
     void (*drawSpriteRle7Additive)(int32_t x, int32_t y, int32_t depth, const uint16_t* palette,
-                                   const SpriteFrame* frame);                                 // 37
+                                   const SpriteFrame* frame);                                   // 37
     void (*drawSpriteRle7Light)(int32_t x, int32_t y, int32_t depth, const SpriteFrame* frame); // 38
     void (*drawSpriteRle7Blend)(int32_t x, int32_t y, int32_t factor, const uint16_t* palette,
-                                const SpriteFrame* frame);                                    // 39
-    void (*putPixel)(int32_t x, int32_t y, Colour colour);                                    // 40
-    void (*fillRect)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);              // 41
-    void (*drawRectOutline)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);       // 42
-    void (*drawHLine)(int32_t x, int32_t y, int32_t length, Colour colour);                   // 43
-    void (*drawVLine)(int32_t x, int32_t y, int32_t length, Colour colour);                   // 44
-    void (*blendRect)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);             // 45
-    void (*drawRectFrame)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);         // 46
+                                const SpriteFrame* frame);                                       // 39
+    void (*putPixel)(int32_t x, int32_t y, Colour colour);                                       // 40
+    void (*fillRect)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);                 // 41
+    void (*drawRectOutline)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);          // 42
+    void (*drawHLine)(int32_t x, int32_t y, int32_t length, Colour colour);                      // 43
+    void (*drawVLine)(int32_t x, int32_t y, int32_t length, Colour colour);                      // 44
+    void (*blendRect)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);                // 45
+    void (*drawRectFrame)(int32_t x, int32_t y, int32_t w, int32_t h, Colour colour);            // 46
     void (*drawEllipse)(int32_t cx, int32_t cy, int32_t radius, Colour colour, int32_t spacing); // 47
-    void (*presentRectLit)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);                   // 48
-    void (*presentRect)(int32_t x, int32_t y, int32_t w, int32_t h);                          // 49
-    void (*applyLightMapAgain)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);               // 50 (= slot 28)
+    void (*presentRectLit)(int32_t x0, int32_t y0, int32_t x1, int32_t y1);                      // 48
+    void (*presentRect)(int32_t x, int32_t y, int32_t w, int32_t h);                             // 49
+    void (*applyLightMapAgain)(int32_t x0, int32_t y0, int32_t x1, int32_t y1); // 50 (= slot 28)
     void (*copyRectToImage)(int32_t x, int32_t y, int32_t w, int32_t h, int32_t dstX, int32_t dstY,
-                            int32_t dstPitch, uint16_t* dst);                                 // 51
-    void (*clearDepthFlag)(int32_t x, int32_t y, int32_t w, int32_t h);                       // 52
-    void (*resetDepthPlane)();                                                                // 53
+                            int32_t dstPitch, uint16_t* dst);           // 51
+    void (*clearDepthFlag)(int32_t x, int32_t y, int32_t w, int32_t h); // 52
+    void (*resetDepthPlane)();                                          // 53
     void (*copyImageToScreen)(int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t dstX, int32_t dstY,
-                              int32_t srcPitch, const uint16_t* src);                         // 54
+                              int32_t srcPitch, const uint16_t* src); // 54
     void (*copyImageRect)(int32_t srcX, int32_t srcY, int32_t srcPitch, const uint16_t* src, int32_t dstX,
                           int32_t dstY, int32_t dstPitch, uint16_t* dst, int32_t w, int32_t h); // 55
     void (*drawSpriteToImage)(int32_t x, int32_t y, const SpriteFrame* frame, const void* palette,
-                              ImageTarget* image);                                            // 56
+                              ImageTarget* image); // 56
     void (*drawSpriteRle7WeightedToImage)(int32_t x, int32_t y, int32_t factor, const uint16_t* palette,
-                                          const SpriteFrame* frame, ImageTarget* image);      // 57
+                                          const SpriteFrame* frame, ImageTarget* image); // 57
     void (*drawSpriteSilhouette8)(int32_t x, int32_t y, const SpriteFrame* frame, int32_t value,
-                                  ImageTarget* image, uint8_t* pixels);                       // 58
-    void (*dropDirectDraw)();                                                                 // 59
+                                  ImageTarget* image, uint8_t* pixels); // 58
+    void (*dropDirectDraw)();                                           // 59
 };
 
 struct ScreenDesc {

@@ -97,6 +97,18 @@ struct Rle6Runs {
     }
 };
 
+// Shadow mask: control bytes only. Bit 7 clear, a run of (control AND 0x7F) shadow pixels, handed to
+// the drawer as a literal run without data; set, a transparent run.
+struct ShadowRuns {
+    static constexpr int ITEM_BYTES = 0;
+    static constexpr bool HAS_BLENDED = false;
+
+    static Run next(const uint8_t*& run, const uint8_t*) {
+        const uint8_t control = *run++;
+        return {(control & 0x80) != 0 ? RunKind::SKIP : RunKind::LITERAL, control & 0x7F, run};
+    }
+};
+
 // Hands n pixels of a run, from its skipped-th item on, to the drawer at column.
 template <typename Runs, typename Drawer>
 inline void drawSpan(const Run& run, const SpriteRow& row, int32_t column, int32_t skipped, int32_t n,
@@ -188,7 +200,7 @@ inline void walkFrame(int32_t targetRing, int32_t x, int32_t y, const SpriteFram
 
 } // namespace sprite_walk
 
-// The walks of the three run encodings that the ring drawers read.
+// The walks of the four run encodings that the ring drawers read.
 template <typename Drawer>
 inline void walkRle7(int32_t targetRing, int32_t x, int32_t y, const SpriteFrame* frame, Drawer& drawer) {
     sprite_walk::walkFrame<sprite_walk::Rle7Runs<1>>(targetRing, x, y, frame, drawer);
@@ -203,4 +215,9 @@ inline void walkRle7Direct(int32_t targetRing, int32_t x, int32_t y, const Sprit
 template <typename Drawer>
 inline void walkRle6(int32_t targetRing, int32_t x, int32_t y, const SpriteFrame* frame, Drawer& drawer) {
     sprite_walk::walkFrame<sprite_walk::Rle6Runs>(targetRing, x, y, frame, drawer);
+}
+
+template <typename Drawer>
+inline void walkShadow(int32_t targetRing, int32_t x, int32_t y, const SpriteFrame* frame, Drawer& drawer) {
+    sprite_walk::walkFrame<sprite_walk::ShadowRuns>(targetRing, x, y, frame, drawer);
 }

@@ -2,7 +2,8 @@
 //  - the direct-colour drawer, SDL's RLE colour-key blit of the very same 5-6-5 pixels, and the
 //    7-bit palette drawer on palette runs of the same pictures, each drawing one set of 2,000
 //    sprites of 64 x 64 into the 1024 x 768 work ring;
-//  - a full-frame present against a plain memcpy of the frame.
+//  - a full-frame present, a full screen of terrain tiles drawn into the background ring, and a
+//    full frame presented through a light map, each against a plain memcpy of the frame's bytes.
 // After the runs it prints sprites per millisecond and the ratios.
 #include "bench/draw/bench_sprites.h"
 #include "draw/draw.h"
@@ -26,6 +27,11 @@ const char* const SDL_BLIT = "SDL_BlitSurface RLE colour key";
 const char* const PALETTE = "drawSpriteRle7";
 const char* const MEMCPY = "memcpy of a full frame";
 const char* const PRESENT = "presentRect of a full frame";
+const char* const TERRAIN = "drawTerrainTileA over a full screen";
+const char* const LIT = "presentRectLit of a full frame";
+
+constexpr int32_t TILE_BYTES = 1024;
+constexpr int32_t TILE_KINDS = 16;
 
 // Everything the contestants share, made once.
 struct Bench {
@@ -36,6 +42,7 @@ struct Bench {
     std::vector<SDL_Surface*> keyed;
     Win32Window window;
     std::vector<uint16_t> frameCopy;
+    std::vector<uint8_t> tiles; // TILE_KINDS tiles of palette indices
 
     bool start() {
         desc = KZDraw_Init();
@@ -57,6 +64,26 @@ struct Bench {
             keyed.push_back(surface);
         }
         frameCopy.resize(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+        // A shade table of 64 light levels, tiles of random indices, and a night light map: most
+        // cells lit between the corners, some in full light, some dark.
+        uint32_t seed = 12345;
+        auto next = [&seed]() {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        for (int32_t level = 0; level < 64; ++level) {
+            for (int32_t i = 0; i < 256; ++i)
+                desc->shadeTable[level][i] = static_cast<uint16_t>(next());
+        }
+        tiles.resize(static_cast<size_t>(TILE_BYTES) * TILE_KINDS);
+        for (uint8_t& index : tiles)
+            index = static_cast<uint8_t>(next());
+        for (auto& row : desc->lightMap) {
+            for (uint8_t& value : row) {
+                const uint32_t kind = next() % 8;
+                value = static_cast<uint8_t>(kind == 0 ? 128 : kind == 1 ? 0 : 20 + next() % 100);
+            }
+        }
         return desc->draw.openDirectDraw(&window, 0) == 1 &&
                desc->draw.setVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT) == 1;
     }
@@ -90,6 +117,17 @@ struct Bench {
         for (const BenchPlace& place : sprites.places) {
             SDL_Rect at{place.x, place.y, BENCH_SPRITE_SIZE, BENCH_SPRITE_SIZE};
             SDL_BlitSurface(keyed[place.picture], nullptr, target, &at);
+        }
+    }
+
+    // Diamonds 64 x 32 in rows 16 apart, every second row shifted by 32, from above the screen's
+    // top to below its bottom: every pixel of the screen is covered once.
+    void drawTerrain() {
+        int32_t kind = 0;
+        for (int32_t row = 0, y = -16; y <= SCREEN_HEIGHT; ++row, y += 16) {
+            for (int32_t x = (row % 2) * 32; x <= SCREEN_WIDTH + 32; x += 64, kind = (kind + 1) % TILE_KINDS)
+                desc->draw.drawTerrainTileA(x, y, 10 + kind, 20, 30 - kind, 15,
+                                            tiles.data() + kind * TILE_BYTES);
         }
     }
 
@@ -131,6 +169,20 @@ void presentFrame(benchmark::State& state) {
     }
 }
 
+void terrainScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        bench.drawTerrain();
+        benchmark::ClobberMemory();
+    }
+}
+
+void presentLitFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        bench.desc->draw.presentRectLit(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+        benchmark::ClobberMemory();
+    }
+}
+
 // Keeps each benchmark's shortest processor time per iteration, by name, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -167,7 +219,9 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark(SDL_BLIT, sprites, &Bench::drawSdl),
           benchmark::RegisterBenchmark(PALETTE, sprites, &Bench::drawPalette),
           benchmark::RegisterBenchmark(MEMCPY, copyFrame),
-          benchmark::RegisterBenchmark(PRESENT, presentFrame)})
+          benchmark::RegisterBenchmark(PRESENT, presentFrame),
+          benchmark::RegisterBenchmark(TERRAIN, terrainScreen),
+          benchmark::RegisterBenchmark(LIT, presentLitFrame)})
         registered->Repetitions(REPETITIONS)
             ->ReportAggregatesOnly(true)
             ->ComputeStatistics("min", [](const std::vector<double>& times) {
@@ -198,5 +252,10 @@ int main(int argc, char** argv) {
     if (ms(MEMCPY) > 0)
         std::printf("full-frame present %.3f ms, memcpy %.3f ms, present/memcpy %.2f (goal <= 2.0)\n",
                     ms(PRESENT), ms(MEMCPY), ms(PRESENT) / ms(MEMCPY));
+    if (ms(MEMCPY) > 0) {
+        std::printf("full screen of terrain tiles %.3f ms, terrain/memcpy %.2f\n", ms(TERRAIN),
+                    ms(TERRAIN) / ms(MEMCPY));
+        std::printf("full-frame lit present %.3f ms, lit/memcpy %.2f\n", ms(LIT), ms(LIT) / ms(MEMCPY));
+    }
     return same ? 0 : 1;
 }

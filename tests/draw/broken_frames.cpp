@@ -58,6 +58,10 @@ std::vector<BrokenFrame> brokenFrames() {
          makeFrame(0, 0, 3, DC, {wideRow(150, 0xFF, {0x34, 0x12})})},
         {"direct runs of count zero", Runs::DIRECT, true,
          makeFrame(0, 0, 3, DC, {{0x00, 0x80, 0x11, 0x22, 0x81, 1, 2}})},
+        {"shadow rows wider than the width", Runs::SHADOW, true,
+         makeFrame(0, 0, 2, SpriteEncoding::SHADOW, {wideRow(200, 0x7F, {}), wideRow(3, 0x85, {})})},
+        {"shadow runs of count zero", Runs::SHADOW, true,
+         makeFrame(0, 0, 4, SpriteEncoding::SHADOW, {{0x00, 0x80, 0x02, 0x00}})},
     };
 
     // Frames whose header claims rows that the bytes do not hold.

@@ -37,6 +37,9 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
     const std::vector<uint8_t> rle7 = makeFrame(0, 0, 4, SpriteEncoding::RLE7, {{0x84, 3}});
     const std::vector<uint8_t> rle6 = makeFrame(0, 0, 4, SpriteEncoding::RLE6, {{0x84, 3}});
     const std::vector<uint8_t> direct = makeFrame(0, 0, 4, SpriteEncoding::DIRECT, {{0x84, 0x44, 0x44}});
+    const std::vector<uint8_t> shadow = makeFrame(0, 0, 4, SpriteEncoding::SHADOW, {{0x04}});
+    std::array<uint8_t, 1024> tiles{};
+    const uint8_t* tile = tiles.data();
     auto frame = [](const std::vector<uint8_t>& bytes) {
         return reinterpret_cast<const SpriteFrame*>(bytes.data());
     };
@@ -103,6 +106,23 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
          }},
         {"drawSpriteRle7Blend", WORK_RING,
          [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle7Blend(x, y, 0, p, frame(rle7)); }},
+        {"drawSpriteShadow", WORK_RING,
+         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteShadow(x, y, 4, frame(shadow)); }},
+        {"drawSpriteShadowBackground", BACKGROUND_RING,
+         [&](const DrawTable& t, int32_t x, int32_t y) {
+             t.drawSpriteShadowBackground(x, y, 4, frame(shadow));
+         }},
+        {"drawSpriteRle7Additive", WORK_RING,
+         [&](const DrawTable& t, int32_t x, int32_t y) {
+             t.drawSpriteRle7Additive(x, y, 0, p, frame(rle7));
+         }},
+        // The diamond's left corner row: x + 31 puts its last pixel on column x, y - 15 on row y.
+        {"drawTerrainTileA", BACKGROUND_RING,
+         [&](const DrawTable& t, int32_t x, int32_t y) {
+             t.drawTerrainTileA(x + 31, y - 15, 4, 4, 4, 4, tile);
+         }},
+        {"drawTerrainTileD", WORK_RING,
+         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawTerrainTileD(x + 31, y - 15, 0x4444); }},
     };
     for (int32_t origin : {0, 2 * ((H / 2) * W + W / 3)}) {
         for (const auto& slot : slots) {
@@ -132,6 +152,25 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
     }
     for (uint16_t* fixed : {desc->fixedPalette0, desc->fixedPalette1, desc->fixedPalette2})
         fixed[3] = 0;
+}
+
+TEST_F(BUILD_SLOTS_SUITE, LightMapReachesTheLastCellOfTheScreen) {
+    for (auto& row : desc->lightMap)
+        std::fill(std::begin(row), std::end(row), uint8_t{0});
+    for (int32_t origin : {0, 2 * ((H / 2) * W + W / 3)}) {
+        SCOPED_TRACE(origin);
+        fillRings(0xFFFF, 0x8888, 0);
+        setOrigin(origin);
+        RingSnapshot expected = snapshot();
+        for (int32_t y = 0; y < H; ++y) {
+            for (int32_t x = 0; x < W; ++x)
+                expected.work[screenIndex(x, y)] = 0x7BEF;
+        }
+        desc->draw.applyLightMap(0, 0, W - 1, H - 1);
+        if (!ringsHold(expected)) {
+            EXPECT_TRUE(sameRings(snapshot(), expected));
+        }
+    }
 }
 
 } // namespace

@@ -71,6 +71,13 @@ class RingTest : public DrawTest {
         }
     }
 
+    // Puts the three rings back as a snapshot holds them.
+    void restoreRings(const RingSnapshot& rings) {
+        std::copy(rings.work.begin(), rings.work.end(), ring(WORK_RING));
+        std::copy(rings.background.begin(), rings.background.end(), ring(BACKGROUND_RING));
+        std::copy(rings.depth.begin(), rings.depth.end(), ring(DEPTH_RING));
+    }
+
     RingSnapshot snapshot() const {
         auto copy = [](int32_t which) {
             return std::vector<uint16_t>(ring(which), ring(which) + RING_BUFFER_WORDS);

@@ -93,6 +93,22 @@ class BrokenFrames : public RingTest {
              [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
                  d->draw.drawSpriteRle7Blend(x, y, 9, p, f);
              }},
+            {"drawSpriteShadow", Runs::SHADOW,
+             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
+                 d->draw.drawSpriteShadow(x, y, 4, f);
+             }},
+            {"drawSpriteShadowBackground", Runs::SHADOW,
+             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
+                 d->draw.drawSpriteShadowBackground(x, y, 0, f);
+             }},
+            {"drawSpriteRle7Light", Runs::RLE7,
+             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
+                 d->draw.drawSpriteRle7Light(x, y, 900, f);
+             }},
+            {"drawSpriteRle7Additive", Runs::RLE7,
+             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
+                 d->draw.drawSpriteRle7Additive(x, y, 900, p, f);
+             }},
         };
     }
 
@@ -180,7 +196,7 @@ TEST_F(BrokenFrames, RandomlyDamagedFramesAreHarmless) {
     sync();
     const std::vector<AnyDrawer> all = drawers();
     int drawn = 0;
-    for (Runs runs : {Runs::RLE7, Runs::RLE6, Runs::DIRECT}) {
+    for (Runs runs : {Runs::RLE7, Runs::RLE6, Runs::DIRECT, Runs::SHADOW}) {
         for (int attempt = 0; attempt < 60; ++attempt) {
             std::vector<uint8_t> frame = randomFrame(random, runs, 50, 12, -10, -4);
             const int damage = 1 + static_cast<int>(random() % 4);

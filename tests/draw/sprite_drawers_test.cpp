@@ -1,4 +1,5 @@
-// Every sprite drawer of the first group against a plain model of what it must do, over one table
+// Every sprite drawer of the ring (the first group and the effect drawers) against a plain model of
+// what it must do, over one table
 // of frames, placements, clip rectangles, ring origins and depth planes. The whole of all three rings
 // is compared after each draw, so a pixel written anywhere it should not be is caught too.
 #include "draw/clip.h"
@@ -16,14 +17,14 @@
 namespace {
 
 enum class Target { WORK, BACKGROUND };
-enum class DepthRule { NONE, STAMP, SET, TEST, SEE_THROUGH };
-enum class Operation { COPY, WEIGHTED, ALPHA };
-enum class Colours { ARGUMENT, FIXED0, FIXED1, FIXED2, ALPHA, DIRECT };
+enum class DepthRule { NONE, STAMP, SET, TEST, SEE_THROUGH, SHADOW };
+enum class Operation { COPY, WEIGHTED, ALPHA, SHADE, LIGHT, ADD };
+enum class Colours { ARGUMENT, FIXED0, FIXED1, FIXED2, ALPHA, DIRECT, NONE };
 
 // What a draw call is given besides its position.
 struct DrawArgs {
     int32_t depth;
-    int32_t factor;
+    int32_t factor; // also the flags of the shadow drawers
     const uint16_t* palette;
     const uint32_t* alphaPalette;
     const SpriteFrame* frame;
@@ -97,6 +98,23 @@ const Drawer DRAWERS[] = {
      [](const DrawTable& t, int32_t x, int32_t y, const DrawArgs& a) {
          t.drawSpriteRle7Blend(x, y, a.factor, a.palette, a.frame);
      }},
+    {"drawSpriteShadow", Runs::SHADOW, Target::WORK, DepthRule::SHADOW, Operation::SHADE, Colours::NONE,
+     [](const DrawTable& t, int32_t x, int32_t y, const DrawArgs& a) {
+         t.drawSpriteShadow(x, y, a.factor, a.frame);
+     }},
+    {"drawSpriteShadowBackground", Runs::SHADOW, Target::BACKGROUND, DepthRule::SHADOW, Operation::SHADE,
+     Colours::NONE,
+     [](const DrawTable& t, int32_t x, int32_t y, const DrawArgs& a) {
+         t.drawSpriteShadowBackground(x, y, a.factor, a.frame);
+     }},
+    {"drawSpriteRle7Light", Runs::RLE7, Target::WORK, DepthRule::TEST, Operation::LIGHT, Colours::NONE,
+     [](const DrawTable& t, int32_t x, int32_t y, const DrawArgs& a) {
+         t.drawSpriteRle7Light(x, y, a.depth, a.frame);
+     }},
+    {"drawSpriteRle7Additive", Runs::RLE7, Target::WORK, DepthRule::TEST, Operation::ADD, Colours::ARGUMENT,
+     [](const DrawTable& t, int32_t x, int32_t y, const DrawArgs& a) {
+         t.drawSpriteRle7Additive(x, y, a.depth, a.palette, a.frame);
+     }},
 };
 
 // Where and how a frame is drawn.
@@ -152,6 +170,11 @@ std::vector<std::vector<uint8_t>> framesFor(Runs runs) {
         frames.push_back(makeFrame(
             0, 0, 20, SpriteEncoding::RLE6,
             {{0x4C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x83, 0, 0xC2, 0x02, 200, 201}, {0x03, 0, 0, 0}}));
+        break;
+    case Runs::SHADOW:
+        // shadow runs around transparent ones, a row of one long run
+        frames.push_back(
+            makeFrame(0, 0, 130, SpriteEncoding::SHADOW, {{0x03, 0x82, 0x05}, {}, {0x7F, 0x03}}));
         break;
     case Runs::DIRECT:
         // 0xF81F drawn by a literal run, never by a one-colour run
@@ -237,6 +260,20 @@ class SpriteDrawers : public RingTest {
                     p = modelAlpha(p, alphaPalette[pixel.item], *desc);
                 continue;
             }
+            if (drawer.operation == Operation::SHADE) {
+                // Ground words without flags only; just the flag bits of the argument are marked.
+                if ((word & 0x8007) == 0) {
+                    word = static_cast<uint16_t>(word | (args.factor & 7));
+                    p = modelShade(p, *desc);
+                }
+                continue;
+            }
+            if (drawer.operation == Operation::LIGHT || drawer.operation == Operation::ADD) {
+                if (passes)
+                    p = drawer.operation == Operation::LIGHT ? modelLight(p, pixel.item & 31, *desc)
+                                                             : modelAdd(p, palette[pixel.item], *desc);
+                continue;
+            }
             uint16_t s = colourOf(drawer, pixel.item);
             if (pixel.blended)
                 s = modelMean(s, p, *desc);
@@ -258,6 +295,8 @@ class SpriteDrawers : public RingTest {
             case DepthRule::SEE_THROUGH:
                 if (((sx + sy + desc->ringOrigin / 2) & 1) != 0 && !passes)
                     continue;
+                break;
+            case DepthRule::SHADOW: // worked out above
                 break;
             }
             p = drawer.operation == Operation::WEIGHTED
@@ -304,7 +343,7 @@ TEST_F(SpriteDrawers, EveryDrawerMatchesTheModelOverEveryFrameAndPlacement) {
     const int32_t depthArgument = 100;
     const uint16_t key = depthKey(depthArgument);
     const std::vector<std::vector<uint8_t>> frames[] = {framesFor(Runs::RLE7), framesFor(Runs::RLE6),
-                                                        framesFor(Runs::DIRECT)};
+                                                        framesFor(Runs::DIRECT), framesFor(Runs::SHADOW)};
     int32_t scenario = 0;
     for (const DisplayFormat& format : FORMATS) {
         desc->draw.setPixelFormatMasks(format.red, format.green, format.blue);
@@ -327,8 +366,14 @@ TEST_F(SpriteDrawers, EveryDrawerMatchesTheModelOverEveryFrameAndPlacement) {
             const RingSnapshot start = snapshot();
             for (const Drawer& drawer : DRAWERS) {
                 for (const std::vector<uint8_t>& frame : frames[static_cast<int>(drawer.runs)]) {
-                    for (int32_t factor : {0, 13, 31}) {
-                        if (factor != 0 && drawer.operation != Operation::WEIGHTED)
+                    for (int32_t factor : {0, 13, 31, 4, 0x7FFF}) {
+                        // Factors for the weighted drawer, flags (the game's 4, and bits beyond the
+                        // flags) for the shadow drawers.
+                        const bool weighted =
+                            drawer.operation == Operation::WEIGHTED && (factor == 13 || factor == 31);
+                        const bool flags =
+                            drawer.operation == Operation::SHADE && (factor == 4 || factor == 0x7FFF);
+                        if (factor != 0 && !weighted && !flags)
                             continue;
                         SCOPED_TRACE(testing::Message()
                                      << drawer.name << " / " << format.name << " / " << placement.name

@@ -1,5 +1,6 @@
 #include "tests/draw/sprite_reference.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 
@@ -69,6 +70,13 @@ std::vector<FramePixel> decodeFrame(const std::vector<uint8_t>& frame, Runs runs
         };
         while (at < end) {
             const uint8_t control = frame.at(at++);
+            if (runs == Runs::SHADOW) {
+                for (int32_t i = 0; i < (control & 0x7F); ++i, ++column) {
+                    if ((control & 0x80) == 0)
+                        draw(false, 0);
+                }
+                continue;
+            }
             if (runs == Runs::RLE6) {
                 const int32_t count = control & 0x3F;
                 const int code = control >> 6;
@@ -127,7 +135,9 @@ std::vector<uint8_t> randomFrame(std::mt19937& random, Runs runs, int32_t width,
                 put16(out, value);
             };
             const uint32_t kind = below(4);
-            if (runs == Runs::RLE6) {
+            if (runs == Runs::SHADOW) {
+                row.push_back(static_cast<uint8_t>((kind < 2 ? 0 : 0x80) | count));
+            } else if (runs == Runs::RLE6) {
                 row.push_back(static_cast<uint8_t>((kind << 6) | count));
                 if (kind == 0 || kind == 1) {
                     for (int32_t i = 0; i < count; ++i)
@@ -156,6 +166,7 @@ std::vector<uint8_t> randomFrame(std::mt19937& random, Runs runs, int32_t width,
     }
     const SpriteEncoding tag = runs == Runs::RLE6     ? SpriteEncoding::RLE6
                                : runs == Runs::DIRECT ? SpriteEncoding::DIRECT
+                               : runs == Runs::SHADOW ? SpriteEncoding::SHADOW
                                                       : SpriteEncoding::RLE7;
     return makeFrame(offsetX, offsetY, static_cast<uint16_t>(width), tag, rows);
 }
@@ -183,4 +194,18 @@ uint16_t modelAlpha(uint16_t p, uint32_t entry, const ScreenDesc& desc) {
     if (weight == 31)
         return p;
     return static_cast<uint16_t>(scaled(p, weight, desc) + (entry & 0xFFFFu));
+}
+
+uint16_t modelLight(uint16_t p, uint32_t factor, const ScreenDesc& desc) {
+    uint32_t result = 0;
+    for (const Channel& channel : channels(desc))
+        result |= channel.place(std::min(channel.of(p) * factor / 16, channel.mask >> channel.shift));
+    return static_cast<uint16_t>(result);
+}
+
+uint16_t modelAdd(uint16_t p, uint16_t c, const ScreenDesc& desc) {
+    uint32_t result = 0;
+    for (const Channel& channel : channels(desc))
+        result |= channel.place(std::min(channel.of(p) + channel.of(c), channel.mask >> channel.shift));
+    return static_cast<uint16_t>(result);
 }

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-// The three run layouts the ring drawers read.
-enum class Runs { RLE7, RLE6, DIRECT };
+// The run layouts the drawers read.
+enum class Runs { RLE7, RLE6, DIRECT, SHADOW };
 
 // One pixel a frame draws, relative to the drawer's (x, y) with the frame's offsets added; item is
 // the palette index or the colour.
@@ -38,3 +38,7 @@ uint16_t modelMean(uint16_t s, uint16_t p, const ScreenDesc& desc);
 uint16_t modelShade(uint16_t s, const ScreenDesc& desc);
 uint16_t modelWeighted(uint16_t p, uint16_t s, uint32_t factor, const ScreenDesc& desc);
 uint16_t modelAlpha(uint16_t p, uint32_t entry, const ScreenDesc& desc);
+// Every channel times factor / 16, held to its maximum.
+uint16_t modelLight(uint16_t p, uint32_t factor, const ScreenDesc& desc);
+// Every channel of p plus that of c, held to its maximum.
+uint16_t modelAdd(uint16_t p, uint16_t c, const ScreenDesc& desc);
