@@ -1,5 +1,7 @@
 #include "engine/bytes/byte_reader.h"
 
+#include "engine/bytes/little_endian.h"
+
 #include <cstring>
 
 bool ByteReader::has(size_t count) {
@@ -19,7 +21,7 @@ uint8_t ByteReader::readU8() {
 uint16_t ByteReader::readU16() {
     if (!has(2))
         return 0;
-    uint16_t value = static_cast<uint16_t>(data_[position_] | data_[position_ + 1] << 8);
+    const uint16_t value = loadU16LE(data_ + position_);
     position_ += 2;
     return value;
 }
@@ -27,9 +29,9 @@ uint16_t ByteReader::readU16() {
 uint32_t ByteReader::readU32() {
     if (!has(4))
         return 0;
-    const uint8_t* p = data_ + position_;
+    const uint32_t value = loadU32LE(data_ + position_);
     position_ += 4;
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    return value;
 }
 
 bool ByteReader::readBytes(void* destination, size_t count) {

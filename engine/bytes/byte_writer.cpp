@@ -1,13 +1,17 @@
 #include "engine/bytes/byte_writer.h"
 
+#include "engine/bytes/little_endian.h"
+
 void ByteWriter::writeU16(uint16_t value) {
-    bytes_.push_back(static_cast<uint8_t>(value));
-    bytes_.push_back(static_cast<uint8_t>(value >> 8));
+    uint8_t bytes[2];
+    storeU16LE(bytes, value);
+    bytes_.insert(bytes_.end(), bytes, bytes + 2);
 }
 
 void ByteWriter::writeU32(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes_.push_back(static_cast<uint8_t>(value >> shift));
+    uint8_t bytes[4];
+    storeU32LE(bytes, value);
+    bytes_.insert(bytes_.end(), bytes, bytes + 4);
 }
 
 void ByteWriter::writeBytes(const void* data, size_t count) {
@@ -18,7 +22,6 @@ void ByteWriter::writeBytes(const void* data, size_t count) {
 bool ByteWriter::patchU32(size_t offset, uint32_t value) {
     if (offset > bytes_.size() || bytes_.size() - offset < 4)
         return false;
-    for (int i = 0; i < 4; ++i)
-        bytes_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    storeU32LE(bytes_.data() + offset, value);
     return true;
 }

@@ -4,7 +4,7 @@
 // gives the generator's state at the first scrambled byte, so a reader needs nothing else.
 //
 // Header (little-endian): u32 flag (0 plain, any other value scrambled), u32 starting state.
-#include "engine/log/random.h"
+#include "engine/random/random.h"
 
 #include <cstdint>
 

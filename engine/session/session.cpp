@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
-#include "engine/log/random.h"
+#include "engine/random/random.h"
 #include "engine/palette/palette.h"
 #include "engine/settings/settings.h"
 #include "engine/sound/sound.h"

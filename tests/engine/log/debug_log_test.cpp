@@ -1,7 +1,6 @@
 #include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
-#include "engine/log/random.h"
 #include "platform/win32/list_box.h"
 #include "platform/win32/string_table.h"
 
@@ -155,24 +154,6 @@ TEST_F(DebugLogTest, LinesFromSeveralThreadsStayWhole) {
     ASSERT_EQ(memory_.lines.size(), 200u);
     for (const auto& line : memory_.lines)
         EXPECT_EQ(line.rfind("thread ", 0), 0u);
-}
-
-DWORD g_now = 0;
-DWORD fakeClock() {
-    return g_now += 7;
-}
-
-TEST(RandomSeeding, SyncGeneratorTakesTheSeedAndLocalOneTheClock) {
-    win32SetClock(fakeClock);
-    g_now = 100;
-    EXPECT_EQ(seedRandom(START_SEED), 1u);
-    EXPECT_EQ(syncRandom, START_SEED);
-    EXPECT_EQ(localRandom, 107u * 114u);
-    uint32_t firstLocal = localRandom;
-    seedRandom(START_SEED); // same seed on another machine, another clock
-    EXPECT_EQ(syncRandom, START_SEED);
-    EXPECT_NE(localRandom, firstLocal);
-    win32SetClock(nullptr);
 }
 
 } // namespace

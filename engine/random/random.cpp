@@ -1,4 +1,4 @@
-#include "engine/log/random.h"
+#include "engine/random/random.h"
 
 #include "platform/win32/win32.h"
 
