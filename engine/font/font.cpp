@@ -1,22 +1,16 @@
 #include "engine/font/font.h"
 
+#include "engine/bytes/little_endian.h"
 #include "engine/font/utf8.h"
 
 namespace {
 
 constexpr uint32_t FRAME_HEADER_SIZE = 9; // offsets, width, height, encoding tag
 
-uint32_t readU32(const uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-uint32_t readU16(const uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8);
-}
-
 // The u32 at index of the table at offset; 0 when the entry lies outside the block.
 uint32_t tableEntry(const Font& font, uint32_t tableOffset, uint32_t index) {
     const uint64_t at = static_cast<uint64_t>(tableOffset) + 4ull * index;
-    return at + 4 <= font.size ? readU32(font.block + at) : 0;
+    return at + 4 <= font.size ? loadU32LE(font.block + at) : 0;
 }
 
 // The offset of a page or plane table, 0 when the table does not lie whole inside the block.
@@ -30,13 +24,13 @@ bool wellFormedGlyph(const Font& font, uint32_t offset) {
     if (offset == 0 || static_cast<uint64_t>(offset) + FRAME_HEADER_SIZE > font.size)
         return false;
     const uint8_t* frame = font.block + offset;
-    const uint32_t width = readU16(frame + 4);
-    const uint32_t rows = readU16(frame + 6);
+    const uint32_t width = loadU16LE(frame + 4);
+    const uint32_t rows = loadU16LE(frame + 6);
     uint64_t at = offset + FRAME_HEADER_SIZE;
     for (uint32_t row = 0; row < rows; ++row) {
         if (at + 2 > font.size)
             return false;
-        const uint32_t length = readU16(font.block + at);
+        const uint32_t length = loadU16LE(font.block + at);
         at += 2;
         if (at + length > font.size)
             return false;
@@ -93,8 +87,8 @@ const SpriteFrame* fontGlyph(const Font& font, int32_t codePoint) {
 GlyphBox glyphBox(const SpriteFrame* glyph) {
     const auto* header = reinterpret_cast<const uint8_t*>(glyph);
     auto signedWord = [header](int at) {
-        return static_cast<int32_t>(static_cast<int16_t>(readU16(header + at)));
+        return static_cast<int32_t>(static_cast<int16_t>(loadU16LE(header + at)));
     };
-    return {signedWord(0), signedWord(2), static_cast<int32_t>(readU16(header + 4)),
-            static_cast<int32_t>(readU16(header + 6))};
+    return {signedWord(0), signedWord(2), static_cast<int32_t>(loadU16LE(header + 4)),
+            static_cast<int32_t>(loadU16LE(header + 6))};
 }

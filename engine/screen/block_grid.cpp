@@ -1,5 +1,7 @@
 #include "engine/screen/block_grid.h"
 
+#include "engine/bytes/little_endian.h"
+
 #include <cstring>
 
 namespace {
@@ -85,9 +87,7 @@ void BlockGrid::clearPlane(uint8_t mask) {
 void BlockGrid::markSpriteRect(uint8_t mask, int32_t x, int32_t y, const SpriteFrame* frame) {
     // The frame header: signed 16-bit x offset, y offset, width and height, little-endian.
     const auto* header = reinterpret_cast<const uint8_t*>(frame);
-    auto word = [header](int i) {
-        return static_cast<int32_t>(static_cast<int16_t>(header[2 * i] | (header[2 * i + 1] << 8)));
-    };
+    auto word = [header](int i) { return int32_t{loadI16LE(header + 2 * i)}; };
     const int32_t left = x + word(0);
     const int32_t top = y + word(1);
     changeRect<true>(mask, left, top, left + word(2) - 1, top + word(3) - 1);

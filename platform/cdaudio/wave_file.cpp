@@ -1,5 +1,7 @@
 #include "platform/cdaudio/cdaudio_local.h"
 
+#include "engine/bytes/little_endian.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -8,13 +10,6 @@
 #include <iterator>
 
 namespace {
-uint32_t readU32(const uint8_t* at) {
-    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
-uint16_t readU16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
 // The track number a file name gives: decimal digits, then ".wav" in any case; 0 when none.
 uint32_t trackNumberOf(const std::string& name) {
     size_t dot = name.rfind('.');
@@ -51,7 +46,7 @@ bool readWaveFile(const std::string& path, WaveData& wave, std::string& error) {
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const uint8_t* chunk = bytes.data() + at;
-        uint32_t size = readU32(chunk + 4);
+        uint32_t size = loadU32LE(chunk + 4);
         size_t body = at + 8;
         size_t available = bytes.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -60,12 +55,12 @@ bool readWaveFile(const std::string& path, WaveData& wave, std::string& error) {
                 return false;
             }
             const uint8_t* f = bytes.data() + body;
-            wave.format.formatTag = readU16(f);
-            wave.format.channels = readU16(f + 2);
-            wave.format.samplesPerSec = readU32(f + 4);
-            wave.format.avgBytesPerSec = readU32(f + 8);
-            wave.format.blockAlign = readU16(f + 12);
-            wave.format.bitsPerSample = readU16(f + 14);
+            wave.format.formatTag = loadU16LE(f);
+            wave.format.channels = loadU16LE(f + 2);
+            wave.format.samplesPerSec = loadU32LE(f + 4);
+            wave.format.avgBytesPerSec = loadU32LE(f + 8);
+            wave.format.blockAlign = loadU16LE(f + 12);
+            wave.format.bitsPerSample = loadU16LE(f + 14);
             wave.format.extraSize = 0;
             const WaveFormat& w = wave.format;
             if (w.formatTag != WAVE_FORMAT_PCM || (w.channels != 1 && w.channels != 2) ||

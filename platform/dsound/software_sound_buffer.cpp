@@ -1,5 +1,7 @@
 #include "platform/dsound/dsound_local.h"
 
+#include "engine/bytes/little_endian.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -178,8 +180,7 @@ float SoftwareSoundBuffer::sampleAt(uint32_t frame, uint32_t channel) const {
     if (format_.bitsPerSample == 8)
         return (static_cast<int>(at[channel]) - 128) / 128.0f;
     const uint8_t* word = at + channel * 2;
-    auto value = static_cast<int16_t>(static_cast<uint16_t>(word[0] | (word[1] << 8)));
-    return value / 32768.0f;
+    return loadI16LE(word) / 32768.0f;
 }
 
 void SoftwareSoundBuffer::mixLocked(float* stereo, uint32_t frames, float master) {

@@ -1,7 +1,7 @@
 // The game module's own hooks into the module frame.
 #include "engine/frame/module_chain.h"
 #include "engine/frame/module_frame.h"
-#include "engine/session/session.h"
+#include "game/session/session.h"
 
 const char MODULE_LOG_PREFIX[] = "KIBGame: ";
 

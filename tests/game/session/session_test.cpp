@@ -1,4 +1,4 @@
-#include "engine/session/session.h"
+#include "game/session/session.h"
 
 #include "draw/screen_desc.h"
 #include "engine/frame/module_frame.h"
@@ -7,7 +7,7 @@
 #include "game/world/map/map.h"
 #include "game/world/mission/mission.h"
 #include "platform/win32/string_table.h"
-#include "tests/engine/session/fake_world.h"
+#include "tests/game/session/fake_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/engine/session/fake_world.h"
+#include "tests/game/session/fake_world.h"
 
 #include "engine/data/data.h"
 #include "engine/heap/tagged_heap.h"

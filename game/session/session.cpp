@@ -1,4 +1,4 @@
-#include "engine/session/session.h"
+#include "game/session/session.h"
 
 #include "draw/screen_desc.h"
 #include "engine/data/data.h"

@@ -1,0 +1,21 @@
+# Fails when a lower layer includes a header of a higher one: the engine, the draw back-end and the
+# platform stand-ins are linked into both modules and the back-ends, so they must never depend on
+# the game, the menu or the launcher. Run as: cmake -DROOT=<checkout> -P include_layers.cmake
+set(LOWER engine draw platform)
+set(HIGHER game menu launcher)
+list(JOIN HIGHER "|" higher)
+set(offenders "")
+foreach(folder IN LISTS LOWER)
+    file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${higher})/")
+        foreach(line IN LISTS lines)
+            file(RELATIVE_PATH name "${ROOT}" "${source}")
+            string(APPEND offenders "  ${name}: ${line}\n")
+        endforeach()
+    endforeach()
+endforeach()
+if(offenders)
+    message(FATAL_ERROR "lower layers include higher ones:\n${offenders}")
+endif()
+message(STATUS "engine, draw and platform include nothing of game, menu or launcher")
