@@ -2,7 +2,7 @@
 // screenshot of the back-end's screen size.
 #include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The game module exports its four entry points and nothing else.
 #include "tests/host/program_runner.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

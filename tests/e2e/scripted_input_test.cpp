@@ -1,7 +1,7 @@
 // zqhost fed a script of SDL events runs the real game module and hands it the window messages the
 // events stand for, at their frames, keeping the keyboard state the module's DirectInput reads.
 #include "tests/host/program_runner.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 
 #include <gtest/gtest.h>

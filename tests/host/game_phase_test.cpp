@@ -3,7 +3,7 @@
 #include "host/debug_log.h"
 #include "host/module_library.h"
 #include "tests/host/fake_game_module.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of it sits in a temporary folder beside the fakes, named as the real libraries.
 #include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "host/debug_log.h"
 #include "platform/dinput/dinput.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/host/window_message_print.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "host/input_script.h"
 
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

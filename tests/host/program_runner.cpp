@@ -1,6 +1,6 @@
 #include "tests/host/program_runner.h"
 
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

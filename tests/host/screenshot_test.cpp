@@ -2,7 +2,7 @@
 
 #include "draw/screen_desc.h"
 #include "tests/host/png_reader.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

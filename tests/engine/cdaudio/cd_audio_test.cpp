@@ -1,7 +1,7 @@
 #include "engine/cdaudio/cd_audio.h"
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/cdaudio/cdaudio_testing.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"
 
 #include <gtest/gtest.h>

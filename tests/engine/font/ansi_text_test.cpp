@@ -1,5 +1,6 @@
 #include "engine/font/code_page.h"
 #include "engine/font/utf8.h"
+#include "tests/support/double_byte_code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -65,36 +66,9 @@ TEST(AnsiText, AnsiCharToCodeMapsSingleBytes) {
         EXPECT_FALSE(isDbcsLeadByte(static_cast<uint8_t>(byte))) << byte;
 }
 
-// A small double-byte page: 0x81 and 0x82 lead; lead L with trail T is U+4E00 + (L - 0x81) * 256 + T.
-class TestDoubleBytePage final : public AnsiCodePage {
-  public:
-    bool isLeadByte(uint8_t byte) const override { return byte == 0x81 || byte == 0x82; }
-    int32_t toWide(uint8_t lead, int32_t trail) const override {
-        if (trail < 0)
-            return lead < 0x80 ? lead : -1;
-        if (trail < 0x40)
-            return -1;
-        return 0x4E00 + (lead - 0x81) * 256 + trail;
-    }
-    int32_t fromWide(uint16_t unit, uint8_t out[2]) const override {
-        if (unit < 0x80) {
-            out[0] = static_cast<uint8_t>(unit);
-            return 1;
-        }
-        if (unit >= 0x4E40 && unit < 0x5000) {
-            out[0] = static_cast<uint8_t>(0x81 + (unit - 0x4E00) / 256);
-            out[1] = static_cast<uint8_t>((unit - 0x4E00) % 256);
-            return 2;
-        }
-        return 0;
-    }
-};
-
 class DoubleBytePageTest : public ::testing::Test {
   protected:
-    void SetUp() override { setAnsiCodePage(&page_); }
-    void TearDown() override { setAnsiCodePage(nullptr); }
-    TestDoubleBytePage page_;
+    DoubleByteCodePage page_;
 };
 
 TEST_F(DoubleBytePageTest, LeadAndTrailByteMakeOneCharacter) {

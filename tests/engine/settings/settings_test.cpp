@@ -2,6 +2,7 @@
 #include "engine/settings/settings.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/string_table.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 const char MODULE_LOG_PREFIX[] = "TestModule: ";
 
@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() / ("zq_settings_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
         fs::create_directories(folder_ / "config");
         savedConfig_ = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
@@ -42,7 +38,6 @@ class SettingsTest : public ::testing::Test {
             unsetenv("XDG_CONFIG_HOME");
         else
             setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        fs::remove_all(folder_);
     }
     void writeIni(const std::string& text) { std::ofstream(folder_ / "zqhost.ini") << text; }
     fs::path registryFile() const {
@@ -56,7 +51,8 @@ class SettingsTest : public ::testing::Test {
         RegCloseKey(key);
     }
 
-    fs::path folder_;
+    TempFolder temp_;
+    fs::path folder_ = temp_.path();
     std::string savedConfig_;
     StringTable strings_;
     SharedRecord shared_{};

@@ -2,11 +2,13 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/text/text.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/pack/record_pack_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -18,12 +20,11 @@ class LanguageTextsTest : public FileTest {
         freeLanguageTexts();
         for (KeyBinding& binding : keyBindings)
             binding = KeyBinding{};
-        previous_ = std::filesystem::current_path();
         makeFolder("work");
-        std::filesystem::current_path(path("work"));
+        inWork_.emplace(path("work"));
     }
     ~LanguageTextsTest() override {
-        std::filesystem::current_path(previous_);
+        inWork_.reset();
         unmountAll();
         freeLanguageTexts();
         textTable.clear();
@@ -35,7 +36,7 @@ class LanguageTextsTest : public FileTest {
         const char* found = textTable.find(name);
         return found ? found : "<none>";
     }
-    std::filesystem::path previous_;
+    std::optional<WorkingFolder> inWork_;
 };
 
 TEST_F(LanguageTextsTest, ContinuationLinesAndEscapes) {

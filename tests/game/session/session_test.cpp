@@ -8,13 +8,13 @@
 #include "game/world/mission/mission.h"
 #include "platform/win32/string_table.h"
 #include "tests/game/session/fake_world.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -409,17 +409,15 @@ TEST_F(SessionTest, EveryFailingStartStepFailsInit) {
 
 TEST_F(SessionTest, DoneDeletesTheClippedLandFile) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("zq_session_" + std::to_string(::getpid()));
-    fs::create_directories(folder / "XCHNG" / "TmpGame");
-    std::ofstream(folder / "XCHNG" / "TmpGame" / "clipedland") << "land";
-    fs::path previous = fs::current_path();
-    fs::current_path(folder);
+    TempFolder folder;
+    const fs::path land = fs::path(folder.path()) / "XCHNG" / "TmpGame" / "clipedland";
+    fs::create_directories(land.parent_path());
+    std::ofstream(land) << "land";
+    WorkingFolder inFolder(folder.path());
     startAndLoad();
     VModule_Done();
     initialised_ = false;
-    EXPECT_FALSE(fs::exists(folder / "XCHNG" / "TmpGame" / "clipedland"));
-    fs::current_path(previous);
-    fs::remove_all(folder);
+    EXPECT_FALSE(fs::exists(land));
 }
 
 } // namespace

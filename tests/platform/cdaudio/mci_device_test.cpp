@@ -1,7 +1,7 @@
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/cdaudio/cdaudio_testing.h"
 #include "platform/dsound/software_direct_sound.h"
-#include "tests/host/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,23 +1,18 @@
 #include "platform/win32/profile.h"
 #include "platform/win32/string_table.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        path_ = fs::temp_directory_path() / ("zq_profile_" + std::to_string(::getpid()) + ".ini");
-        fs::remove(path_);
-    }
-    void TearDown() override { fs::remove(path_); }
     void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string read() const {
         std::ifstream file(path_, std::ios::binary);
@@ -30,7 +25,8 @@ class ProfileTest : public ::testing::Test {
         GetPrivateProfileStringA(section, key, dflt, buffer, sizeof buffer, path_.c_str());
         return buffer;
     }
-    fs::path path_;
+    TempFolder folder_;
+    fs::path path_ = fs::path(folder_.path()) / "zq_profile.ini";
 };
 
 TEST_F(ProfileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
