@@ -1,6 +1,7 @@
 #include "engine/data/data.h"
 #include "engine/data/data_local.h"
 
+#include "engine/bytes/little_endian.h"
 #include "engine/heap/tagged_heap.h"
 
 #include <cstring>
@@ -34,12 +35,12 @@ CData* CData::find(const char* name, uint32_t kind) {
     return node;
 }
 
-uint32_t CData::acquire() {
+bool CData::acquire() {
     ++refCount;
     if (data != nullptr)
-        return 1;
+        return true;
     uint32_t size = 0;
-    data = static_cast<uint8_t*>(loadFileBlock(name, 0, -1, &size, "CData.Data"));
+    data = static_cast<uint8_t*>(loadFileBlock(name, 0, FILE_COUNT_REST, &size, "CData.Data"));
     dataSize = data != nullptr ? size : 0;
     return data != nullptr;
 }
@@ -55,7 +56,7 @@ void CData::release() {
 }
 
 void CData::resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t count) const {
-    if (kind != 0 || data == nullptr)
+    if (kind != CDATA_OFFSET_TABLE || data == nullptr)
         return;
     for (int32_t i = 0; i < count; ++i) {
         uint64_t at = (uint64_t{first} + static_cast<uint64_t>(i)) * 4;
@@ -63,8 +64,7 @@ void CData::resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t cou
             pointers[i] = nullptr;
             continue;
         }
-        uint32_t offset = uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-                          uint32_t{data[at + 3]} << 24;
+        const uint32_t offset = loadU32LE(data + at);
         pointers[i] = offset < dataSize ? data + offset : nullptr;
     }
 }

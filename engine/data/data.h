@@ -25,6 +25,16 @@ int setMapSearchPath();
 // Unmounts every data folder and archive.
 void unmountDataFiles();
 
+// The `quiet` argument of KZ_file_open.
+constexpr uint32_t FILE_OPEN_SHOW_ERROR = 0;
+constexpr uint32_t FILE_OPEN_QUIET = 1;
+// KZ_file_read and KZ_file_load: an offset that keeps the current position, a count that reads the
+// rest of the file.
+constexpr int32_t FILE_OFFSET_CURRENT = -1;
+constexpr int32_t FILE_COUNT_REST = -1;
+// The CData kind whose block begins with a table of u32 offsets.
+constexpr uint32_t CDATA_OFFSET_TABLE = 0;
+
 // Opens the name on the stream; 0 when it fails, after the error box unless quiet is set.
 uint32_t KZ_file_open(const char* name, Stream& stream, uint32_t quiet);
 // Reads count bytes from offset (-1: the current position) into a buffer of `capacity` bytes; a count
@@ -53,7 +63,7 @@ int32_t readFileBytes(const char* name, int32_t offset, void* buffer, int32_t co
 
 // A named block shared by several users, loaded on the first reference.
 struct CData {
-    uint32_t kind; // 0: the block begins with a table of u32 offsets users may turn into pointers
+    uint32_t kind; // CDATA_OFFSET_TABLE: the block begins with u32 offsets users may turn into pointers
     char name[128];
     CData* next;
     uint32_t dataSize;
@@ -62,10 +72,10 @@ struct CData {
 
     // The node of that name (any letter case) and kind, made when there is none; null without memory.
     static CData* find(const char* name, uint32_t kind);
-    // Adds a reference and loads the data when needed; 0 when the file cannot be read.
-    uint32_t acquire();
+    // Adds a reference and loads the data when needed; false when the file cannot be read.
+    [[nodiscard]] bool acquire();
     // Drops a reference; the last one frees the data.
     void release();
-    // Kind 0 only: pointers[i] := data + offset word (first + i) of the data, for words inside it.
+    // CDATA_OFFSET_TABLE only: pointers[i] := data + offset word (first + i), for words inside the data.
     void resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t count) const;
 };

@@ -1,5 +1,6 @@
 #include "engine/data/data.h"
 #include "engine/data/data_local.h"
+#include "engine/data/record_pack.h"
 
 #include "draw/sprite_frame.h"
 #include "engine/bytes/byte_reader.h"
@@ -16,11 +17,9 @@ constexpr const char* KZFILE = "KZFILE";
 constexpr const char* FILE_NOT_FOUND = "File not found %s\n";
 constexpr const char* DAMAGED_FILE = "Damaged file %s\n";
 constexpr uint32_t READ_CHUNK = 65536;
-
-bool isGzip(const ResourceStream& stream) {
-    int32_t index = stream.index();
-    return index >= 0 && fileIndex.entry(index).kind == FILE_KIND_GZIP;
-}
+// A file size that only reading the file can tell (gzip-packed files); sizes below 0 skip the checks
+// against the size, and the short reads catch what they would have.
+constexpr int64_t SIZE_UNKNOWN = -1;
 
 // Reads up to `limit` bytes to the end of the stream; false when there are more.
 bool readRest(Stream& stream, std::vector<uint8_t>& out, uint32_t limit) {
@@ -40,7 +39,7 @@ bool readRest(Stream& stream, std::vector<uint8_t>& out, uint32_t limit) {
 // The bytes from the current position to the end: a gzip-packed file shows its length only when
 // it is read, so it is read whole into `content`.
 bool restOfFile(ResourceStream& stream, std::vector<uint8_t>& content, int32_t& rest, uint32_t limit) {
-    if (isGzip(stream)) {
+    if (stream.isGzipPacked()) {
         if (!readRest(stream, content, limit))
             return false;
         rest = static_cast<int32_t>(content.size());
@@ -55,11 +54,11 @@ bool restOfFile(ResourceStream& stream, std::vector<uint8_t>& content, int32_t& 
 }
 
 bool openData(const char* name, ResourceStream& stream) {
-    return KZ_file_open(name, stream, 0) != 0;
+    return KZ_file_open(name, stream, FILE_OPEN_SHOW_ERROR) != 0;
 }
 
 bool seekTo(Stream& stream, int32_t offset) {
-    return offset == -1 || stream.seek(offset, STREAM_SEEK_START) == offset;
+    return offset == FILE_OFFSET_CURRENT || stream.seek(offset, STREAM_SEEK_START) == offset;
 }
 
 void reportDamaged(const char* name) {
@@ -104,9 +103,9 @@ bool frameIsWhole(const uint8_t* item, size_t size) {
     }
 }
 
-// A stream's size when the format needs it for a check; -1 for gzip files, whose reads are checked.
+// A stream's size when the format needs it for a check.
 int64_t knownSize(ResourceStream& stream) {
-    return isGzip(stream) ? -1 : stream.size();
+    return stream.isGzipPacked() ? SIZE_UNKNOWN : stream.size();
 }
 } // namespace
 
@@ -122,14 +121,14 @@ uint32_t KZ_file_read(const char* name, int32_t offset, void* buffer, int32_t ca
     ResourceStream stream;
     if (!openData(name, stream))
         return 0;
-    if (!seekTo(stream, offset) || capacity < 0 || count < -1)
+    if (!seekTo(stream, offset) || capacity < 0 || count < FILE_COUNT_REST)
         return 0;
-    if (count == -1) {
+    if (count == FILE_COUNT_REST) {
         std::vector<uint8_t> content;
         int32_t rest = 0;
         if (!restOfFile(stream, content, rest, static_cast<uint32_t>(capacity)) || rest > capacity)
             return 0;
-        if (isGzip(stream)) {
+        if (stream.isGzipPacked()) {
             std::memcpy(buffer, content.data(), content.size());
             return 1;
         }
@@ -149,13 +148,13 @@ void* KZ_file_load(const char* name, int32_t offset, int32_t count, uint32_t* lo
 void* loadFileBlock(const char* name, int32_t offset, int32_t count, uint32_t* loadedSize, const char* tag) {
     if (loadedSize)
         *loadedSize = 0;
-    if (count == 0 || count < -1)
+    if (count == 0 || count < FILE_COUNT_REST)
         return nullptr;
     ResourceStream stream;
     if (!openData(name, stream) || !seekTo(stream, offset))
         return nullptr;
     std::vector<uint8_t> content;
-    bool whole = count == -1;
+    bool whole = count == FILE_COUNT_REST;
     if (whole) {
         int32_t rest = 0;
         if (!restOfFile(stream, content, rest, STREAM_MAX_TRANSFER))
@@ -167,8 +166,8 @@ void* loadFileBlock(const char* name, int32_t offset, int32_t count, uint32_t* l
     auto* block = static_cast<uint8_t*>(KZ_mem_alloc(static_cast<uint32_t>(count), "%s", tag));
     if (block == nullptr)
         return nullptr;
-    bool read = whole && isGzip(stream) ? (std::memcpy(block, content.data(), content.size()), true)
-                                        : stream.read(block, static_cast<uint32_t>(count)) == count;
+    bool read = whole && stream.isGzipPacked() ? (std::memcpy(block, content.data(), content.size()), true)
+                                               : stream.read(block, static_cast<uint32_t>(count)) == count;
     if (!read) {
         KZ_mem_free(block);
         return nullptr;
@@ -231,13 +230,13 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
         return nullptr;
     uint32_t count = 0;
     int64_t fileSize = knownSize(stream);
-    if (!readWords(stream, &count, 1) || count > (INT32_MAX - 8) / 4 ||
-        (fileSize >= 0 && int64_t{count} * 4 + 8 > fileSize)) {
+    if (!readWords(stream, &count, 1) || count > RECORD_PACK_MAX_COUNT ||
+        (fileSize >= 0 && recordPackDataStart(count) > fileSize)) {
         reportDamaged(name);
         return nullptr;
     }
     std::vector<uint32_t> offsets(size_t{count} + 1);
-    const uint32_t tableEnd = 4 * count + 8;
+    const uint32_t tableEnd = recordPackDataStart(count);
     if (!readWords(stream, offsets.data(), count + 1) ||
         !offsetsValid(offsets.data(), count, tableEnd, fileSize)) {
         reportDamaged(name);
@@ -268,28 +267,29 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
 }
 
 namespace {
-// The size to check offsets against; -1 when only the reads can tell (gzip-packed files).
+// The size to check offsets against.
 int64_t checkableSize(Stream& stream) {
     if (auto* resource = dynamic_cast<ResourceStream*>(&stream))
         return knownSize(*resource);
     int32_t size = stream.size();
-    return size > 0 ? size : -1;
+    return size > 0 ? size : SIZE_UNKNOWN;
 }
 
 // Offsets of record `index` of an open record pack: the record lies in [begin, end).
 bool recordRange(Stream& stream, int32_t index, uint32_t& begin, uint32_t& end) {
     uint32_t count = 0;
     if (index < 0 || stream.seek(0, STREAM_SEEK_START) != 0 || !readWords(stream, &count, 1) ||
-        static_cast<uint32_t>(index) >= count || count > (INT32_MAX - 8) / 4)
+        static_cast<uint32_t>(index) >= count || count > RECORD_PACK_MAX_COUNT)
         return false;
     uint32_t pair[2];
-    int32_t at = 4 + 4 * index;
+    const auto at = static_cast<int32_t>(recordPackOffsetPosition(static_cast<uint32_t>(index)));
     if (stream.seek(at, STREAM_SEEK_START) != at || !readWords(stream, pair, 2))
         return false;
     begin = pair[0];
     end = pair[1];
     int64_t size = checkableSize(stream);
-    return begin >= 4 * count + 8 && begin <= end && (size < 0 || end <= size) && end <= INT32_MAX;
+    return begin >= recordPackDataStart(count) && begin <= end && (size < 0 || end <= size) &&
+           end <= INT32_MAX;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/data/data.h"
 
+#include "engine/bytes/little_endian.h"
 #include "engine/file/file.h"
 #include "engine/settings/settings.h"
 
@@ -29,8 +30,7 @@ int loadMapSearchPath() {
     uint8_t bytes[4] = {};
     dataMapNumber = 0;
     if (readFileBytes(MAP_INFO_FILE, 0, bytes, sizeof bytes) == sizeof bytes)
-        dataMapNumber = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                        uint32_t{bytes[3]} << 24;
+        dataMapNumber = loadU32LE(bytes);
     return setMapSearchPath();
 }
 

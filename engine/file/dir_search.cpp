@@ -1,4 +1,4 @@
-#include "engine/file/dir_search.h"
+#include "engine/file/file_local.h"
 
 Win32DirSearch::Win32DirSearch(const char* mask) {
     pending_ = start(mask);

@@ -1,7 +1,5 @@
 #pragma once
 // Directory searches: the files and folders of one folder that match a wildcard mask.
-#include "platform/win32/files.h"
-
 #include <cstdint>
 
 class DirSearch {
@@ -22,27 +20,4 @@ class DirSearch {
     DirSearch() = default;
     DirSearch(const DirSearch&) = delete;
     DirSearch& operator=(const DirSearch&) = delete;
-};
-
-// The search over the disk.
-class Win32DirSearch final : public DirSearch {
-  public:
-    Win32DirSearch() = default;
-    // Starts at once; the first next() then returns the first match.
-    explicit Win32DirSearch(const char* mask);
-    ~Win32DirSearch() override { close(); }
-
-    bool start(const char* mask) override;
-    void close() override;
-    bool next() override;
-    const char* name() const override { return data_.fileName; }
-    uint32_t attributes() const override { return data_.fileAttributes; }
-    uint32_t size() const override { return data_.fileSizeLow; }
-    // The current match's last write time (100-nanosecond intervals since 1601).
-    uint64_t lastWriteTime() const;
-
-  private:
-    bool pending_ = false; // a match found by the start waits to be returned by next()
-    HANDLE findHandle_ = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAA data_{};
 };

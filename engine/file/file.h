@@ -1,14 +1,28 @@
 #pragma once
-// The module's files: streams of every kind, directory searches, the copy helpers and the file
-// index of mounted data with its resource streams.
-#include "engine/file/dir_search.h"
-#include "engine/file/file_index.h"
+// The module's files as the rest of the program sees them: the stream interface and its kinds (disk,
+// gzip, scrambled, and the read-only resource stream on the mounted data), the whole-file helpers,
+// and the mounting of the data sources that resource streams find names in.
 #include "engine/file/file_stream.h"
 #include "engine/file/file_system.h"
-#include "engine/file/fzfs_pack.h"
 #include "engine/file/gz_file_stream.h"
 #include "engine/file/resource_stream.h"
 #include "engine/file/scrambled_stream.h"
-#include "engine/file/scrambler.h"
 #include "engine/file/stream.h"
 #include "engine/file/stream_copy.h"
+
+#include <cstdint>
+
+// Mounts an FzfsPack archive (its names behind the prefix); 0 when no source slot is free, when the
+// file cannot be opened or when it is damaged (a log line says how).
+uint32_t mountPack(const char* packName, const char* prefix);
+// Indexes a directory tree (a path ending in a backslash or slash); 0 only when no slot is free or the
+// path or prefix is too long. A missing or empty directory mounts nothing.
+uint32_t mountDirectory(const char* path, const char* prefix);
+// Mounts a list of sources separated by ";": "[prefix]" at the start of an entry sets the prefix for it
+// and all that follow; an entry ending in "\" or "/" is a directory, any other a pack; a leading "^"
+// is skipped. The first source that fails ends the list, silently. Returns 1.
+uint32_t mountSearchPath(const char* text);
+// Closes and forgets every source; streams still open on them read nothing any more.
+void unmountAll();
+// The number of names the mounted sources registered.
+int32_t mountedFileCount();

@@ -1,6 +1,5 @@
-#include "engine/file/file_index.h"
-
-#include "engine/file/dir_search.h"
+#include "engine/file/file.h"
+#include "engine/file/file_local.h"
 #include "engine/log/debug_log.h"
 
 #include <algorithm>
@@ -38,14 +37,20 @@ bool makeKey(char (&key)[FILE_KEY_SIZE], const char* prefix, const char* name) {
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
+
+bool isPackMember(uint32_t kind) {
+    return kind == FILE_KIND_STORED || kind == FILE_KIND_CHUNKED;
+}
+
+constexpr uint8_t GZIP_SIGNATURE[2] = {0x1F, 0x8B};
 } // namespace
 
 int32_t FileIndex::find(const char* name) const {
     if (name == nullptr)
-        return -1;
+        return FILE_NOT_INDEXED;
     size_t length = std::strlen(name);
     if (length >= FILE_KEY_SIZE)
-        return -1;
+        return FILE_NOT_INDEXED;
     char key[FILE_KEY_SIZE];
     for (size_t i = 0; i <= length; ++i)
         key[i] = lowerLetter(name[i]);
@@ -56,13 +61,13 @@ int32_t FileIndex::find(const char* name) const {
         // Names are only ever added at the first free position from their home, and never removed
         // one by one, so no name lies beyond a free entry of its probe.
         if (entry.kind == FILE_KIND_EMPTY)
-            return -1;
+            return FILE_NOT_INDEXED;
         const PackSlot& slot = slots_[entry.slot];
         if (slot.prefixLength < length && std::memcmp(key, slot.prefix, slot.prefixLength) == 0 &&
             std::strcmp(key + slot.prefixLength, entry.name) == 0)
             return index;
     }
-    return -1;
+    return FILE_NOT_INDEXED;
 }
 
 int32_t FileIndex::count() const {
@@ -82,11 +87,11 @@ int32_t FileIndex::insert(const char* key, const char* name, uint32_t kind, uint
         entry.kind = kind;
         entry.slot = slot;
         entry.offset = entry.size = entry.chunkSize = entry.position = 0;
-        entry.isOpen = 0;
+        entry.isOpen = false;
         return index;
     }
     logf("file index full, dropped: %s\n", key);
-    return -1;
+    return FILE_NOT_INDEXED;
 }
 
 int32_t FileIndex::freeSlot() const {
@@ -94,7 +99,7 @@ int32_t FileIndex::freeSlot() const {
         if (slots_[i].state == SLOT_FREE)
             return i;
     }
-    return -1;
+    return NO_FREE_SLOT;
 }
 
 bool FileIndex::fillSlot(PackSlot& slot, const char* path, const char* prefix, const char* what) {
@@ -110,28 +115,28 @@ bool FileIndex::fillSlot(PackSlot& slot, const char* path, const char* prefix, c
     return true;
 }
 
-uint32_t FileIndex::mountPack(const char* packName, const char* prefix) {
+bool FileIndex::mountPack(const char* packName, const char* prefix) {
     int32_t slotIndex = freeSlot();
-    if (slotIndex < 0 || packName == nullptr || prefix == nullptr)
-        return 0;
+    if (slotIndex == NO_FREE_SLOT || packName == nullptr || prefix == nullptr)
+        return false;
     PackSlot& slot = slots_[slotIndex];
     if (!fillSlot(slot, packName, prefix, "pack"))
-        return 0;
+        return false;
     FileStream file;
     if (!file.open(packName, OPEN_READ))
-        return 0;
+        return false;
     if (!slot.pack.readDirectory(file, packName))
-        return 0;
+        return false;
     file.close();
     slot.state = SLOT_PACK;
     for (const FzfsMember& member : slot.pack.members()) {
         char* name = slot.pack.name(member);
         lowerInPlace(name);
         char key[FILE_KEY_SIZE];
-        if (name[0] == '\0' || !makeKey(key, slot.prefix, name) || find(key) >= 0)
+        if (name[0] == '\0' || !makeKey(key, slot.prefix, name) || find(key) != FILE_NOT_INDEXED)
             continue;
         int32_t index = insert(key, name, member.kind, static_cast<uint32_t>(slotIndex));
-        if (index < 0)
+        if (index == FILE_NOT_INDEXED)
             continue;
         FileIndexEntry& entry = entries_[index];
         entry.offset = member.offset;
@@ -139,20 +144,20 @@ uint32_t FileIndex::mountPack(const char* packName, const char* prefix) {
         entry.chunkSize = member.chunkSize;
     }
     slot.pack.dropMembers();
-    return 1;
+    return true;
 }
 
-uint32_t FileIndex::mountDirectory(const char* path, const char* prefix) {
+bool FileIndex::mountDirectory(const char* path, const char* prefix) {
     int32_t slotIndex = freeSlot();
-    if (slotIndex < 0 || path == nullptr || prefix == nullptr)
-        return 0;
+    if (slotIndex == NO_FREE_SLOT || path == nullptr || prefix == nullptr)
+        return false;
     PackSlot& slot = slots_[slotIndex];
     if (!fillSlot(slot, path, prefix, "directory"))
-        return 0;
+        return false;
     slot.state = SLOT_DIRECTORY;
     std::vector<FileIdentity> entered;
     scanFolder(static_cast<uint32_t>(slotIndex), "", entered);
-    return 1;
+    return true;
 }
 
 void FileIndex::scanFolder(uint32_t slotIndex, const std::string& relative,
@@ -189,17 +194,17 @@ void FileIndex::scanFolder(uint32_t slotIndex, const std::string& relative,
         std::memcpy(owned.get(), relativeName.c_str(), relativeName.size() + 1);
         lowerInPlace(owned.get());
         char key[FILE_KEY_SIZE];
-        if (!makeKey(key, slot.prefix, owned.get()) || find(key) >= 0)
+        if (!makeKey(key, slot.prefix, owned.get()) || find(key) != FILE_NOT_INDEXED)
             continue;
         int32_t index = insert(key, owned.get(), FILE_KIND_DISK, slotIndex);
-        if (index >= 0)
+        if (index != FILE_NOT_INDEXED)
             entries_[index].ownedName = std::move(owned);
     }
 }
 
-uint32_t FileIndex::mountSearchPath(const char* text) {
+void FileIndex::mountSearchPath(const char* text) {
     if (text == nullptr)
-        return 1;
+        return;
     std::string list = text;
     std::string prefix;
     size_t at = 0;
@@ -219,15 +224,14 @@ uint32_t FileIndex::mountSearchPath(const char* text) {
             entry.erase(0, 1);
         size_t last = entry.find_last_not_of(" \t");
         bool isDirectory = last != std::string::npos && (entry[last] == '\\' || entry[last] == '/');
-        uint32_t mounted = isDirectory ? mountDirectory(entry.c_str(), prefix.c_str())
-                                       : mountPack(entry.c_str(), prefix.c_str());
+        const bool mounted = isDirectory ? mountDirectory(entry.c_str(), prefix.c_str())
+                                         : mountPack(entry.c_str(), prefix.c_str());
         if (!mounted || end >= list.size())
             break;
         at = end + 1;
         while (at < list.size() && isBlank(list[at]))
             ++at;
     }
-    return 1;
 }
 
 void FileIndex::unmountAll() {
@@ -276,6 +280,63 @@ const uint8_t* FileIndex::chunkData(int32_t index, uint32_t chunk, uint32_t& len
     return cached.data.get();
 }
 
+ResourceSource FileIndex::openEntry(int32_t index, FileStream& disk, GzFileStream& gzip) {
+    FileIndexEntry& entry = entries_[index];
+    if (entry.kind == FILE_KIND_DISK) {
+        if (!disk.open(diskPath(index).c_str(), OPEN_READ))
+            return ResourceSource::NONE;
+        uint8_t signature[2] = {};
+        if (disk.read(signature, 2) != 2 || signature[0] != GZIP_SIGNATURE[0] ||
+            signature[1] != GZIP_SIGNATURE[1]) {
+            disk.seek(0, STREAM_SEEK_START);
+            return ResourceSource::DISK;
+        }
+        // A gzip-packed file stays known as one for the rest of the mount.
+        disk.close();
+        entry.kind = FILE_KIND_GZIP;
+    }
+    if (entry.kind == FILE_KIND_GZIP)
+        return gzip.open(diskPath(index).c_str(), OPEN_READ) ? ResourceSource::GZIP : ResourceSource::NONE;
+    if (!isPackMember(entry.kind) || entry.isOpen)
+        return ResourceSource::NONE;
+    entry.isOpen = true;
+    entry.position = 0;
+    return ResourceSource::MEMBER;
+}
+
+void FileIndex::releaseMember(int32_t index) {
+    entries_[index].isOpen = false;
+}
+
+int32_t FileIndex::seekMember(int32_t index, int32_t offset, uint32_t whence) {
+    if (whence > STREAM_SEEK_END)
+        return -1;
+    FileIndexEntry& entry = entries_[index];
+    int64_t base = whence == STREAM_SEEK_START     ? 0
+                   : whence == STREAM_SEEK_CURRENT ? entry.position
+                                                   : entry.size;
+    int64_t position = base + offset;
+    if (position < 0 || position > INT32_MAX)
+        return -1;
+    entry.position = static_cast<uint32_t>(position);
+    return static_cast<int32_t>(position);
+}
+
+int32_t FileIndex::memberPosition(int32_t index) const {
+    return static_cast<int32_t>(entries_[index].position);
+}
+
+int32_t FileIndex::fileSize(int32_t index) const {
+    const FileIndexEntry& entry = entries_[index];
+    if (isPackMember(entry.kind))
+        return static_cast<int32_t>(entry.size);
+    if (entry.kind != FILE_KIND_DISK)
+        return 0;
+    FileStream query;
+    query.open(diskPath(index).c_str(), OPEN_READ);
+    return query.size(); // -1 when the file cannot be opened
+}
+
 int32_t FileIndex::readMember(int32_t index, void* buffer, uint32_t count) {
     FileIndexEntry& entry = entries_[index];
     if (entry.position >= entry.size || count == 0)
@@ -313,14 +374,18 @@ int32_t FileIndex::readMember(int32_t index, void* buffer, uint32_t count) {
 }
 
 uint32_t mountPack(const char* packName, const char* prefix) {
-    return fileIndex.mountPack(packName, prefix);
+    return fileIndex.mountPack(packName, prefix) ? 1 : 0;
 }
 uint32_t mountDirectory(const char* path, const char* prefix) {
-    return fileIndex.mountDirectory(path, prefix);
+    return fileIndex.mountDirectory(path, prefix) ? 1 : 0;
 }
 uint32_t mountSearchPath(const char* text) {
-    return fileIndex.mountSearchPath(text);
+    fileIndex.mountSearchPath(text);
+    return 1;
 }
 void unmountAll() {
     fileIndex.unmountAll();
+}
+int32_t mountedFileCount() {
+    return fileIndex.count();
 }

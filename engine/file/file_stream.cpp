@@ -1,6 +1,6 @@
 #include "engine/file/file_stream.h"
 
-#include "engine/file/dir_search.h"
+#include "engine/file/file_local.h"
 
 #include <cstring>
 

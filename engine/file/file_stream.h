@@ -33,6 +33,3 @@ class Win32FileSystem final : public FileSystem {
 };
 
 extern const Win32FileSystem win32FileSystem;
-
-// The folder part of a file name (up to its last backslash or slash); false when it has none.
-bool folderOfName(const char* name, char* folder, size_t folderSize);

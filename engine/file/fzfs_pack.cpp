@@ -59,9 +59,10 @@ bool FzfsPack::readBlock(Stream& file, uint64_t& position, uint32_t itemSize, st
         return false;
     }
     ByteReader reader(head, sizeof head);
-    uint32_t packedSize = reader.readU32();
-    count = reader.readU32();
-    uint32_t declaredItemSize = reader.readU32();
+    const FzfsBlockHead blockHead = readFzfsBlockHead(reader);
+    const uint32_t packedSize = blockHead.packedSize;
+    const uint32_t declaredItemSize = blockHead.itemSize;
+    count = blockHead.count;
     position += FZFS_BLOCK_HEAD_SIZE;
     uint64_t inflated = uint64_t{count} * declaredItemSize;
     const char* problem = nullptr;
@@ -150,9 +151,9 @@ bool FzfsPack::readDirectory(Stream& file, const char* packName) {
     }
     fileSize_ = static_cast<uint32_t>(size);
     ByteReader reader(header, sizeof header);
-    uint32_t magic = reader.readU32();
-    uint64_t position = FZFS_HEADER_SIZE + uint64_t{reader.readU32()};
-    if (magic != FZFS_MAGIC) {
+    const FzfsHeader fileHeader = readFzfsHeader(reader);
+    uint64_t position = FZFS_HEADER_SIZE + uint64_t{fileHeader.directoryOffset};
+    if (fileHeader.magic != FZFS_MAGIC) {
         refuse(packName, "bad magic");
         return false;
     }
@@ -168,13 +169,8 @@ bool FzfsPack::readDirectory(Stream& file, const char* packName) {
 
     ByteReader members(memberBytes.data(), memberBytes.size());
     members_.resize(memberCount);
-    for (FzfsMember& member : members_) {
-        member.nameOffset = members.readU32();
-        member.kind = members.readU32();
-        member.offset = members.readU32();
-        member.size = members.readU32();
-        member.chunkSize = members.readU32();
-    }
+    for (FzfsMember& member : members_)
+        member = readFzfsMember(members);
     nameBlock_.assign(nameBytes.begin(), nameBytes.end());
     ByteReader chunks(chunkBytes.data(), chunkBytes.size());
     chunkTable_.resize(chunkCount);

@@ -16,6 +16,8 @@
 // The directory is outside input: readDirectory checks every offset, count, kind, index and length
 // against the file and the limits below before anything is used, and refuses a damaged pack with a
 // log line naming the pack and the fault.
+#include "engine/bytes/byte_reader.h"
+#include "engine/bytes/byte_writer.h"
 #include "engine/file/stream.h"
 
 #include <cstdint>
@@ -38,6 +40,20 @@ constexpr uint32_t FZFS_MAX_MEMBER_SIZE = 0x7FFFFFFF; // stream positions are si
 // Deflate cannot pack more than 1032 bytes into one, so a longer claimed output is damage.
 constexpr uint64_t ZLIB_MAX_RATIO = 1032;
 
+// The header at the start of the file.
+struct FzfsHeader {
+    uint32_t magic;
+    uint32_t directoryOffset; // counted from the end of the header
+};
+
+// The head in front of each compressed directory block.
+struct FzfsBlockHead {
+    uint32_t packedSize; // bytes of the zlib stream that follows
+    uint32_t count;      // items the stream inflates to
+    uint32_t itemSize;
+};
+
+// A member-table record.
 struct FzfsMember {
     uint32_t nameOffset;
     uint32_t kind;
@@ -46,11 +62,48 @@ struct FzfsMember {
     uint32_t chunkSize;
 };
 
+// The records' byte layout, shared by the reader below and the pack writer of the tools; a read past
+// the end of the ByteReader gives zeros and marks it failed, so the caller checks ok() or the length.
+inline FzfsHeader readFzfsHeader(ByteReader& in) {
+    return {.magic = in.readU32(), .directoryOffset = in.readU32()};
+}
+
+inline void writeFzfsHeader(ByteWriter& out, const FzfsHeader& header) {
+    out.writeU32(header.magic);
+    out.writeU32(header.directoryOffset);
+}
+
+inline FzfsBlockHead readFzfsBlockHead(ByteReader& in) {
+    return {.packedSize = in.readU32(), .count = in.readU32(), .itemSize = in.readU32()};
+}
+
+inline void writeFzfsBlockHead(ByteWriter& out, const FzfsBlockHead& head) {
+    out.writeU32(head.packedSize);
+    out.writeU32(head.count);
+    out.writeU32(head.itemSize);
+}
+
+inline FzfsMember readFzfsMember(ByteReader& in) {
+    return {.nameOffset = in.readU32(),
+            .kind = in.readU32(),
+            .offset = in.readU32(),
+            .size = in.readU32(),
+            .chunkSize = in.readU32()};
+}
+
+inline void writeFzfsMember(ByteWriter& out, const FzfsMember& member) {
+    out.writeU32(member.nameOffset);
+    out.writeU32(member.kind);
+    out.writeU32(member.offset);
+    out.writeU32(member.size);
+    out.writeU32(member.chunkSize);
+}
+
 class FzfsPack {
   public:
     // Reads and checks the directory of an open pack; false, with a log line, when it is damaged.
     // `packName` names the pack in the log.
-    bool readDirectory(Stream& file, const char* packName);
+    [[nodiscard]] bool readDirectory(Stream& file, const char* packName);
     // Drops the member table (the name block and chunk table stay).
     void dropMembers() { std::vector<FzfsMember>().swap(members_); }
     void clear();
@@ -66,14 +119,15 @@ class FzfsPack {
     // Reads and inflates the chunk between chunk-table entries tableIndex and tableIndex + 1 into
     // `out`, which holds exactly `length` bytes; false, with a log line, when it does not inflate to
     // that length. The index must belong to a member that readDirectory accepted.
-    bool inflateChunk(Stream& file, uint32_t tableIndex, uint8_t* out, uint32_t length,
-                      const char* packName) const;
+    [[nodiscard]] bool inflateChunk(Stream& file, uint32_t tableIndex, uint8_t* out, uint32_t length,
+                                    const char* packName) const;
 
   private:
-    bool readBlock(Stream& file, uint64_t& position, uint32_t itemSize, std::vector<uint8_t>& items,
-                   uint32_t& count, const char* what, const char* packName);
-    bool checkMember(const FzfsMember& member, const std::vector<uint32_t>& runStart,
-                     const char* packName) const;
+    [[nodiscard]] bool readBlock(Stream& file, uint64_t& position, uint32_t itemSize,
+                                 std::vector<uint8_t>& items, uint32_t& count, const char* what,
+                                 const char* packName);
+    [[nodiscard]] bool checkMember(const FzfsMember& member, const std::vector<uint32_t>& runStart,
+                                   const char* packName) const;
 
     std::vector<FzfsMember> members_;
     std::vector<char> nameBlock_;

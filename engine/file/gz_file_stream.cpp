@@ -1,7 +1,6 @@
 #include "engine/file/gz_file_stream.h"
 
-#include "engine/file/dir_search.h"
-#include "engine/file/file_stream.h"
+#include "engine/file/file_local.h"
 #include "platform/win32/files.h"
 
 #include <cstring>

@@ -5,6 +5,19 @@
 #include "engine/file/file_stream.h"
 #include "engine/file/gz_file_stream.h"
 
+#include <cstdint>
+
+// The index of a name that is not in the file index.
+constexpr int32_t FILE_NOT_INDEXED = -1;
+
+// Where the bytes of an open resource stream come from.
+enum class ResourceSource : uint8_t {
+    NONE,   // closed
+    DISK,   // a plain disk file
+    GZIP,   // a gzip-packed disk file, unpacked as it is read
+    MEMBER, // a member of a mounted pack, read through the file index
+};
+
 class ResourceStream final : public Stream {
   public:
     ResourceStream() = default;
@@ -26,16 +39,18 @@ class ResourceStream final : public Stream {
     int32_t size() const override;
     const FileSystem& fileSystem() const override;
 
-    // The file index entry of the last open, -1 when none.
-    int32_t index() const { return current() ? index_ : -1; }
+    // The file index entry of the last open, FILE_NOT_INDEXED when none.
+    int32_t index() const { return current() ? index_ : FILE_NOT_INDEXED; }
+    // The open file is gzip-packed: its unpacked size shows only by reading it to the end.
+    bool isGzipPacked() const { return current() && source_ == ResourceSource::GZIP; }
 
   private:
     // The index entry still belongs to this stream's mount (no unmountAll since the open).
     bool current() const;
 
-    int32_t index_ = -1;
+    int32_t index_ = FILE_NOT_INDEXED;
     uint32_t generation_ = 0;
-    uint32_t openKind_ = 0; // the entry kind this stream has open; FILE_KIND_EMPTY when closed
+    ResourceSource source_ = ResourceSource::NONE;
     FileStream disk_;
     GzFileStream gzip_;
 };

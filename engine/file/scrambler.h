@@ -14,8 +14,8 @@ class Scrambler {
   public:
     // Write and read the header through the plain (unscrambled) stream the scrambler is part of;
     // true when all 8 bytes went through. A short header changes nothing.
-    virtual bool writeHeader() = 0;
-    virtual bool readHeader() = 0;
+    [[nodiscard]] virtual bool writeHeader() = 0;
+    [[nodiscard]] virtual bool readHeader() = 0;
 
     // Advances the generator; its bits 16 and up, with sign. The keystream byte is the low 8 bits.
     int32_t nextByte();

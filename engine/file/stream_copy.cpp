@@ -1,5 +1,6 @@
 #include "engine/file/stream_copy.h"
 
+#include "engine/file/file_local.h"
 #include "engine/file/file_system.h"
 
 #include <algorithm>

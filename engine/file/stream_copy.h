@@ -9,8 +9,6 @@ constexpr int32_t COPY_SOURCE_FAILED = -1;      // the source could not be opene
 constexpr int32_t COPY_DESTINATION_FAILED = -2; // the destination could not be created
 constexpr int32_t COPY_WRITE_FAILED = -3;       // a write took fewer bytes than it was given
 
-constexpr uint32_t COPY_BUFFER_SIZE = 65536;
-
 // Opens the name on the stream for reading, seeks to offset when it is above 0 and reads count bytes
 // (-1: the whole file; when its size is not known, up to 0x7FFFFFFF bytes), closes; the bytes read,
 // -1 when the open or the seek fails.

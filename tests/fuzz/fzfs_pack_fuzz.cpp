@@ -8,8 +8,8 @@
 // u32 item count, u32 item size and up to count x size bytes of items.
 #include "engine/bytes/byte_reader.h"
 #include "engine/bytes/byte_writer.h"
-#include "engine/file/file_index.h"
-#include "engine/file/resource_stream.h"
+#include "engine/file/file.h"
+#include "engine/file/file_local.h"
 #include "engine/frame/module_frame.h"
 
 #include <algorithm>
@@ -49,8 +49,7 @@ std::vector<uint8_t> packDirectory(const uint8_t* data, size_t size) {
     ByteReader in(data + 4, size - 4);
     uint32_t dataLength = std::min<uint32_t>(in.readU32(), static_cast<uint32_t>(in.remaining()));
     ByteWriter out;
-    out.writeU32(FZFS_MAGIC);
-    out.writeU32(dataLength);
+    writeFzfsHeader(out, {.magic = FZFS_MAGIC, .directoryOffset = dataLength});
     out.writeBytes(data + 4 + in.position(), dataLength);
     in.skip(dataLength);
     for (int block = 0; block < 3; ++block) {
@@ -63,9 +62,8 @@ std::vector<uint8_t> packDirectory(const uint8_t* data, size_t size) {
         std::vector<uint8_t> packed(packedSize);
         if (compress(packed.data(), &packedSize, items.data(), static_cast<uLong>(length)) != Z_OK)
             std::abort();
-        out.writeU32(static_cast<uint32_t>(packedSize));
-        out.writeU32(count);
-        out.writeU32(itemSize);
+        writeFzfsBlockHead(
+            out, {.packedSize = static_cast<uint32_t>(packedSize), .count = count, .itemSize = itemSize});
         out.writeBytes(packed.data(), packedSize);
     }
     return out.take();

@@ -1,7 +1,5 @@
 // zqpack packs a folder into an archive that the engine mounts and reads, and lists archives.
-#include "engine/file/file_index.h"
-#include "engine/file/fzfs_pack.h"
-#include "engine/file/resource_stream.h"
+#include "engine/file/file.h"
 #include "tests/engine/file/file_fixture.h"
 
 #include <cstdio>
@@ -51,7 +49,7 @@ TEST_F(ZqpackTest, PackedFolderMountsAndReadsBackEveryFile) {
             runZqpack(std::string("pack ") + kind + " " + path("folder") + " " + path("game.pak"));
         ASSERT_EQ(packed.exitCode, 0) << packed.output;
         ASSERT_TRUE(mountPack(path("game.pak").c_str(), "")) << kind;
-        EXPECT_EQ(fileIndex.count(), 3);
+        EXPECT_EQ(mountedFileCount(), 3);
         EXPECT_EQ(contentOf("UNITS\\TANK\\TANK.INF"), "tank values");
         EXPECT_EQ(contentOf("misc\\misc"), std::string(5000, 'm'));
         EXPECT_EQ(bytesOf(contentOf("random.bin")), patternBytes(3000));

@@ -1,7 +1,5 @@
 #include "tools/pack/fzfs_pack_writer.h"
 
-#include "engine/file/fzfs_pack.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -17,20 +15,20 @@ std::vector<uint8_t> zlibPack(const uint8_t* data, size_t size) {
 }
 
 void FzfsPackWriter::addStored(const std::string& name, const std::vector<uint8_t>& bytes) {
-    members_.push_back({name, FZFS_STORED, bytes, 0});
+    members_.push_back({.name = name, .kind = FZFS_STORED, .bytes = bytes, .chunkSize = 0});
 }
 
 void FzfsPackWriter::addChunked(const std::string& name, const std::vector<uint8_t>& bytes,
                                 uint32_t chunkSize) {
     if (chunkSize == 0)
         throw std::invalid_argument("chunk size 0");
-    members_.push_back({name, FZFS_CHUNKED, bytes, chunkSize});
+    members_.push_back({.name = name, .kind = FZFS_CHUNKED, .bytes = bytes, .chunkSize = chunkSize});
 }
 
 FzfsPackLayout FzfsPackWriter::layout() const {
     FzfsPackLayout layout;
     for (const Member& member : members_) {
-        FzfsMemberRecord record{};
+        FzfsMember record{};
         record.nameOffset = static_cast<uint32_t>(layout.names.size());
         layout.names.insert(layout.names.end(), member.name.begin(), member.name.end());
         layout.names.push_back('\0');
@@ -56,15 +54,10 @@ FzfsPackLayout FzfsPackWriter::layout() const {
     return layout;
 }
 
-std::vector<uint8_t> encodeMemberTable(const std::vector<FzfsMemberRecord>& members) {
+std::vector<uint8_t> encodeMemberTable(const std::vector<FzfsMember>& members) {
     ByteWriter out;
-    for (const FzfsMemberRecord& member : members) {
-        out.writeU32(member.nameOffset);
-        out.writeU32(member.kind);
-        out.writeU32(member.offset);
-        out.writeU32(member.size);
-        out.writeU32(member.chunkSize);
-    }
+    for (const FzfsMember& member : members)
+        writeFzfsMember(out, member);
     return out.take();
 }
 
@@ -78,16 +71,14 @@ std::vector<uint8_t> encodeChunkTable(const std::vector<uint32_t>& chunkTable) {
 void writeDirectoryBlock(ByteWriter& out, const std::vector<uint8_t>& items, uint32_t itemCount,
                          uint32_t itemSize) {
     std::vector<uint8_t> packed = zlibPack(items.data(), items.size());
-    out.writeU32(static_cast<uint32_t>(packed.size()));
-    out.writeU32(itemCount);
-    out.writeU32(itemSize);
+    writeFzfsBlockHead(
+        out, {.packedSize = static_cast<uint32_t>(packed.size()), .count = itemCount, .itemSize = itemSize});
     out.writeBytes(packed.data(), packed.size());
 }
 
 std::vector<uint8_t> encodePack(const FzfsPackLayout& layout) {
     ByteWriter out;
-    out.writeU32(FZFS_MAGIC);
-    out.writeU32(static_cast<uint32_t>(layout.data.size()));
+    writeFzfsHeader(out, {.magic = FZFS_MAGIC, .directoryOffset = static_cast<uint32_t>(layout.data.size())});
     out.writeBytes(layout.data.data(), layout.data.size());
     writeDirectoryBlock(out, encodeMemberTable(layout.members), static_cast<uint32_t>(layout.members.size()),
                         FZFS_MEMBER_SIZE);

@@ -3,6 +3,7 @@
 // they are or compressed in chunks, and the three zlib-packed directory blocks. The layout step is
 // separate from the encoding so that tests can build damaged packs from a sound layout.
 #include "engine/bytes/byte_writer.h"
+#include "engine/file/fzfs_pack.h"
 
 #include <cstdint>
 #include <string>
@@ -10,19 +11,10 @@
 
 constexpr uint32_t FZFS_DEFAULT_CHUNK_SIZE = 32768;
 
-// One member-table record as it is written.
-struct FzfsMemberRecord {
-    uint32_t nameOffset;
-    uint32_t kind;
-    uint32_t offset;
-    uint32_t size;
-    uint32_t chunkSize;
-};
-
 // Everything a pack file holds, before it is encoded.
 struct FzfsPackLayout {
     std::vector<uint8_t> data; // the bytes between the 8-byte header and the directory
-    std::vector<FzfsMemberRecord> members;
+    std::vector<FzfsMember> members;
     std::vector<char> names; // the name block
     std::vector<uint32_t> chunkTable;
 };
@@ -37,7 +29,7 @@ class FzfsPackWriter {
     FzfsPackLayout layout() const;
     std::vector<uint8_t> bytes() const;
     // False when the file cannot be written.
-    bool writeFile(const std::string& path) const;
+    [[nodiscard]] bool writeFile(const std::string& path) const;
     size_t memberCount() const { return members_.size(); }
 
   private:
@@ -56,9 +48,9 @@ std::vector<uint8_t> encodePack(const FzfsPackLayout& layout);
 // The counts are written as given, so a test can make them disagree with the items.
 void writeDirectoryBlock(ByteWriter& out, const std::vector<uint8_t>& items, uint32_t itemCount,
                          uint32_t itemSize);
-std::vector<uint8_t> encodeMemberTable(const std::vector<FzfsMemberRecord>& members);
+std::vector<uint8_t> encodeMemberTable(const std::vector<FzfsMember>& members);
 std::vector<uint8_t> encodeChunkTable(const std::vector<uint32_t>& chunkTable);
 // A zlib stream of the bytes.
 std::vector<uint8_t> zlibPack(const uint8_t* data, size_t size);
 // Writes bytes to a file; false when that fails.
-bool writeBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);
+[[nodiscard]] bool writeBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,19 +1,17 @@
 #include "tools/pack/record_pack_writer.h"
 
 #include "engine/bytes/byte_writer.h"
+#include "engine/data/record_pack.h"
 
 #include <fstream>
 
 std::vector<uint8_t> writeRecordPack(const std::vector<std::vector<uint8_t>>& records) {
     ByteWriter out;
-    const uint32_t count = static_cast<uint32_t>(records.size());
-    out.writeU32(count);
-    uint32_t offset = 4 * count + 8;
-    for (const auto& record : records) {
-        out.writeU32(offset);
-        offset += static_cast<uint32_t>(record.size());
-    }
-    out.writeU32(offset);
+    std::vector<uint32_t> sizes;
+    sizes.reserve(records.size());
+    for (const auto& record : records)
+        sizes.push_back(static_cast<uint32_t>(record.size()));
+    writeRecordPackTable(out, sizes);
     for (const auto& record : records)
         out.writeBytes(record.data(), record.size());
     return out.take();

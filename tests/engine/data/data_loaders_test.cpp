@@ -218,8 +218,8 @@ TEST_F(DataLoaderTest, SharedBlocksByNameAndKind) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, other);
-    EXPECT_EQ(a->acquire(), 1u);
-    EXPECT_EQ(a->acquire(), 1u);
+    EXPECT_TRUE(a->acquire());
+    EXPECT_TRUE(a->acquire());
     EXPECT_EQ(a->dataSize, 12u);
     const uint8_t* pointers[3];
     a->resolveOffsets(pointers, 0, 3);
@@ -232,7 +232,7 @@ TEST_F(DataLoaderTest, SharedBlocksByNameAndKind) {
     EXPECT_EQ(a->data, nullptr);
     a->release(); // no reference left: nothing happens
     CData* missing = CData::find("nothere.dat", 0);
-    EXPECT_EQ(missing->acquire(), 0u);
+    EXPECT_FALSE(missing->acquire());
     EXPECT_TRUE(reportedMissing("nothere.dat"));
     missing->release();
 }

@@ -70,7 +70,7 @@ TEST_F(SearchPathTest, EmptyListsMountNothing) {
     EXPECT_EQ(setDataSearchPaths(), 1);
     EXPECT_EQ(loadMapSearchPath(), 1); // no map_info: map 0, list "MapPaths1" is empty too
     EXPECT_EQ(dataMapNumber, 0u);
-    EXPECT_EQ(fileIndex.count(), 0);
+    EXPECT_EQ(mountedFileCount(), 0);
     EXPECT_EQ(read("a.txt"), "");
     EXPECT_FALSE(log_.linesStartingWith("KZFILE: File not found a.txt").empty());
 }

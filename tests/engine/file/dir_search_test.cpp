@@ -1,4 +1,4 @@
-#include "engine/file/dir_search.h"
+#include "engine/file/file_local.h"
 #include "engine/file/file_stream.h"
 #include "tests/engine/file/file_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/engine/file/file_fixture.h"
 
-#include "engine/file/file_index.h"
+#include "engine/file/file.h"
 
 #include <cstdlib>
 #include <filesystem>

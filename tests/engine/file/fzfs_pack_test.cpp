@@ -1,4 +1,5 @@
-#include "engine/file/file_index.h"
+#include "engine/file/file.h"
+#include "engine/file/file_local.h"
 #include "engine/file/fzfs_pack.h"
 #include "tests/engine/file/pack_fixture.h"
 
@@ -26,8 +27,7 @@ struct BlockHead {
 // The layout encoded with one directory block (0 members, 1 names, 2 chunk table) given a false head.
 Bytes encodeWithHead(const FzfsPackLayout& layout, int block, BlockHead head) {
     ByteWriter out;
-    out.writeU32(FZFS_MAGIC);
-    out.writeU32(static_cast<uint32_t>(layout.data.size()));
+    writeFzfsHeader(out, {.magic = FZFS_MAGIC, .directoryOffset = static_cast<uint32_t>(layout.data.size())});
     out.writeBytes(layout.data.data(), layout.data.size());
     std::vector<uint8_t> items[3] = {encodeMemberTable(layout.members),
                                      std::vector<uint8_t>(layout.names.begin(), layout.names.end()),

@@ -1,4 +1,5 @@
-#include "engine/file/file_index.h"
+#include "engine/file/file.h"
+#include "engine/file/file_local.h"
 #include "engine/file/gz_file_stream.h"
 #include "engine/file/resource_stream.h"
 #include "tests/engine/file/pack_fixture.h"

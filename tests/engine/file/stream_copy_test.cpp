@@ -1,3 +1,4 @@
+#include "engine/file/file_local.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/gz_file_stream.h"
 #include "engine/file/stream_copy.h"

@@ -1,6 +1,6 @@
 #include "tests/game/world/desc/desc_fixture.h"
 
-#include "engine/file/file_index.h"
+#include "engine/file/file.h"
 #include "engine/text/tokenizer.h"
 #include "game/world/desc/desc.h"
 
