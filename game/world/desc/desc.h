@@ -17,22 +17,27 @@ class Desc {
     Desc(const Desc&) = delete;
     Desc& operator=(const Desc&) = delete;
 
-    // One statement of the description file: 1 when understood; nothing is known at this level.
-    virtual int parseLine(Tokenizer& words);
-    // Reads "kind\name"; 0 when it cannot be opened or a statement is refused (reported).
-    virtual int load();
+    // One statement of the description file: true when understood; nothing is known at this level.
+    [[nodiscard]] virtual bool parseLine(Tokenizer& words);
+    // Reads "kind\name"; false when it cannot be opened or a statement is refused (reported).
+    [[nodiscard]] virtual bool load();
     // Frees what the description owns.
     virtual void release() {}
-    // Graphics information needed before play; 0 on failure.
-    virtual int loadInfo() { return 1; }
+    // Graphics information needed before play; false on failure.
+    [[nodiscard]] virtual bool loadInfo() { return true; }
     virtual void freeGraphics() {}
-    // Resolves references to descriptions of every kind, once all are loaded; 0 on failure.
-    virtual int link() { return 1; }
+    // Resolves references to descriptions of every kind, once all are loaded; false on failure.
+    [[nodiscard]] virtual bool link() { return true; }
 
     DescKind* kind = nullptr;
     char name[DESC_NAME_SIZE];
     Desc* next = nullptr;
 };
+
+// Whether a description lookup takes the word "none" for no description (null), and whether it
+// reports a name it does not find.
+enum class DescNone : uint8_t { REFUSED, ALLOWED };
+enum class DescMiss : uint8_t { REPORTED, QUIET };
 
 // One family of descriptions: a registry with a name, a list and a factory for its type words.
 class DescKind {
@@ -47,9 +52,10 @@ class DescKind {
     int loadGraphicsAll(); // the graphics of every description, a loading-screen step after each
     void freeGraphicsAll();
     void freeAll(); // empties the list
-    // The description of a name into *result: 1 when found, and for "none" (null) when allowNone is
-    // set; otherwise null and 0, reported with "Unknown %s desc %s" unless quiet.
-    int find(const char* descName, Desc** result, int allowNone, int quiet) const;
+    // The description of a name into *result: true when found, and for "none" (null) when allowed;
+    // otherwise null and false, reported with "Unknown %s desc %s" unless quiet.
+    [[nodiscard]] bool find(const char* descName, Desc** result, DescNone none,
+                            DescMiss miss = DescMiss::REPORTED) const;
     // Tells every unit description of the kind that the source's graphics were loaded, so that
     // descriptions borrowing them can copy them; nothing for the other kinds.
     void notifyGraphicsLoaded(Desc& source);
@@ -60,9 +66,9 @@ class DescKind {
 
 // find on the "animat" kind (never quiet) that also loads the animation's frame data on the first
 // successful lookup.
-int findAnimat(const char* descName, Desc** result, int allowNone);
-// Loads the frame data of an animation description once; 0 on failure.
-int loadAnimatFrames(Desc& animat);
+[[nodiscard]] bool findAnimat(const char* descName, Desc** result, DescNone none);
+// Loads the frame data of an animation description once; false on failure.
+[[nodiscard]] bool loadAnimatFrames(Desc& animat);
 
 // The five kinds, module-wide singletons.
 DescKind& animatKind();

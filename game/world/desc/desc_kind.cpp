@@ -24,17 +24,17 @@ Desc::Desc(const char* descName) {
     std::strncpy(name, descName, sizeof name - 1);
 }
 
-int Desc::parseLine(Tokenizer&) {
-    return 0;
+bool Desc::parseLine(Tokenizer&) {
+    return false;
 }
 
-int Desc::load() {
+bool Desc::load() {
     char fileName[FILE_NAME_SIZE];
     std::snprintf(fileName, sizeof fileName, DESC_FILE_FORMAT, kind->name, name);
     DescScript script;
     ResourceStream dataFiles;
     if (!script.open(fileName, dataFiles))
-        return 0;
+        return false;
     Tokenizer words;
     char raw[DESC_LINE_SIZE];
     while (script.readLine(words, raw)) {
@@ -43,10 +43,10 @@ int Desc::load() {
         if (!parseLine(words)) {
             script.reset();
             showError(DESC_TAG, LINE_ERROR, kind->name, name, raw);
-            return 0;
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
 DescKind::DescKind(const char* kindName) {
@@ -86,24 +86,24 @@ int DescKind::loadList() {
     return 1;
 }
 
-int DescKind::find(const char* descName, Desc** result, int allowNone, int quiet) const {
+bool DescKind::find(const char* descName, Desc** result, DescNone none, DescMiss miss) const {
     *result = nullptr;
-    if (allowNone && std::strcmp(descName, NONE_NAME) == 0)
-        return 1;
+    if (none == DescNone::ALLOWED && std::strcmp(descName, NONE_NAME) == 0)
+        return true;
     for (Desc* desc = head; desc != nullptr; desc = desc->next) {
         if (std::strcmp(desc->name, descName) == 0) {
             *result = desc;
-            return 1;
+            return true;
         }
     }
-    if (!quiet)
+    if (miss == DescMiss::REPORTED)
         showError(DESC_TAG, UNKNOWN_DESC, name, descName);
-    return 0;
+    return false;
 }
 
-int findAnimat(const char* descName, Desc** result, int allowNone) {
-    if (!animatKind().find(descName, result, allowNone, 0))
-        return 0;
+bool findAnimat(const char* descName, Desc** result, DescNone none) {
+    if (!animatKind().find(descName, result, none))
+        return false;
     return *result == nullptr || loadAnimatFrames(**result);
 }
 

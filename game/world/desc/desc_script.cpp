@@ -1,7 +1,9 @@
 #include "game/world/desc/desc_script.h"
 
 #include "engine/file/file_system.h"
+#include "engine/file/resource_stream.h"
 #include "engine/file/stream.h"
+#include "engine/log/error_box.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
 
@@ -23,7 +25,7 @@ DescScript::~DescScript() {
     reset();
 }
 
-int DescScript::open(const char* fileName, const Stream& dataFiles) {
+bool DescScript::open(const char* fileName, const Stream& dataFiles) {
     reset();
     if (!texts_) {
         texts_ = std::make_unique<TextTable>();
@@ -32,10 +34,10 @@ int DescScript::open(const char* fileName, const Stream& dataFiles) {
     fileName_ = fileName;
     std::unique_ptr<Stream> stream = dataFiles.fileSystem().newStream();
     if (!stream || !stream->open(fileName, OPEN_READ))
-        return 0;
+        return false;
     files_[0] = std::move(stream);
     depth_ = 0;
-    return 1;
+    return true;
 }
 
 void DescScript::reset() {
@@ -60,7 +62,7 @@ void DescScript::replaceTexts(Tokenizer& words) const {
     }
 }
 
-int DescScript::readLine(Tokenizer& words, char* rawLine) {
+bool DescScript::readLine(Tokenizer& words, char* rawLine) {
     char* line = rawLine != nullptr ? rawLine : line_;
     while (depth_ >= 0) {
         if (files_[depth_]->readLine(line, DESC_LINE_SIZE) < 0) {
@@ -80,7 +82,21 @@ int DescScript::readLine(Tokenizer& words, char* rawLine) {
         if (words.count == 0)
             continue;
         replaceTexts(words);
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
+}
+
+bool readDescStatements(const char* fileName, bool (*parse)(const Tokenizer& words), const char* errorTag,
+                        const char* errorFormat) {
+    DescScript script;
+    ResourceStream dataFiles;
+    if (!script.open(fileName, dataFiles))
+        return false;
+    Tokenizer words;
+    while (script.readLine(words)) {
+        if (!parse(words))
+            showError(errorTag, errorFormat, words.text[0]);
+    }
+    return true;
 }

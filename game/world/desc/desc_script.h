@@ -21,11 +21,11 @@ class DescScript {
     DescScript& operator=(const DescScript&) = delete;
 
     // Opens the top-level file on a new stream of the data file system that `dataFiles` belongs to;
-    // the first open loads "desc.lng". 0, silently, when the file cannot be opened.
-    int open(const char* fileName, const Stream& dataFiles);
-    // The next statement into `words`, 1; 0 at the end of the top-level file or with no file open.
+    // the first open loads "desc.lng". False, silently, when the file cannot be opened.
+    [[nodiscard]] bool open(const char* fileName, const Stream& dataFiles);
+    // The next statement into `words`; false at the end of the top-level file or with no file open.
     // The raw line, as read and before "$" replacement, goes to `rawLine` (256 bytes) when given.
-    int readLine(Tokenizer& words, char* rawLine = nullptr);
+    [[nodiscard]] bool readLine(Tokenizer& words, char* rawLine = nullptr);
     // Closes every open file; the texts stay loaded.
     void reset();
     const char* fileName() const { return fileName_.c_str(); }
@@ -40,3 +40,9 @@ class DescScript {
     std::unique_ptr<Stream> files_[DESC_SCRIPT_MAX_FILES];
     char line_[DESC_LINE_SIZE] = {};
 };
+
+// Reads every statement of a settings file of the data files with the parser. A refused statement is
+// reported under the tag with the error format, its first word as written standing for "%s", and
+// reading goes on. False, silently, only when the file cannot be opened.
+[[nodiscard]] bool readDescStatements(const char* fileName, bool (*parse)(const Tokenizer& words),
+                                      const char* errorTag, const char* errorFormat);

@@ -5,6 +5,7 @@
 #include "engine/log/error_box.h"
 #include "engine/text/tokenizer.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/desc_keys.h"
 #include "game/world/desc/desc_script.h"
 #include "game/world/desc/sound_tables.h"
 
@@ -29,6 +30,8 @@ constexpr char SEL_TYPES_FILE[] = "selunittypes";
 constexpr char PRICE_TYPES_FILE[] = "priceptypes";
 
 constexpr int32_t UNSET = 2147483647;
+constexpr char NONE_NAME[] = "none";
+constexpr int32_t PRICE_TYPES_ALL = -1; // every bit of a price type mask
 
 struct NamedValue {
     const char* name;
@@ -60,7 +63,16 @@ int32_t indexInList(const NameList& list, int32_t from, int32_t to, const char* 
     for (int32_t i = from; i < to; ++i)
         if (std::strcmp(list.names[i], name) == 0)
             return i;
-    return -1;
+    return MISC_TYPE_UNKNOWN;
+}
+
+// The index of a name among the first `count` of the list; MISC_TYPE_UNKNOWN after the message,
+// with the name for "%s", when it is not there.
+int32_t reportedIndex(const NameList& list, int32_t count, const char* name, const char* unknownFormat) {
+    int32_t index = indexInList(list, 0, count, name);
+    if (index < 0)
+        showError(MISC_TAG, unknownFormat, name);
+    return index;
 }
 
 // The pair keys of "misc\misc" and their defaults as a file would give them.
@@ -80,23 +92,14 @@ static_assert(sizeof AI_PAIR_KEYS / sizeof AI_PAIR_KEYS[0] == AI_WAIT_PAIR_KEYED
 // The waits that no key sets.
 constexpr ValuePair AI_PAIRS_UNKEYED[AI_WAIT_PAIR_COUNT - AI_WAIT_PAIR_KEYED] = {
     {1, 3}, {4, 6}, {4, 6}, {180, 250}, {4, 6}, {4, 6}, {180, 250}};
-constexpr int32_t AI_VALUES_UNKEYED[AI_WAIT_VALUE_COUNT - AI_WAIT_VALUE_KEYED] = {32, 25};
-
-// The integer keys of "misc\misc" and where they go.
-struct IntKey {
+// The single-value wait keys and their defaults, in the order of AiWaitValue.
+struct ValueKey {
     const char* key;
-    int32_t MiscSettings::*field;
+    int32_t value;
 };
-constexpr IntKey INT_KEYS[] = {
-    {"reinforcement_flagbusy_wait", &MiscSettings::reinforcementFlagBusyWait},
-    {"hell_maxpickuptime", &MiscSettings::hellMaxPickupTime},
-    {"hell_maxgointime", &MiscSettings::hellMaxGoinTime},
-    {"ai_waitleavegun", &MiscSettings::aiWaitLeaveGun},
-    {"winscore", &MiscSettings::winScore},
-    {"loosescore", &MiscSettings::looseScore},
-    {"onturretanitime", &MiscSettings::onTurretAniTime},
-    {"onarmoranitime", &MiscSettings::onArmorAniTime},
-};
+constexpr ValueKey AI_VALUE_KEYS[] = {{"ai_katyaminfireunits", 12}, {"ai_domwaitunload", 10}};
+static_assert(sizeof AI_VALUE_KEYS / sizeof AI_VALUE_KEYS[0] == AI_WAIT_VALUE_KEYED);
+constexpr int32_t AI_VALUES_UNKEYED[AI_WAIT_VALUE_COUNT - AI_WAIT_VALUE_KEYED] = {32, 25};
 
 void storeLowerName(char (&target)[MISC_NAME_SIZE], const char* text) {
     size_t i = 0;
@@ -105,10 +108,10 @@ void storeLowerName(char (&target)[MISC_NAME_SIZE], const char* text) {
     std::memset(target + i, 0, MISC_NAME_SIZE - i);
 }
 
-int readHitTypes() {
+bool readHitTypes() {
     ResourceStream stream;
     if (!KZ_file_open(HIT_NAMES_FILE, stream, 0))
-        return 0;
+        return false;
     char line[DESC_LINE_SIZE];
     Tokenizer words;
     miscTables.hitTypeCount = 0;
@@ -125,7 +128,7 @@ int readHitTypes() {
         hit.area = valueByName(HIT_AREAS, words.lowerText[3], HIT_AREA_ALL);
         hit.chance = words.intValue[4];
     }
-    return 1;
+    return true;
 }
 
 void setDefaults(MiscSettings& s) {
@@ -137,8 +140,8 @@ void setDefaults(MiscSettings& s) {
         s.aiWaitPairs[i] = {AI_PAIR_KEYS[i].a, AI_PAIR_KEYS[i].b - AI_PAIR_KEYS[i].a};
     for (int i = AI_WAIT_PAIR_KEYED; i < AI_WAIT_PAIR_COUNT; ++i)
         s.aiWaitPairs[i] = AI_PAIRS_UNKEYED[i - AI_WAIT_PAIR_KEYED];
-    s.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS] = 12;
-    s.aiWaitValues[AI_DOM_WAIT_UNLOAD] = 10;
+    for (int i = 0; i < AI_WAIT_VALUE_KEYED; ++i)
+        s.aiWaitValues[i] = AI_VALUE_KEYS[i].value;
     for (int i = AI_WAIT_VALUE_KEYED; i < AI_WAIT_VALUE_COUNT; ++i)
         s.aiWaitValues[i] = AI_VALUES_UNKEYED[i - AI_WAIT_VALUE_KEYED];
     s.winScore = 0;
@@ -156,7 +159,7 @@ void setDefaults(MiscSettings& s) {
     initProtectionTable(s.tanksOnArmorProtection);
     s.onTurretAniTime = -1;
     s.onArmorAniTime = -1;
-    s.shipBoomType = -1;
+    s.shipBoomType = BOOM_TYPE_NOT_GIVEN;
 }
 
 void computeDamageLines(MiscSettings& s) {
@@ -176,9 +179,102 @@ bool haveWords(const Tokenizer& words, int needed) {
     return false;
 }
 
-// The hit type of word 2 for the keys that need one; -1 (reported) when unknown.
-int32_t hitTypeWord(const Tokenizer& words) {
-    return hitIdByName(words.lowerText[1]);
+// The hit-type keys: an unknown hit type (reported by the lookup) leaves the statement changing nothing.
+bool readShotArmor(MiscSettings& s, const Tokenizer& words) {
+    int32_t h = hitIdByName(words.lowerText[1]);
+    if (h < 0)
+        return true;
+    // Equal armour values leave no line through the two points.
+    if (words.intValue[2] == words.intValue[3])
+        return false;
+    s.shotArmor[h][0] = words.intValue[2];
+    s.shotArmor[h][1] = words.intValue[3];
+    return true;
+}
+
+bool readShotDamage(MiscSettings& s, const Tokenizer& words) {
+    int32_t h = hitIdByName(words.lowerText[1]);
+    if (h >= 0) {
+        s.shotDamage[h][0] = words.intValue[2];
+        s.shotDamage[h][1] = words.intValue[3];
+    }
+    return true;
+}
+
+bool readShotDelta(MiscSettings& s, const Tokenizer& words) {
+    int32_t h = hitIdByName(words.lowerText[1]);
+    if (h < 0)
+        return true;
+    // The divisor of the damage above the line: 0 divides by zero, a negative one would heal.
+    if (words.intValue[2] <= 0)
+        return false;
+    s.shotDelta[h] = words.intValue[2];
+    return true;
+}
+
+bool readSoldierColour(MiscSettings& s, const Tokenizer& words) {
+    int32_t index = colourIndexByWord(words, 1);
+    if (index < 0)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        s.soldierColour[index][i] = words.intValue[2 + i];
+    return true;
+}
+
+bool readStarScore(MiscSettings& s, const Tokenizer& words) {
+    int32_t n = words.intValue[1];
+    if (n >= 1 && n <= STAR_SCORE_COUNT)
+        s.starScore[n - 1] = words.intValue[2];
+    return true;
+}
+
+// The keys of "misc\misc" but the computer-player waits.
+constexpr DescKey<MiscSettings> MISC_KEYS[] = {
+    {.key = "reinforcement_flagbusy_wait",
+     .form = KeyForm::INT,
+     .member = &MiscSettings::reinforcementFlagBusyWait},
+    {.key = "hell_maxpickuptime", .form = KeyForm::INT, .member = &MiscSettings::hellMaxPickupTime},
+    {.key = "hell_maxgointime", .form = KeyForm::INT, .member = &MiscSettings::hellMaxGoinTime},
+    {.key = "ai_waitleavegun", .form = KeyForm::INT, .member = &MiscSettings::aiWaitLeaveGun},
+    {.key = "winscore", .form = KeyForm::INT, .member = &MiscSettings::winScore},
+    {.key = "loosescore", .form = KeyForm::INT, .member = &MiscSettings::looseScore},
+    {.key = "onturretanitime", .form = KeyForm::INT, .member = &MiscSettings::onTurretAniTime},
+    {.key = "onarmoranitime", .form = KeyForm::INT, .member = &MiscSettings::onArmorAniTime},
+    {.key = "shot_armor", .form = KeyForm::SPECIAL, .needs = 4, .special = readShotArmor},
+    {.key = "shot_damage", .form = KeyForm::SPECIAL, .needs = 4, .special = readShotDamage},
+    {.key = "shot_delta", .form = KeyForm::SPECIAL, .needs = 3, .special = readShotDelta},
+    {.key = "soldclr", .form = KeyForm::SPECIAL, .special = readSoldierColour},
+    {.key = "starscore", .form = KeyForm::SPECIAL, .special = readStarScore},
+    {.key = "tanksonarmorprotection",
+     .form = KeyForm::PROTECTION,
+     .member = &MiscSettings::tanksOnArmorProtection,
+     .miss = NameMiss::IGNORE},
+    // An unknown boom type leaves the setting with no boom type and refuses the statement.
+    {.key = "shipboomtype",
+     .form = KeyForm::NAME,
+     .member = &MiscSettings::shipBoomType,
+     .lookup = byName<boomTypeByName>,
+     .miss = NameMiss::STORE_AND_REFUSE,
+     .missValue = BOOM_TYPE_NOT_GIVEN},
+};
+static_assert(keyTableIsValid(MISC_KEYS));
+
+// The computer-player wait keys, whose targets are entries of the wait arrays; false for other keys.
+bool readAiWait(MiscSettings& s, const Tokenizer& words) {
+    const char* key = words.lowerText[0];
+    for (int i = 0; i < AI_WAIT_PAIR_KEYED; ++i) {
+        if (std::strcmp(key, AI_PAIR_KEYS[i].key) == 0) {
+            s.aiWaitPairs[i] = {words.intValue[1], words.intValue[2] - words.intValue[1]};
+            return true;
+        }
+    }
+    for (int i = 0; i < AI_WAIT_VALUE_KEYED; ++i) {
+        if (std::strcmp(key, AI_VALUE_KEYS[i].key) == 0) {
+            s.aiWaitValues[i] = words.intValue[1];
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -201,105 +297,21 @@ int32_t colourIndexByWord(const Tokenizer& words, int index) {
     if (nation >= 0)
         return nation;
     int32_t n = words.intValue[index];
-    return n >= 1 && n <= 11 ? n + 4 : -1;
+    return n >= 1 && n <= 11 ? n + 4 : MISC_TYPE_UNKNOWN;
 }
 
-int parseMiscSetting(const Tokenizer& words) {
-    const char* key = words.lowerText[0];
+bool parseMiscSetting(const Tokenizer& words) {
     MiscSettings& s = miscTables.settings;
-    for (const IntKey& entry : INT_KEYS) {
-        if (std::strcmp(key, entry.key) == 0) {
-            s.*entry.field = words.intValue[1];
-            return 1;
-        }
-    }
-    for (int i = 0; i < AI_WAIT_PAIR_KEYED; ++i) {
-        if (std::strcmp(key, AI_PAIR_KEYS[i].key) == 0) {
-            s.aiWaitPairs[i] = {words.intValue[1], words.intValue[2] - words.intValue[1]};
-            return 1;
-        }
-    }
-    if (std::strcmp(key, "ai_katyaminfireunits") == 0) {
-        s.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS] = words.intValue[1];
-        return 1;
-    }
-    if (std::strcmp(key, "ai_domwaitunload") == 0) {
-        s.aiWaitValues[AI_DOM_WAIT_UNLOAD] = words.intValue[1];
-        return 1;
-    }
-    if (std::strcmp(key, "shot_armor") == 0) {
-        if (!haveWords(words, 4))
-            return 0;
-        int32_t h = hitTypeWord(words);
-        if (h < 0)
-            return 1; // reported by the lookup; changes nothing
-        // Equal armour values leave no line through the two points.
-        if (words.intValue[2] == words.intValue[3])
-            return 0;
-        s.shotArmor[h][0] = words.intValue[2];
-        s.shotArmor[h][1] = words.intValue[3];
-        return 1;
-    }
-    if (std::strcmp(key, "shot_damage") == 0) {
-        if (!haveWords(words, 4))
-            return 0;
-        int32_t h = hitTypeWord(words);
-        if (h >= 0) {
-            s.shotDamage[h][0] = words.intValue[2];
-            s.shotDamage[h][1] = words.intValue[3];
-        }
-        return 1;
-    }
-    if (std::strcmp(key, "shot_delta") == 0) {
-        if (!haveWords(words, 3))
-            return 0;
-        int32_t h = hitTypeWord(words);
-        if (h < 0)
-            return 1;
-        // The divisor of the damage above the line: 0 divides by zero, a negative one would heal.
-        if (words.intValue[2] <= 0)
-            return 0;
-        s.shotDelta[h] = words.intValue[2];
-        return 1;
-    }
-    if (std::strcmp(key, "soldclr") == 0) {
-        int32_t index = colourIndexByWord(words, 1);
-        if (index < 0)
-            return 0;
-        for (int i = 0; i < 3; ++i)
-            s.soldierColour[index][i] = words.intValue[2 + i];
-        return 1;
-    }
-    if (std::strcmp(key, "starscore") == 0) {
-        int32_t n = words.intValue[1];
-        if (n >= 1 && n <= STAR_SCORE_COUNT)
-            s.starScore[n - 1] = words.intValue[2];
-        return 1;
-    }
-    if (std::strcmp(key, "tanksonarmorprotection") == 0) {
-        parseProtectionRow(1, words, s.tanksOnArmorProtection);
-        return 1;
-    }
-    if (std::strcmp(key, "shipboomtype") == 0) {
-        s.shipBoomType = boomTypeByName(words.lowerText[1]);
-        return s.shipBoomType != -1;
-    }
-    return 0;
+    return answerOr(dispatchKey(MISC_KEYS, s, words.lowerText[0], words, haveWords),
+                    [&] { return readAiWait(s, words); });
 }
 
-int loadMiscSettings() {
+bool loadMiscSettings() {
     setDefaults(miscTables.settings);
-    DescScript script;
-    ResourceStream dataFiles;
-    if (!script.open(MISC_FILE, dataFiles))
-        return 0;
-    Tokenizer words;
-    while (script.readLine(words)) {
-        if (!parseMiscSetting(words))
-            showError(MISC_TAG, MISC_KEY_ERROR, words.text[0]);
-    }
+    if (!readDescStatements(MISC_FILE, parseMiscSetting, MISC_TAG, MISC_KEY_ERROR))
+        return false;
     computeDamageLines(miscTables.settings);
-    return 1;
+    return true;
 }
 
 int loadMiscDesc() {
@@ -329,67 +341,57 @@ int32_t hitIdByName(const char* name) {
         if (std::strcmp(miscTables.hitTypes[i].name, name) == 0)
             return i;
     showError(MISC_TAG, "Invalid HitID %s.\n", name);
-    return -1;
+    return MISC_TYPE_UNKNOWN;
 }
 
 int32_t targetTypeByName(const char* name) {
-    int32_t index = indexInList(miscTables.targetTypes, 0, miscTables.targetTypes.count, name);
-    if (index < 0)
-        showError(MISC_TAG, "Invalid TargetType %s.\n", name);
-    return index;
+    return reportedIndex(miscTables.targetTypes, miscTables.targetTypes.count, name,
+                         "Invalid TargetType %s.\n");
 }
 
 int32_t groundTypeByName(const char* name) {
-    int32_t index = indexInList(miscTables.boomTypes, 0, miscTables.groundTypeCount, name);
-    if (index < 0)
-        showError(MISC_TAG, "Invalid GroundType %s.\n", name);
-    return index;
+    return reportedIndex(miscTables.boomTypes, miscTables.groundTypeCount, name, "Invalid GroundType %s.\n");
 }
 
 int32_t boomTypeByName(const char* name) {
-    if (std::strcmp(name, "none") == 0)
-        return -2;
-    int32_t index = indexInList(miscTables.boomTypes, 0, miscTables.boomTypes.count, name);
-    if (index < 0)
-        showError(MISC_TAG, "Invalid ExplosionType %s.\n", name);
-    return index;
+    if (std::strcmp(name, NONE_NAME) == 0)
+        return MISC_TYPE_NONE;
+    return reportedIndex(miscTables.boomTypes, miscTables.boomTypes.count, name,
+                         "Invalid ExplosionType %s.\n");
 }
 
 int32_t selTypeByName(const char* name) {
-    if (std::strcmp(name, "none") == 0)
-        return -1;
-    int32_t index = indexInList(miscTables.selTypes, 0, miscTables.selTypes.count, name);
-    if (index >= 0)
-        return index;
-    showError(MISC_TAG, "Invalid SelectUnitType %s.\n", name);
-    return -2;
+    if (std::strcmp(name, NONE_NAME) == 0)
+        return MISC_TYPE_NONE;
+    return reportedIndex(miscTables.selTypes, miscTables.selTypes.count, name,
+                         "Invalid SelectUnitType %s.\n");
 }
 
 int32_t layerFlagByName(const char* name) {
-    int32_t value = valueByName(LAYER_FLAGS, name, -1);
+    int32_t value = valueByName(LAYER_FLAGS, name, MISC_TYPE_UNKNOWN);
     if (value < 0)
         showError(MISC_TAG, "Invalid FList ID %s.\n", name);
     return value;
 }
 
 int32_t trackTypeByName(const char* name) {
-    int32_t value = valueByName(TRACK_TYPES, name, -1);
+    int32_t value = valueByName(TRACK_TYPES, name, MISC_TYPE_UNKNOWN);
     if (value < 0)
         showError(MISC_TAG, "Invalid TrackType %s.\n", name);
     return value;
 }
 
 int32_t nationByName(const char* name) {
-    return valueByName(NATIONS, name, -1);
+    return valueByName(NATIONS, name, MISC_TYPE_UNKNOWN);
 }
 
 int32_t unitClassByName(const char* name) {
-    return valueByName(UNIT_CLASSES, name, -1);
+    return valueByName(UNIT_CLASSES, name, MISC_TYPE_UNKNOWN);
 }
 
 int32_t priceTypeMask(const char* name) {
     if (std::strcmp(name, "all") == 0)
-        return -1;
+        return PRICE_TYPES_ALL;
     int32_t index = indexInList(miscTables.priceTypes, 0, miscTables.priceTypes.count, name);
     return index < 0 ? 0 : static_cast<int32_t>(1u << index);
 }
@@ -405,10 +407,10 @@ void initProtectionTable(ProtectionTable& table) {
             entry = {256, 0};
 }
 
-int parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table) {
+bool parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table) {
     int32_t h = hitIdByName(words.lowerText[index]);
     if (h < 0)
-        return 0;
+        return false;
     for (int i = 0; i < PROTECTION_ENTRIES; ++i) {
         // Missing words read 0; the words past the tokenizer's 32 are missing too.
         int wa = index + 1 + 2 * i, wb = index + 2 + 2 * i;
@@ -418,7 +420,7 @@ int parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table
         auto end = static_cast<int32_t>(std::clamp(256 - static_cast<int64_t>(b), int64_t{0}, int64_t{256}));
         table[h][i] = {base, end - base};
     }
-    return 1;
+    return true;
 }
 
 void applyHitArmor(int32_t hitType, int32_t& damage, int32_t armor) {

@@ -86,7 +86,7 @@ struct MiscSettings {
     ProtectionTable tanksOnArmorProtection;
     int32_t onTurretAniTime;
     int32_t onArmorAniTime;
-    int32_t shipBoomType;
+    int32_t shipBoomType; // BOOM_TYPE_NOT_GIVEN, MISC_TYPE_NONE or a boom type
 };
 
 struct MiscTables {
@@ -102,34 +102,45 @@ struct MiscTables {
 
 extern MiscTables miscTables;
 
+// What the name lookups answer besides an index or value: MISC_TYPE_UNKNOWN for a name they do not
+// know (the price type lookups excepted), and, for the boom and selection types, MISC_TYPE_NONE for
+// the word "none".
+constexpr int32_t MISC_TYPE_UNKNOWN = -1;
+constexpr int32_t MISC_TYPE_NONE = -2;
+// A boom type below 0 makes no explosion: BOOM_TYPE_NOT_GIVEN until a key names one, MISC_TYPE_NONE
+// where a key said "none".
+constexpr int32_t BOOM_TYPE_NOT_GIVEN = -1;
+// The selection type a unit has when it has none; the interface tests for this value.
+constexpr int32_t SEL_TYPE_NONE = -1;
+
 // Reads a name list file into entries [first, capacity) of the list: raw lines, lowered and cut to
 // 15 characters; empty and '-' lines skipped. The new count, or -1 when the file is missing (reported).
 int32_t readNameList(const char* fileName, NameList& list, int32_t first, int32_t capacity);
-// Sets every default and reads "misc\misc"; 0 only when the file cannot be opened.
-int loadMiscSettings();
-// One statement of "misc\misc"; 0 when refused.
-int parseMiscSetting(const Tokenizer& words);
+// Sets every default and reads "misc\misc"; false only when the file cannot be opened.
+[[nodiscard]] bool loadMiscSettings();
+// One statement of "misc\misc"; false when refused.
+[[nodiscard]] bool parseMiscSetting(const Tokenizer& words);
 
 // Lookups by lower-case name; unknown names are reported under "KZ_DESC_MISC".
-int32_t hitIdByName(const char* name);      // -1 unknown
-int32_t targetTypeByName(const char* name); // -1 unknown
-int32_t groundTypeByName(const char* name); // -1 unknown
-int32_t boomTypeByName(const char* name);   // "none" -2, unknown -1
-int32_t selTypeByName(const char* name);    // "none" -1, unknown -2
-int32_t layerFlagByName(const char* name);  // draw list, -1 unknown
-int32_t trackTypeByName(const char* name);  // "track" 0, "whell" 1, -1 unknown
-int32_t nationByName(const char* name);     // -1 without a message
-int32_t unitClassByName(const char* name);  // score class, "none" 100, -1 without a message
+int32_t hitIdByName(const char* name);      // MISC_TYPE_UNKNOWN unknown
+int32_t targetTypeByName(const char* name); // MISC_TYPE_UNKNOWN unknown
+int32_t groundTypeByName(const char* name); // MISC_TYPE_UNKNOWN unknown
+int32_t boomTypeByName(const char* name);   // MISC_TYPE_NONE "none", MISC_TYPE_UNKNOWN unknown
+int32_t selTypeByName(const char* name);    // MISC_TYPE_NONE "none", MISC_TYPE_UNKNOWN unknown
+int32_t layerFlagByName(const char* name);  // draw list, MISC_TYPE_UNKNOWN unknown
+int32_t trackTypeByName(const char* name);  // "track" 0, "whell" 1, MISC_TYPE_UNKNOWN unknown
+int32_t nationByName(const char* name);     // MISC_TYPE_UNKNOWN without a message
+int32_t unitClassByName(const char* name);  // score class, "none" 100, MISC_TYPE_UNKNOWN without a message
 int32_t priceTypeMask(const char* name);    // "all" -1, listed 1 << index, unknown 0
 int32_t priceTypeIndex(const char* name);   // unknown 0
-// The colour index of a nation name, or n + 4 for n 1..11; -1 otherwise.
+// The colour index of a nation name, or n + 4 for n 1..11; MISC_TYPE_UNKNOWN otherwise.
 int32_t colourIndexByWord(const Tokenizer& words, int index);
 
 // Fills every entry with {256, 0}.
 void initProtectionTable(ProtectionTable& table);
 // Word `index` names a hit type and the words after it three "a b" pairs of blocked amounts;
-// 0 when the hit type is unknown.
-int parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table);
+// false when the hit type is unknown.
+[[nodiscard]] bool parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& table);
 
 // What armour a lets through of a hit's damage, by the hit type's damage line.
 void applyHitArmor(int32_t hitType, int32_t& damage, int32_t armor);

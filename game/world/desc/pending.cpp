@@ -1,8 +1,8 @@
 // Placeholders of the description Parts not built yet: animation frames and unit sprites.
 #include "game/world/desc/desc.h"
 
-int loadAnimatFrames(Desc&) {
-    return 1;
+bool loadAnimatFrames(Desc&) {
+    return true;
 }
 int preloadUnitGraphics() {
     return 1;

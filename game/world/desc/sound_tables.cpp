@@ -3,6 +3,7 @@
 #include "engine/file/resource_stream.h"
 #include "engine/log/error_box.h"
 #include "engine/text/tokenizer.h"
+#include "game/world/desc/desc_keys.h"
 #include "game/world/desc/desc_script.h"
 
 #include <cstring>
@@ -36,18 +37,21 @@ constexpr const char* SCREAM_WORDS[SCREAM_EVENT_COUNT] = {"enemyinsight", "start
 bool selectSet[SOUND_TYPE_CAPACITY][NATION_COUNT];
 bool ackSet[SOUND_TYPE_CAPACITY][NATION_COUNT][SOUND_ORDER_COUNT];
 
+constexpr int32_t NO_ORDER = -1;
+constexpr int32_t NO_EVENT = -1;
+
 int32_t orderByWord(const char* word) {
     for (const OrderWord& entry : ORDER_WORDS)
         if (std::strcmp(entry.word, word) == 0)
             return entry.order;
-    return -1;
+    return NO_ORDER;
 }
 
 int32_t eventByWord(const char* word) {
     for (int32_t i = 0; i < SCREAM_EVENT_COUNT; ++i)
         if (std::strcmp(SCREAM_WORDS[i], word) == 0)
             return i;
-    return -1;
+    return NO_EVENT;
 }
 
 void resetTables() {
@@ -76,20 +80,127 @@ void fillVariantFallbacks() {
     }
 }
 
-// A sound reference from word `index` with the current defaults; false when it does not parse.
+// A sound reference from word `index` with the current defaults, loaded when first played and not
+// forced; false when it does not parse.
 bool parseRef(SoundRef& ref, int index, const Tokenizer& words) {
+    constexpr int LOADED_WHEN_PLAYED = 0;
+    constexpr uint8_t NOT_FORCED = 0;
     ref.clear();
-    return ref.parse(index, words, soundTables.defaultVolume, 0, 0, soundTables.defaultDelay) >= 0;
+    return ref.parse(index, words, soundTables.defaultVolume, LOADED_WHEN_PLAYED, NOT_FORCED,
+                     soundTables.defaultDelay) >= 0;
+}
+
+// Who speaks a line: word 2 the sound type, word 3 the nation.
+struct Speaker {
+    int32_t type;
+    int32_t nation;
+};
+
+// False when the sound type (reported by its lookup) or the nation is unknown: the statement then
+// changes nothing and is still accepted.
+bool findSpeaker(const Tokenizer& words, Speaker& speaker) {
+    speaker.type = soundTypeByName(words.lowerText[1]);
+    speaker.nation = nationByName(words.lowerText[2]);
+    return speaker.type >= 0 && speaker.nation >= 0;
+}
+
+// The variant of word 4, 0 or 1; false for any other: only variants 1 and 2 have a place in the tables.
+bool variantOf(const Tokenizer& words, int32_t& variant) {
+    variant = words.intValue[3] - 1;
+    return variant >= 0 && variant < SOUND_VARIANTS;
+}
+
+// "diesound type nation sound...".
+bool readDeathSound(SoundTables& t, const Tokenizer& words) {
+    Speaker who;
+    if (!findSpeaker(words, who))
+        return true;
+    SoundRef ref;
+    if (!parseRef(ref, 3, words))
+        return false;
+    t.death[who.type][who.nation] = ref;
+    return true;
+}
+
+// "sayselect type nation variant sound...".
+bool readSelectSound(SoundTables& t, const Tokenizer& words) {
+    Speaker who;
+    if (!findSpeaker(words, who))
+        return true;
+    int32_t variant;
+    SoundRef ref;
+    if (!variantOf(words, variant) || !parseRef(ref, 4, words))
+        return false;
+    t.select[who.type][who.nation][variant] = ref;
+    if (variant == 1)
+        selectSet[who.type][who.nation] = true;
+    return true;
+}
+
+void storeAck(SoundTables& t, const Speaker& who, int32_t order, int32_t variant, const SoundRef& ref) {
+    t.ack[who.type][who.nation][order][variant] = ref;
+    if (variant == 1)
+        ackSet[who.type][who.nation][order] = true;
+}
+
+// "sayack type nation variant order sound...".
+bool readAckSound(SoundTables& t, const Tokenizer& words) {
+    Speaker who;
+    if (!findSpeaker(words, who))
+        return true;
+    int32_t variant;
+    if (!variantOf(words, variant))
+        return false;
+    int32_t order = orderByWord(words.lowerText[4]);
+    SoundRef ref;
+    if (order == NO_ORDER || !parseRef(ref, 5, words))
+        return false;
+    storeAck(t, who, order, variant, ref);
+    if (order == ORDER_MOVE)
+        storeAck(t, who, ORDER_MOVE_FORMATION, variant, ref);
+    return true;
+}
+
+// "scream type nation variant value event sound...".
+bool readScream(SoundTables& t, const Tokenizer& words) {
+    Speaker who;
+    if (!findSpeaker(words, who))
+        return true;
+    int32_t variant;
+    if (!variantOf(words, variant))
+        return false;
+    int32_t event = eventByWord(words.lowerText[5]);
+    SoundRef ref;
+    if (event == NO_EVENT || !parseRef(ref, 6, words))
+        return false;
+    t.scream[who.type][who.nation][event][variant] = {ref, words.intValue[4]};
+    return true;
+}
+
+constexpr DescKey<SoundTables> SOUND_KEYS[] = {
+    {.key = "defaultpriority", .form = KeyForm::REAL, .member = &SoundTables::defaultVolume},
+    {.key = "defaultdelay", .form = KeyForm::INT, .member = &SoundTables::defaultDelay, .low = 0},
+    {.key = "sayselect", .form = KeyForm::SPECIAL, .special = readSelectSound},
+    {.key = "sayack", .form = KeyForm::SPECIAL, .special = readAckSound},
+    {.key = "diesound", .form = KeyForm::SPECIAL, .special = readDeathSound},
+    {.key = "scream", .form = KeyForm::SPECIAL, .special = readScream},
+};
+static_assert(keyTableIsValid(SOUND_KEYS));
+
+// No key of "misc\sounds" needs a number of words: missing ones read 0 or empty and refuse where
+// they matter.
+bool anyWords(const Tokenizer&, int) {
+    return true;
 }
 } // namespace
 
-int loadSoundTypes() {
+bool loadSoundTypes() {
     NameList& list = soundTables.soundTypes;
     list.count = readNameList(SOUND_TYPES_FILE, list, 0, SOUND_TYPE_CAPACITY);
     if (list.count >= 0)
-        return 1;
+        return true;
     list.count = 0;
-    return 0;
+    return false;
 }
 
 int32_t soundTypeByName(const char* name) {
@@ -98,83 +209,19 @@ int32_t soundTypeByName(const char* name) {
         if (std::strcmp(list.names[i], name) == 0)
             return i;
     showError(SOUND_TAG, "Invalid SoundType %s.\n", name);
-    return -1;
+    return MISC_TYPE_UNKNOWN;
 }
 
-int parseSoundStatement(const Tokenizer& words) {
-    SoundTables& t = soundTables;
-    const char* key = words.lowerText[0];
-    if (std::strcmp(key, "defaultpriority") == 0) {
-        t.defaultVolume = words.floatValue[1];
-        return 1;
-    }
-    if (std::strcmp(key, "defaultdelay") == 0) {
-        t.defaultDelay = static_cast<uint32_t>(words.intValue[1] > 0 ? words.intValue[1] : 0);
-        return 1;
-    }
-    bool select = std::strcmp(key, "sayselect") == 0;
-    bool ack = std::strcmp(key, "sayack") == 0;
-    bool death = std::strcmp(key, "diesound") == 0;
-    bool scream = std::strcmp(key, "scream") == 0;
-    if (!select && !ack && !death && !scream)
-        return 0;
-    int32_t type = soundTypeByName(words.lowerText[1]);
-    int32_t nation = nationByName(words.lowerText[2]);
-    if (type < 0 || nation < 0)
-        return 1; // an unknown type is reported by its lookup; the statement changes nothing
-    SoundRef ref;
-    if (death) {
-        if (!parseRef(ref, 3, words))
-            return 0;
-        t.death[type][nation] = ref;
-        return 1;
-    }
-    // Only variants 1 and 2 have a place in the tables.
-    int32_t variant = words.intValue[3] - 1;
-    if (variant < 0 || variant >= SOUND_VARIANTS)
-        return 0;
-    if (select) {
-        if (!parseRef(ref, 4, words))
-            return 0;
-        t.select[type][nation][variant] = ref;
-        if (variant == 1)
-            selectSet[type][nation] = true;
-        return 1;
-    }
-    if (ack) {
-        int32_t order = orderByWord(words.lowerText[4]);
-        if (order < 0 || !parseRef(ref, 5, words))
-            return 0;
-        t.ack[type][nation][order][variant] = ref;
-        if (variant == 1)
-            ackSet[type][nation][order] = true;
-        if (order == ORDER_MOVE) {
-            t.ack[type][nation][ORDER_MOVE_FORMATION][variant] = ref;
-            if (variant == 1)
-                ackSet[type][nation][ORDER_MOVE_FORMATION] = true;
-        }
-        return 1;
-    }
-    int32_t event = eventByWord(words.lowerText[5]);
-    if (event < 0 || !parseRef(ref, 6, words))
-        return 0;
-    t.scream[type][nation][event][variant] = {ref, words.intValue[4]};
-    return 1;
+bool parseSoundStatement(const Tokenizer& words) {
+    return dispatchKey(SOUND_KEYS, soundTables, words.lowerText[0], words, anyWords) == KeyAnswer::ACCEPTED;
 }
 
-int loadSoundTables() {
+bool loadSoundTables() {
     resetTables();
-    DescScript script;
-    ResourceStream dataFiles;
-    if (!script.open(SOUNDS_FILE, dataFiles))
-        return 0;
-    Tokenizer words;
-    while (script.readLine(words)) {
-        if (!parseSoundStatement(words))
-            showError(SOUND_TAG, SOUND_KEY_ERROR, words.text[0]);
-    }
+    if (!readDescStatements(SOUNDS_FILE, parseSoundStatement, SOUND_TAG, SOUND_KEY_ERROR))
+        return false;
     fillVariantFallbacks();
-    return 1;
+    return true;
 }
 
 const SoundRef* selectSound(uint32_t soundType, uint32_t nation, uint32_t variant) {

@@ -38,14 +38,14 @@ struct SoundTables {
 
 extern SoundTables soundTables;
 
-// "soundtypes"; 0 when it is missing (reported).
-int loadSoundTypes();
-// The index of a sound type; -1 after "Invalid SoundType %s.\n" when unknown.
+// "soundtypes"; false when it is missing (reported).
+[[nodiscard]] bool loadSoundTypes();
+// The index of a sound type; MISC_TYPE_UNKNOWN after "Invalid SoundType %s.\n" when unknown.
 int32_t soundTypeByName(const char* name);
-// Empties the tables and reads "misc\sounds"; 0 only when the file cannot be opened.
-int loadSoundTables();
-// One statement of "misc\sounds"; 0 when refused.
-int parseSoundStatement(const Tokenizer& words);
+// Empties the tables and reads "misc\sounds"; false only when the file cannot be opened.
+[[nodiscard]] bool loadSoundTables();
+// One statement of "misc\sounds"; false when refused.
+[[nodiscard]] bool parseSoundStatement(const Tokenizer& words);
 
 // The table entries of a unit's sound type and nation, or null when either is out of range (a
 // description whose sound type was unknown keeps 255 and has no sounds). Variants are 0 and 1.

@@ -7,6 +7,7 @@
 // with the unit's skill 0..32767. A fixed pair holds both numbers times 256.
 #include "game/view/sound_ref.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/desc_keys.h"
 #include "game/world/desc/misc_tables.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ constexpr uint16_t WALK_MASK_DEFAULT = 0x00F0; // ground and shallows allowed, w
 constexpr uint16_t WALK_MASK_NOWHERE = 0x0FFF;
 constexpr int32_t AMMO_UNUSED = 32767; // ammoPerShot of a weapon that uses no ammunition
 constexpr uint8_t SOUND_TYPE_NONE = 255;
+constexpr int32_t UNIT_ICON_NONE = -1;
 
 // Class flag bits of the unit description classes.
 enum UnitDescFlag : int {
@@ -41,8 +43,8 @@ struct UnitDescShot {
     ValuePair expa, reloadTime, burstShots, burstReloadTime;
 
     void init();
-    // The statement when its key is weapon n's; 0 for a refused statement and for any other key.
-    int parse(const Tokenizer& words, int n);
+    // The statement when its key is weapon n's; false for a refused statement and for any other key.
+    [[nodiscard]] bool parse(const Tokenizer& words, int n);
 };
 
 class UnitDesc : public Desc {
@@ -50,17 +52,17 @@ class UnitDesc : public Desc {
     explicit UnitDesc(const char* descName);
     ~UnitDesc() override;
 
-    int parseLine(Tokenizer& words) override;
+    bool parseLine(Tokenizer& words) override;
     void release() override;
-    int link() override; // resolves the crew unit
+    bool link() override; // resolves the crew unit
 
     // Takes the description whose graphics were just loaded; kinds that borrow graphics copy them.
     virtual void graphicsLoaded(UnitDesc&) {}
-    virtual int isMobile() const { return 0; }
+    virtual bool isMobile() const { return false; }
     virtual int32_t stockValue() const { return stock; }
-    virtual int acceptsPassenger(const UnitDesc&) const { return 0; }
-    virtual int canEnter(const UnitDesc&) const { return 0; }
-    virtual int isSelfPropelled() const { return 0; }
+    virtual bool acceptsPassenger(const UnitDesc&) const { return false; }
+    virtual bool canEnter(const UnitDesc&) const { return false; }
+    virtual bool isSelfPropelled() const { return false; }
 
     bool hasFlag(int bit) const { return (classFlags >> bit) & 1; }
 
@@ -87,13 +89,13 @@ class UnitDesc : public Desc {
     ValuePair alarmRange = {5, 1};
     int32_t camouflage = 0;
     int32_t radius = 0;
-    int32_t selType = -1;
+    int32_t selType = SEL_TYPE_NONE;
     int32_t paraAni = 8;
     Desc* paraExplosion1 = nullptr; // explosions
     Desc* paraExplosion2 = nullptr;
-    int32_t icon = -1;
+    int32_t icon = UNIT_ICON_NONE;
     int32_t towingTypeMask = 0, towingTypeIndex = 0;
-    int32_t dirBoomType = -1, radBoomType = -1;
+    int32_t dirBoomType = BOOM_TYPE_NOT_GIVEN, radBoomType = BOOM_TYPE_NOT_GIVEN;
     float hellTimeFactor = 1.0f;
     char* crewUnitName = nullptr; // owned until link resolves it
     UnitDesc* crewUnit = nullptr;
@@ -118,9 +120,9 @@ class UnitDesc : public Desc {
     uint8_t cannotMove = 0;
     uint8_t kamikazePctg = 0;
     uint8_t permanentAniMask = 0;
-    int32_t native = -1;
-    uint8_t soundType = 0;        // SOUND_TYPE_NONE when the file named an unknown type
-    Desc* dieExplosion = nullptr; // explosions, each
+    int32_t native = MISC_TYPE_UNKNOWN; // a nation, or MISC_TYPE_UNKNOWN for none
+    uint8_t soundType = 0;              // SOUND_TYPE_NONE when the file named an unknown type
+    Desc* dieExplosion = nullptr;       // explosions, each
     Desc* removeExplosion = nullptr;
     Desc* groundTrace = nullptr;
     Desc* waterTrace = nullptr;
@@ -132,7 +134,7 @@ class UnitDesc : public Desc {
 class MovingUnitDesc : public UnitDesc {
   public:
     explicit MovingUnitDesc(const char* descName);
-    int parseLine(Tokenizer& words) override;
+    bool parseLine(Tokenizer& words) override;
 
     ValuePair turnDelay = {0, 0};
     uint8_t longUnit = 0;
@@ -141,11 +143,11 @@ class MovingUnitDesc : public UnitDesc {
 class VehicleDesc : public MovingUnitDesc {
   public:
     explicit VehicleDesc(const char* descName);
-    int parseLine(Tokenizer& words) override;
-    int isMobile() const override { return 1; }
-    int isSelfPropelled() const override { return 1; }
+    bool parseLine(Tokenizer& words) override;
+    bool isMobile() const override { return true; }
+    bool isSelfPropelled() const override { return true; }
 
-    int32_t engine = 0;           // "track" 0, "whell" 1, -1 unknown
+    int32_t engine = 0;           // "track" 0, "whell" 1, MISC_TYPE_UNKNOWN unknown
     ValuePair moveSpeed = {0, 0}; // fixed pair
     ValuePair expaCrush = {0, 0};
     int32_t ignoreMines = 0;
@@ -156,10 +158,10 @@ class VehicleDesc : public MovingUnitDesc {
 class ArmourDesc : public VehicleDesc {
   public:
     explicit ArmourDesc(const char* descName);
-    int parseLine(Tokenizer& words) override;
-    int link() override;
+    bool parseLine(Tokenizer& words) override;
+    bool link() override;
     // Soldiers ride on armour.
-    int acceptsPassenger(const UnitDesc& other) const override { return other.hasFlag(UDF_SOLDIER); }
+    bool acceptsPassenger(const UnitDesc& other) const override { return other.hasFlag(UDF_SOLDIER); }
 
     int32_t moveDamageHp = 0;
     SoundRef moveSmokeSound;
@@ -175,3 +177,10 @@ class StaticUnitDesc : public UnitDesc {
 
 // "to few params (%i) for %s" under "KZ_UNITS_DESC" when the statement has fewer words than needed.
 bool unitKeyHasWords(const Tokenizer& words, int needed);
+
+// Reads a statement of a unit description by a table of its class's keys; UNKNOWN_KEY hands the
+// statement to the base class's parser.
+template <class D, size_t N>
+KeyAnswer dispatchUnitKey(const DescKey<D> (&table)[N], D& desc, const Tokenizer& words) {
+    return dispatchKey(table, desc, words.lowerText[0], words, unitKeyHasWords);
+}

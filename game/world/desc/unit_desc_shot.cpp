@@ -7,32 +7,54 @@
 namespace {
 constexpr float WEAPON_SOUND_VOLUME = 0.5f;
 constexpr int PREFIX_SIZE = 16;
+constexpr char NONE_NAME[] = "none";
+constexpr int32_t AMMO_SLOTS = 2; // a unit counts two kinds of ammunition
 
-// The pair suffixes and their fields.
-struct PairSuffix {
-    const char* suffix;
-    ValuePair UnitDescShot::*field;
-};
-constexpr PairSuffix PAIR_SUFFIXES[] = {
-    {"delay", &UnitDescShot::delay},
-    {"damage", &UnitDescShot::damage},
-    {"range", &UnitDescShot::range},
-    {"deadzone", &UnitDescShot::deadzone},
-    {"speed", &UnitDescShot::speed},
-    {"accuracy", &UnitDescShot::accuracy},
-    {"expa", &UnitDescShot::expa},
-    {"reloadtime", &UnitDescShot::reloadTime},
-    {"burstshots", &UnitDescShot::burstShots},
-    {"burstreloadtime", &UnitDescShot::burstReloadTime},
-};
+// "useammo": "none" or 0 for a weapon that uses no ammunition, else the counter 1 or 2 and the
+// amount each shot takes.
+bool readUseAmmo(UnitDescShot& weapon, const Tokenizer& words) {
+    if (std::strcmp(words.lowerText[1], NONE_NAME) == 0 || words.intValue[1] == 0) {
+        weapon.ammoSlot = 0;
+        weapon.ammoPerShot = AMMO_UNUSED;
+        return true;
+    }
+    // Any other counter would count nothing.
+    if (words.intValue[1] < 1 || words.intValue[1] > AMMO_SLOTS)
+        return false;
+    weapon.ammoSlot = words.intValue[1] - 1;
+    weapon.ammoPerShot = words.intValue[2];
+    return true;
+}
 
-struct SoundSuffix {
-    const char* suffix;
-    SoundRef UnitDescShot::*field;
+// The keys of a weapon by what follows its prefix.
+constexpr DescKey<UnitDescShot> WEAPON_KEYS[] = {
+    {.key = "delay", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::delay},
+    {.key = "damage", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::damage},
+    {.key = "range", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::range},
+    {.key = "deadzone", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::deadzone},
+    {.key = "speed", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::speed},
+    {.key = "accuracy", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::accuracy},
+    {.key = "expa", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::expa},
+    {.key = "reloadtime", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::reloadTime},
+    {.key = "burstshots", .form = KeyForm::INT_PAIR, .needs = 3, .member = &UnitDescShot::burstShots},
+    {.key = "burstreloadtime",
+     .form = KeyForm::INT_PAIR,
+     .needs = 3,
+     .member = &UnitDescShot::burstReloadTime},
+    {.key = "sound", .form = KeyForm::SOUND, .member = &UnitDescShot::sound, .volume = WEAPON_SOUND_VOLUME},
+    {.key = "startburstsound",
+     .form = KeyForm::SOUND,
+     .member = &UnitDescShot::startBurstSound,
+     .volume = WEAPON_SOUND_VOLUME},
+    {.key = "endburstsound",
+     .form = KeyForm::SOUND,
+     .member = &UnitDescShot::endBurstSound,
+     .volume = WEAPON_SOUND_VOLUME},
+    {.key = "id", .form = KeyForm::DESC, .member = &UnitDescShot::shot, .find = findShot},
+    {.key = "animation", .form = KeyForm::DESC, .member = &UnitDescShot::animation, .find = findAnimatOrNone},
+    {.key = "useammo", .form = KeyForm::SPECIAL, .special = readUseAmmo},
 };
-constexpr SoundSuffix SOUND_SUFFIXES[] = {{"sound", &UnitDescShot::sound},
-                                          {"startburstsound", &UnitDescShot::startBurstSound},
-                                          {"endburstsound", &UnitDescShot::endBurstSound}};
+static_assert(keyTableIsValid(WEAPON_KEYS));
 } // namespace
 
 void UnitDescShot::init() {
@@ -47,7 +69,7 @@ void UnitDescShot::init() {
     expa = reloadTime = burstShots = burstReloadTime = {0, 0};
 }
 
-int UnitDescShot::parse(const Tokenizer& words, int n) {
+bool UnitDescShot::parse(const Tokenizer& words, int n) {
     char prefix[PREFIX_SIZE];
     if (n > 0)
         std::snprintf(prefix, sizeof prefix, "shot%i_", n);
@@ -55,37 +77,7 @@ int UnitDescShot::parse(const Tokenizer& words, int n) {
         std::snprintf(prefix, sizeof prefix, "shot_");
     size_t prefixLength = std::strlen(prefix);
     if (std::strncmp(words.lowerText[0], prefix, prefixLength) != 0)
-        return 0;
+        return false;
     const char* suffix = words.lowerText[0] + prefixLength;
-
-    for (const PairSuffix& entry : PAIR_SUFFIXES) {
-        if (std::strcmp(suffix, entry.suffix) == 0) {
-            if (!unitKeyHasWords(words, 3))
-                return 0;
-            this->*entry.field = {words.intValue[1], words.intValue[2] - words.intValue[1]};
-            return 1;
-        }
-    }
-    for (const SoundSuffix& entry : SOUND_SUFFIXES) {
-        if (std::strcmp(suffix, entry.suffix) == 0)
-            return (this->*entry.field).parse(1, words, WEAPON_SOUND_VOLUME, 1, 0, 0) >= 0;
-    }
-    if (std::strcmp(suffix, "id") == 0)
-        return shotsKind().find(words.lowerText[1], &shot, 0, 0);
-    if (std::strcmp(suffix, "animation") == 0)
-        return findAnimat(words.lowerText[1], &animation, 1);
-    if (std::strcmp(suffix, "useammo") == 0) {
-        if (std::strcmp(words.lowerText[1], "none") == 0 || words.intValue[1] == 0) {
-            ammoSlot = 0;
-            ammoPerShot = AMMO_UNUSED;
-            return 1;
-        }
-        // A unit has two ammunition counters; any other slot would count nothing.
-        if (words.intValue[1] != 1 && words.intValue[1] != 2)
-            return 0;
-        ammoSlot = words.intValue[1] - 1;
-        ammoPerShot = words.intValue[2];
-        return 1;
-    }
-    return 0;
+    return dispatchKey(WEAPON_KEYS, *this, suffix, words, unitKeyHasWords) == KeyAnswer::ACCEPTED;
 }

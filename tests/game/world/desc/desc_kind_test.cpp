@@ -43,7 +43,7 @@ TEST_F(DescKindTest, TheLaterOfTwoSameNamedDescriptionsIsFound) {
     ASSERT_EQ(unitsKind().loadList(), 1);
     EXPECT_EQ(listLength(unitsKind()), 3);
     Desc* found = nullptr;
-    ASSERT_EQ(unitsKind().find("panzer", &found, 0, 0), 1);
+    ASSERT_EQ(unitsKind().find("panzer", &found, DescNone::REFUSED), 1);
     EXPECT_EQ(found, unitsKind().head); // listed last, so first in the list
     EXPECT_STREQ(found->name, "panzer");
     EXPECT_EQ(found->kind, &unitsKind());
@@ -57,17 +57,17 @@ TEST_F(DescKindTest, NoneWithAllowNoneAndQuietLookupsShowNothing) {
     remount();
     ASSERT_EQ(explosionsKind().loadList(), 1);
     Desc* found = explosionsKind().head;
-    EXPECT_EQ(explosionsKind().find("none", &found, 1, 0), 1);
+    EXPECT_EQ(explosionsKind().find("none", &found, DescNone::ALLOWED), 1);
     EXPECT_EQ(found, nullptr);
     found = explosionsKind().head;
-    EXPECT_EQ(explosionsKind().find("fizzle", &found, 0, 1), 0);
+    EXPECT_EQ(explosionsKind().find("fizzle", &found, DescNone::REFUSED, DescMiss::QUIET), 0);
     EXPECT_EQ(found, nullptr);
     EXPECT_TRUE(errors("KZ_DESC").empty());
 
     // Without allow-none, "none" is a name like any other.
-    EXPECT_EQ(explosionsKind().find("none", &found, 0, 0), 0);
+    EXPECT_EQ(explosionsKind().find("none", &found, DescNone::REFUSED), 0);
     EXPECT_TRUE(reported("KZ_DESC", "Unknown explosions desc none"));
-    EXPECT_EQ(explosionsKind().find("boom", &found, 0, 0), 1);
+    EXPECT_EQ(explosionsKind().find("boom", &found, DescNone::REFUSED), 1);
     EXPECT_EQ(found, explosionsKind().head);
 }
 

@@ -62,15 +62,15 @@ TEST_F(LoadDescriptionsTest, ATestGameFolderOfEveryKindLoadsAndLinks) {
                               {&shotsKind(), "rs82"},
                               {&unitsKind(), "rifleman"},
                               {&aviaKind(), "po2"}}) {
-        EXPECT_EQ(kind->find(name, &found, 0, 0), 1) << name;
+        EXPECT_EQ(kind->find(name, &found, DescNone::REFUSED), 1) << name;
         EXPECT_EQ(found->kind, kind);
     }
-    ASSERT_EQ(unitsKind().find("t34", &found, 0, 0), 1);
+    ASSERT_EQ(unitsKind().find("t34", &found, DescNone::REFUSED), 1);
     auto* t34 = static_cast<UnitDesc*>(found);
     Desc* rifleman = nullptr;
-    unitsKind().find("rifleman", &rifleman, 0, 0);
+    ASSERT_TRUE(unitsKind().find("rifleman", &rifleman, DescNone::REFUSED));
     Desc* boom = nullptr;
-    explosionsKind().find("boom", &boom, 0, 0);
+    ASSERT_TRUE(explosionsKind().find("boom", &boom, DescNone::REFUSED));
     EXPECT_STREQ(t34->displayName, "T-34/85 medium tank");
     EXPECT_STREQ(t34->shortName, "T-34");
     EXPECT_EQ(t34->crewUnit, rifleman);
@@ -97,7 +97,7 @@ TEST_F(LoadDescriptionsTest, TheBasicSetLoadsAndLinksWithoutAnyError) {
     ASSERT_EQ(loadDescriptionStep(), 1);
     EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
     Desc* tank = nullptr;
-    ASSERT_EQ(unitsKind().find("tank", &tank, 0, 0), 1);
+    ASSERT_EQ(unitsKind().find("tank", &tank, DescNone::REFUSED), 1);
     EXPECT_STREQ(static_cast<UnitDesc*>(tank)->crewUnit->name, "rifleman");
     EXPECT_STREQ(static_cast<UnitDesc*>(tank)->displayName, "Medium tank");
     EXPECT_NE(aviaKind().head, nullptr);

@@ -45,7 +45,7 @@ TEST_F(MiscTablesTest, NameListsAreLoweredCutAndStopAtTheirCapacity) {
     EXPECT_EQ(miscTables.boomTypes.count, BOOM_TABLE_CAPACITY); // 48 boom types after 16 grounds
     EXPECT_EQ(boomTypeByName("b47"), 63);
     EXPECT_EQ(boomTypeByName("g3"), 3);
-    EXPECT_EQ(groundTypeByName("b0"), -1); // ground lookups search the ground part only
+    EXPECT_EQ(groundTypeByName("b0"), MISC_TYPE_UNKNOWN); // ground lookups search the ground part only
 }
 
 TEST_F(MiscTablesTest, HitTypeLinesFillTheirRecords) {
@@ -83,9 +83,9 @@ TEST_F(MiscTablesTest, LookupsAnswerTheirNumbersAndReportUnknownNames) {
     EXPECT_EQ(targetTypeByName("boat"), 9);
     EXPECT_EQ(groundTypeByName("water"), 1);
     EXPECT_EQ(boomTypeByName("big"), 4);
-    EXPECT_EQ(boomTypeByName("none"), -2);
+    EXPECT_EQ(boomTypeByName("none"), MISC_TYPE_NONE);
     EXPECT_EQ(selTypeByName("group"), 1);
-    EXPECT_EQ(selTypeByName("none"), -1);
+    EXPECT_EQ(selTypeByName("none"), MISC_TYPE_NONE);
     EXPECT_EQ(layerFlagByName("fl_onarmor"), 4);
     EXPECT_EQ(trackTypeByName("whell"), 1);
     EXPECT_EQ(nationByName("russian"), 4);
@@ -95,13 +95,13 @@ TEST_F(MiscTablesTest, LookupsAnswerTheirNumbersAndReportUnknownNames) {
     EXPECT_EQ(priceTypeIndex("heavy"), 1);
     EXPECT_TRUE(log_.lines().empty());
 
-    EXPECT_EQ(hitIdByName("laser"), -1);
-    EXPECT_EQ(targetTypeByName("x"), -1);
-    EXPECT_EQ(groundTypeByName("x"), -1);
-    EXPECT_EQ(boomTypeByName("x"), -1);
-    EXPECT_EQ(selTypeByName("x"), -2);
-    EXPECT_EQ(layerFlagByName("x"), -1);
-    EXPECT_EQ(trackTypeByName("x"), -1);
+    EXPECT_EQ(hitIdByName("laser"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(targetTypeByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(groundTypeByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(boomTypeByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(selTypeByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(layerFlagByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(trackTypeByName("x"), MISC_TYPE_UNKNOWN);
     EXPECT_EQ(errors("KZ_DESC_MISC"),
               (std::vector<std::string>{"Invalid HitID laser.\n", "Invalid TargetType x.\n",
                                         "Invalid GroundType x.\n", "Invalid ExplosionType x.\n",
@@ -109,8 +109,8 @@ TEST_F(MiscTablesTest, LookupsAnswerTheirNumbersAndReportUnknownNames) {
                                         "Invalid TrackType x.\n"}));
     // These answer quietly.
     log_.clear();
-    EXPECT_EQ(nationByName("x"), -1);
-    EXPECT_EQ(unitClassByName("x"), -1);
+    EXPECT_EQ(nationByName("x"), MISC_TYPE_UNKNOWN);
+    EXPECT_EQ(unitClassByName("x"), MISC_TYPE_UNKNOWN);
     EXPECT_EQ(priceTypeMask("x"), 0);
     EXPECT_EQ(priceTypeIndex("x"), 0);
     EXPECT_TRUE(log_.lines().empty());
@@ -129,12 +129,30 @@ TEST_F(MiscTablesTest, SettingsKeepTheirDefaultsUntilGiven) {
     EXPECT_EQ(settings().hellMaxPickupTime, 2147483647);
     EXPECT_EQ(settings().onArmorAniTime, 7);
     EXPECT_EQ(settings().onTurretAniTime, -1);
-    EXPECT_EQ(settings().shipBoomType, -1);
+    EXPECT_EQ(settings().shipBoomType, BOOM_TYPE_NOT_GIVEN);
 
     // A second load starts from the defaults again.
     loadWithSettings({});
     EXPECT_EQ(settings().winScore, 0);
     EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].base, 4);
+}
+
+TEST_F(MiscTablesTest, EveryValueKeyFillsItsSetting) {
+    loadWithSettings({"reinforcement_flagbusy_wait 11", "hell_maxpickuptime 12", "hell_maxgointime 13",
+                      "ai_waitleavegun 14", "loosescore 15", "onturretanitime 16", "ai_katyaminfireunits 17",
+                      "ai_domwaitunload 18", "ai_trainwaitrndmove 19 29", "shipboomtype small"});
+    EXPECT_EQ(settings().reinforcementFlagBusyWait, 11);
+    EXPECT_EQ(settings().hellMaxPickupTime, 12);
+    EXPECT_EQ(settings().hellMaxGoinTime, 13);
+    EXPECT_EQ(settings().aiWaitLeaveGun, 14);
+    EXPECT_EQ(settings().looseScore, 15);
+    EXPECT_EQ(settings().onTurretAniTime, 16);
+    EXPECT_EQ(settings().aiWaitValues[AI_KATYA_MIN_FIRE_UNITS], 17);
+    EXPECT_EQ(settings().aiWaitValues[AI_DOM_WAIT_UNLOAD], 18);
+    EXPECT_EQ(settings().aiWaitPairs[AI_TRAIN_WAIT_RND_MOVE].base, 19);
+    EXPECT_EQ(settings().aiWaitPairs[AI_TRAIN_WAIT_RND_MOVE].spread, 10);
+    EXPECT_EQ(settings().shipBoomType, 3); // after the three ground types
+    EXPECT_TRUE(errors("KZ_DESC_MISC").empty());
 }
 
 TEST_F(MiscTablesTest, SoldierColoursTakeNationsOrNumbersOneToEleven) {
@@ -158,7 +176,7 @@ TEST_F(MiscTablesTest, RefusedStatementsAreReportedAndReadingGoesOn) {
                   "Error in \"desc\\misc\\misc\" key: mystery\n", "to few params (3) for shot_armor",
                   "Error in \"desc\\misc\\misc\" key: shot_armor\n", "Invalid ExplosionType nowhere.\n",
                   "Error in \"desc\\misc\\misc\" key: shipboomtype\n", "Invalid HitID laser.\n"}));
-    EXPECT_EQ(settings().shipBoomType, -2);
+    EXPECT_EQ(settings().shipBoomType, MISC_TYPE_NONE);
     EXPECT_EQ(settings().starScore[9], 900);
     EXPECT_EQ(settings().looseScore, 3);
 }

@@ -26,7 +26,7 @@ TEST_F(SoundTablesTest, SoundTypesAreLookedUpByName) {
     loadWithSounds({});
     EXPECT_EQ(soundTables.soundTypes.count, 2);
     EXPECT_EQ(soundTypeByName("tanker"), TANKER);
-    EXPECT_EQ(soundTypeByName("robot"), -1);
+    EXPECT_EQ(soundTypeByName("robot"), MISC_TYPE_UNKNOWN);
     EXPECT_TRUE(reported("KZ_DESC_MISC_SOUND", "Invalid SoundType robot.\n"));
 }
 

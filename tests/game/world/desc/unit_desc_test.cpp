@@ -61,6 +61,97 @@ TEST_F(UnitDescTest, ValuePairsAndClampedValues) {
     EXPECT_EQ(desc.mech, 1);
 }
 
+// Each key on a fresh description, so that every other value keeps its default.
+TEST_F(UnitDescTest, EveryValueKeyFillsItsValueWithItsScale) {
+    using Value = int32_t (*)(const ArmourDesc&);
+    struct Case {
+        const char* line;
+        Value value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"selector 3", [](const ArmourDesc& d) { return d.selector; }, 3},
+        {"health 250", [](const ArmourDesc& d) { return d.health; }, 250},
+        {"ammo1 40", [](const ArmourDesc& d) { return d.ammo1; }, 40},
+        {"ammo2 12", [](const ArmourDesc& d) { return d.ammo2; }, 12},
+        {"scandelay 6", [](const ArmourDesc& d) { return d.scanDelay; }, 6},
+        {"canattackpoint 2", [](const ArmourDesc& d) { return d.canAttackPoint; }, 2},
+        {"radius 14", [](const ArmourDesc& d) { return d.radius; }, 14},
+        {"paraani 5", [](const ArmourDesc& d) { return d.paraAni; }, 5},
+        {"icon 21", [](const ArmourDesc& d) { return d.icon; }, 21},
+        {"scorevalue 300", [](const ArmourDesc& d) { return d.scoreValue; }, 300},
+        {"marad 4", [](const ArmourDesc& d) { return d.marad; }, 4},
+        {"moraleresist 1000", [](const ArmourDesc& d) { return d.moraleResist; }, 1000},
+        {"moralenoattack -5000", [](const ArmourDesc& d) { return d.moraleNoAttack; }, -5000},
+        {"moralerndmove -20000", [](const ArmourDesc& d) { return d.moraleRndMove; }, -20000},
+        {"moralerage 20000", [](const ArmourDesc& d) { return d.moraleRage; }, 20000},
+        {"stock 6", [](const ArmourDesc& d) { return d.stock; }, 6},
+        {"movecrew 1", [](const ArmourDesc& d) { return d.moveCrew; }, 1},
+        {"attackcrew 2", [](const ArmourDesc& d) { return d.attackCrew; }, 2},
+        {"crew_number 4", [](const ArmourDesc& d) { return d.crewNumber; }, 4},
+        {"moralemax 50000", [](const ArmourDesc& d) { return d.moraleMax; }, 32767},
+        {"moralemax -40000", [](const ArmourDesc& d) { return d.moraleMax; }, -40000},
+        {"kamikazepctg 35", [](const ArmourDesc& d) { return int32_t{d.kamikazePctg}; }, 35},
+        {"kamikazepctg -2", [](const ArmourDesc& d) { return int32_t{d.kamikazePctg}; }, 0},
+        {"permanentanimask 300", [](const ArmourDesc& d) { return int32_t{d.permanentAniMask}; }, 255},
+        {"mech 3", [](const ArmourDesc& d) { return d.mech; }, 1},
+        {"canbecrushed 1", [](const ArmourDesc& d) { return d.canBeCrushed; }, 1},
+        {"crewcanbehealed 2", [](const ArmourDesc& d) { return int32_t{d.crewCanBeHealed}; }, 1},
+        {"passcanfire 1", [](const ArmourDesc& d) { return int32_t{d.passCanFire}; }, 1},
+        {"canbepara 5", [](const ArmourDesc& d) { return int32_t{d.canBePara}; }, 1},
+        {"cannotmove 1", [](const ArmourDesc& d) { return int32_t{d.cannotMove}; }, 1},
+        {"sight 3 8", [](const ArmourDesc& d) { return d.sight.base; }, 3},
+        {"sight 3 8", [](const ArmourDesc& d) { return d.sight.spread; }, 5},
+        {"alarmrange 2 6", [](const ArmourDesc& d) { return d.alarmRange.spread; }, 4},
+        {"expa_loosehp 0.25 0.75", [](const ArmourDesc& d) { return d.expaLoseHp.base; }, 64},
+        {"expa_loosehp 0.25 0.75", [](const ArmourDesc& d) { return d.expaLoseHp.spread; }, 128},
+        {"crew_ver 0.5", [](const ArmourDesc& d) { return d.crewVer.base; }, 128},
+        {"helltimefactor 1.5",
+         [](const ArmourDesc& d) { return static_cast<int32_t>(d.hellTimeFactor * 100); }, 150},
+        {"walkonground 0", [](const ArmourDesc& d) { return int32_t{d.walkMask}; }, 0x00FF},
+        {"walkonwater 1", [](const ArmourDesc& d) { return int32_t{d.walkMask}; }, 0x0000},
+        {"walkonshallows 0", [](const ArmourDesc& d) { return int32_t{d.walkMask}; }, 0x0FF0},
+        {"targettype car", [](const ArmourDesc& d) { return d.targetType; }, 3},
+        {"camouflage russian", [](const ArmourDesc& d) { return d.camouflage; }, NATION_RUSSIAN},
+        {"camouflage 3", [](const ArmourDesc& d) { return d.camouflage; }, 7},
+        {"dirboomtype small", [](const ArmourDesc& d) { return d.dirBoomType; }, 3},
+        {"radboomtype big", [](const ArmourDesc& d) { return d.radBoomType; }, 4},
+        {"seltype single", [](const ArmourDesc& d) { return d.selType; }, 0},
+        {"scoretype aa", [](const ArmourDesc& d) { return d.scoreType; }, 6},
+        {"native american", [](const ArmourDesc& d) { return d.native; }, NATION_AMERICAN},
+        {"soundtype tanker", [](const ArmourDesc& d) { return int32_t{d.soundType}; }, 1},
+        {"attackpref car 9", [](const ArmourDesc& d) { return d.attackPref[3]; }, 9},
+        {"reload1 3 0.5", [](const ArmourDesc& d) { return d.reload1Cost; }, 3},
+        {"reload1 3 0.5", [](const ArmourDesc& d) { return d.reload1Time; }, 128},
+        {"reload2 4 2", [](const ArmourDesc& d) { return d.reload2Cost; }, 4},
+        {"reload2 4 2", [](const ArmourDesc& d) { return d.reload2Time; }, 512},
+        {"repair 1 0.999", [](const ArmourDesc& d) { return d.repairTime; }, 256}, // 255.74 rounded
+        {"turndelay 2 7", [](const ArmourDesc& d) { return d.turnDelay.spread; }, 5},
+        {"longunit 4", [](const ArmourDesc& d) { return int32_t{d.longUnit}; }, 1},
+        {"engine whell", [](const ArmourDesc& d) { return d.engine; }, 1},
+        {"movespeed 2 3", [](const ArmourDesc& d) { return d.moveSpeed.base; }, 512},
+        {"movespeed 2 3", [](const ArmourDesc& d) { return d.moveSpeed.spread; }, 256},
+        {"movespeed 0.999 0", [](const ArmourDesc& d) { return d.moveSpeed.base; }, 255}, // cut, not rounded
+        {"expa_crush 10 30", [](const ArmourDesc& d) { return d.expaCrush.spread; }, 20},
+        {"ignoremines 1", [](const ArmourDesc& d) { return d.ignoreMines; }, 1},
+        {"press_possibility 80", [](const ArmourDesc& d) { return d.pressPossibility; }, 80},
+        {"doubletrace 9", [](const ArmourDesc& d) { return int32_t{d.doubleTrace}; }, 1},
+        {"movedamagehp 30", [](const ArmourDesc& d) { return d.moveDamageHp; }, 30},
+        {"canmovebackward 1", [](const ArmourDesc& d) { return d.canMoveBackward; }, 1},
+        {"backmovespeed 0.5 1", [](const ArmourDesc& d) { return d.backMoveSpeed.base; }, 128},
+        {"backmovespeed 0.5 1", [](const ArmourDesc& d) { return d.backMoveSpeed.spread; }, 128},
+        {"bonus_shotrange 2", [](const ArmourDesc& d) { return d.bonusShotRange; }, 2},
+        {"bonus_shotdeadzone 1", [](const ArmourDesc& d) { return d.bonusShotDeadzone; }, 1},
+        {"bonus_sight 3", [](const ArmourDesc& d) { return d.bonusSight; }, 3},
+    };
+    for (const Case& c : cases) {
+        ArmourDesc desc("a");
+        EXPECT_EQ(parse(desc, {c.line}), 1) << c.line;
+        EXPECT_EQ(c.value(desc), c.expected) << c.line;
+    }
+    EXPECT_TRUE(log_.linesStartingWith("KZ_").empty());
+}
+
 TEST_F(UnitDescTest, WalkMasks) {
     UnitDesc desc("t");
     ASSERT_EQ(parse(desc, {"walkonwater 1"}), 1);
@@ -116,10 +207,10 @@ TEST_F(UnitDescTest, NameListKeysStopOrGoOnAsTheirListsSay) {
     for (const Case& c : cases)
         EXPECT_EQ(parse(desc, {c.line}), c.answer) << c.line;
     EXPECT_EQ(desc.targetType, 1);
-    EXPECT_EQ(desc.selType, -1);
+    EXPECT_EQ(desc.selType, SEL_TYPE_NONE);
     EXPECT_EQ(desc.scoreType, 1);
     EXPECT_EQ(desc.dirBoomType, 4);
-    EXPECT_EQ(desc.radBoomType, -2);
+    EXPECT_EQ(desc.radBoomType, MISC_TYPE_NONE);
     EXPECT_EQ(desc.native, -1);
     EXPECT_EQ(desc.soundType, SOUND_TYPE_NONE);
     EXPECT_EQ(desc.camouflage, 15);
@@ -195,7 +286,7 @@ TEST_F(UnitDescLookupTest, ExplosionNamesResolveWhileParsing) {
     UnitDesc desc("t");
     ASSERT_EQ(parse(desc, {"dieexplosion Boom", "paraexplosions smoke none", "groundtrace none"}), 1);
     Desc* boom = nullptr;
-    explosionsKind().find("boom", &boom, 0, 0);
+    ASSERT_TRUE(explosionsKind().find("boom", &boom, DescNone::REFUSED));
     EXPECT_EQ(desc.dieExplosion, boom);
     EXPECT_STREQ(desc.paraExplosion1->name, "smoke");
     EXPECT_EQ(desc.paraExplosion2, nullptr);
