@@ -1,7 +1,7 @@
 #include "engine/settings/settings.h"
 
 #include "engine/frame/module_frame.h"
-#include "engine/text/tokenizer.h"
+#include "engine/text/leading_int.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
 

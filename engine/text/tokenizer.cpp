@@ -16,27 +16,6 @@ bool isDigit(char c) {
 }
 } // namespace
 
-int32_t leadingInt(const char* text) {
-    while (isBlank(*text))
-        ++text;
-    bool negative = *text == '-';
-    if (*text == '+' || *text == '-')
-        ++text;
-    // Accumulate in 64 bits and stop growing once past the 32-bit range: numbers saturate.
-    int64_t value = 0;
-    for (; isDigit(*text); ++text) {
-        if (value <= int64_t{INT32_MAX} + 1)
-            value = value * 10 + (*text - '0');
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';

@@ -2,6 +2,8 @@
 // Cuts one line of a text data file into at most 32 words. Each word keeps its text, a lower-case
 // copy for keyword tests, and its values read as an integer and as a float, so parsers take
 // whichever form they need without converting again.
+#include "engine/text/leading_int.h"
+
 #include <cstdint>
 
 constexpr int TOKENIZER_MAX_WORDS = 32;
@@ -29,9 +31,6 @@ struct Tokenizer {
     uint32_t charClass(char c);
 };
 
-// A signed decimal integer from the text's leading characters, saturated to 32 bits; 0 when the
-// text does not begin with a number.
-int32_t leadingInt(const char* text);
 // The value of a hexadecimal digit (either letter case), -1 for any other character.
 int hexDigit(char c);
 // A signed decimal real from the text's leading characters (digits, point, exponent); 0 when none.

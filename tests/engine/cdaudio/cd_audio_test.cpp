@@ -1,4 +1,5 @@
 #include "engine/cdaudio/cd_audio.h"
+#include "engine/frame/module_frame.h"
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/cdaudio/cdaudio_testing.h"
 #include "tests/support/temp_folder.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+
+const char MODULE_LOG_PREFIX[] = "TestModule: ";
 
 namespace {
 
