@@ -16,12 +16,12 @@ constexpr uint32_t STR_OUT_OF_MEMORY = 100;
 // The map number of the mission ("XCHNG\TOGAME\map_info"), set by loadMapSearchPath.
 extern uint32_t dataMapNumber;
 
-// Empties the file index, then mounts the game's and the common path lists; 1.
-int setDataSearchPaths();
-// Reads the map number and mounts the map's path list; 1.
-int loadMapSearchPath();
-// Mounts the path list of the current map number; 1.
-int setMapSearchPath();
+// Empties the file index, then mounts the game's and the common path lists; true.
+[[nodiscard]] bool setDataSearchPaths();
+// Reads the map number and mounts the map's path list; true.
+[[nodiscard]] bool loadMapSearchPath();
+// Mounts the path list of the current map number; true.
+[[nodiscard]] bool setMapSearchPath();
 // Unmounts every data folder and archive.
 void unmountDataFiles();
 

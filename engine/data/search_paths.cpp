@@ -19,14 +19,14 @@ void mountPathSetting(Str name) {
 }
 } // namespace
 
-int setDataSearchPaths() {
+bool setDataSearchPaths() {
     unmountAll();
     mountPathSetting(Str::fromResource(STR_PATHS_GAME));
     mountPathSetting(Str::fromResource(STR_PATHS_COMMON));
-    return 1;
+    return true;
 }
 
-int loadMapSearchPath() {
+bool loadMapSearchPath() {
     uint8_t bytes[4] = {};
     dataMapNumber = 0;
     if (readFileBytes(MAP_INFO_FILE, 0, bytes, sizeof bytes) == sizeof bytes)
@@ -34,9 +34,9 @@ int loadMapSearchPath() {
     return setMapSearchPath();
 }
 
-int setMapSearchPath() {
+bool setMapSearchPath() {
     mountPathSetting(Str::fromResource(STR_PATHS_MAP, static_cast<int>(dataMapNumber + 1)));
-    return 1;
+    return true;
 }
 
 void unmountDataFiles() {

@@ -4,6 +4,6 @@
 
 void setPictureColourScale(float scale);
 void setPaletteColourScale(float scale);
-// Applies the effects of every registered palette whose kind the groups select; 0 on failure.
-int reapplyPalettes(uint8_t groups);
+// Applies the effects of every registered palette whose kind the groups select; false on failure.
+[[nodiscard]] bool reapplyPalettes(uint8_t groups);
 void freePalettes();

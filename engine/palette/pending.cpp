@@ -3,7 +3,7 @@
 
 void setPictureColourScale(float) {}
 void setPaletteColourScale(float) {}
-int reapplyPalettes(uint8_t) {
-    return 1;
+bool reapplyPalettes(uint8_t) {
+    return true;
 }
 void freePalettes() {}

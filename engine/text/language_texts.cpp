@@ -61,7 +61,7 @@ uint32_t loadTextIds(const char* fileName, const Stream& prototype, uint32_t cap
     return end;
 }
 
-int loadLanguageTexts() {
+bool loadLanguageTexts() {
     ResourceStream prototype;
     textTable.load(LNG_FILE, prototype);
 
@@ -88,10 +88,10 @@ int loadLanguageTexts() {
     } else {
         ResourceStream data;
         if (!KZ_file_open(KEY_MAP_FILE, data, 0))
-            return 0;
+            return false;
         readKeyMap(data);
     }
-    return gameTexts != nullptr ? 1 : 0;
+    return gameTexts != nullptr;
 }
 
 void freeLanguageTexts() {

@@ -72,6 +72,6 @@ uint32_t textNameHash(const char* name);
 uint32_t loadTextIds(const char* fileName, const Stream& prototype, uint32_t capacity, const char** texts);
 // Binds one key function from a "key_..." line of "key.map"; 1.
 uint32_t parseKeyMapLine(const char* line);
-// "game.lng", the text numbers and "key.map"; 0 when the texts by number or the key map are missing.
-int loadLanguageTexts();
+// "game.lng", the text numbers and "key.map"; false when the texts by number or the key map are missing.
+[[nodiscard]] bool loadLanguageTexts();
 void freeLanguageTexts();

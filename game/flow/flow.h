@@ -6,12 +6,13 @@
 class CGame {
   public:
     virtual ~CGame() = default;
-    virtual int load() = 0; // the game mode's section of the descriptions
-    virtual int readMissionDesc() = 0;
-    virtual int afterWorldLoaded() = 0;
-    virtual int resetStats() = 0;
-    virtual int initState() = 0;
-    virtual int afterStart() = 0;
+    // Start steps of the mode; false fails the session start.
+    [[nodiscard]] virtual bool load() = 0; // the game mode's section of the descriptions
+    [[nodiscard]] virtual bool readMissionDesc() = 0;
+    [[nodiscard]] virtual bool afterWorldLoaded() = 0;
+    [[nodiscard]] virtual bool resetStats() = 0;
+    [[nodiscard]] virtual bool initState() = 0;
+    [[nodiscard]] virtual bool afterStart() = 0;
     virtual void frame() = 0; // once per due, unpaused tick
     virtual void shutdown() = 0;
 };
@@ -19,12 +20,12 @@ class CGame {
 // Single play.
 class CGameSingle : public CGame {
   public:
-    int load() override;
-    int readMissionDesc() override;
-    int afterWorldLoaded() override;
-    int resetStats() override;
-    int initState() override;
-    int afterStart() override;
+    [[nodiscard]] bool load() override;
+    [[nodiscard]] bool readMissionDesc() override;
+    [[nodiscard]] bool afterWorldLoaded() override;
+    [[nodiscard]] bool resetStats() override;
+    [[nodiscard]] bool initState() override;
+    [[nodiscard]] bool afterStart() override;
     void frame() override;
     void shutdown() override;
 };
@@ -32,18 +33,18 @@ class CGameSingle : public CGame {
 // Capture the flags, the mode of network games.
 class CGameFlags : public CGame {
   public:
-    int load() override;
-    int readMissionDesc() override;
-    int afterWorldLoaded() override;
-    int resetStats() override;
-    int initState() override;
-    int afterStart() override;
+    [[nodiscard]] bool load() override;
+    [[nodiscard]] bool readMissionDesc() override;
+    [[nodiscard]] bool afterWorldLoaded() override;
+    [[nodiscard]] bool resetStats() override;
+    [[nodiscard]] bool initState() override;
+    [[nodiscard]] bool afterStart() override;
     void frame() override;
     void shutdown() override;
 };
 
 namespace MissionScripts {
-int init(); // 0 on failure
+[[nodiscard]] bool init(); // false on failure
 void start();
 void tick();
 void free();
@@ -55,12 +56,12 @@ void updateMissionGroupOwners();
 // The network turn driver.
 namespace Net {
 extern uint32_t localPlayer; // index of the local player in the player table
-int start();                 // 0 on failure
-int turn();                  // 1 when a world tick is due
+[[nodiscard]] bool start();  // false on failure
+[[nodiscard]] bool turn();   // true when a world tick is due
 void stop();
 } // namespace Net
 
-int readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; 1
+[[nodiscard]] bool readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; true
 void freeCampaignForces();
 void writeCampaignForces();
 // Writes outcome, follow-up mission, player results and play time into the SharedRecord.
@@ -68,6 +69,6 @@ void writeGameResults();
 
 namespace SaveGame {
 void readScrambleSettings();
-int read();            // single play from XCHNG\game.sav; 0 on failure
-int readMultiplayer(); // network game from XCHNG\game.sav; 0 on failure
+[[nodiscard]] bool read();            // single play from XCHNG\game.sav; false on failure
+[[nodiscard]] bool readMultiplayer(); // network game from XCHNG\game.sav; false on failure
 } // namespace SaveGame

@@ -1,50 +1,50 @@
 // Placeholders of the mission flow, until game modes, turns and savegames are built.
 #include "game/flow/flow.h"
 
-int CGameSingle::load() {
-    return 1;
+bool CGameSingle::load() {
+    return true;
 }
-int CGameSingle::readMissionDesc() {
-    return 1;
+bool CGameSingle::readMissionDesc() {
+    return true;
 }
-int CGameSingle::afterWorldLoaded() {
-    return 1;
+bool CGameSingle::afterWorldLoaded() {
+    return true;
 }
-int CGameSingle::resetStats() {
-    return 1;
+bool CGameSingle::resetStats() {
+    return true;
 }
-int CGameSingle::initState() {
-    return 1;
+bool CGameSingle::initState() {
+    return true;
 }
-int CGameSingle::afterStart() {
-    return 1;
+bool CGameSingle::afterStart() {
+    return true;
 }
 void CGameSingle::frame() {}
 void CGameSingle::shutdown() {}
 
-int CGameFlags::load() {
-    return 1;
+bool CGameFlags::load() {
+    return true;
 }
-int CGameFlags::readMissionDesc() {
-    return 1;
+bool CGameFlags::readMissionDesc() {
+    return true;
 }
-int CGameFlags::afterWorldLoaded() {
-    return 1;
+bool CGameFlags::afterWorldLoaded() {
+    return true;
 }
-int CGameFlags::resetStats() {
-    return 1;
+bool CGameFlags::resetStats() {
+    return true;
 }
-int CGameFlags::initState() {
-    return 1;
+bool CGameFlags::initState() {
+    return true;
 }
-int CGameFlags::afterStart() {
-    return 1;
+bool CGameFlags::afterStart() {
+    return true;
 }
 void CGameFlags::frame() {}
 void CGameFlags::shutdown() {}
 
-int MissionScripts::init() {
-    return 1;
+bool MissionScripts::init() {
+    return true;
 }
 void MissionScripts::start() {}
 void MissionScripts::tick() {}
@@ -53,25 +53,25 @@ void MissionScripts::free() {}
 void updateMissionGroupOwners() {}
 
 uint32_t Net::localPlayer = 0;
-int Net::start() {
-    return 1;
+bool Net::start() {
+    return true;
 }
-int Net::turn() {
-    return 1;
+bool Net::turn() {
+    return true;
 }
 void Net::stop() {}
 
-int readCampaignForces() {
-    return 1;
+bool readCampaignForces() {
+    return true;
 }
 void freeCampaignForces() {}
 void writeCampaignForces() {}
 void writeGameResults() {}
 
 void SaveGame::readScrambleSettings() {}
-int SaveGame::read() {
-    return 1;
+bool SaveGame::read() {
+    return true;
 }
-int SaveGame::readMultiplayer() {
-    return 1;
+bool SaveGame::readMultiplayer() {
+    return true;
 }

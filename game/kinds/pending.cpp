@@ -1,8 +1,8 @@
 // Placeholders of the plane list, until aircraft are built.
 #include "game/kinds/kinds.h"
 
-int AviaList::init() {
-    return 1;
+bool AviaList::init() {
+    return true;
 }
 void AviaList::update() {}
 void AviaList::clear() {}

@@ -8,8 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
-#include "engine/random/random.h"
 #include "engine/palette/palette.h"
+#include "engine/random/random.h"
 #include "engine/settings/settings.h"
 #include "engine/sound/sound.h"
 #include "engine/text/text.h"
@@ -43,8 +43,8 @@ template <class Mode> CGame* newGameMode(const char* tag) {
     return memory != nullptr ? new (memory) Mode : nullptr;
 }
 
-// The network game's capture-the-flags mode or the single-play mode; 0 when it cannot be made.
-int createGameMode() {
+// The network game's capture-the-flags mode or the single-play mode; false when it cannot be made.
+bool createGameMode() {
     session.gameMode = session.networkGame ? newGameMode<CGameFlags>("cgame_flags")
                                            : newGameMode<CGameSingle>("cgame_single");
     return session.gameMode != nullptr;
@@ -63,11 +63,11 @@ void seedStartGenerators() {
 }
 
 // Start steps shared by a new game and a savegame: paths, texts, sound, screen and the network.
-int startServices() {
+bool startServices() {
     if (!setDataSearchPaths() || !loadLanguageTexts())
-        return 0;
+        return false;
     if (!SoundSystem::init() || !Screen::init())
-        return 0;
+        return false;
     return Net::start();
 }
 
@@ -166,26 +166,26 @@ uint32_t onDone() {
     return 1;
 }
 
-int start() {
+bool start() {
     SaveGame::readScrambleSettings();
     if (session.sharedRecord->setup.loadSave == 0)
         return startNewGame();
     return session.sharedRecord->setup.network != 0 ? SaveGame::readMultiplayer() : SaveGame::read();
 }
 
-int startNewGame() {
+bool startNewGame() {
     readTurnSettings();
     session.frameTime = timeGetTime();
     session.experienceCap = SESSION_EXPERIENCE_CAP;
     seedStartGenerators();
     if (!createGameMode() || !startServices())
-        return 0;
+        return false;
     LoadScreen::start();
     if (!loadMapSearchPath())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!loadDescriptions() || !loadMission() || !finishLoading())
-        return 0;
+        return false;
 
     applyBuildingFootprints();
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
@@ -196,127 +196,127 @@ int startNewGame() {
     LoadScreen::pump();
     loadColourScaleSettings();
     if (!reapplyPalettes(0xFF))
-        return 0;
+        return false;
     stage(19);
     InterfaceState::start();
     GameInterface::open();
     LoadScreen::pump();
     if (!session.gameMode->resetStats())
-        return 0;
+        return false;
     MissionScripts::start();
     if (!session.gameMode->initState())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!session.gameMode->afterStart())
-        return 0;
+        return false;
     stage(20);
-    return 1;
+    return true;
 }
 
-int initForLoad() {
+bool initForLoad() {
     seedStartGenerators();
     if (!createGameMode())
-        return 0;
+        return false;
     return startServices();
 }
 
-int loadDescriptions() {
+bool loadDescriptions() {
     if (!loadMiscDesc())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!animatKind().loadList())
-        return 0;
+        return false;
     stage(1);
     if (!explosionsKind().loadList())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!shotsKind().loadList())
-        return 0;
+        return false;
     stage(2);
     if (!unitsKind().loadList())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!aviaKind().loadList())
-        return 0;
+        return false;
     stage(3);
     if (!loadMinesDesc())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!loadMouseCursors())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!session.gameMode->load())
-        return 0;
+        return false;
     LoadScreen::pump();
     for (int i = 0; i < KIND_COUNT; ++i)
         if (!kindsInOrder()[i]->linkAll())
-            return 0;
+            return false;
     LoadScreen::pump();
-    return 1;
+    return true;
 }
 
-int loadMission() {
+bool loadMission() {
     if (!readMissionDesc() || !session.gameMode->readMissionDesc())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!loadPlayers())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!loadMap())
-        return 0;
+        return false;
     stage(4);
     if (!initMinesFromMap())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!MissionScripts::init())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!unitsStart())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!AviaList::init() || !initShotPools())
-        return 0;
+        return false;
     LoadScreen::pump();
     if (!MapView::init() || !loadWoofers())
-        return 0;
+        return false;
     stage(5);
     if (!readCampaignForces())
-        return 0;
+        return false;
     LoadScreen::pump();
     return loadWeather();
 }
 
-int finishLoading() {
+bool finishLoading() {
     if (!loadInterfaceResources())
-        return 0;
+        return false;
     stage(6);
     if (!loadCurves())
-        return 0;
+        return false;
     stage(7);
     if (!loadVisCircles())
-        return 0;
+        return false;
     stage(8);
     if (!loadLand())
-        return 0;
+        return false;
     stage(9);
     if (!loadAnimations())
-        return 0;
+        return false;
     stage(10);
     for (int i = 0; i < KIND_COUNT; ++i) {
         if (!kindsInOrder()[i]->loadGraphicsAll())
-            return 0;
+            return false;
         stage(11 + i);
     }
     if (!loadUserPalette())
-        return 0;
+        return false;
     stage(16);
     if (!session.gameMode->afterWorldLoaded())
-        return 0;
+        return false;
     stage(17);
     if (!preloadUnitGraphics())
-        return 0;
+        return false;
     stage(18);
-    return 1;
+    return true;
 }
 
 void readTurnSettings() {
@@ -336,11 +336,11 @@ void readTurnSettings() {
     errorHostStrings = session.sharedRecord->resources;
 }
 
-int loadingDone() {
+bool loadingDone() {
     return LoadScreen::waitForPeers();
 }
 
-int frame() {
+bool frame() {
     session.frameTime = timeGetTime();
     if (session.fastForward)
         session.nextTickTime = session.frameTime;
@@ -354,7 +354,7 @@ int frame() {
         interfaceFrame(1);
         tickUnitHighlights();
     }
-    return localPlayerStillIn() ? 1 : 0;
+    return localPlayerStillIn();
 }
 
 int done() {

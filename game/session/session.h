@@ -55,19 +55,19 @@ uint32_t onLoadingFrame();
 uint32_t onFrame();
 uint32_t onDone();
 
-// Start steps; 1 on success, 0 on failure. initForLoad, loadDescriptions and finishLoading are also
-// called by the savegame readers.
-int start();
-int startNewGame();
-int initForLoad();
-int loadDescriptions();
-int loadMission();
-int finishLoading();
+// Start steps; false on failure. initForLoad, loadDescriptions and finishLoading are also called by
+// the savegame readers.
+[[nodiscard]] bool start();
+[[nodiscard]] bool startNewGame();
+[[nodiscard]] bool initForLoad();
+[[nodiscard]] bool loadDescriptions();
+[[nodiscard]] bool loadMission();
+[[nodiscard]] bool finishLoading();
 void readTurnSettings();
 
-int loadingDone();
-int frame(); // 0 when the session is over
-int done();
+[[nodiscard]] bool loadingDone(); // true once loading is over for every peer
+[[nodiscard]] bool frame();       // false when the session is over
+int done();                       // always 1
 void teardown();
 } // namespace Session
 

@@ -5,16 +5,16 @@ Unit* unitList = nullptr;
 
 void Unit::putOnMap() {}
 
-int unitsStart() {
-    return 1;
+bool unitsStart() {
+    return true;
 }
 void unitsDone() {}
-int loadCurves() {
-    return 1;
+bool loadCurves() {
+    return true;
 }
 void freeMarchGroups() {}
-int initShotPools() {
-    return 1;
+bool initShotPools() {
+    return true;
 }
 void freeShotPools() {}
 void updateShots() {}

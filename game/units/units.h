@@ -14,11 +14,11 @@ class Unit {
 // The head of the global unit list.
 extern Unit* unitList;
 
-int unitsStart(); // units module start: mission units; 0 on failure
+[[nodiscard]] bool unitsStart(); // units module start: mission units; false on failure
 void unitsDone();
-int loadCurves(); // movement curves; 0 on failure
+[[nodiscard]] bool loadCurves(); // movement curves; false on failure
 void freeMarchGroups();
-int initShotPools(); // 0 on failure
+[[nodiscard]] bool initShotPools(); // false on failure
 void freeShotPools();
 void updateShots();
 void updateUnits();        // one world tick of every unit

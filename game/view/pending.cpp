@@ -1,13 +1,13 @@
 // Placeholders of the battlefield view, interface and sound, until they are built.
 #include "game/view/view.h"
 
-int Screen::init() {
-    return 1;
+bool Screen::init() {
+    return true;
 }
 void Screen::redraw(uint32_t) {}
 
-int SoundSystem::init() {
-    return 1;
+bool SoundSystem::init() {
+    return true;
 }
 void SoundSystem::update(uint32_t) {}
 void SoundSystem::shutdown() {}
@@ -24,29 +24,29 @@ void InterfaceState::start() {}
 void InterfaceState::frame() {}
 void InterfaceState::stop() {}
 
-int MapView::init() {
-    return 1;
+bool MapView::init() {
+    return true;
 }
 void MapView::done() {}
 
 void LoadScreen::start() {}
 void LoadScreen::pump() {}
 void LoadScreen::setStage(int32_t) {}
-int LoadScreen::waitForPeers() {
-    return 1;
+bool LoadScreen::waitForPeers() {
+    return true;
 }
 
-int loadInterfaceResources() {
-    return 1;
+bool loadInterfaceResources() {
+    return true;
 }
 void freeInterfaceResources() {}
-int loadMouseCursors() {
-    return 1;
+bool loadMouseCursors() {
+    return true;
 }
-int loadUserPalette() {
-    return 1;
+bool loadUserPalette() {
+    return true;
 }
-int loadWoofers() {
-    return 1;
+bool loadWoofers() {
+    return true;
 }
 void freeWoofers() {}

@@ -3,14 +3,14 @@
 #include <cstdint>
 
 namespace Screen {
-int init(); // screen size, window lists, block grids, interface settings; 1
+[[nodiscard]] bool init(); // screen size, window lists, block grids, interface settings; true
 void redraw(uint32_t worldAdvanced);
 } // namespace Screen
 
 struct SoundScheme;
 
 namespace SoundSystem {
-int init(); // sound data, samples, channels and schemes; 0 on failure
+[[nodiscard]] bool init(); // sound data, samples, channels and schemes; false on failure
 void update(uint32_t worldAdvanced);
 void shutdown();
 // The scheme of a name into *scheme ("none": null), loading its samples now when asked; 1 when
@@ -32,7 +32,7 @@ void stop();
 } // namespace InterfaceState
 
 namespace MapView {
-int init(); // the map view window and camera; 1
+[[nodiscard]] bool init(); // the map view window and camera; true
 void done();
 } // namespace MapView
 
@@ -40,12 +40,12 @@ namespace LoadScreen {
 void start();
 void pump(); // keeps the peers and the loading screen alive between long steps
 void setStage(int32_t stage);
-int waitForPeers(); // 1 once every present peer is ready
+[[nodiscard]] bool waitForPeers(); // false while a present peer is still loading, then true
 } // namespace LoadScreen
 
-int loadInterfaceResources(); // 0 on failure
+[[nodiscard]] bool loadInterfaceResources(); // false on failure
 void freeInterfaceResources();
-int loadMouseCursors(); // "misc\mouse"; 0 on a bad description
-int loadUserPalette();  // "user.pl"; 0 when it cannot be read
-int loadWoofers();      // ambient sound sources; 1
+[[nodiscard]] bool loadMouseCursors(); // "misc\mouse"; false on a bad description
+[[nodiscard]] bool loadUserPalette();  // "user.pl"; false when it cannot be read
+[[nodiscard]] bool loadWoofers();      // ambient sound sources; true
 void freeWoofers();

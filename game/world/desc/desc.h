@@ -47,9 +47,11 @@ class DescKind {
     // The kind's factory: the description class for a type word, or null.
     virtual Desc* create(const char* typeWord, const char* name) = 0;
 
-    int loadList();        // every description named in the kind's list file; 0 at the first failure
-    int linkAll();         // links every description in list order
-    int loadGraphicsAll(); // the graphics of every description, a loading-screen step after each
+    // Each of these is false at the first description that fails.
+    [[nodiscard]] bool loadList(); // every description named in the kind's list file
+    [[nodiscard]] bool linkAll();  // links every description in list order
+    // The graphics of every description, a loading-screen step after each.
+    [[nodiscard]] bool loadGraphicsAll();
     void freeGraphicsAll();
     void freeAll(); // empties the list
     // The description of a name into *result: true when found, and for "none" (null) when allowed;
@@ -77,10 +79,10 @@ DescKind& shotsKind();
 DescKind& unitsKind();
 DescKind& aviaKind();
 
-// The name lists, "misc\misc" and the sound tables; 0 on failure.
-int loadMiscDesc();
-// Loads the sprites of every unit description the mission may bring onto the map; 0 on failure.
-int preloadUnitGraphics();
-// Animation frame data; 0 on failure.
-int loadAnimations();
+// The name lists, "misc\misc" and the sound tables; false on failure.
+[[nodiscard]] bool loadMiscDesc();
+// Loads the sprites of every unit description the mission may bring onto the map; false on failure.
+[[nodiscard]] bool preloadUnitGraphics();
+// Animation frame data; false on failure.
+[[nodiscard]] bool loadAnimations();
 void freeAnimations();

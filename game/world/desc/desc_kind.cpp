@@ -54,12 +54,12 @@ DescKind::DescKind(const char* kindName) {
     std::strncpy(name, kindName, sizeof name - 1);
 }
 
-int DescKind::loadList() {
+bool DescKind::loadList() {
     char fileName[FILE_NAME_SIZE];
     std::snprintf(fileName, sizeof fileName, DESC_FILE_FORMAT, name, name);
     ResourceStream list;
     if (!KZ_file_open(fileName, list, 0))
-        return 0;
+        return false;
     char line[DESC_LINE_SIZE];
     Tokenizer words;
     while (list.readLine(line, sizeof line) >= 0) {
@@ -72,18 +72,18 @@ int DescKind::loadList() {
         // another description.
         if (std::strlen(words.lowerText[1]) >= DESC_NAME_SIZE) {
             showError(DESC_TAG, LINE_ERROR, name, words.text[1], line);
-            return 0;
+            return false;
         }
         Desc* desc = create(words.lowerText[0], words.lowerText[1]);
         if (desc == nullptr)
-            return 0;
+            return false;
         desc->next = head;
         head = desc;
         desc->kind = this;
         if (!desc->load())
-            return 0;
+            return false;
     }
-    return 1;
+    return true;
 }
 
 bool DescKind::find(const char* descName, Desc** result, DescNone none, DescMiss miss) const {
@@ -107,20 +107,20 @@ bool findAnimat(const char* descName, Desc** result, DescNone none) {
     return *result == nullptr || loadAnimatFrames(**result);
 }
 
-int DescKind::linkAll() {
+bool DescKind::linkAll() {
     for (Desc* desc = head; desc != nullptr; desc = desc->next)
         if (!desc->link())
-            return 0;
-    return 1;
+            return false;
+    return true;
 }
 
-int DescKind::loadGraphicsAll() {
+bool DescKind::loadGraphicsAll() {
     for (Desc* desc = head; desc != nullptr; desc = desc->next) {
         if (!desc->loadInfo())
-            return 0;
+            return false;
         LoadScreen::pump();
     }
-    return 1;
+    return true;
 }
 
 void DescKind::freeGraphicsAll() {

@@ -314,25 +314,25 @@ bool loadMiscSettings() {
     return true;
 }
 
-int loadMiscDesc() {
+bool loadMiscDesc() {
     MiscTables& t = miscTables;
     if (!readHitTypes())
-        return 0;
+        return false;
     if ((t.targetTypes.count = readNameList(TARGET_TYPES_FILE, t.targetTypes, 0, TARGET_TYPE_CAPACITY)) < 0)
-        return 0;
+        return false;
     if ((t.groundTypeCount = readNameList(GROUND_TYPES_FILE, t.boomTypes, 0, GROUND_TYPE_CAPACITY)) < 0)
-        return 0;
+        return false;
     if ((t.boomTypes.count =
              readNameList(BOOM_TYPES_FILE, t.boomTypes, t.groundTypeCount, BOOM_TABLE_CAPACITY)) < 0)
-        return 0;
+        return false;
     if ((t.selTypes.count = readNameList(SEL_TYPES_FILE, t.selTypes, 0, SEL_TYPE_CAPACITY)) < 0)
-        return 0;
+        return false;
     if ((t.priceTypes.count = readNameList(PRICE_TYPES_FILE, t.priceTypes, 0, PRICE_TYPE_CAPACITY)) < 0)
-        return 0;
+        return false;
     if (!loadSoundTypes())
-        return 0;
+        return false;
     if (!loadMiscSettings())
-        return 0;
+        return false;
     return loadSoundTables();
 }
 

@@ -4,10 +4,10 @@
 bool loadAnimatFrames(Desc&) {
     return true;
 }
-int preloadUnitGraphics() {
-    return 1;
+bool preloadUnitGraphics() {
+    return true;
 }
-int loadAnimations() {
-    return 1;
+bool loadAnimations() {
+    return true;
 }
 void freeAnimations() {}

@@ -1,8 +1,8 @@
 // Placeholders of the land, until terrain tiles and land objects are built.
 #include "game/world/land/land.h"
 
-int loadLand() {
-    return 1;
+bool loadLand() {
+    return true;
 }
 void freeLand() {}
 void applyBuildingFootprints() {}

@@ -14,13 +14,13 @@ struct MapInfo {
 
 extern MapInfo mapInfo;
 
-int loadMap(); // reads the map from XCHNG\TOGAME; 0 on failure
+[[nodiscard]] bool loadMap(); // reads the map from XCHNG\TOGAME; false on failure
 void freeMap();
-void saveMapFromGame(); // writes the map state into XCHNG\FROMGAME
-int loadMinesDesc();    // "misc\mines"; 0 on failure
-int initMinesFromMap(); // 0 on failure
+void saveMapFromGame();                // writes the map state into XCHNG\FROMGAME
+[[nodiscard]] bool loadMinesDesc();    // "misc\mines"; false on failure
+[[nodiscard]] bool initMinesFromMap(); // false on failure
 void tickTimedMines();
-int loadVisCircles(); // 0 on failure
+[[nodiscard]] bool loadVisCircles(); // false on failure
 void freeVisCircles();
 void decayVisibility();
-int loadWeather(); // 0 on failure
+[[nodiscard]] bool loadWeather(); // false on failure

@@ -3,23 +3,23 @@
 
 MapInfo mapInfo{};
 
-int loadMap() {
-    return 1;
+bool loadMap() {
+    return true;
 }
 void freeMap() {}
 void saveMapFromGame() {}
-int loadMinesDesc() {
-    return 1;
+bool loadMinesDesc() {
+    return true;
 }
-int initMinesFromMap() {
-    return 1;
+bool initMinesFromMap() {
+    return true;
 }
 void tickTimedMines() {}
-int loadVisCircles() {
-    return 1;
+bool loadVisCircles() {
+    return true;
 }
 void freeVisCircles() {}
 void decayVisibility() {}
-int loadWeather() {
-    return 1;
+bool loadWeather() {
+    return true;
 }

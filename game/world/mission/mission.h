@@ -22,6 +22,6 @@ struct Player {
 
 extern Player players[PLAYER_COUNT];
 
-int loadPlayers(); // 0 on failure
+[[nodiscard]] bool loadPlayers(); // false on failure
 void freePlayers();
-int readMissionDesc(); // "mis_desc", mission objects and phrases; 0 on failure
+[[nodiscard]] bool readMissionDesc(); // "mis_desc", mission objects and phrases; false on failure

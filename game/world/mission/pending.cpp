@@ -3,10 +3,10 @@
 
 Player players[PLAYER_COUNT]{};
 
-int loadPlayers() {
-    return 1;
+bool loadPlayers() {
+    return true;
 }
 void freePlayers() {}
-int readMissionDesc() {
-    return 1;
+bool readMissionDesc() {
+    return true;
 }

@@ -53,10 +53,10 @@ TEST_F(SearchPathTest, GameListShadowsCommonListWhichShadowsTheMapList) {
     writeFile("XCHNG/TOGAME/map_info", Bytes{3, 0, 0, 0, 9, 9});
     settings("GamePaths=" + root_ + "/game/\nCommonPaths=" + root_ + "/common/\nMapPaths4=" + root_ +
              "/map4/\n");
-    EXPECT_EQ(setDataSearchPaths(), 1);
+    EXPECT_TRUE(setDataSearchPaths());
     EXPECT_EQ(read("UNITS\\TANK.INF"), "game");
     EXPECT_EQ(read("misc\\misc"), "common misc");
-    EXPECT_EQ(loadMapSearchPath(), 1);
+    EXPECT_TRUE(loadMapSearchPath());
     EXPECT_EQ(dataMapNumber, 3u);
     EXPECT_EQ(read("misc\\misc"), "common misc");
     EXPECT_EQ(read("rhombs.pl"), "map only");
@@ -67,8 +67,8 @@ TEST_F(SearchPathTest, GameListShadowsCommonListWhichShadowsTheMapList) {
 TEST_F(SearchPathTest, EmptyListsMountNothing) {
     writeFile("game/a.txt", "a");
     settings("");
-    EXPECT_EQ(setDataSearchPaths(), 1);
-    EXPECT_EQ(loadMapSearchPath(), 1); // no map_info: map 0, list "MapPaths1" is empty too
+    EXPECT_TRUE(setDataSearchPaths());
+    EXPECT_TRUE(loadMapSearchPath()); // no map_info: map 0, list "MapPaths1" is empty too
     EXPECT_EQ(dataMapNumber, 0u);
     EXPECT_EQ(mountedFileCount(), 0);
     EXPECT_EQ(read("a.txt"), "");

@@ -103,7 +103,7 @@ TEST_F(LanguageTextsTest, DefinesNumberTheTextsAndTheirIndexedFollowers) {
          "// texts\n#define WEAPON 10\n#define HELLO 2\n#define HUGE 2000000000\n#define NEG -4\n");
     data("key.map", "");
     mount();
-    ASSERT_EQ(loadLanguageTexts(), 1);
+    ASSERT_TRUE(loadLanguageTexts());
     ASSERT_GE(gameTextCount, 13u);
     EXPECT_STREQ(gameTexts[10], "gun");
     EXPECT_STREQ(gameTexts[11], "rifle");
@@ -118,7 +118,7 @@ TEST_F(LanguageTextsTest, WithoutDefinesTheTextsComeByNumberFromTheRecordPack) {
          writeRecordPack({bytesOf(std::string("zero\0", 5)), bytesOf(std::string("one\0", 4))}));
     data("key.map", "");
     mount();
-    ASSERT_EQ(loadLanguageTexts(), 1);
+    ASSERT_TRUE(loadLanguageTexts());
     EXPECT_EQ(gameTextCount, 2u);
     EXPECT_STREQ(gameTexts[1], "one");
 }
@@ -126,14 +126,14 @@ TEST_F(LanguageTextsTest, WithoutDefinesTheTextsComeByNumberFromTheRecordPack) {
 TEST_F(LanguageTextsTest, MissingTextsOrKeyMapFailTheLoad) {
     data("key.map", "");
     mount();
-    EXPECT_EQ(loadLanguageTexts(), 0); // neither game_texts.h nor game_texts.dat
+    EXPECT_FALSE(loadLanguageTexts()); // neither game_texts.h nor game_texts.dat
     EXPECT_FALSE(log_.linesStartingWith("KZFILE: File not found game_texts.dat").empty());
 
     unmountAll();
     std::filesystem::remove(path("data/key.map"));
     data("game_texts.dat", writeRecordPack({}));
     mount();
-    EXPECT_EQ(loadLanguageTexts(), 0);
+    EXPECT_FALSE(loadLanguageTexts());
     EXPECT_FALSE(log_.linesStartingWith("KZFILE: File not found key.map").empty());
 }
 
@@ -142,7 +142,7 @@ TEST_F(LanguageTextsTest, KeyMapBindsFunctionsByNameWithCodesAndLabels) {
     data("key.map", "key_pause 'P Pause\nkey_MENU 1b Esc\nkey_unknown 41 X\nnot_a_key 42 Y\nkey_tmap\n"
                     "key_g0 'q ThisLabelIsMuchTooLong\n");
     mount();
-    ASSERT_EQ(loadLanguageTexts(), 1);
+    ASSERT_TRUE(loadLanguageTexts());
     EXPECT_STREQ(KEY_FUNCTION_NAMES[22], "pause");
     EXPECT_EQ(keyBindings[22].keyCode, static_cast<uint32_t>('P'));
     EXPECT_STREQ(keyBindings[22].label, "Pause");
@@ -160,7 +160,7 @@ TEST_F(LanguageTextsTest, KeyMapInTheWorkingFolderComesFirst) {
     data("key.map", "key_pause 'P Pause\n");
     writeFile("work/key.map", "key_pause 13 Break\n");
     mount();
-    ASSERT_EQ(loadLanguageTexts(), 1);
+    ASSERT_TRUE(loadLanguageTexts());
     EXPECT_EQ(keyBindings[22].keyCode, 0x13u);
     EXPECT_STREQ(keyBindings[22].label, "Break");
 }

@@ -56,9 +56,9 @@ void note(const std::string& name) {
 }
 } // namespace
 
-#define FAKE_INT(signature, name)                                                                            \
+#define FAKE_BOOL(signature, name)                                                                           \
     signature {                                                                                              \
-        return answer(name);                                                                                 \
+        return answer(name) != 0;                                                                            \
     }
 #define FAKE_VOID(signature, name)                                                                           \
     signature {                                                                                              \
@@ -74,10 +74,10 @@ int32_t readSettingInt(Str name, int32_t defaultValue) {
     auto it = fakeSettings.find(name.c_str());
     return it == fakeSettings.end() ? defaultValue : it->second;
 }
-FAKE_INT(int setDataSearchPaths(), "setDataSearchPaths")
-FAKE_INT(int loadMapSearchPath(), "loadMapSearchPath")
+FAKE_BOOL(bool setDataSearchPaths(), "setDataSearchPaths")
+FAKE_BOOL(bool loadMapSearchPath(), "loadMapSearchPath")
 FAKE_VOID(void unmountDataFiles(), "unmountDataFiles")
-FAKE_INT(int loadLanguageTexts(), "loadLanguageTexts")
+FAKE_BOOL(bool loadLanguageTexts(), "loadLanguageTexts")
 FAKE_VOID(void freeLanguageTexts(), "freeLanguageTexts")
 void InputEvents::setMouseMode(uint32_t mode) {
     note("setMouseMode " + std::to_string(mode));
@@ -88,8 +88,8 @@ void setPictureColourScale(float scale) {
 void setPaletteColourScale(float scale) {
     note("paletteScale " + std::to_string(scale));
 }
-int reapplyPalettes(uint8_t groups) {
-    return answer("reapplyPalettes " + std::to_string(groups));
+bool reapplyPalettes(uint8_t groups) {
+    return answer("reapplyPalettes " + std::to_string(groups)) != 0;
 }
 FAKE_VOID(void freePalettes(), "freePalettes")
 FAKE_VOID(void setSoundDevice(SoundDevice*), "setSoundDevice")
@@ -114,14 +114,14 @@ DescKind::DescKind(const char* kindName) {
     std::memset(name, 0, sizeof name);
     std::strncpy(name, kindName, sizeof name - 1);
 }
-int DescKind::loadList() {
-    return answer(std::string("loadList ") + name);
+bool DescKind::loadList() {
+    return answer(std::string("loadList ") + name) != 0;
 }
-int DescKind::linkAll() {
-    return answer(std::string("linkAll ") + name);
+bool DescKind::linkAll() {
+    return answer(std::string("linkAll ") + name) != 0;
 }
-int DescKind::loadGraphicsAll() {
-    return answer(std::string("loadGraphicsAll ") + name);
+bool DescKind::loadGraphicsAll() {
+    return answer(std::string("loadGraphicsAll ") + name) != 0;
 }
 void DescKind::freeGraphicsAll() {
     note(std::string("freeGraphicsAll ") + name);
@@ -156,28 +156,28 @@ DescKind& aviaKind() {
     static FakeKind kind("avia");
     return kind;
 }
-FAKE_INT(int loadMiscDesc(), "loadMiscDesc")
-FAKE_INT(int preloadUnitGraphics(), "preloadUnitGraphics")
-FAKE_INT(int loadAnimations(), "loadAnimations")
+FAKE_BOOL(bool loadMiscDesc(), "loadMiscDesc")
+FAKE_BOOL(bool preloadUnitGraphics(), "preloadUnitGraphics")
+FAKE_BOOL(bool loadAnimations(), "loadAnimations")
 FAKE_VOID(void freeAnimations(), "freeAnimations")
 
 // Map, mission, land.
 MapInfo mapInfo{};
-FAKE_INT(int loadMap(), "loadMap")
+FAKE_BOOL(bool loadMap(), "loadMap")
 FAKE_VOID(void freeMap(), "freeMap")
 FAKE_VOID(void saveMapFromGame(), "saveMapFromGame")
-FAKE_INT(int loadMinesDesc(), "loadMinesDesc")
-FAKE_INT(int initMinesFromMap(), "initMinesFromMap")
+FAKE_BOOL(bool loadMinesDesc(), "loadMinesDesc")
+FAKE_BOOL(bool initMinesFromMap(), "initMinesFromMap")
 FAKE_VOID(void tickTimedMines(), "tickTimedMines")
-FAKE_INT(int loadVisCircles(), "loadVisCircles")
+FAKE_BOOL(bool loadVisCircles(), "loadVisCircles")
 FAKE_VOID(void freeVisCircles(), "freeVisCircles")
 FAKE_VOID(void decayVisibility(), "decayVisibility")
-FAKE_INT(int loadWeather(), "loadWeather")
+FAKE_BOOL(bool loadWeather(), "loadWeather")
 Player players[PLAYER_COUNT]{};
-FAKE_INT(int loadPlayers(), "loadPlayers")
+FAKE_BOOL(bool loadPlayers(), "loadPlayers")
 FAKE_VOID(void freePlayers(), "freePlayers")
-FAKE_INT(int readMissionDesc(), "readMissionDesc")
-FAKE_INT(int loadLand(), "loadLand")
+FAKE_BOOL(bool readMissionDesc(), "readMissionDesc")
+FAKE_BOOL(bool loadLand(), "loadLand")
 FAKE_VOID(void freeLand(), "freeLand")
 FAKE_VOID(void applyBuildingFootprints(), "applyBuildingFootprints")
 
@@ -186,25 +186,25 @@ Unit* unitList = nullptr;
 void Unit::putOnMap() {
     note("putOnMap");
 }
-FAKE_INT(int unitsStart(), "unitsStart")
+FAKE_BOOL(bool unitsStart(), "unitsStart")
 FAKE_VOID(void unitsDone(), "unitsDone")
-FAKE_INT(int loadCurves(), "loadCurves")
+FAKE_BOOL(bool loadCurves(), "loadCurves")
 FAKE_VOID(void freeMarchGroups(), "freeMarchGroups")
-FAKE_INT(int initShotPools(), "initShotPools")
+FAKE_BOOL(bool initShotPools(), "initShotPools")
 FAKE_VOID(void freeShotPools(), "freeShotPools")
 FAKE_VOID(void updateShots(), "updateShots")
 FAKE_VOID(void updateUnits(), "updateUnits")
 FAKE_VOID(void tickUnitHighlights(), "tickUnitHighlights")
-FAKE_INT(int AviaList::init(), "AviaList::init")
+FAKE_BOOL(bool AviaList::init(), "AviaList::init")
 FAKE_VOID(void AviaList::update(), "AviaList::update")
 FAKE_VOID(void AviaList::clear(), "AviaList::clear")
 
 // View, interface and sound.
-FAKE_INT(int Screen::init(), "Screen::init")
+FAKE_BOOL(bool Screen::init(), "Screen::init")
 void Screen::redraw(uint32_t advanced) {
     note("Screen::redraw " + std::to_string(advanced));
 }
-FAKE_INT(int SoundSystem::init(), "SoundSystem::init")
+FAKE_BOOL(bool SoundSystem::init(), "SoundSystem::init")
 void SoundSystem::update(uint32_t advanced) {
     note("SoundSystem::update " + std::to_string(advanced));
 }
@@ -217,40 +217,40 @@ FAKE_VOID(void GameInterface::close(), "GameInterface::close")
 FAKE_VOID(void InterfaceState::start(), "InterfaceState::start")
 FAKE_VOID(void InterfaceState::frame(), "InterfaceState::frame")
 FAKE_VOID(void InterfaceState::stop(), "InterfaceState::stop")
-FAKE_INT(int MapView::init(), "MapView::init")
+FAKE_BOOL(bool MapView::init(), "MapView::init")
 FAKE_VOID(void MapView::done(), "MapView::done")
 FAKE_VOID(void LoadScreen::start(), "LoadScreen::start")
 FAKE_VOID(void LoadScreen::pump(), "pump")
 void LoadScreen::setStage(int32_t stage) {
     note("stage " + std::to_string(stage));
 }
-FAKE_INT(int LoadScreen::waitForPeers(), "LoadScreen::waitForPeers")
-FAKE_INT(int loadInterfaceResources(), "loadInterfaceResources")
+FAKE_BOOL(bool LoadScreen::waitForPeers(), "LoadScreen::waitForPeers")
+FAKE_BOOL(bool loadInterfaceResources(), "loadInterfaceResources")
 FAKE_VOID(void freeInterfaceResources(), "freeInterfaceResources")
-FAKE_INT(int loadMouseCursors(), "loadMouseCursors")
-FAKE_INT(int loadUserPalette(), "loadUserPalette")
-FAKE_INT(int loadWoofers(), "loadWoofers")
+FAKE_BOOL(bool loadMouseCursors(), "loadMouseCursors")
+FAKE_BOOL(bool loadUserPalette(), "loadUserPalette")
+FAKE_BOOL(bool loadWoofers(), "loadWoofers")
 FAKE_VOID(void freeWoofers(), "freeWoofers")
 
 // Mission flow.
 #define FAKE_MODE(Mode)                                                                                      \
-    int Mode::load() {                                                                                       \
-        return answer(#Mode "::load");                                                                       \
+    bool Mode::load() {                                                                                      \
+        return answer(#Mode "::load") != 0;                                                                  \
     }                                                                                                        \
-    int Mode::readMissionDesc() {                                                                            \
-        return answer(#Mode "::readMissionDesc");                                                            \
+    bool Mode::readMissionDesc() {                                                                           \
+        return answer(#Mode "::readMissionDesc") != 0;                                                       \
     }                                                                                                        \
-    int Mode::afterWorldLoaded() {                                                                           \
-        return answer(#Mode "::afterWorldLoaded");                                                           \
+    bool Mode::afterWorldLoaded() {                                                                          \
+        return answer(#Mode "::afterWorldLoaded") != 0;                                                      \
     }                                                                                                        \
-    int Mode::resetStats() {                                                                                 \
-        return answer(#Mode "::resetStats");                                                                 \
+    bool Mode::resetStats() {                                                                                \
+        return answer(#Mode "::resetStats") != 0;                                                            \
     }                                                                                                        \
-    int Mode::initState() {                                                                                  \
-        return answer(#Mode "::initState");                                                                  \
+    bool Mode::initState() {                                                                                 \
+        return answer(#Mode "::initState") != 0;                                                             \
     }                                                                                                        \
-    int Mode::afterStart() {                                                                                 \
-        return answer(#Mode "::afterStart");                                                                 \
+    bool Mode::afterStart() {                                                                                \
+        return answer(#Mode "::afterStart") != 0;                                                            \
     }                                                                                                        \
     void Mode::frame() {                                                                                     \
         note(#Mode "::frame");                                                                               \
@@ -260,19 +260,19 @@ FAKE_VOID(void freeWoofers(), "freeWoofers")
     }
 FAKE_MODE(CGameSingle)
 FAKE_MODE(CGameFlags)
-FAKE_INT(int MissionScripts::init(), "MissionScripts::init")
+FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
 FAKE_VOID(void MissionScripts::free(), "MissionScripts::free")
 FAKE_VOID(void updateMissionGroupOwners(), "updateMissionGroupOwners")
 uint32_t Net::localPlayer = 0;
-FAKE_INT(int Net::start(), "Net::start")
-FAKE_INT(int Net::turn(), "Net::turn")
+FAKE_BOOL(bool Net::start(), "Net::start")
+FAKE_BOOL(bool Net::turn(), "Net::turn")
 FAKE_VOID(void Net::stop(), "Net::stop")
-FAKE_INT(int readCampaignForces(), "readCampaignForces")
+FAKE_BOOL(bool readCampaignForces(), "readCampaignForces")
 FAKE_VOID(void freeCampaignForces(), "freeCampaignForces")
 FAKE_VOID(void writeCampaignForces(), "writeCampaignForces")
 FAKE_VOID(void writeGameResults(), "writeGameResults")
 FAKE_VOID(void SaveGame::readScrambleSettings(), "SaveGame::readScrambleSettings")
-FAKE_INT(int SaveGame::read(), "SaveGame::read")
-FAKE_INT(int SaveGame::readMultiplayer(), "SaveGame::readMultiplayer")
+FAKE_BOOL(bool SaveGame::read(), "SaveGame::read")
+FAKE_BOOL(bool SaveGame::readMultiplayer(), "SaveGame::readMultiplayer")

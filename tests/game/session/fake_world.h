@@ -6,7 +6,7 @@
 #include <vector>
 
 extern std::vector<std::string> fakeCalls;
-// Results of the fakes that answer 1 or 0, by call name; missing names answer 1.
+// Results of the fakes by call name: 0 makes a success step fail; missing names succeed (1).
 extern std::map<std::string, int> fakeResults;
 // Integer settings by their name; missing names give the caller's default.
 extern std::map<std::string, int> fakeSettings;

@@ -40,7 +40,7 @@ void DescTest::writeMiscFiles() {
 void DescTest::loadMisc() {
     writeMiscFiles();
     remount();
-    ASSERT_EQ(loadMiscDesc(), 1);
+    ASSERT_TRUE(loadMiscDesc());
     log_.clear();
 }
 

@@ -23,15 +23,15 @@ TEST_F(DescKindTest, AnEmptyListLoadsLinksAndLoadsGraphics) {
     writer_.writeList("units", {});
     writer_.writeLines("units\\units", {"- nothing yet", ""});
     remount();
-    EXPECT_EQ(unitsKind().loadList(), 1);
+    EXPECT_TRUE(unitsKind().loadList());
     EXPECT_EQ(unitsKind().head, nullptr);
-    EXPECT_EQ(unitsKind().linkAll(), 1);
-    EXPECT_EQ(unitsKind().loadGraphicsAll(), 1);
+    EXPECT_TRUE(unitsKind().linkAll());
+    EXPECT_TRUE(unitsKind().loadGraphicsAll());
 }
 
 TEST_F(DescKindTest, AMissingListFileFailsWithTheFileMessage) {
     remount();
-    EXPECT_EQ(shotsKind().loadList(), 0);
+    EXPECT_FALSE(shotsKind().loadList());
     EXPECT_TRUE(reported("KZFILE", "File not found shots\\shots\n"));
 }
 
@@ -40,7 +40,7 @@ TEST_F(DescKindTest, TheLaterOfTwoSameNamedDescriptionsIsFound) {
     writer_.writeDesc("units", "panzer", {"health 100"});
     writer_.writeDesc("units", "rifle", {"health 5"});
     remount();
-    ASSERT_EQ(unitsKind().loadList(), 1);
+    ASSERT_TRUE(unitsKind().loadList());
     EXPECT_EQ(listLength(unitsKind()), 3);
     Desc* found = nullptr;
     ASSERT_EQ(unitsKind().find("panzer", &found, DescNone::REFUSED), 1);
@@ -55,7 +55,7 @@ TEST_F(DescKindTest, NoneWithAllowNoneAndQuietLookupsShowNothing) {
     writer_.writeList("explosions", {{"standart", "boom"}});
     writer_.writeDesc("explosions", "boom", {"* notes for the artists"});
     remount();
-    ASSERT_EQ(explosionsKind().loadList(), 1);
+    ASSERT_TRUE(explosionsKind().loadList());
     Desc* found = explosionsKind().head;
     EXPECT_EQ(explosionsKind().find("none", &found, DescNone::ALLOWED), 1);
     EXPECT_EQ(found, nullptr);
@@ -77,7 +77,7 @@ TEST_F(DescKindTest, ABadLineStopsLoadingAndQuotesTheRawLine) {
     writer_.writeDesc("units", "t1", {"* skipped", "health 10", "bogus $Word 3", "health 20"});
     writer_.writeDesc("units", "t2", {"health 30"});
     remount();
-    EXPECT_EQ(unitsKind().loadList(), 0);
+    EXPECT_FALSE(unitsKind().loadList());
     EXPECT_TRUE(reported("KZ_DESC", "Error in units \"t1\" desc line: bogus $Word 3\n"));
     // The failed description stays in the list, filled up to the bad line; t2 was never created.
     ASSERT_EQ(listLength(unitsKind()), 1);
@@ -100,7 +100,7 @@ TEST_F(DescKindTest, UnknownTypeWordsAreReportedWithTheKindsTexts) {
     for (const Case& c : cases) {
         writer_.writeList(c.kind.name, {{"wagon", "w"}});
         remount();
-        EXPECT_EQ(c.kind.loadList(), 0) << c.kind.name;
+        EXPECT_FALSE(c.kind.loadList()) << c.kind.name;
         EXPECT_TRUE(reported(c.tag, c.text)) << c.kind.name;
         EXPECT_EQ(c.kind.head, nullptr);
     }
@@ -110,7 +110,7 @@ TEST_F(DescKindTest, NamesLongerThanTheNameFieldAreRefusedWithTheLineError) {
     writer_.writeList("shots", {{"invis", "exactly15chars_"}, {"rocket", "sixteen_chars_xx"}});
     writer_.writeDesc("shots", "exactly15chars_", {});
     remount();
-    EXPECT_EQ(shotsKind().loadList(), 0);
+    EXPECT_FALSE(shotsKind().loadList());
     EXPECT_TRUE(
         reported("KZ_DESC", "Error in shots \"sixteen_chars_xx\" desc line: rocket sixteen_chars_xx\n"));
     ASSERT_EQ(listLength(shotsKind()), 1);
@@ -120,7 +120,7 @@ TEST_F(DescKindTest, NamesLongerThanTheNameFieldAreRefusedWithTheLineError) {
 TEST_F(DescKindTest, AListLineWithoutANameFailsSinceItsFileCannotOpen) {
     writer_.writeList("animat", {{"animat", ""}});
     remount();
-    EXPECT_EQ(animatKind().loadList(), 0);
+    EXPECT_FALSE(animatKind().loadList());
     EXPECT_TRUE(errors("KZ_DESC").empty()); // an unopenable description file shows nothing itself
 }
 
@@ -129,8 +129,8 @@ TEST_F(DescKindTest, FreeAllEmptiesTheListAndLinkFailuresStopLinking) {
     writer_.writeDesc("units", "a", {"crew_unit ghost"});
     writer_.writeDesc("units", "b", {"crew_unit a"});
     remount();
-    ASSERT_EQ(unitsKind().loadList(), 1);
-    EXPECT_EQ(unitsKind().linkAll(), 0);
+    ASSERT_TRUE(unitsKind().loadList());
+    EXPECT_FALSE(unitsKind().linkAll());
     EXPECT_TRUE(reported("KZ_DESC", "Unknown units desc ghost"));
     // b is linked first (listed later), a then fails.
     auto* b = static_cast<UnitDesc*>(unitsKind().head);

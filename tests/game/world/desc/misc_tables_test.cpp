@@ -16,7 +16,7 @@ class MiscTablesTest : public DescTest {
         writeMiscFiles();
         writer_.writeMisc(lines);
         remount();
-        ASSERT_EQ(loadMiscDesc(), 1);
+        ASSERT_TRUE(loadMiscDesc());
     }
     const MiscSettings& settings() const { return miscTables.settings; }
 };
@@ -36,7 +36,7 @@ TEST_F(MiscTablesTest, NameListsAreLoweredCutAndStopAtTheirCapacity) {
     writer_.writeNameList("groundtypes", grounds);
     writer_.writeNameList("boomtypes", booms);
     remount();
-    ASSERT_EQ(loadMiscDesc(), 1);
+    ASSERT_TRUE(loadMiscDesc());
     EXPECT_EQ(miscTables.hitTypeCount, HIT_TYPE_CAPACITY);
     EXPECT_STREQ(miscTables.hitTypes[15].name, "hit15");
     EXPECT_EQ(miscTables.targetTypes.count, 2);
@@ -65,7 +65,7 @@ TEST_F(MiscTablesTest, AMissingListFileFailsTheLoad) {
     writeMiscFiles();
     std::filesystem::remove(writer_.pathOf("selunittypes"));
     remount();
-    EXPECT_EQ(loadMiscDesc(), 0);
+    EXPECT_FALSE(loadMiscDesc());
     EXPECT_TRUE(reported("KZFILE", "File not found selunittypes\n"));
 }
 
@@ -73,7 +73,7 @@ TEST_F(MiscTablesTest, AMissingMiscFileFailsSilently) {
     writeMiscFiles();
     std::filesystem::remove(writer_.pathOf("misc\\misc"));
     remount();
-    EXPECT_EQ(loadMiscDesc(), 0);
+    EXPECT_FALSE(loadMiscDesc());
     EXPECT_TRUE(errors("KZ_DESC_MISC").empty());
 }
 

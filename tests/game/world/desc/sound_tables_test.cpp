@@ -15,7 +15,7 @@ class SoundTablesTest : public DescTest {
         writeMiscFiles();
         writer_.writeSounds(lines);
         remount();
-        ASSERT_EQ(loadMiscDesc(), 1);
+        ASSERT_TRUE(loadMiscDesc());
     }
 };
 
@@ -101,7 +101,7 @@ TEST_F(SoundTablesTest, AMissingSoundsFileFailsTheMiscLoad) {
     writeMiscFiles();
     std::filesystem::remove(writer_.pathOf("misc\\sounds"));
     remount();
-    EXPECT_EQ(loadMiscDesc(), 0);
+    EXPECT_FALSE(loadMiscDesc());
 }
 
 TEST_F(SoundTablesTest, ANewLoadStartsFromEmptyTables) {

@@ -16,8 +16,8 @@ class UnitDescShotTest : public DescTest {
         writer_.writeDesc("shots", "bullet", {});
         writer_.writeDesc("shots", "rkt", {});
         remount();
-        ASSERT_EQ(animatKind().loadList(), 1);
-        ASSERT_EQ(shotsKind().loadList(), 1);
+        ASSERT_TRUE(animatKind().loadList());
+        ASSERT_TRUE(shotsKind().loadList());
         weapon_.init();
         log_.clear();
     }

@@ -277,7 +277,7 @@ class UnitDescLookupTest : public UnitDescTest {
         writer_.writeDesc("explosions", "boom", {});
         writer_.writeDesc("explosions", "smoke", {});
         remount();
-        ASSERT_EQ(explosionsKind().loadList(), 1);
+        ASSERT_TRUE(explosionsKind().loadList());
         log_.clear();
     }
 };
@@ -300,7 +300,7 @@ TEST_F(UnitDescLookupTest, GraphicsAreBorrowedOnlyFromDescriptionsListedEarlier)
     writer_.writeDesc("units", "copy", {"file !BASE"});
     writer_.writeDesc("units", "later", {"file !later"});
     remount();
-    EXPECT_EQ(unitsKind().loadList(), 0);
+    EXPECT_FALSE(unitsKind().loadList());
     // A description borrowing from itself is refused.
     EXPECT_TRUE(reported("KZ_DESC", "Error in units \"later\" desc line: file !later\n"));
     auto* copy = static_cast<UnitDesc*>(unitsKind().head->next);
@@ -315,7 +315,7 @@ TEST_F(UnitDescLookupTest, BorrowingFromADescriptionListedLaterFails) {
     writer_.writeDesc("units", "copy", {"file !base"});
     writer_.writeDesc("units", "base", {"file TankGfx"});
     remount();
-    EXPECT_EQ(unitsKind().loadList(), 0);
+    EXPECT_FALSE(unitsKind().loadList());
     EXPECT_TRUE(reported("KZ_DESC", "Unknown units desc base"));
 }
 
@@ -324,11 +324,11 @@ TEST_F(UnitDescLookupTest, CrewUnitsResolveWhenLinkedAndTheLastNameCounts) {
     writer_.writeDesc("units", "rifle", {"health 3"});
     writer_.writeDesc("units", "pak", {"crew_unit nobody", "crew_unit RIFLE", "crew_number 3"});
     remount();
-    ASSERT_EQ(unitsKind().loadList(), 1);
+    ASSERT_TRUE(unitsKind().loadList());
     auto* pak = static_cast<UnitDesc*>(unitsKind().head);
     ASSERT_NE(pak->crewUnitName, nullptr);
     EXPECT_STREQ(pak->crewUnitName, "rifle");
-    ASSERT_EQ(unitsKind().linkAll(), 1);
+    ASSERT_TRUE(unitsKind().linkAll());
     EXPECT_EQ(pak->crewUnit, pak->next);
     EXPECT_EQ(pak->crewUnitName, nullptr);
     EXPECT_EQ(pak->crewNumber, 3);
