@@ -3,6 +3,7 @@
 // and glows add colour with a per-channel limit (slot 37). They share the frame walk of every drawer.
 #include "draw/draw_local.h"
 #include "draw/pixel_ops.h"
+#include "draw/run_drawers.h"
 #include "draw/sprite_depth.h"
 #include "draw/sprite_walk.h"
 
@@ -16,19 +17,16 @@ constexpr uint16_t SHADOW_BLOCKED = 0x8007;
 constexpr uint16_t DEPTH_FLAG_BITS = 7;
 
 // Shades every shadow pixel over ground whose word carries no flag, and marks it with the flags.
-struct ShadowDrawer {
+struct ShadowOp {
     PixelMasks masks;
     uint16_t flags;
-    void literal(const SpriteRow& row, int32_t c, const uint8_t*, int32_t n) const {
-        for (int32_t i = c; i < c + n; ++i) {
-            const uint16_t word = row.depth[i];
-            if ((word & SHADOW_BLOCKED) != 0)
-                continue;
-            row.depth[i] = static_cast<uint16_t>(word | flags);
-            row.pixels[i] = shadePixel(row.pixels[i], masks);
-        }
+    void put(const SpriteRow& row, int32_t c) const {
+        const uint16_t word = row.depth[c];
+        if ((word & SHADOW_BLOCKED) != 0)
+            return;
+        row.depth[c] = static_cast<uint16_t>(word | flags);
+        row.pixels[c] = shadePixel(row.pixels[c], masks);
     }
-    void fill(const SpriteRow&, int32_t, const uint8_t*, int32_t) const {}
 };
 
 // Every channel of p times f / 16, held to the channel's maximum.
@@ -60,47 +58,30 @@ struct Channels {
     }
 };
 
-// 7-bit runs whose bytes are light factors (bits 0 to 4), depth-tested.
-struct LightDrawer {
+// Light factors (bits 0 to 4 of each item), depth-tested.
+struct LightOp {
     Channels channels;
     uint16_t key;
     void put(const SpriteRow& row, int32_t c, uint8_t factor) const {
         if (depthPasses(row.depth + c, key))
             row.pixels[c] = lightPixel(row.pixels[c], factor & 31u, channels.masks);
     }
-    void literal(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, items[i]);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t* item, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, *item);
-    }
 };
 
-// 7-bit palette runs added to the work ring, depth-tested.
-struct AdditiveDrawer {
-    const uint16_t* palette;
+// Palette colours added to the work ring, depth-tested.
+struct AddOp {
     Channels channels;
     uint16_t key;
     void put(const SpriteRow& row, int32_t c, uint16_t colour) const {
         if (depthPasses(row.depth + c, key))
             row.pixels[c] = addPixel(row.pixels[c], colour, channels.masks);
     }
-    void literal(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, palette[items[i]]);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t* item, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, palette[*item]);
-    }
 };
 
 // Only the flag bits of the caller's value are ORed in: higher bits would change the depth key
 // under the shadow and with it what sorts in front of the ground.
 void drawShadow(int32_t ring, int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame) {
-    ShadowDrawer drawer{PixelMasks::current(), static_cast<uint16_t>(flags & DEPTH_FLAG_BITS)};
+    auto drawer = pixelDrawer(NoItems{}, ShadowOp{PixelMasks::current(), static_cast<uint16_t>(flags & DEPTH_FLAG_BITS)});
     walkShadow(ring, x, y, frame, drawer);
 }
 
@@ -115,7 +96,7 @@ void drawSpriteShadow(int32_t x, int32_t y, int32_t flags, const SpriteFrame* fr
 }
 
 void drawSpriteRle7Light(int32_t x, int32_t y, int32_t depth, const SpriteFrame* frame) {
-    LightDrawer drawer{Channels::current(), depthKey(depth)};
+    auto drawer = pixelDrawer(ByteItems{}, LightOp{Channels::current(), depthKey(depth)});
     walkRle7(WORK_RING, x, y, frame, drawer);
 }
 
@@ -123,6 +104,6 @@ void drawSpriteRle7Additive(int32_t x, int32_t y, int32_t depth, const uint16_t*
                             const SpriteFrame* frame) {
     if (palette == nullptr)
         return;
-    AdditiveDrawer drawer{palette, Channels::current(), depthKey(depth)};
+    auto drawer = pixelDrawer(PaletteItems<uint16_t>{palette}, AddOp{Channels::current(), depthKey(depth)});
     walkRle7(WORK_RING, x, y, frame, drawer);
 }

@@ -2,6 +2,7 @@
 // The bitmap font of the back-end's own text slots, read in place: per byte code a glyph (a 7-bit
 // palette frame) and an advance width. Header-only, like the frame check it builds on.
 #include "draw/sprite_frame.h"
+#include "engine/bytes/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,9 @@ struct GlyphFont {
 };
 
 constexpr size_t GLYPH_OFFSETS_AT = 0;
+constexpr size_t GLYPH_OFFSET_BYTES = 4;
 constexpr size_t GLYPH_WIDTHS_AT = 1028;
+constexpr size_t GLYPH_WIDTH_BYTES = 2;
 constexpr size_t GLYPH_FONT_HEADER_BYTES = 1540;
 // Pixels between two glyphs, on top of the first one's width.
 constexpr int32_t GLYPH_GAP = 2;
@@ -22,9 +25,20 @@ inline const uint8_t* glyphFontBytes(const GlyphFont* font) {
     return reinterpret_cast<const uint8_t*>(font);
 }
 
+// The tables' two fields of one code, each read and written by one pair.
 inline uint32_t glyphOffset(const GlyphFont* font, uint8_t code) {
-    const uint8_t* at = glyphFontBytes(font) + GLYPH_OFFSETS_AT + 4 * size_t{code};
-    return uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) | (uint32_t{at[3]} << 24);
+    return loadU32LE(glyphFontBytes(font) + GLYPH_OFFSETS_AT + GLYPH_OFFSET_BYTES * size_t{code});
+}
+inline void writeGlyphOffset(uint8_t* font, uint8_t code, uint32_t offset) {
+    storeU32LE(font + GLYPH_OFFSETS_AT + GLYPH_OFFSET_BYTES * size_t{code}, offset);
+}
+
+// The glyph's width in pixels: the low byte of its uint16 (the high byte is not read).
+inline uint8_t glyphWidth(const GlyphFont* font, uint8_t code) {
+    return glyphFontBytes(font)[GLYPH_WIDTHS_AT + GLYPH_WIDTH_BYTES * size_t{code}];
+}
+inline void writeGlyphWidth(uint8_t* font, uint8_t code, uint8_t width) {
+    storeU16LE(font + GLYPH_WIDTHS_AT + GLYPH_WIDTH_BYTES * size_t{code}, width);
 }
 
 inline const SpriteFrame* glyphFrame(const GlyphFont* font, uint8_t code) {
@@ -32,7 +46,7 @@ inline const SpriteFrame* glyphFrame(const GlyphFont* font, uint8_t code) {
 }
 
 inline int32_t glyphAdvance(const GlyphFont* font, uint8_t code) {
-    return glyphFontBytes(font)[GLYPH_WIDTHS_AT + 2 * size_t{code}] + GLYPH_GAP;
+    return glyphWidth(font, code) + GLYPH_GAP;
 }
 
 // Checks that `size` bytes hold the font's tables and that every glyph from code 1 to 255 is a whole

@@ -8,8 +8,8 @@
 #include "draw/clip.h"
 #include "draw/draw_local.h"
 #include "draw/image_target.h"
-#include "draw/pixel_copy.h"
 #include "draw/pixel_ops.h"
+#include "draw/run_drawers.h"
 #include "draw/sprite_walk.h"
 
 #include <algorithm>
@@ -28,119 +28,39 @@ bool imageClip(const ImageTarget& image, ClipBox& box) {
     return box.left <= box.right && box.top <= box.bottom;
 }
 
-// Walks the frame at (x, y) into the picture: rows above the clip passed over by their counts, rows
-// below it cut, and each row's runs drawn between the clip's columns. rowPixels(y) gives the
-// SpriteRow::pixels of picture row y.
-template <typename Runs, typename Drawer, typename RowPixels>
-void walkImage(const ImageTarget& image, int32_t x, int32_t y, const SpriteFrame* frame, RowPixels rowPixels,
-               Drawer& drawer) {
+// Walks the frame at (x, y) into a picture of the record's pitch whose row 0 is at pixels.
+template <typename Runs, typename Pixel, typename Drawer>
+void walkPicture(const ImageTarget& image, Pixel* pixels, int32_t x, int32_t y, const SpriteFrame* frame,
+                 Drawer& drawer) {
     ClipBox clip;
-    if (frame == nullptr || !imageClip(image, clip))
+    if (frame == nullptr || pixels == nullptr || !imageClip(image, clip))
         return;
-    const uint8_t* bytes = spriteBytes(frame);
-    const int64_t left = int64_t{x} + spriteOffsetX(frame);
-    const int64_t top = int64_t{y} + spriteOffsetY(frame);
-    const int64_t height = spriteHeight(frame);
-    if (height == 0 || top > clip.bottom || top + height - 1 < clip.top || left > clip.right ||
-        left < -sprite_walk::FARTHEST_RUN_END)
-        return;
-    const uint8_t* rowCount = bytes + SPRITE_HEADER_BYTES;
-    int32_t imageY = static_cast<int32_t>(top);
-    for (; imageY < clip.top; ++imageY)
-        rowCount += SPRITE_ROW_COUNT_BYTES + spriteReadU16(rowCount);
-    const int32_t lastY = static_cast<int32_t>(std::min<int64_t>(top + height - 1, clip.bottom));
-    for (; imageY <= lastY; ++imageY) {
-        const uint8_t* runs = rowCount + SPRITE_ROW_COUNT_BYTES;
-        const uint8_t* end = runs + spriteReadU16(rowCount);
-        rowCount = end;
-        const SpriteRow row{rowPixels(imageY), nullptr, imageY};
-        sprite_walk::drawRow<Runs>(runs, end, static_cast<int32_t>(left), clip.left, clip.right + 1, row,
-                                   drawer);
-    }
+    sprite_walk::walkFrame<Runs>(frame, x, y, clip, PictureRows<Pixel>{pixels, image.pitch}, drawer);
 }
-
-template <typename Runs, typename Drawer>
-void walkImage16(const ImageTarget& image, int32_t x, int32_t y, const SpriteFrame* frame, Drawer& drawer) {
-    if (image.pixels == nullptr)
-        return;
-    auto rowPixels = [&](int32_t row) { return image.pixels + static_cast<ptrdiff_t>(row) * image.pitch; };
-    walkImage<Runs>(image, x, y, frame, rowPixels, drawer);
-}
-
-// Palette runs copied (and the 6-bit blended runs meant with the picture).
-struct ImageCopy {
-    const uint16_t* palette;
-    PixelMasks masks;
-    void literal(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            row.pixels[c + i] = palette[items[i]];
-    }
-    void blended(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            row.pixels[c + i] = meanPixel(palette[items[i]], row.pixels[c + i], masks);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t* item, int32_t n) const {
-        fillPixels(row.pixels + c, palette[*item], n);
-    }
-};
 
 // Shadow runs: a picture has no depth plane, so every shadow pixel is shaded.
-struct ImageShadow {
+struct ShadeOp {
     PixelMasks masks;
-    void literal(const SpriteRow& row, int32_t c, const uint8_t*, int32_t n) const {
-        for (int32_t i = c; i < c + n; ++i)
-            row.pixels[i] = shadePixel(row.pixels[i], masks);
-    }
-    void fill(const SpriteRow&, int32_t, const uint8_t*, int32_t) const {}
+    void put(const SpriteRow& row, int32_t c) const { row.pixels[c] = shadePixel(row.pixels[c], masks); }
 };
 
-// 7-bit runs through an alpha palette: weight 31 leaves the pixel alone.
-struct ImageAlpha {
-    const uint32_t* palette;
+// An alpha palette entry over the pixel: weight 31 leaves the pixel alone.
+struct AlphaOp {
     PixelMasks masks;
     void put(const SpriteRow& row, int32_t c, uint32_t entry) const {
         if (alphaWeight(entry) != 31)
             row.pixels[c] = alphaPixel(row.pixels[c], entry, masks);
     }
-    void literal(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, palette[items[i]]);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t* item, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            put(row, c + i, palette[*item]);
-    }
 };
 
-// 7-bit palette runs weighted with the picture: factor for the picture, 31 - factor for the colour.
-struct ImageWeighted {
-    const uint16_t* palette;
-    PixelMasks masks;
-    uint32_t factor;
-    void literal(const SpriteRow& row, int32_t c, const uint8_t* items, int32_t n) const {
-        for (int32_t i = 0; i < n; ++i)
-            row.pixels[c + i] = weightedPixel(row.pixels[c + i], palette[items[i]], factor, masks);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t* item, int32_t n) const {
-        const uint16_t colour = palette[*item];
-        for (int32_t i = c; i < c + n; ++i)
-            row.pixels[i] = weightedPixel(row.pixels[i], colour, factor, masks);
-    }
-};
-
-// One byte value for every opaque pixel, into an 8-bit buffer of pitch bytes per row.
+// One byte value for every opaque pixel, into an 8-bit picture.
 struct Silhouette {
-    uint8_t* pixels;
-    int32_t pitch;
     uint8_t value;
-    uint8_t* at(const SpriteRow& row, int32_t c) const {
-        return pixels + static_cast<ptrdiff_t>(row.y) * pitch + c;
+    void literal(const TargetRow<uint8_t>& row, int32_t c, const uint8_t*, int32_t n) const {
+        std::fill(row.pixels + c, row.pixels + c + n, value);
     }
-    void literal(const SpriteRow& row, int32_t c, const uint8_t*, int32_t n) const {
-        std::fill(at(row, c), at(row, c) + n, value);
-    }
-    void fill(const SpriteRow& row, int32_t c, const uint8_t*, int32_t n) const {
-        std::fill(at(row, c), at(row, c) + n, value);
+    void fill(const TargetRow<uint8_t>& row, int32_t c, const uint8_t*, int32_t n) const {
+        std::fill(row.pixels + c, row.pixels + c + n, value);
     }
 };
 
@@ -153,29 +73,29 @@ void drawSpriteToImage(int32_t x, int32_t y, const SpriteFrame* frame, const voi
     const PixelMasks masks = PixelMasks::current();
     switch (static_cast<SpriteEncoding>(spriteEncodingTag(frame))) {
     case SpriteEncoding::SHADOW: {
-        ImageShadow drawer{masks};
-        walkImage16<sprite_walk::ShadowRuns>(*image, x, y, frame, drawer);
+        auto drawer = pixelDrawer(NoItems{}, ShadeOp{masks});
+        walkPicture<sprite_runs::ShadowRuns>(*image, image->pixels, x, y, frame, drawer);
         return;
     }
     case SpriteEncoding::RLE6: {
         if (palette == nullptr)
             return;
-        ImageCopy drawer{static_cast<const uint16_t*>(palette), masks};
-        walkImage16<sprite_walk::Rle6Runs>(*image, x, y, frame, drawer);
+        PaletteCopy drawer{static_cast<const uint16_t*>(palette), masks};
+        walkPicture<sprite_runs::Rle6Runs>(*image, image->pixels, x, y, frame, drawer);
         return;
     }
     case SpriteEncoding::ALPHA: {
         if (palette == nullptr)
             return;
-        ImageAlpha drawer{static_cast<const uint32_t*>(palette), masks};
-        walkImage16<sprite_walk::Rle7Runs<1>>(*image, x, y, frame, drawer);
+        auto drawer = pixelDrawer(PaletteItems<uint32_t>{static_cast<const uint32_t*>(palette)}, AlphaOp{masks});
+        walkPicture<sprite_runs::Rle7PaletteRuns>(*image, image->pixels, x, y, frame, drawer);
         return;
     }
     default: {
         if (palette == nullptr)
             return;
-        ImageCopy drawer{static_cast<const uint16_t*>(palette), masks};
-        walkImage16<sprite_walk::Rle7Runs<1>>(*image, x, y, frame, drawer);
+        PaletteCopy drawer{static_cast<const uint16_t*>(palette), masks};
+        walkPicture<sprite_runs::Rle7PaletteRuns>(*image, image->pixels, x, y, frame, drawer);
         return;
     }
     }
@@ -186,15 +106,15 @@ void drawSpriteRle7WeightedToImage(int32_t x, int32_t y, int32_t factor, const u
     if (palette == nullptr || image == nullptr)
         return;
     // Factors outside 0 to 31 would weigh the colour negatively; they are held to the range.
-    ImageWeighted drawer{palette, PixelMasks::current(), static_cast<uint32_t>(std::clamp(factor, 0, 31))};
-    walkImage16<sprite_walk::Rle7Runs<1>>(*image, x, y, frame, drawer);
+    const uint32_t weight = static_cast<uint32_t>(std::clamp(factor, 0, 31));
+    auto drawer = pixelDrawer(PaletteItems<uint16_t>{palette}, WeightedOp{PixelMasks::current(), weight});
+    walkPicture<sprite_runs::Rle7PaletteRuns>(*image, image->pixels, x, y, frame, drawer);
 }
 
 void drawSpriteSilhouette8(int32_t x, int32_t y, const SpriteFrame* frame, int32_t value, ImageTarget* image,
                            uint8_t* pixels) {
     if (image == nullptr || pixels == nullptr)
         return;
-    Silhouette drawer{pixels, image->pitch, static_cast<uint8_t>(value)};
-    auto noPixels = [](int32_t) -> uint16_t* { return nullptr; };
-    walkImage<sprite_walk::Rle7Runs<1>>(*image, x, y, frame, noPixels, drawer);
+    Silhouette drawer{static_cast<uint8_t>(value)};
+    walkPicture<sprite_runs::Rle7PaletteRuns>(*image, pixels, x, y, frame, drawer);
 }

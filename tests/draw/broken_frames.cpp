@@ -1,5 +1,7 @@
 #include "tests/draw/broken_frames.h"
 
+#include "engine/bytes/little_endian.h"
+
 namespace {
 
 std::vector<uint8_t> header(uint16_t width, uint16_t height, SpriteEncoding tag) {
@@ -84,12 +86,12 @@ std::vector<BrokenFrame> brokenFrames() {
 size_t claimedFrameSize(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < SPRITE_HEADER_BYTES)
         return 0;
-    const uint32_t height = spriteReadU16(bytes.data() + 6);
+    const uint32_t height = loadU16LE(bytes.data() + 6);
     size_t at = SPRITE_HEADER_BYTES;
     for (uint32_t row = 0; row < height; ++row) {
         if (bytes.size() - at < 2)
             return 0;
-        at += 2 + spriteReadU16(bytes.data() + at);
+        at += 2 + loadU16LE(bytes.data() + at);
         if (at > bytes.size())
             return 0;
     }

@@ -237,12 +237,14 @@ std::vector<uint8_t> encodeSpriteFrame(const SpritePicture& picture, const Sprit
             "frame offsets do not fit 16 bits");
     require(width <= UINT16_MAX && height <= UINT16_MAX, "frame size does not fit 16 bits");
 
+    uint8_t header[SPRITE_HEADER_BYTES];
+    writeSpriteFrameHeader(header, {.offsetX = static_cast<int16_t>(offsetX),
+                                    .offsetY = static_cast<int16_t>(offsetY),
+                                    .width = static_cast<uint16_t>(width),
+                                    .height = static_cast<uint16_t>(height),
+                                    .encoding = encoding});
     ByteWriter out;
-    out.writeU16(static_cast<uint16_t>(offsetX));
-    out.writeU16(static_cast<uint16_t>(offsetY));
-    out.writeU16(static_cast<uint16_t>(width));
-    out.writeU16(static_cast<uint16_t>(height));
-    out.writeU8(static_cast<uint8_t>(encoding));
+    out.writeBytes(header, sizeof(header));
     std::vector<Item> row(static_cast<size_t>(width));
     for (int32_t y = top; y <= bottom; ++y) {
         const auto first = items.begin() + static_cast<ptrdiff_t>(y) * picture.width + left;

@@ -2,6 +2,7 @@
 // decoded, for the shadow mask that no ring drawer reads yet), gives back the picture.
 #include "draw/draw.h"
 #include "draw/draw_local.h"
+#include "engine/bytes/little_endian.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST_F(SpriteEncoder, ShadowMasksMarkEveryOpaquePixel) {
     ASSERT_EQ(checkSpriteFrame(frame.data(), frame.size(), SpriteEncoding::SHADOW), frame.size());
     size_t at = SPRITE_HEADER_BYTES;
     for (int32_t y = 0; y < picture.height; ++y) {
-        const size_t end = at + 2 + spriteReadU16(frame.data() + at);
+        const size_t end = at + 2 + loadU16LE(frame.data() + at);
         at += 2;
         int32_t x = 0;
         while (at < end) {
