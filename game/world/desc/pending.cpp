@@ -1,4 +1,4 @@
-// Placeholders of the description Parts not built yet: animation frames and unit sprites.
+// Placeholders for description features not built yet: animation frames and unit sprites.
 #include "game/world/desc/desc.h"
 
 bool loadAnimatFrames(Desc&) {
