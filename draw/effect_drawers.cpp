@@ -81,7 +81,8 @@ struct AddOp {
 // Only the flag bits of the caller's value are ORed in: higher bits would change the depth key
 // under the shadow and with it what sorts in front of the ground.
 void drawShadow(int32_t ring, int32_t x, int32_t y, int32_t flags, const SpriteFrame* frame) {
-    auto drawer = pixelDrawer(NoItems{}, ShadowOp{PixelMasks::current(), static_cast<uint16_t>(flags & DEPTH_FLAG_BITS)});
+    auto drawer = pixelDrawer(
+        NoItems{}, ShadowOp{PixelMasks::current(), static_cast<uint16_t>(flags & DEPTH_FLAG_BITS)});
     walkShadow(ring, x, y, frame, drawer);
 }
 

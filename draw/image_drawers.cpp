@@ -87,7 +87,8 @@ void drawSpriteToImage(int32_t x, int32_t y, const SpriteFrame* frame, const voi
     case SpriteEncoding::ALPHA: {
         if (palette == nullptr)
             return;
-        auto drawer = pixelDrawer(PaletteItems<uint32_t>{static_cast<const uint32_t*>(palette)}, AlphaOp{masks});
+        auto drawer =
+            pixelDrawer(PaletteItems<uint32_t>{static_cast<const uint32_t*>(palette)}, AlphaOp{masks});
         walkPicture<sprite_runs::Rle7PaletteRuns>(*image, image->pixels, x, y, frame, drawer);
         return;
     }

@@ -179,8 +179,8 @@ void drawSpriteRle7SortedAlpha(int32_t x, int32_t y, int32_t depth, const uint32
                                const SpriteFrame* frame) {
     if (alphaPalette == nullptr)
         return;
-    auto drawer =
-        pixelDrawer(PaletteItems<uint32_t>{alphaPalette}, AlphaTestOp{PixelMasks::current(), depthKey(depth)});
+    auto drawer = pixelDrawer(PaletteItems<uint32_t>{alphaPalette},
+                              AlphaTestOp{PixelMasks::current(), depthKey(depth)});
     walkRle7(WORK_RING, x, y, frame, drawer);
 }
 

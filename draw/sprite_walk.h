@@ -79,7 +79,9 @@ template <typename Runs, typename Row, typename Drawer> struct EnterRow {
     int32_t right;
 
     // The first item of a run from column on that lies at the limit, and how many pixels it draws.
-    const uint8_t* from(const uint8_t* items) const { return items + ptrdiff_t{left - column} * Runs::ITEM_BYTES; }
+    const uint8_t* from(const uint8_t* items) const {
+        return items + ptrdiff_t{left - column} * Runs::ITEM_BYTES;
+    }
     int32_t visible(int32_t past) const { return std::min(past, right) - left; }
 
     bool skip(int32_t count) {
@@ -177,8 +179,7 @@ inline void drawRow(const uint8_t* run, const uint8_t* end, int32_t column, int3
 }
 
 // Walks the frame at (x, y) into the rows of a target: offsets added, rows above the clip passed over
-// by their counts, rows below it cut, and every row's runs drawn by drawRow between the clip's
-// columns.
+// by their counts, rows below it cut, and every row's runs drawn between the clip's columns.
 template <typename Runs, typename Rows, typename Drawer>
 inline void walkFrame(const SpriteFrame* frame, int32_t x, int32_t y, const ClipBox& clip, const Rows& rows,
                       Drawer& drawer) {

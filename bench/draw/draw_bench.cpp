@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
                 same ? "identical" : "DIFFERENT");
     std::printf("sprites per ms: direct %.1f, SDL %.1f, palette %.1f\n", direct, sdl, palette);
     if (sdl > 0)
-        std::printf("direct/SDL %.2f (goal >= 1.0), palette/SDL %.2f\n", direct / sdl, palette / sdl);
+        std::printf("direct/SDL %.2f (goal >= 1.2), palette/SDL %.2f\n", direct / sdl, palette / sdl);
     if (ms(MEMCPY) > 0)
         std::printf("full-frame present %.3f ms, memcpy %.3f ms, present/memcpy %.2f (goal <= 2.0)\n",
                     ms(PRESENT), ms(MEMCPY), ms(PRESENT) / ms(MEMCPY));

@@ -1,6 +1,7 @@
 // Built once against each screen build: the ring, primitive, text and sprite slots work up to the
 // build's last row and column, where the build's constants decide every address.
 #include "draw/sprite_depth.h"
+#include "tests/draw/drawer_table.h"
 #include "tests/draw/ring_fixture.h"
 #include "tests/draw/sprite_reference.h"
 
@@ -46,11 +47,12 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
     const uint16_t* p = palette.data();
     for (uint16_t* fixed : {desc->fixedPalette0, desc->fixedPalette1, desc->fixedPalette2})
         fixed[3] = 0x4444;
-    const struct {
+    struct Slot {
         const char* name;
         int32_t ring;
         std::function<void(const DrawTable&, int32_t x, int32_t y)> draw;
-    } slots[] = {
+    };
+    std::vector<Slot> slots = {
         {"putPixel", WORK_RING, [](const DrawTable& t, int32_t x, int32_t y) { t.putPixel(x, y, 0x4444); }},
         {"putPixelBackground", BACKGROUND_RING,
          [](const DrawTable& t, int32_t x, int32_t y) { t.putPixelBackground(x, y, 0x4444); }},
@@ -70,52 +72,6 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
          [](const DrawTable& t, int32_t x, int32_t y) { t.drawEllipse(x, y - 1, 2, 0x4444, 0); }},
         {"restoreRectFromBackground", WORK_RING,
          [](const DrawTable& t, int32_t x, int32_t y) { t.restoreRectFromBackground(x, y, 9, 9); }},
-        {"drawSpriteRle6", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6(x, y, frame(rle6)); }},
-        {"drawSpriteRle6B", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6B(x, y, frame(rle6)); }},
-        {"drawSpriteRle6StampShaded", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteRle6StampShaded(x, y, 0, frame(rle6));
-         }},
-        {"drawSpriteRle7StampShaded", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteRle7StampShaded(x, y, 0, p, frame(rle7));
-         }},
-        {"drawSpriteRle6Stamp", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6Stamp(x, y, 0, p, frame(rle6)); }},
-        {"drawSpriteRle6C", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6C(x, y, p, frame(rle6)); }},
-        {"drawSpriteRle7", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle7(x, y, p, frame(rle7)); }},
-        {"drawSpriteRle7Direct", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle7Direct(x, y, frame(direct)); }},
-        {"drawSpriteRle6D", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6D(x, y, p, frame(rle6)); }},
-        {"drawSpriteRle7Sorted", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle7Sorted(x, y, 0, p, frame(rle7)); }},
-        {"drawSpriteRle6Sorted", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle6Sorted(x, y, 0, p, frame(rle6)); }},
-        {"drawSpriteRle6SortedSeeThrough", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteRle6SortedSeeThrough(x, y, 0, p, frame(rle6));
-         }},
-        {"drawSpriteRle7SortedAlpha", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteRle7SortedAlpha(x, y, 0, alpha.data(), frame(rle7));
-         }},
-        {"drawSpriteRle7Blend", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteRle7Blend(x, y, 0, p, frame(rle7)); }},
-        {"drawSpriteShadow", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) { t.drawSpriteShadow(x, y, 4, frame(shadow)); }},
-        {"drawSpriteShadowBackground", BACKGROUND_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteShadowBackground(x, y, 4, frame(shadow));
-         }},
-        {"drawSpriteRle7Additive", WORK_RING,
-         [&](const DrawTable& t, int32_t x, int32_t y) {
-             t.drawSpriteRle7Additive(x, y, 0, p, frame(rle7));
-         }},
         // The diamond's left corner row: x + 31 puts its last pixel on column x, y - 15 on row y.
         {"drawTerrainTileA", BACKGROUND_RING,
          [&](const DrawTable& t, int32_t x, int32_t y) {
@@ -124,6 +80,20 @@ TEST_F(BUILD_SLOTS_SUITE, EverySlotReachesTheLastPixelOfTheScreen) {
         {"drawTerrainTileD", WORK_RING,
          [&](const DrawTable& t, int32_t x, int32_t y) { t.drawTerrainTileD(x + 31, y - 15, 0x4444); }},
     };
+    // Every sprite drawer with a frame of its runs, 4 pixels of entry 3; the light drawer is left out,
+    // as it scales the pixel under it, which is 0 here.
+    for (const RingDrawer& drawer : RING_DRAWERS) {
+        if (drawer.operation == Operation::LIGHT)
+            continue;
+        const std::vector<uint8_t>& bytes = drawer.runs == Runs::RLE7     ? rle7
+                                            : drawer.runs == Runs::RLE6   ? rle6
+                                            : drawer.runs == Runs::DIRECT ? direct
+                                                                          : shadow;
+        const DrawArgs args{0, drawer.operation == Operation::SHADE ? 4 : 0, p, alpha.data(), frame(bytes)};
+        slots.push_back(
+            {drawer.name, drawer.target == Target::WORK ? WORK_RING : BACKGROUND_RING,
+             [call = drawer.call, args](const DrawTable& t, int32_t x, int32_t y) { call(t, x, y, args); }});
+    }
     for (int32_t origin : {0, 2 * ((H / 2) * W + W / 3)}) {
         for (const auto& slot : slots) {
             SCOPED_TRACE(testing::Message() << slot.name << " origin " << origin);

@@ -2,6 +2,7 @@
 // nothing outside the clip rectangle changes and nothing past a row's bytes is read (the frames sit
 // in allocations of exactly their size, where the address sanitizer sees every stray read).
 #include "tests/draw/broken_frames.h"
+#include "tests/draw/drawer_table.h"
 #include "tests/draw/ring_fixture.h"
 
 #include <algorithm>
@@ -33,83 +34,39 @@ class BrokenFrames : public RingTest {
         }
     }
 
+    // The drawers with arguments under which they draw: stamps at depth 5, depth tests that pass far
+    // in front (900) or, for the see-through drawer, behind (-50), weight 9, the game's shadow flag 4.
     std::vector<AnyDrawer> drawers() {
-        const uint16_t* p = palette.data();
-        const uint32_t* a = alpha.data();
-        return {
-            {"drawSpriteRle6", Runs::RLE6,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6(x, y, f);
-             }},
-            {"drawSpriteRle6B", Runs::RLE6,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6B(x, y, f);
-             }},
-            {"drawSpriteRle6StampShaded", Runs::RLE6,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6StampShaded(x, y, 5, f);
-             }},
-            {"drawSpriteRle7StampShaded", Runs::RLE7,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7StampShaded(x, y, 5, p, f);
-             }},
-            {"drawSpriteRle6Stamp", Runs::RLE6,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6Stamp(x, y, 5, p, f);
-             }},
-            {"drawSpriteRle6C", Runs::RLE6,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6C(x, y, p, f);
-             }},
-            {"drawSpriteRle7", Runs::RLE7,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7(x, y, p, f);
-             }},
-            {"drawSpriteRle7Direct", Runs::DIRECT,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7Direct(x, y, f);
-             }},
-            {"drawSpriteRle6D", Runs::RLE6,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6D(x, y, p, f);
-             }},
-            {"drawSpriteRle7Sorted", Runs::RLE7,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7Sorted(x, y, 900, p, f);
-             }},
-            {"drawSpriteRle6Sorted", Runs::RLE6,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6Sorted(x, y, 900, p, f);
-             }},
-            {"drawSpriteRle6SortedSeeThrough", Runs::RLE6,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle6SortedSeeThrough(x, y, -50, p, f);
-             }},
-            {"drawSpriteRle7SortedAlpha", Runs::RLE7,
-             [a](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7SortedAlpha(x, y, 900, a, f);
-             }},
-            {"drawSpriteRle7Blend", Runs::RLE7,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7Blend(x, y, 9, p, f);
-             }},
-            {"drawSpriteShadow", Runs::SHADOW,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteShadow(x, y, 4, f);
-             }},
-            {"drawSpriteShadowBackground", Runs::SHADOW,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteShadowBackground(x, y, 0, f);
-             }},
-            {"drawSpriteRle7Light", Runs::RLE7,
-             [](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7Light(x, y, 900, f);
-             }},
-            {"drawSpriteRle7Additive", Runs::RLE7,
-             [p](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
-                 d->draw.drawSpriteRle7Additive(x, y, 900, p, f);
-             }},
-        };
+        std::vector<AnyDrawer> all;
+        for (const RingDrawer& drawer : RING_DRAWERS) {
+            DrawArgs args{0, 0, palette.data(), alpha.data(), nullptr};
+            switch (drawer.depth) {
+            case DepthRule::STAMP:
+            case DepthRule::SET:
+                args.depth = 5;
+                break;
+            case DepthRule::TEST:
+                args.depth = 900;
+                break;
+            case DepthRule::SEE_THROUGH:
+                args.depth = -50;
+                break;
+            default:
+                break;
+            }
+            if (drawer.operation == Operation::WEIGHTED)
+                args.factor = 9;
+            if (drawer.operation == Operation::SHADE && drawer.target == Target::WORK)
+                args.factor = 4;
+            all.push_back(
+                {drawer.name, drawer.runs,
+                 [call = drawer.call, args](ScreenDesc* d, int32_t x, int32_t y, const SpriteFrame* f) {
+                     DrawArgs withFrame = args;
+                     withFrame.frame = f;
+                     call(d->draw, x, y, withFrame);
+                 }});
+        }
+        return all;
     }
 
     // The rings as they stand become what every later draw is compared with.

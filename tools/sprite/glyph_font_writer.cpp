@@ -7,11 +7,9 @@ namespace {
 // A 7-bit frame of no rows, shared by every code without a glyph.
 std::vector<uint8_t> emptyGlyph() {
     std::vector<uint8_t> frame(SPRITE_HEADER_BYTES);
-    writeSpriteFrameHeader(frame.data(), {.offsetX = 0,
-                                          .offsetY = 0,
-                                          .width = 0,
-                                          .height = 0,
-                                          .encoding = SpriteEncoding::RLE7});
+    writeSpriteFrameHeader(
+        frame.data(),
+        {.offsetX = 0, .offsetY = 0, .width = 0, .height = 0, .encoding = SpriteEncoding::RLE7});
     return frame;
 }
 
