@@ -68,6 +68,10 @@ void writeCampaignForces();
 void writeGameResults();
 
 namespace SaveGame {
+// The savegame reader's log tag and the error box of a savegame it cannot read.
+constexpr const char* SAVER_TAG = "SAVER";
+constexpr const char* CANT_OPEN_SAVEGAME = "Can't open savegame.";
+
 void readScrambleSettings();
 [[nodiscard]] bool read();            // single play from XCHNG\game.sav; false on failure
 [[nodiscard]] bool readMultiplayer(); // network game from XCHNG\game.sav; false on failure

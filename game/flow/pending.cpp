@@ -1,6 +1,8 @@
 // Placeholders of the mission flow, until game modes, turns and savegames are built.
 #include "game/flow/flow.h"
 
+#include "engine/log/error_box.h"
+
 bool CGameSingle::load() {
     return true;
 }
@@ -69,9 +71,13 @@ void writeCampaignForces() {}
 void writeGameResults() {}
 
 void SaveGame::readScrambleSettings() {}
+// Savegames cannot be read yet: a start from one fails as for a savegame that cannot be opened,
+// rather than going on without the game mode that the frame needs.
 bool SaveGame::read() {
-    return true;
+    showError(SAVER_TAG, "%s", CANT_OPEN_SAVEGAME);
+    return false;
 }
 bool SaveGame::readMultiplayer() {
-    return true;
+    showError(SAVER_TAG, "%s", CANT_OPEN_SAVEGAME);
+    return false;
 }
