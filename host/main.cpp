@@ -22,7 +22,13 @@
 #include <vector>
 
 namespace {
+constexpr int EXIT_FAILED = 1; // the host or the game could not start, or a screenshot was not written
 constexpr int EXIT_BAD_USAGE = 2;
+
+// A game module that never started ran no game: its end must not read like one that did.
+bool startFailed(const PhaseResult& result) {
+    return result.end == PhaseEnd::LOAD_FAILED || result.end == PhaseEnd::INIT_FAILED;
+}
 
 std::string currentFolder() {
     std::vector<char> buffer(4096);
@@ -48,12 +54,12 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     if (!options.dataFolder.empty() && chdir(options.dataFolder.c_str()) != 0) {
         std::fprintf(stderr, "zqhost: cannot enter the game folder %s: %s\n", options.dataFolder.c_str(),
                      std::strerror(errno));
-        return 1;
+        return EXIT_FAILED;
     }
     std::string gameFolder = currentFolder();
     if (gameFolder.empty()) {
         std::fprintf(stderr, "zqhost: cannot tell the game folder's path: %s\n", std::strerror(errno));
-        return 1;
+        return EXIT_FAILED;
     }
 
     HostLog log;
@@ -65,7 +71,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         InputScriptResult read = readInputScript(scriptPath);
         if (!read.ok()) {
             log.hostLine("bad input script " + scriptPath + ": " + read.error);
-            return 1;
+            return EXIT_FAILED;
         }
         script = std::move(read.script);
     }
@@ -74,7 +80,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     std::string stringsPath = programFolder + "/strings";
     if (!records->strings.loadFile(stringsPath)) {
         log.hostLine("cannot read the string table " + stringsPath);
-        return 1;
+        return EXIT_FAILED;
     }
     if (records->strings.texts.empty())
         log.hostLine("the string table " + stringsPath + " holds no texts");
@@ -83,7 +89,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     DrawBackEnd backEnd;
     if (!backEnd.load(programFolder, options.drawSize, error)) {
         log.hostLine("cannot load the draw back-end: " + error);
-        return 1;
+        return EXIT_FAILED;
     }
     ScreenDesc* screen = backEnd.screen();
 
@@ -92,7 +98,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     bool fullscreen = options.display == DisplayMode::FULLSCREEN && !window.headless();
     if (!backEnd.openDirectDraw(window.hwnd(), fullscreen, error)) {
         log.hostLine(error);
-        return 1;
+        return EXIT_FAILED;
     }
 
     // Sound only with a window: headless runs (tests, CI) have no audio device.
@@ -107,7 +113,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     links.sound = audio.record();
     if (!prepareModuleRecords(*records, links, error)) {
         log.hostLine(error);
-        return 1;
+        return EXIT_FAILED;
     }
     window.attachInstance(&records->instance);
     window.setInputScript(std::move(script));
@@ -139,15 +145,18 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         }
     };
     PhaseResult result = runGamePhase(phase);
-    log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
+    if (startFailed(result))
+        log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
+    else
+        log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
     log.setPrefixSource(nullptr);
 
     audio.close();
     backEnd.closeDirectDraw();
     backEnd.unload();
-    if (result.end == PhaseEnd::LOAD_FAILED || result.end == PhaseEnd::INIT_FAILED)
-        return 1;
-    return screenshotFailed ? 1 : 0;
+    if (startFailed(result) || screenshotFailed)
+        return EXIT_FAILED;
+    return 0;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/cdaudio/cd_audio.h"
+#include "engine/log/debug_log.h"
 #include "engine/sound/sound.h"
 #include "platform/cdaudio/cdaudio.h"
 
@@ -10,6 +11,11 @@ namespace {
 constexpr const char* EVENT_NAME = "CDDA_pulse";
 constexpr uint32_t MIXER_DEVICE = 0;
 constexpr uint32_t FIRST_AUDIO_TRACK = 2; // track 0 of the game is the disc's track 2
+
+// The device's reasons for refusing a track go into the module's log.
+void logDeviceLine(const char* line) {
+    logf("%s\n", line);
+}
 } // namespace
 
 CdAudio cdAudio;
@@ -49,6 +55,7 @@ void CdAudio::start(Worker worker) {
     }
     SoundDevice* device = soundDevice();
     mciSetAudioOutput(device != nullptr ? device->directSound : nullptr);
+    mciSetLogOutput(logDeviceLine);
     if (worker == Worker::THREAD) {
         finished_ = CreateEventA(nullptr, 1, 0, nullptr);
         thread_ = std::thread([this] { runWorker(); });

@@ -76,7 +76,7 @@ constexpr uint32_t REGION_RIGHT_UP = 64;
 constexpr uint32_t REGION_LEFT_DOUBLE = 128;
 constexpr uint32_t REGION_RIGHT_DOUBLE = 256;
 constexpr uint32_t REGION_DISABLED = 0x200; // ignored by every test
-constexpr uint32_t REGION_OPAQUE = 0x400;   // button and move events stop at it
+constexpr uint32_t REGION_OPAQUE = 0x400;   // move events stop at it, button events when it takes them
 constexpr uint32_t REGION_OWNED = 0x8000;   // allocated by HotRegions::add, freed on removal
 
 // A screen rectangle that wants mouse events; covers x .. x + width - 1 by y .. y + height - 1.

@@ -28,15 +28,15 @@ void pushRegionEvent(const HotRegion& region, uint32_t bit, int32_t x, int32_t y
 }
 
 // Every enabled region under the cursor that wants the bit gets the event, down to the first
-// opaque one among them.
+// opaque one that took it. An opaque region that does not want this button is passed over, so a
+// panel that only cares about the left button leaves right clicks to what lies below it.
 void buttonTest(uint32_t bit) {
     const int32_t x = mouseInput.x;
     const int32_t y = mouseInput.y;
     for (HotRegion* region = HotRegions::first(); region != nullptr; region = region->next) {
-        if (!enabled(*region) || !contains(*region, x, y))
+        if (!enabled(*region) || !contains(*region, x, y) || (region->flags & bit) == 0)
             continue;
-        if ((region->flags & bit) != 0)
-            pushRegionEvent(*region, bit, x, y);
+        pushRegionEvent(*region, bit, x, y);
         if ((region->flags & REGION_OPAQUE) != 0)
             return;
     }

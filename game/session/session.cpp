@@ -255,8 +255,13 @@ bool loadDescriptions() {
     return true;
 }
 
+// A pump after every step that does not announce a stage, so that no two steps run without the
+// loading screen and the network turn driver getting a turn.
 bool loadMission() {
-    if (!readMissionDesc() || !session.gameMode->readMissionDesc())
+    if (!readMissionDesc())
+        return false;
+    LoadScreen::pump();
+    if (!session.gameMode->readMissionDesc())
         return false;
     LoadScreen::pump();
     if (!loadPlayers())
@@ -274,10 +279,16 @@ bool loadMission() {
     if (!unitsStart())
         return false;
     LoadScreen::pump();
-    if (!AviaList::init() || !initShotPools())
+    if (!AviaList::init())
         return false;
     LoadScreen::pump();
-    if (!MapView::init() || !loadWoofers())
+    if (!initShotPools())
+        return false;
+    LoadScreen::pump();
+    if (!MapView::init())
+        return false;
+    LoadScreen::pump();
+    if (!loadWoofers())
         return false;
     stage(5);
     if (!readCampaignForces())

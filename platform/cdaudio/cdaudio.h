@@ -32,6 +32,10 @@ MCIERROR mciSendStringA(const char* command, char* reply, UINT replyLength, HWND
 
 // Where tracks are heard: the host's DirectSound object, or null for silent play.
 void mciSetAudioOutput(IDirectSound* output);
+// Where the device says why it refused a track (one line without its line break): the module's
+// debug log, or null for nowhere. It may be called on whichever thread sends the command.
+using MciLogOutput = void (*)(const char* line);
+void mciSetLogOutput(MciLogOutput output);
 
 // Mixer: one device (0) with a CD input line of two channels and one volume control.
 constexpr MMRESULT MMSYSERR_NOERROR = 0;

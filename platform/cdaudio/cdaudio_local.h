@@ -34,6 +34,7 @@ struct CdState {
     bool open = false;
     std::string alias;
     IDirectSound* output = nullptr;
+    MciLogOutput log = nullptr;
     IDirectSoundBuffer* trackBuffer = nullptr; // the track being heard
     uint32_t track = 0;                        // playing or paused track, 0 none
     bool playing = false;                      // silent play: by the clock

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Closes the device, forgets the commands seen, restores the folder "music", a present mixer and
-// full volume on both channels of the CD line.
+// full volume on both channels of the CD line, and sends refusals nowhere.
 void cdaudioTestReset();
 // Every command string sent since the last reset, in order.
 std::vector<std::string> cdaudioTestCommands();

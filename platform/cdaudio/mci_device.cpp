@@ -68,6 +68,14 @@ MCIERROR openDevice(CdState& state, const std::vector<std::string>& words) {
     return 0;
 }
 
+// Tells the log why a track cannot be heard; the caller holds the mutex.
+void logRefusal(const CdState& state, const std::string& path, const std::string& reason) {
+    if (state.log == nullptr)
+        return;
+    std::string line = "CD track refused: " + path + ": " + reason;
+    state.log(line.c_str());
+}
+
 MCIERROR playTrack(CdState& state, uint32_t track) {
     stopTrack(state);
     std::string path;
@@ -79,8 +87,10 @@ MCIERROR playTrack(CdState& state, uint32_t track) {
         return MCIERR_OUTOFRANGE;
     WaveData wave;
     std::string error;
-    if (!readWaveFile(path, wave, error))
+    if (!readWaveFile(path, wave, error)) {
+        logRefusal(state, path, error);
         return MCIERR_FILE_READ;
+    }
     state.track = track;
     state.lengthMs =
         static_cast<DWORD>(static_cast<uint64_t>(wave.samples.size()) * 1000u / wave.format.avgBytesPerSec);
@@ -94,6 +104,7 @@ MCIERROR playTrack(CdState& state, uint32_t track) {
     desc.format = &wave.format;
     IDirectSoundBuffer* buffer = nullptr;
     if (dsFailed(state.output->CreateSoundBuffer(&desc, &buffer, nullptr)) || buffer == nullptr) {
+        logRefusal(state, path, "the sound output cannot make a buffer for it");
         stopTrack(state);
         return MCIERR_HARDWARE;
     }
@@ -265,6 +276,12 @@ MCIERROR mciSendStringA(const char* command, char* reply, UINT replyLength, HWND
     MCIERROR result = run(state, lowerWords(command), answer);
     putReply(answer, reply, replyLength);
     return result;
+}
+
+void mciSetLogOutput(MciLogOutput output) {
+    CdState& state = cdState();
+    std::lock_guard lock(state.mutex);
+    state.log = output;
 }
 
 void mciSetAudioOutput(IDirectSound* output) {

@@ -13,6 +13,7 @@ void cdaudioTestReset() {
     state.lineVolume[0] = MIXER_VOLUME_MAX;
     state.lineVolume[1] = MIXER_VOLUME_MAX;
     state.commands.clear();
+    state.log = nullptr;
 }
 
 std::vector<std::string> cdaudioTestCommands() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,12 +29,64 @@ uint32_t trackNumberOf(const std::string& name) {
     }
     return number;
 }
+
+// A format chunk that names its sample type by a GUID; plain PCM when that GUID is the PCM one.
+constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+constexpr size_t EXTENSIBLE_FORMAT_SIZE = 40; // the 16 common bytes, cbSize and its 22 bytes
+constexpr uint16_t EXTENSIBLE_EXTRA_SIZE = 22;
+constexpr uint8_t PCM_SUBFORMAT[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                       0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::string hex4(uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
+    return text;
+}
+
+// Reads the format chunk's body (size bytes, at least 16) into format; an empty result when the
+// samples are PCM that a buffer can hold, otherwise why they are refused.
+std::string readFormat(const uint8_t* f, size_t size, WaveFormat& format) {
+    format.formatTag = loadU16LE(f);
+    format.channels = loadU16LE(f + 2);
+    format.samplesPerSec = loadU32LE(f + 4);
+    format.avgBytesPerSec = loadU32LE(f + 8);
+    format.blockAlign = loadU16LE(f + 12);
+    format.bitsPerSample = loadU16LE(f + 14);
+    format.extraSize = 0;
+    if (format.formatTag == WAVE_FORMAT_EXTENSIBLE) {
+        if (size < EXTENSIBLE_FORMAT_SIZE || loadU16LE(f + 16) < EXTENSIBLE_EXTRA_SIZE)
+            return "extensible format chunk of " + std::to_string(size) + " bytes is too short";
+        uint16_t validBits = loadU16LE(f + 18);
+        if (std::memcmp(f + 24, PCM_SUBFORMAT, sizeof PCM_SUBFORMAT) != 0)
+            return "extensible format whose sub-format is not PCM";
+        // The valid bits only say how many of each sample's bits carry sound; the rest are zero.
+        if (validBits == 0 || validBits > format.bitsPerSample)
+            return std::to_string(validBits) + " valid bits in " + std::to_string(format.bitsPerSample) +
+                   "-bit samples";
+        format.formatTag = WAVE_FORMAT_PCM;
+    }
+    if (format.formatTag != WAVE_FORMAT_PCM)
+        return "format tag " + hex4(format.formatTag) + " is not PCM";
+    if (format.channels != 1 && format.channels != 2)
+        return std::to_string(format.channels) + " channels, not mono or stereo";
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
+        return std::to_string(format.bitsPerSample) + " bits per sample, not 8 or 16";
+    if (format.samplesPerSec < DSBFREQUENCY_MIN || format.samplesPerSec > DSBFREQUENCY_MAX)
+        return std::to_string(format.samplesPerSec) + " samples per second, outside " +
+               std::to_string(DSBFREQUENCY_MIN) + " to " + std::to_string(DSBFREQUENCY_MAX);
+    uint32_t frameBytes = format.channels * format.bitsPerSample / 8u;
+    if (format.blockAlign != frameBytes)
+        return "block align " + std::to_string(format.blockAlign) + " for frames of " +
+               std::to_string(frameBytes) + " bytes";
+    format.avgBytesPerSec = format.blockAlign * format.samplesPerSec;
+    return {};
+}
 } // namespace
 
 bool readWaveFile(const std::string& path, WaveData& wave, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot open " + path;
+        error = "cannot open the file";
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -50,26 +103,17 @@ bool readWaveFile(const std::string& path, WaveData& wave, std::string& error) {
         size_t body = at + 8;
         size_t available = bytes.size() - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16 || size > available) {
-                error = "bad format chunk";
+            if (size < 16) {
+                error = "format chunk of " + std::to_string(size) + " bytes is too short";
                 return false;
             }
-            const uint8_t* f = bytes.data() + body;
-            wave.format.formatTag = loadU16LE(f);
-            wave.format.channels = loadU16LE(f + 2);
-            wave.format.samplesPerSec = loadU32LE(f + 4);
-            wave.format.avgBytesPerSec = loadU32LE(f + 8);
-            wave.format.blockAlign = loadU16LE(f + 12);
-            wave.format.bitsPerSample = loadU16LE(f + 14);
-            wave.format.extraSize = 0;
-            const WaveFormat& w = wave.format;
-            if (w.formatTag != WAVE_FORMAT_PCM || (w.channels != 1 && w.channels != 2) ||
-                (w.bitsPerSample != 8 && w.bitsPerSample != 16) || w.samplesPerSec < DSBFREQUENCY_MIN ||
-                w.samplesPerSec > DSBFREQUENCY_MAX || w.blockAlign != w.channels * w.bitsPerSample / 8) {
-                error = "not mono or stereo 8 or 16-bit PCM";
+            if (size > available) {
+                error = "format chunk runs past the end of the file";
                 return false;
             }
-            wave.format.avgBytesPerSec = w.blockAlign * w.samplesPerSec;
+            error = readFormat(bytes.data() + body, size, wave.format);
+            if (!error.empty())
+                return false;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) {

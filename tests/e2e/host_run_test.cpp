@@ -65,6 +65,19 @@ TEST(HostRunWithoutKeyboard, GameModuleCannotStartWithoutAKeyboardDevice) {
     EXPECT_FALSE(contains(log, "KIBGame: session started")) << log;
 }
 
+TEST(HostRunOnAnEmptyFolder, StartNamesTheMissingFilesAndSaysThatItFailed) {
+    TempFolder scratch;
+    TempFolder game;
+    ProgramRun result = runProgram(
+        {ZQHOST_PATH, {"--headless", "--frames", "2", "--data", game.path()}, "", {}}, scratch.path());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_TRUE(contains(log, "File not found game_texts.dat")) << log;
+    EXPECT_TRUE(contains(log, "zqhost: the game failed to start: exit code 1")) << log;
+    EXPECT_FALSE(contains(log, "game phase over")) << log;
+    EXPECT_FALSE(contains(log, "KIBGame: session started")) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachDrawBackEnd, HostRun,
                          ::testing::Values(BackEnd{640, 640, 480}, BackEnd{800, 800, 600},
                                            BackEnd{1024, 1024, 768}),

@@ -136,6 +136,34 @@ TEST_F(HostProgram, FailuresBeforeOrAtTheGameStartExitWithOne) {
     }
 }
 
+TEST_F(HostProgram, GameThatNeverStartedSaysSoInsteadOfEndingItsPhase) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        bool removeModule;
+    };
+    const Case cases[] = {
+        {"game start fails", {"FAKE_GAME_INIT_FAILS=1"}, false},
+        {"no game module", {}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.removeModule)
+            fs::remove(folder.file("bin/zqgame.so"));
+        ProgramRun result = run({"--headless", "--frames", "3"}, c.environment);
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_TRUE(contains(logText(), "zqhost: the game failed to start: exit code 1")) << c.name << "\n"
+                                                                                          << logText();
+        EXPECT_FALSE(contains(logText(), "game phase over")) << c.name << "\n" << logText();
+    }
+}
+
+TEST_F(HostProgram, GameThatRanEndsItsPhaseWithTheFramesPlayed) {
+    ProgramRun result = run({"--headless", "--frames", "3"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(contains(logText(), "zqhost: game phase over after 3 frames")) << logText();
+    EXPECT_FALSE(contains(logText(), "failed to start")) << logText();
+}
+
 TEST_F(HostProgram, MissingStringTableExitsWithOne) {
     fs::remove(folder.file("bin/strings"));
     ProgramRun result = run({"--headless", "--frames", "1"});

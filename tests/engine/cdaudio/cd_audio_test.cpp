@@ -2,6 +2,7 @@
 #include "engine/frame/module_frame.h"
 #include "platform/cdaudio/cdaudio.h"
 #include "platform/cdaudio/cdaudio_testing.h"
+#include "tests/engine/file/file_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"
 
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
-const char MODULE_LOG_PREFIX[] = "TestModule: ";
 
 namespace {
 
@@ -189,6 +188,27 @@ TEST_F(CdAudioTest, WithoutTheCdLineTheVolumeCallsFailAndMusicStillPlays) {
     cd_.play(0);
     cd_.workerCycle();
     EXPECT_EQ(cd_.lastResult(), 1);
+}
+
+TEST_F(CdAudioTest, RefusedTrackSaysWhyInTheModulesLog) {
+    WaveSpec floatTrack = oneSecond(0x90);
+    floatTrack.formatTag = 3;
+    std::string path = folder_.file("music") + "/3.wav";
+    writeBytes(path, waveBytes(floatTrack));
+    MemoryLog log;
+    cd_.start(CdAudio::Worker::STEPPED);
+    ASSERT_TRUE(cd_.workerBegin());
+    cd_.play(1);
+    EXPECT_TRUE(cd_.workerCycle());
+    EXPECT_EQ(cd_.lastResult(), 0);
+    EXPECT_EQ(log.linesStartingWith("CD track refused: "),
+              (std::vector<std::string>{"CD track refused: " + path + ": format tag 0x0003 is not PCM\n"}));
+    // A good track is heard without a word.
+    log.clear();
+    cd_.play(0);
+    EXPECT_TRUE(cd_.workerCycle());
+    EXPECT_EQ(cd_.lastResult(), 1);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(CdAudioTest, PlayerDestroyedWhileItsWorkerRunsJoinsIt) {

@@ -73,6 +73,18 @@ TEST_F(RegionEventsTest, ClickOnOpaqueOverlapGoesToTheUpperRegionOnly) {
     EXPECT_EQ(drain(), (Events{{B, REGION_LEFT_DOWN, 10, 20}}));
 }
 
+TEST_F(RegionEventsTest, OpaqueRegionStopsOnlyTheButtonsItWants) {
+    // The upper region is opaque and wants only the left button: a right click reaches the region
+    // below, a left click stops at the upper one.
+    addBoth(REGION_LEFT_DOWN | REGION_RIGHT_DOWN, REGION_LEFT_DOWN | REGION_OPAQUE);
+    moveTo(60, 70);
+    drain();
+    send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 70));
+    EXPECT_EQ(drain(), (Events{{A, REGION_RIGHT_DOWN, 60, 70}}));
+    send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 70));
+    EXPECT_EQ(drain(), (Events{{B, REGION_LEFT_DOWN, 10, 20}}));
+}
+
 TEST_F(RegionEventsTest, ClickOnPlainOverlapGoesToBothByPriority) {
     addBoth(REGION_LEFT_DOWN, REGION_LEFT_DOWN);
     moveTo(60, 70);

@@ -27,6 +27,7 @@ std::map<std::string, int> fakeResults;
 std::map<std::string, int> fakeSettings;
 std::vector<std::string> fakeAllocTags;
 std::vector<std::string> fakeFailingAllocs;
+std::function<bool()> fakeSaveGameRead;
 
 void resetFakeWorld() {
     fakeCalls.clear();
@@ -34,6 +35,7 @@ void resetFakeWorld() {
     fakeSettings.clear();
     fakeAllocTags.clear();
     fakeFailingAllocs.clear();
+    fakeSaveGameRead = nullptr;
 }
 
 std::vector<std::string> callsFrom(const std::string& from) {
@@ -274,5 +276,10 @@ FAKE_VOID(void freeCampaignForces(), "freeCampaignForces")
 FAKE_VOID(void writeCampaignForces(), "writeCampaignForces")
 FAKE_VOID(void writeGameResults(), "writeGameResults")
 FAKE_VOID(void SaveGame::readScrambleSettings(), "SaveGame::readScrambleSettings")
-FAKE_BOOL(bool SaveGame::read(), "SaveGame::read")
+bool SaveGame::read() {
+    if (!fakeSaveGameRead)
+        return answer("SaveGame::read") != 0;
+    note("SaveGame::read");
+    return fakeSaveGameRead();
+}
 FAKE_BOOL(bool SaveGame::readMultiplayer(), "SaveGame::readMultiplayer")

@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for everything the session drives, so its order and its decisions can be
 // checked without the subsystems behind them.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ extern std::map<std::string, int> fakeSettings;
 // Tags of the blocks allocated on the tagged heap; an allocation whose tag is here fails.
 extern std::vector<std::string> fakeAllocTags;
 extern std::vector<std::string> fakeFailingAllocs;
+
+// What the fake savegame reader does after it noted its call (its result is the reader's); none: it
+// answers by fakeResults.
+extern std::function<bool()> fakeSaveGameRead;
 
 void resetFakeWorld();
 // The calls recorded from the first call named `from` on (all calls when it was not made).

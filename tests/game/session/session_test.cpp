@@ -2,6 +2,7 @@
 
 #include "draw/screen_desc.h"
 #include "engine/frame/module_frame.h"
+#include "engine/random/random.h"
 #include "game/flow/flow.h"
 #include "game/units/units.h"
 #include "game/world/map/map.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -163,6 +165,22 @@ TEST_F(SessionTest, NewGameAnnouncesEveryLoadingStageInOrder) {
     EXPECT_TRUE(called("setVideoMode 800x600"));
     EXPECT_TRUE(called("setMouseMode 3"));
     EXPECT_TRUE(called("reapplyPalettes 255"));
+}
+
+bool isLoadingScreenCall(const std::string& call) {
+    return call == "pump" || call.rfind("stage ", 0) == 0;
+}
+
+TEST_F(SessionTest, MissionLoadGivesTheLoadingScreenATurnBetweenEveryTwoSteps) {
+    ASSERT_EQ(init(), 1u);
+    auto first = std::find(fakeCalls.begin(), fakeCalls.end(), "readMissionDesc");
+    auto last = std::find(fakeCalls.begin(), fakeCalls.end(), "loadWeather");
+    ASSERT_TRUE(first != fakeCalls.end() && last != fakeCalls.end());
+    std::vector<std::string> mission(first, last + 1);
+    // Steps and loading-screen turns alternate: each step is followed by exactly one pump or stage.
+    for (size_t i = 0; i + 1 < mission.size(); ++i)
+        EXPECT_NE(isLoadingScreenCall(mission[i]), isLoadingScreenCall(mission[i + 1]))
+            << mission[i] << " then " << mission[i + 1];
 }
 
 TEST_F(SessionTest, NewGameResetsTheClockAfterLoading) {
@@ -405,6 +423,75 @@ TEST_F(SessionTest, EveryFailingStartStepFailsInit) {
         VModule_Done();
         initialised_ = false;
     }
+}
+
+// A savegame reader that has read its header: a network game, then initForLoad.
+bool readSavegameHeaderThenInitForLoad(std::vector<std::string>& initCalls, bool& result) {
+    session.networkGame = 1;
+    size_t before = fakeCalls.size();
+    result = Session::initForLoad();
+    initCalls.assign(fakeCalls.begin() + static_cast<ptrdiff_t>(before), fakeCalls.end());
+    return result;
+}
+
+TEST_F(SessionTest, InitForLoadStartsTheServicesOnTheSavegamesTurnSettingsAndLoadsNothing) {
+    shared_.setup.loadSave = 1;
+    std::vector<std::string> initCalls;
+    bool result = false;
+    fakeSaveGameRead = [&] { return readSavegameHeaderThenInitForLoad(initCalls, result); };
+    ASSERT_EQ(init(), 1u);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(initCalls, (std::vector<std::string>{"setDataSearchPaths", "loadLanguageTexts",
+                                                   "SoundSystem::init", "Screen::init", "Net::start"}));
+    // The mode follows the network flag the savegame brought, not the shared record's.
+    EXPECT_EQ(fakeAllocTags, (std::vector<std::string>{"cgame_flags"}));
+    EXPECT_NE(session.gameMode, nullptr);
+    EXPECT_FALSE(called("LoadScreen::start"));
+}
+
+TEST_F(SessionTest, InitForLoadSeedsTheSynchronisedGeneratorAsANewGameDoes) {
+    ASSERT_EQ(init(), 1u);
+    const uint32_t newGameSeed = syncRandom;
+    VModule_Done();
+    initialised_ = false;
+    for (uint32_t before : {0u, 0xDEADBEEFu}) {
+        resetFakeWorld();
+        syncRandom = before;
+        shared_.setup.loadSave = 1;
+        fakeSaveGameRead = [] { return Session::initForLoad(); };
+        ASSERT_EQ(init(), 1u);
+        EXPECT_EQ(syncRandom, newGameSeed) << before;
+        VModule_Done();
+        initialised_ = false;
+    }
+}
+
+TEST_F(SessionTest, InitForLoadFailsAtItsFirstFailingStep) {
+    const char* steps[] = {"setDataSearchPaths", "loadLanguageTexts", "SoundSystem::init", "Screen::init",
+                           "Net::start"};
+    for (const char* step : steps) {
+        resetFakeWorld();
+        fakeResults[step] = 0;
+        shared_.setup.loadSave = 1;
+        std::vector<std::string> initCalls;
+        bool result = true;
+        fakeSaveGameRead = [&] { return readSavegameHeaderThenInitForLoad(initCalls, result); };
+        EXPECT_EQ(init(), 0u) << step;
+        EXPECT_FALSE(result) << step;
+        ASSERT_FALSE(initCalls.empty()) << step;
+        EXPECT_EQ(initCalls.back(), step) << "initForLoad went on after " << step;
+        VModule_Done();
+        initialised_ = false;
+    }
+    resetFakeWorld();
+    fakeFailingAllocs.push_back("cgame_flags");
+    shared_.setup.loadSave = 1;
+    std::vector<std::string> initCalls;
+    bool result = true;
+    fakeSaveGameRead = [&] { return readSavegameHeaderThenInitForLoad(initCalls, result); };
+    EXPECT_EQ(init(), 0u);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(initCalls.empty()) << "services started without a game mode";
 }
 
 TEST_F(SessionTest, DoneDeletesTheClippedLandFile) {

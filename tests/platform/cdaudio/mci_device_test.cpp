@@ -155,26 +155,77 @@ TEST_F(MciDeviceTest, TrackIsHeardOnTheOutputAtTheLinesVolume) {
     EXPECT_EQ(output->Release(), 0u); // the track's buffer went with the close
 }
 
-TEST_F(MciDeviceTest, BadTrackFilesAreRefused) {
-    WaveSpec threeChannels = oneSecond(0x80);
-    threeChannels.channels = 3;
-    WaveSpec float32 = oneSecond(0x80);
-    float32.formatTag = 3;
-    WaveSpec dataFirst = oneSecond(0x80);
-    dataFirst.dataFirst = true;
-    WaveSpec empty;
+// The file bytes of a one-second 8-bit mono track changed by edit.
+template <typename Edit> std::vector<uint8_t> trackWith(Edit edit) {
+    WaveSpec wave = oneSecond(0x80);
+    edit(wave);
+    return waveBytes(wave);
+}
+
+TEST_F(MciDeviceTest, RefusedTrackFileSaysWhyInTheLog) {
     std::vector<uint8_t> truncated = waveBytes(oneSecond(0x80));
     truncated.resize(30);
-    const std::vector<uint8_t> files[] = {waveBytes(threeChannels), waveBytes(float32), waveBytes(dataFirst),
-                                          waveBytes(empty),         truncated,          {'R', 'I', 'F', 'F'}};
+    std::vector<uint8_t> shortFormat = waveBytes(oneSecond(0x80));
+    shortFormat[16] = 14; // the format chunk's size
+    std::vector<uint8_t> hugeFormat = waveBytes(oneSecond(0x80));
+    hugeFormat[18] = 0x7F;
+    std::vector<uint8_t> shortExtensible = trackWith([](WaveSpec& w) { w.extensible = true; });
+    shortExtensible[36] = 21; // cbSize below the extensible part's 22 bytes
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"three channels", trackWith([](WaveSpec& w) { w.channels = 3; }), "3 channels, not mono or stereo"},
+        {"float samples", trackWith([](WaveSpec& w) { w.formatTag = 3; }), "format tag 0x0003 is not PCM"},
+        {"24-bit samples", trackWith([](WaveSpec& w) { w.bits = 24; }), "24 bits per sample, not 8 or 16"},
+        {"rate too low", trackWith([](WaveSpec& w) { w.rate = 50; }), "50 samples per second, outside"},
+        {"samples first", trackWith([](WaveSpec& w) { w.dataFirst = true; }), "samples before the format"},
+        {"no samples", waveBytes(WaveSpec{}), "no samples"},
+        {"cut in the format", truncated, "format chunk runs past the end of the file"},
+        {"format too short", shortFormat, "format chunk of 14 bytes is too short"},
+        {"format past the end", hugeFormat, "format chunk runs past the end of the file"},
+        {"RIFF alone", {'R', 'I', 'F', 'F'}, "not a WAV file"},
+        {"extensible float", trackWith([](WaveSpec& w) {
+             w.extensible = true;
+             w.formatTag = 3;
+         }),
+         "extensible format whose sub-format is not PCM"},
+        {"extensible too short", shortExtensible, "extensible format chunk of 40 bytes is too short"},
+        {"more valid bits than bits", trackWith([](WaveSpec& w) {
+             w.extensible = true;
+             w.validBits = 9;
+         }),
+         "9 valid bits in 8-bit samples"},
+        {"extensible three channels", trackWith([](WaveSpec& w) {
+             w.extensible = true;
+             w.channels = 3;
+         }),
+         "3 channels, not mono or stereo"},
+    };
     openDisc();
-    for (const std::vector<uint8_t>& bytes : files) {
-        writeBytes(music_ + "/2.wav", bytes);
-        EXPECT_EQ(send("play cdx from 2 to 3"), MCIERR_FILE_READ) << "file of " << bytes.size() << " bytes";
+    static std::vector<std::string> s_log;
+    mciSetLogOutput([](const char* line) { s_log.emplace_back(line); });
+    for (const Case& c : cases) {
+        s_log.clear();
+        writeBytes(music_ + "/2.wav", c.bytes);
+        EXPECT_EQ(send("play cdx from 2 to 3"), MCIERR_FILE_READ) << c.name;
+        ASSERT_EQ(s_log.size(), 1u) << c.name;
+        EXPECT_EQ(s_log[0].rfind("CD track refused: " + music_ + "/2.wav: " + c.reason, 0), 0u)
+            << c.name << ": " << s_log[0];
     }
+    // A track that is not on the disc is no refused file: nothing to explain.
+    s_log.clear();
+    EXPECT_EQ(send("play cdx from 7 to 8"), MCIERR_OUTOFRANGE);
+    EXPECT_TRUE(s_log.empty());
+}
+
+TEST_F(MciDeviceTest, ExtraChunksAreSkippedAndACutDataChunkKeepsWhatIsThere) {
     // Extra chunks are skipped, padding included; a data chunk cut short keeps what is there.
     WaveSpec extra = oneSecond(0x80);
     extra.extraChunk = true;
+    openDisc();
     writeBytes(music_ + "/2.wav", waveBytes(extra));
     EXPECT_EQ(send("play cdx from 2 to 3"), 0u);
     std::vector<uint8_t> cut = waveBytes(oneSecond(0x80));
@@ -185,6 +236,46 @@ TEST_F(MciDeviceTest, BadTrackFilesAreRefused) {
     EXPECT_EQ(mode(), "playing");
     g_now += 1;
     EXPECT_EQ(mode(), "stopped");
+}
+
+TEST_F(MciDeviceTest, ExtensibleHeaderWithPcmSubFormatPlaysAsPlainPcm) {
+    // 16-bit stereo with the extensible header: left 8000, right -8000.
+    WaveSpec wave;
+    wave.channels = 2;
+    wave.bits = 16;
+    wave.extensible = true;
+    for (int i = 0; i < 100; i++) {
+        appendU16(wave.samples, 8000);
+        appendU16(wave.samples, static_cast<uint16_t>(-8000));
+    }
+    writeBytes(music_ + "/2.wav", waveBytes(wave));
+    WaveSpec twelveBits = oneSecond(0x80);
+    twelveBits.bits = 16;
+    twelveBits.extensible = true;
+    twelveBits.validBits = 12; // the low bits of each sample are zero: still 16-bit PCM
+    twelveBits.samples.resize(2 * 22050, 0);
+    writeBytes(music_ + "/3.wav", waveBytes(twelveBits));
+    auto* output = new SoftwareDirectSound(22050);
+    mciSetAudioOutput(output);
+    static std::vector<std::string> s_log;
+    s_log.clear();
+    mciSetLogOutput([](const char* line) { s_log.emplace_back(line); });
+    openDisc();
+
+    ASSERT_EQ(send("play cdx from 2 to 3"), 0u);
+    std::vector<int16_t> block(2 * 120);
+    output->render(block.data(), 120);
+    EXPECT_EQ(block[0], 8000);
+    EXPECT_EQ(block[1], -8000);
+    EXPECT_EQ(block[2 * 99 + 1], -8000);
+    EXPECT_EQ(block[2 * 110], 0);
+    ASSERT_EQ(send("play cdx from 3 to 4"), 0u);
+    EXPECT_EQ(mode(), "playing");
+    EXPECT_TRUE(s_log.empty()) << s_log.front();
+
+    ASSERT_EQ(send("close cdx"), 0u);
+    mciSetAudioOutput(nullptr);
+    EXPECT_EQ(output->Release(), 0u);
 }
 
 TEST_F(MciDeviceTest, MixerOffersTheCdLineVolume) {
