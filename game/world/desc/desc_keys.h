@@ -13,6 +13,7 @@
 #include "game/world/desc/misc_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,10 +25,11 @@
 enum class KeyForm : uint8_t {
     INT,         // word 2 as an integer, limited to [low, high]
     FLAG,        // word 2: 0 stores 0, anything else 1
-    INT_PAIR,    // words 2 and 3 as integers, each limited to [low, high], as a value pair
+    INT_PAIR,    // words 2 and 3 as integers, each limited to [low, high], as a value pair; a pair
+                 // whose spread does not fit 32 bits is refused
     REAL,        // word 2 as a real
-    SCALED,      // word 2 as a real times scale, made an integer by the entry's rounding
-    SCALED_PAIR, // words 2 and 3 read as SCALED, as a value pair
+    SCALED,      // word 2 as a real times scale, made an integer by the entry's rounding, saturated
+    SCALED_PAIR, // words 2 and 3 read as SCALED, as a value pair refused as INT_PAIR's
     TEXT,        // word 2 as written, cut to the field and terminated
     FORBID_BITS, // word 2: 0 sets the entry's bits in the mask, anything else clears them
     NAME,        // word 2 looked up by the entry's lookup; a miss as the entry's miss rule says
@@ -111,10 +113,25 @@ constexpr int DESC_SOUND_PERMANENT = 1;
 constexpr uint8_t DESC_SOUND_FORCED = 0;
 constexpr uint32_t DESC_SOUND_DELAY = 0;
 
-// A real times scale as an integer, rounded as said.
+// A real as an integer, cut toward zero and saturated to 32 bits as the integers of the words are:
+// "1e30" (or a word too large for a float, read as infinite) gives the largest value. What is not a
+// number gives 0.
+inline int32_t saturatedInt(float value) {
+    // 2^31 is exact as a float; every float below it and at least -2^31 converts when cut.
+    constexpr float TWO_POW_31 = 2147483648.0f;
+    if (std::isnan(value))
+        return 0;
+    if (value >= TWO_POW_31)
+        return std::numeric_limits<int32_t>::max();
+    if (value < -TWO_POW_31)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// A real times scale as an integer, rounded as said and saturated.
 inline int32_t scaleReal(float value, float scale, Rounding rounding) {
     float product = value * scale;
-    return static_cast<int32_t>(rounding == Rounding::ADD_HALF ? product + 0.5f : product);
+    return saturatedInt(rounding == Rounding::ADD_HALF ? product + 0.5f : product);
 }
 
 // Copies the text into the field, cut to what it holds and terminated.
@@ -230,24 +247,20 @@ template <class Owner> bool readKey(const DescKey<Owner>& entry, Owner& owner, c
     case KeyForm::FLAG:
         storeInteger(owner, member, words.intValue[1] != 0 ? 1 : 0);
         return true;
-    case KeyForm::INT_PAIR: {
-        int32_t base = std::clamp(words.intValue[1], entry.low, entry.high);
-        int32_t end = std::clamp(words.intValue[2], entry.low, entry.high);
-        owner.*std::get<ValuePair Owner::*>(member) = {base, end - base};
-        return true;
-    }
+    case KeyForm::INT_PAIR:
+        return makeValuePair(std::clamp(words.intValue[1], entry.low, entry.high),
+                             std::clamp(words.intValue[2], entry.low, entry.high),
+                             owner.*std::get<ValuePair Owner::*>(member));
     case KeyForm::REAL:
         owner.*std::get<float Owner::*>(member) = words.floatValue[1];
         return true;
     case KeyForm::SCALED:
         storeInteger(owner, member, scaleReal(words.floatValue[1], entry.scale, entry.rounding));
         return true;
-    case KeyForm::SCALED_PAIR: {
-        int32_t base = scaleReal(words.floatValue[1], entry.scale, entry.rounding);
-        int32_t end = scaleReal(words.floatValue[2], entry.scale, entry.rounding);
-        owner.*std::get<ValuePair Owner::*>(member) = {base, end - base};
-        return true;
-    }
+    case KeyForm::SCALED_PAIR:
+        return makeValuePair(scaleReal(words.floatValue[1], entry.scale, entry.rounding),
+                             scaleReal(words.floatValue[2], entry.scale, entry.rounding),
+                             owner.*std::get<ValuePair Owner::*>(member));
     case KeyForm::TEXT:
         copyText(std::get<TextField<Owner>>(member)(owner), words.text[1]);
         return true;

@@ -32,6 +32,7 @@ bool DescScript::open(const char* fileName, const Stream& dataFiles) {
         texts_->load(DESC_TEXTS_FILE, dataFiles);
     }
     fileName_ = fileName;
+    includeOpens_ = 0;
     std::unique_ptr<Stream> stream = dataFiles.fileSystem().newStream();
     if (!stream || !stream->open(fileName, OPEN_READ))
         return false;
@@ -72,10 +73,14 @@ bool DescScript::readLine(Tokenizer& words, char* rawLine) {
         }
         if (line[0] == '-')
             continue;
-        if ((line[0] == '#' || line[0] == '@') && depth_ + 1 < DESC_SCRIPT_MAX_FILES) {
+        if ((line[0] == '#' || line[0] == '@') && depth_ + 1 < DESC_SCRIPT_MAX_FILES &&
+            includeOpens_ < DESC_SCRIPT_MAX_INCLUDE_OPENS) {
+            // Only includes that open count: a missing one adds no lines, so it cannot multiply them.
             std::unique_ptr<Stream> include = files_[0]->fileSystem().newStream();
-            if (include && include->open(line + 1, OPEN_READ))
+            if (include && include->open(line + 1, OPEN_READ)) {
                 files_[++depth_] = std::move(include);
+                ++includeOpens_;
+            }
             continue;
         }
         words.split(line);

@@ -1,7 +1,10 @@
 #pragma once
 // The reader of every description-style text file: delivers one statement at a time, split into
-// words, after skipping '-' comments, following '#' and '@' includes (at most 64 files open) and
-// replacing "$name" words by the texts of "desc.lng".
+// words, after skipping '-' comments, following '#' and '@' includes and replacing "$name" words by
+// the texts of "desc.lng". Includes are bounded twice: at most 64 files are open at once, and at most
+// 256 includes are opened in all while one top-level file is read, since a few lines that include
+// their own file would otherwise nest into some 2^63 statements. An include line past either bound is
+// not opened but delivered as a statement, which its caller normally refuses.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +14,8 @@ class TextTable;
 struct Tokenizer;
 
 constexpr int DESC_SCRIPT_MAX_FILES = 64;
-constexpr int DESC_LINE_SIZE = 256; // 255 characters and the terminator
+constexpr int DESC_SCRIPT_MAX_INCLUDE_OPENS = 256; // per top-level file
+constexpr int DESC_LINE_SIZE = 256;                // 255 characters and the terminator
 
 class DescScript {
   public:
@@ -30,6 +34,8 @@ class DescScript {
     void reset();
     const char* fileName() const { return fileName_.c_str(); }
     int depth() const { return depth_; }
+    // Includes opened since the top-level file was opened.
+    int includeOpens() const { return includeOpens_; }
 
   private:
     void replaceTexts(Tokenizer& words) const;
@@ -37,6 +43,7 @@ class DescScript {
     std::unique_ptr<TextTable> texts_;
     std::string fileName_;
     int depth_ = -1;
+    int includeOpens_ = 0;
     std::unique_ptr<Stream> files_[DESC_SCRIPT_MAX_FILES];
     char line_[DESC_LINE_SIZE] = {};
 };

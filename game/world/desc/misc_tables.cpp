@@ -264,8 +264,7 @@ bool readAiWait(MiscSettings& s, const Tokenizer& words) {
     const char* key = words.lowerText[0];
     for (int i = 0; i < AI_WAIT_PAIR_KEYED; ++i) {
         if (std::strcmp(key, AI_PAIR_KEYS[i].key) == 0) {
-            s.aiWaitPairs[i] = {words.intValue[1], words.intValue[2] - words.intValue[1]};
-            return true;
+            return makeValuePair(words.intValue[1], words.intValue[2], s.aiWaitPairs[i]);
         }
     }
     for (int i = 0; i < AI_WAIT_VALUE_KEYED; ++i) {
@@ -425,11 +424,12 @@ bool parseProtectionRow(int index, const Tokenizer& words, ProtectionTable& tabl
 
 void applyHitArmor(int32_t hitType, int32_t& damage, int32_t armor) {
     const MiscSettings& s = miscTables.settings;
-    float t = static_cast<float>(256 - armor) * s.damageSlope[hitType] + s.damageIntercept[hitType];
+    float t = static_cast<float>(256 - int64_t{armor}) * s.damageSlope[hitType] + s.damageIntercept[hitType];
     float d = static_cast<float>(damage);
     if (t >= d) {
         damage = 0;
         return;
     }
-    damage = static_cast<int32_t>(std::min(d, (d - t) * d / static_cast<float>(s.shotDelta[hitType])));
+    // Never above the damage; a negative damage can give less than an integer holds.
+    damage = saturatedInt(std::min(d, (d - t) * d / static_cast<float>(s.shotDelta[hitType])));
 }

@@ -39,6 +39,16 @@ struct ValuePair {
     int32_t spread;
 };
 
+// The pair "a b" into `pair`; false, leaving it unchanged, when b - a does not fit 32 bits. So a pair
+// read from a file always has base + spread = b, which does not overflow.
+[[nodiscard]] inline bool makeValuePair(int32_t a, int32_t b, ValuePair& pair) {
+    int64_t spread = int64_t{b} - a;
+    if (spread < INT32_MIN || spread > INT32_MAX)
+        return false;
+    pair = {a, static_cast<int32_t>(spread)};
+    return true;
+}
+
 // A table of pass-through factors in 1/256 per hit type: 256 lets everything through, 0 nothing.
 using ProtectionTable = ValuePair[HIT_TYPE_CAPACITY][PROTECTION_ENTRIES];
 

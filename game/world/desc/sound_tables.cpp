@@ -106,8 +106,11 @@ bool findSpeaker(const Tokenizer& words, Speaker& speaker) {
 
 // The variant of word 4, 0 or 1; false for any other: only variants 1 and 2 have a place in the tables.
 bool variantOf(const Tokenizer& words, int32_t& variant) {
+    // Checked before the subtraction, which the smallest integer would overflow.
+    if (words.intValue[3] < 1 || words.intValue[3] > SOUND_VARIANTS)
+        return false;
     variant = words.intValue[3] - 1;
-    return variant >= 0 && variant < SOUND_VARIANTS;
+    return true;
 }
 
 // "diesound type nation sound...".

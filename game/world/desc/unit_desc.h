@@ -4,7 +4,8 @@
 // never write it.
 //
 // Value pairs "a b" are kept as base a and spread b - a; users take base + ((spread * skill) >> 15)
-// with the unit's skill 0..32767. A fixed pair holds both numbers times 256.
+// with the unit's skill 0..32767, the product in 64 bits since a spread may take any 32-bit value.
+// A fixed pair holds both numbers times 256.
 #include "game/view/sound_ref.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/desc_keys.h"

@@ -2,6 +2,8 @@
 #include "game/world/desc/desc_keys.h"
 #include "tests/game/world/desc/desc_fixture.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct Sample {
     int32_t rounded = 0;
     ValuePair single = {9, 9};
     ValuePair speed = {0, 0};
+    ValuePair span = {0, 0};
     char label[6] = {};
     uint16_t mask = 0x00F0;
     int32_t nation = 0;
@@ -49,6 +52,7 @@ constexpr DescKey<Sample> SAMPLE_KEYS[] = {
      .rounding = Rounding::ADD_HALF},
     {.key = "single", .form = KeyForm::SCALED, .member = &Sample::single, .scale = 10.0f},
     {.key = "speed", .form = KeyForm::SCALED_PAIR, .member = &Sample::speed, .scale = 256.0f},
+    {.key = "span", .form = KeyForm::INT_PAIR, .member = &Sample::span},
     {.key = "label", .form = KeyForm::TEXT, .member = &textField<Sample, &Sample::label>},
     {.key = "wet", .form = KeyForm::FORBID_BITS, .member = &Sample::mask, .bits = 0x0F00},
     {.key = "nation", .form = KeyForm::NAME, .member = &Sample::nation, .lookup = byName<nationByName>},
@@ -186,6 +190,57 @@ TEST_F(DescKeysTest, FlagsPairsRealsAndScaledValues) {
     EXPECT_EQ(read("speed 1.5 1"), KeyAnswer::ACCEPTED);
     EXPECT_EQ(sample_.speed.base, 384);
     EXPECT_EQ(sample_.speed.spread, -128);
+}
+
+TEST_F(DescKeysTest, ScaledValuesSaturateToThirtyTwoBits) {
+    constexpr int32_t MOST = std::numeric_limits<int32_t>::max();
+    constexpr int32_t LEAST = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        const char* line;
+        int32_t Sample::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"huge", "cut 1e30", &Sample::cut, MOST},
+        {"huge negative", "cut -1e30", &Sample::cut, LEAST},
+        {"past a float, read as infinite", "cut 1e99", &Sample::cut, MOST},
+        {"negative past a float", "cut -1e99", &Sample::cut, LEAST},
+        {"just past 32 bits", "cut 8388608", &Sample::cut, MOST}, // 2^23 * 256 = 2^31
+        {"least integer", "cut -8388608", &Sample::cut, LEAST},   // exactly -2^31
+        {"largest float below 2^31", "cut 8388607.5", &Sample::cut, 2147483520},
+        {"rounded after the scale", "rounded 1e30", &Sample::rounded, MOST},
+    };
+    for (const Case& c : cases) {
+        sample_.*c.field = 0;
+        EXPECT_EQ(read(c.line), KeyAnswer::ACCEPTED) << c.name;
+        EXPECT_EQ(sample_.*c.field, c.expected) << c.name;
+    }
+}
+
+TEST_F(DescKeysTest, APairWhoseSpreadDoesNotFitIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* line;
+        KeyAnswer answer;
+        ValuePair after;
+    };
+    const Case cases[] = {
+        {"widest that fits", "span -2147483648 -1", KeyAnswer::ACCEPTED, {INT32_MIN, INT32_MAX}},
+        {"narrowest that fits", "span 2147483647 -1", KeyAnswer::ACCEPTED, {INT32_MAX, INT32_MIN}},
+        {"one past the widest", "span -2147483648 0", KeyAnswer::REFUSED, {7, 8}},
+        {"one past the narrowest", "span 2147483647 -2", KeyAnswer::REFUSED, {7, 8}},
+        {"saturated words", "span -99999999999 99999999999", KeyAnswer::REFUSED, {7, 8}},
+        {"scaled past 32 bits apart", "speed 1e30 -1e30", KeyAnswer::REFUSED, {7, 8}},
+        {"scaled, each saturated", "speed 1e30 1e31", KeyAnswer::ACCEPTED, {INT32_MAX, 0}},
+    };
+    for (const Case& c : cases) {
+        sample_.span = sample_.speed = {7, 8};
+        EXPECT_EQ(read(c.line), c.answer) << c.name;
+        const ValuePair& pair = std::string(c.line).starts_with("span") ? sample_.span : sample_.speed;
+        EXPECT_EQ(pair.base, c.after.base) << c.name;
+        EXPECT_EQ(pair.spread, c.after.spread) << c.name;
+    }
 }
 
 TEST_F(DescKeysTest, TextsAreKeptAsWrittenAndCutToTheirField) {

@@ -74,6 +74,46 @@ TEST_F(DescScriptTest, SelfInclusionStopsAtSixtyFourOpenFiles) {
     EXPECT_EQ(afters, DESC_SCRIPT_MAX_FILES);
 }
 
+TEST_F(DescScriptTest, IncludesPastTheOpenBudgetAreDeliveredAsStatements) {
+    constexpr int EXTRA = 5;
+    std::vector<std::string> lines(DESC_SCRIPT_MAX_INCLUDE_OPENS + EXTRA, "#part");
+    lines.push_back("-missing includes cost nothing");
+    lines.push_back("#nowhere");
+    lines.push_back("last 1");
+    writer_.writeLines("many", lines);
+    writer_.writeLines("part", {"x"});
+    std::vector<std::string> found = statements("many");
+    std::vector<std::string> expected(DESC_SCRIPT_MAX_INCLUDE_OPENS, "x");
+    expected.insert(expected.end(), EXTRA, "#part");
+    expected.insert(expected.end(), {"#nowhere", "last|1"});
+    EXPECT_EQ(found, expected);
+
+    // The budget belongs to one top-level file: reading the file again follows its includes again.
+    EXPECT_EQ(statements("many"), expected);
+}
+
+TEST_F(DescScriptTest, TwoSelfIncludesEndAfterTheOpenBudget) {
+    // Followed only by depth, these lines would nest into some 2^63 statements.
+    writer_.writeLines("tree", {"#tree", "@tree", "after"});
+    remount();
+    DescScript script;
+    ResourceStream dataFiles;
+    ASSERT_EQ(script.open("tree", dataFiles), 1);
+    Tokenizer words;
+    int includeLines = 0, afters = 0;
+    while (script.readLine(words)) {
+        ASSERT_LE(includeLines + afters, 4 * DESC_SCRIPT_MAX_INCLUDE_OPENS) << "reading does not end";
+        std::string key = words.text[0];
+        includeLines += key == "#tree" || key == "@tree";
+        afters += key == "after";
+    }
+    EXPECT_EQ(script.includeOpens(), DESC_SCRIPT_MAX_INCLUDE_OPENS);
+    // Every file that was opened, the top-level one too, is read to its end.
+    EXPECT_EQ(afters, DESC_SCRIPT_MAX_INCLUDE_OPENS + 1);
+    // Each opened file has two include lines, and all but the opened ones are delivered.
+    EXPECT_EQ(includeLines, DESC_SCRIPT_MAX_INCLUDE_OPENS + 2);
+}
+
 TEST_F(DescScriptTest, DollarWordsTakeTheirTextsAndTheRawLineKeepsTheName) {
     writer_.writeTexts({{"TankName", "Heavy Tank Mk II"}, {"Long", std::string(70, 'x')}, {"Key", "Health"}});
     writer_.writeLines("file", {"name $TankName", "$Key 5", "other $Long", "gone $Unknown end"});

@@ -1,8 +1,10 @@
 #include "engine/text/tokenizer.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/desc_script.h"
 #include "game/world/desc/misc_tables.h"
 #include "tests/game/world/desc/desc_fixture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +183,15 @@ TEST_F(MiscTablesTest, RefusedStatementsAreReportedAndReadingGoesOn) {
     EXPECT_EQ(settings().looseScore, 3);
 }
 
+TEST_F(MiscTablesTest, AFileIncludingItselfTwiceLoadsAndReportsEachIncludeLeftOver) {
+    loadWithSettings({"#misc\\misc", "@misc\\misc", "winscore 5"});
+    EXPECT_EQ(settings().winScore, 5);
+    std::vector<std::string> found = errors("KZ_DESC_MISC");
+    // Of the two include lines of each opened file, those not opened come back as refused keys.
+    EXPECT_EQ(found.size(), static_cast<size_t>(DESC_SCRIPT_MAX_INCLUDE_OPENS + 2));
+    EXPECT_EQ(found.front(), "Error in \"desc\\misc\\misc\" key: #misc\\misc\n");
+}
+
 TEST_F(MiscTablesTest, EqualArmourValuesAndAZeroDeltaAreRefused) {
     loadWithSettings({"shot_armor shell 100 200", "shot_damage shell 10 30", "shot_armor shell 50 50",
                       "shot_delta shell 0", "shot_delta shell -3", "shot_delta shell 4"});
@@ -215,6 +226,39 @@ TEST_F(MiscTablesTest, ApplyHitArmorFollowsTheDamageLine) {
         int32_t damage = c.damage;
         applyHitArmor(c.hit, damage, c.armor);
         EXPECT_EQ(damage, c.expected) << c.hit << " " << c.damage << " " << c.armor;
+    }
+}
+
+TEST_F(MiscTablesTest, AWaitPairTooFarApartIsRefusedAndReported) {
+    loadWithSettings({"ai_soldwaitgoin 5 20", "ai_soldwaitgoin -2147483648 2147483647",
+                      "ai_tankwaitrndmove 2147483647 -2147483648"});
+    EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].base, 5);
+    EXPECT_EQ(settings().aiWaitPairs[AI_SOLD_WAIT_GOIN].spread, 15);
+    EXPECT_EQ(settings().aiWaitPairs[AI_TANK_WAIT_RND_MOVE].base, 160); // the default stays
+    EXPECT_EQ(errors("KZ_DESC_MISC"),
+              (std::vector<std::string>{"Error in \"desc\\misc\\misc\" key: ai_soldwaitgoin\n",
+                                        "Error in \"desc\\misc\\misc\" key: ai_tankwaitrndmove\n"}));
+}
+
+TEST_F(MiscTablesTest, ApplyHitArmorSaturatesAtTheEndsOfItsRange) {
+    // shell: slope 0, intercept -2000000000: a threshold far below any damage that is not negative.
+    loadWithSettings({"shot_armor shell 0 1", "shot_damage shell -2000000000 -2000000000"});
+    struct Case {
+        const char* name;
+        int32_t damage;
+        int32_t armor;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"least armour", 10, INT32_MIN, 10},
+        {"greatest armour", 10, INT32_MAX, 10},
+        // (d - t) * d is far below what an integer holds.
+        {"negative damage", -1000000, 0, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        int32_t damage = c.damage;
+        applyHitArmor(1, damage, c.armor);
+        EXPECT_EQ(damage, c.expected) << c.name;
     }
 }
 

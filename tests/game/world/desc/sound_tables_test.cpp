@@ -1,4 +1,5 @@
 #include "game/world/desc/desc.h"
+#include "game/world/desc/desc_script.h"
 #include "game/world/desc/sound_tables.h"
 #include "tests/game/world/desc/desc_fixture.h"
 
@@ -107,6 +108,24 @@ TEST_F(SoundTablesTest, AMissingSoundsFileFailsTheMiscLoad) {
 TEST_F(SoundTablesTest, ANewLoadStartsFromEmptyTables) {
     loadWithSounds({"sayselect soldier german 1 hello 0.7"});
     loadWithSounds({});
+    EXPECT_FLOAT_EQ(selectSound(SOLDIER, NATION_GERMAN, 0)->volume, 0.0f);
+}
+
+TEST_F(SoundTablesTest, AFileIncludingItselfTwiceLoadsAndReportsEachIncludeLeftOver) {
+    loadWithSounds({"#misc\\sounds", "#misc\\sounds", "diesound soldier german aargh 0.5"});
+    EXPECT_FLOAT_EQ(deathSound(SOLDIER, NATION_GERMAN)->volume, 0.5f);
+    EXPECT_EQ(errors("KZ_DESC_MISC_SOUND").size(), static_cast<size_t>(DESC_SCRIPT_MAX_INCLUDE_OPENS + 2));
+}
+
+TEST_F(SoundTablesTest, AVariantOfTheLeastIntegerIsRefused) {
+    loadWithSounds({"sayselect soldier german -2147483648 hello 0.7",
+                    "scream tanker russian -2147483648 5 "
+                    "enemyinsight oi 0.2",
+                    "sayack soldier german 3 stop halt"});
+    EXPECT_EQ(errors("KZ_DESC_MISC_SOUND"),
+              (std::vector<std::string>{"Error in \"desc\\misc\\sounds\" key: sayselect\n",
+                                        "Error in \"desc\\misc\\sounds\" key: scream\n",
+                                        "Error in \"desc\\misc\\sounds\" key: sayack\n"}));
     EXPECT_FLOAT_EQ(selectSound(SOLDIER, NATION_GERMAN, 0)->volume, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 #include "game/world/desc/unit_desc.h"
 #include "tests/game/world/desc/desc_fixture.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,18 @@ TEST_F(UnitDescTest, ValuePairsAndClampedValues) {
 }
 
 // Each key on a fresh description, so that every other value keeps its default.
+TEST_F(UnitDescTest, HugeTimesSaturateAndPairsTooFarApartAreRefused) {
+    ArmourDesc desc("t");
+    ASSERT_EQ(parse(desc, {"reload1 1 1e30"}), 1);
+    EXPECT_EQ(desc.reload1Time, INT32_MAX);
+    ASSERT_EQ(parse(desc, {"repair 1 -1e30"}), 1);
+    EXPECT_EQ(desc.repairTime, INT32_MIN);
+    ASSERT_EQ(parse(desc, {"alarmrange 4 9"}), 1);
+    EXPECT_EQ(parse(desc, {"alarmrange -2147483648 2147483647"}), 0);
+    EXPECT_EQ(desc.alarmRange.base, 4);
+    EXPECT_EQ(desc.alarmRange.spread, 5);
+}
+
 TEST_F(UnitDescTest, EveryValueKeyFillsItsValueWithItsScale) {
     using Value = int32_t (*)(const ArmourDesc&);
     struct Case {
