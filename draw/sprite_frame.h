@@ -174,17 +174,18 @@ struct ShadowRuns {
 using Rle7PaletteRuns = Rle7Runs<1>;
 using Rle7DirectRuns = Rle7Runs<2>;
 
-// The pixels of one row's runs, as long as every run is whole and covers at least one pixel.
+// The pixels of one row's runs, as long as every run is whole and every literal run covers at least
+// one pixel. A one-item or transparent run of no pixels draws nothing and passes.
 struct RowCheck {
     uint32_t pixels = 0;
 
     bool add(int32_t count) {
         pixels += static_cast<uint32_t>(count);
-        return count != 0;
+        return true;
     }
+    bool literal(const uint8_t*, int32_t count, bool whole) { return whole && count != 0 && add(count); }
+    bool blended(const uint8_t*, int32_t count, bool whole) { return whole && count != 0 && add(count); }
     bool skip(int32_t count) { return add(count); }
-    bool literal(const uint8_t*, int32_t count, bool whole) { return whole && add(count); }
-    bool blended(const uint8_t*, int32_t count, bool whole) { return whole && add(count); }
     bool fill(const uint8_t*, int32_t count) { return add(count); }
     bool cut() { return false; }
 };
@@ -217,8 +218,8 @@ template <typename Runs> size_t checkFrame(const uint8_t* data, size_t size) {
 } // namespace sprite_runs
 
 // Checks that `size` bytes hold a whole frame whose runs are those of `runs` (7-bit palette runs for
-// RLE7, ALPHA and unknown tags): every row count lies inside the bytes, every run has a count of at
-// least 1 and its data inside its row, the runs use up each row exactly, and no row covers more
+// RLE7, ALPHA and unknown tags): every row count lies inside the bytes, every literal run has a count
+// of at least 1, every run its data inside its row, the runs use up each row exactly, and no row covers more
 // pixels than `width`. Answers the frame's size in bytes, or 0 when the frame is broken.
 inline size_t checkSpriteFrame(const uint8_t* data, size_t size, SpriteEncoding runs) {
     if (data == nullptr || size < SPRITE_HEADER_BYTES)

@@ -1,13 +1,14 @@
 #include "engine/data/data.h"
 #include "engine/data/data_local.h"
+#include "engine/data/inflated_file.h"
 #include "engine/data/record_pack.h"
 
-#include "draw/sprite_frame.h"
 #include "engine/bytes/byte_reader.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/error_box.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,53 +17,69 @@ namespace {
 constexpr const char* KZFILE = "KZFILE";
 constexpr const char* FILE_NOT_FOUND = "File not found %s\n";
 constexpr const char* DAMAGED_FILE = "Damaged file %s\n";
-constexpr uint32_t READ_CHUNK = 65536;
-// A file size that only reading the file can tell (gzip-packed files); sizes below 0 skip the checks
-// against the size, and the short reads catch what they would have.
-constexpr int64_t SIZE_UNKNOWN = -1;
 
-// Reads up to `limit` bytes to the end of the stream; false when there are more.
-bool readRest(Stream& stream, std::vector<uint8_t>& out, uint32_t limit) {
-    out.clear();
-    for (;;) {
-        size_t have = out.size();
-        out.resize(have + READ_CHUNK);
-        int32_t got = stream.read(out.data() + have, READ_CHUNK);
-        out.resize(have + (got > 0 ? static_cast<size_t>(got) : 0));
-        if (out.size() > limit)
+// A data file opened for a loader: the resource stream itself, or for a gzip-packed file its content
+// inflated into memory, so that every loader knows the size and checks against it the same way.
+class DataFile {
+  public:
+    // Opens the name, inflating at most `limit` bytes of a gzip-packed file; false, after the error
+    // box, when the file is missing or damaged.
+    [[nodiscard]] bool open(const char* name, uint32_t limit) {
+        if (KZ_file_open(name, resource_, FILE_OPEN_SHOW_ERROR) == 0)
             return false;
-        if (got <= 0)
+        if (!resource_.isGzipPacked())
             return true;
-    }
-}
-
-// The bytes from the current position to the end: a gzip-packed file shows its length only when
-// it is read, so it is read whole into `content`.
-bool restOfFile(ResourceStream& stream, std::vector<uint8_t>& content, int32_t& rest, uint32_t limit) {
-    if (stream.isGzipPacked()) {
-        if (!readRest(stream, content, limit))
+        const InflateResult result = inflated_.fill(resource_, limit);
+        resource_.close();
+        if (result == InflateResult::DAMAGED) {
+            reportDamagedFile(name);
             return false;
-        rest = static_cast<int32_t>(content.size());
+        }
+        inflatedUsed_ = true;
+        complete_ = result == InflateResult::WHOLE;
         return true;
     }
-    int32_t size = stream.size();
-    int32_t position = stream.tell();
+    Stream& stream() { return inflatedUsed_ ? static_cast<Stream&>(inflated_) : resource_; }
+    // False when the limit of the open cut the file: its size and its end are not known.
+    bool complete() const { return complete_; }
+
+  private:
+    ResourceStream resource_;
+    InflatedFile inflated_;
+    bool inflatedUsed_ = false;
+    bool complete_ = true;
+};
+
+bool seekTo(Stream& stream, int32_t offset) {
+    return offset == FILE_OFFSET_CURRENT || stream.seek(offset, STREAM_SEEK_START) == offset;
+}
+
+// Reads exactly count bytes; false when the file ends first or its bytes cannot be read, the latter
+// reported as damage.
+bool readExactly(Stream& stream, void* buffer, uint32_t count, const char* name) {
+    if (count == 0 || stream.read(buffer, count) == static_cast<int32_t>(count))
+        return true;
+    if (stream.failed())
+        reportDamagedFile(name);
+    return false;
+}
+
+// The bytes from the current position to the end; false when the position is past it.
+bool restOfFile(Stream& stream, int32_t& rest) {
+    const int32_t size = stream.size();
+    const int32_t position = stream.tell();
     if (size < 0 || position < 0 || position > size)
         return false;
     rest = size - position;
     return true;
 }
 
-bool openData(const char* name, ResourceStream& stream) {
-    return KZ_file_open(name, stream, FILE_OPEN_SHOW_ERROR) != 0;
-}
-
-bool seekTo(Stream& stream, int32_t offset) {
-    return offset == FILE_OFFSET_CURRENT || stream.seek(offset, STREAM_SEEK_START) == offset;
-}
-
-void reportDamaged(const char* name) {
-    showError(KZFILE, DAMAGED_FILE, name);
+// The most bytes a load of `count` bytes from `offset` needs to see of a gzip-packed file, when the
+// whole of it may hold no more than `capacity` past the offset.
+uint32_t inflateLimit(int32_t offset, int32_t count, uint32_t capacity) {
+    const uint64_t start = offset > 0 ? static_cast<uint64_t>(offset) : 0;
+    const uint64_t need = start + (count == FILE_COUNT_REST ? capacity : static_cast<uint32_t>(count));
+    return static_cast<uint32_t>(std::min<uint64_t>(need, STREAM_MAX_TRANSFER));
 }
 
 // Reads n little-endian words from the stream.
@@ -84,28 +101,7 @@ bool offsetsValid(const uint32_t* offsets, uint32_t n, uint32_t tableEnd, int64_
     for (uint32_t i = 0; i < n; ++i)
         if (offsets[i + 1] < offsets[i])
             return false;
-    return fileSize < 0 || offsets[n] <= fileSize;
-}
-
-// The item's bytes hold the whole frame its encoding tag announces.
-bool frameIsWhole(const uint8_t* item, size_t size) {
-    if (size < SPRITE_HEADER_BYTES)
-        return false;
-    switch (static_cast<SpriteEncoding>(item[8])) {
-    case SpriteEncoding::RLE7:
-    case SpriteEncoding::RLE6:
-    case SpriteEncoding::SHADOW:
-    case SpriteEncoding::DIRECT:
-    case SpriteEncoding::ALPHA:
-        return checkSpriteFrame(item, size, static_cast<SpriteEncoding>(item[8])) != 0;
-    default:
-        return false;
-    }
-}
-
-// A stream's size when the format needs it for a check.
-int64_t knownSize(ResourceStream& stream) {
-    return stream.isGzipPacked() ? SIZE_UNKNOWN : stream.size();
+    return offsets[n] <= fileSize;
 }
 } // namespace
 
@@ -118,25 +114,23 @@ uint32_t KZ_file_open(const char* name, Stream& stream, uint32_t quiet) {
 }
 
 uint32_t KZ_file_read(const char* name, int32_t offset, void* buffer, int32_t capacity, int32_t count) {
-    ResourceStream stream;
-    if (!openData(name, stream))
+    if (capacity < 0 || count < FILE_COUNT_REST)
         return 0;
-    if (!seekTo(stream, offset) || capacity < 0 || count < FILE_COUNT_REST)
+    DataFile file;
+    if (!file.open(name, inflateLimit(offset, count, static_cast<uint32_t>(capacity))))
+        return 0;
+    Stream& stream = file.stream();
+    if (!seekTo(stream, offset))
         return 0;
     if (count == FILE_COUNT_REST) {
-        std::vector<uint8_t> content;
         int32_t rest = 0;
-        if (!restOfFile(stream, content, rest, static_cast<uint32_t>(capacity)) || rest > capacity)
+        if (!file.complete() || !restOfFile(stream, rest))
             return 0;
-        if (stream.isGzipPacked()) {
-            std::memcpy(buffer, content.data(), content.size());
-            return 1;
-        }
         count = rest;
     }
     if (count > capacity)
         return 0;
-    return stream.read(buffer, static_cast<uint32_t>(count)) == count ? 1 : 0;
+    return readExactly(stream, buffer, static_cast<uint32_t>(count), name) ? 1 : 0;
 }
 
 void* KZ_file_load(const char* name, int32_t offset, int32_t count, uint32_t* loadedSize) {
@@ -150,25 +144,22 @@ void* loadFileBlock(const char* name, int32_t offset, int32_t count, uint32_t* l
         *loadedSize = 0;
     if (count == 0 || count < FILE_COUNT_REST)
         return nullptr;
-    ResourceStream stream;
-    if (!openData(name, stream) || !seekTo(stream, offset))
+    DataFile file;
+    if (!file.open(name, inflateLimit(offset, count, STREAM_MAX_TRANSFER)))
         return nullptr;
-    std::vector<uint8_t> content;
-    bool whole = count == FILE_COUNT_REST;
-    if (whole) {
+    Stream& stream = file.stream();
+    if (!seekTo(stream, offset))
+        return nullptr;
+    if (count == FILE_COUNT_REST) {
         int32_t rest = 0;
-        if (!restOfFile(stream, content, rest, STREAM_MAX_TRANSFER))
+        if (!file.complete() || !restOfFile(stream, rest) || rest == 0)
             return nullptr;
         count = rest;
-        if (count == 0)
-            return nullptr;
     }
     auto* block = static_cast<uint8_t*>(KZ_mem_alloc(static_cast<uint32_t>(count), "%s", tag));
     if (block == nullptr)
         return nullptr;
-    bool read = whole && stream.isGzipPacked() ? (std::memcpy(block, content.data(), content.size()), true)
-                                               : stream.read(block, static_cast<uint32_t>(count)) == count;
-    if (!read) {
+    if (!readExactly(stream, block, static_cast<uint32_t>(count), name)) {
         KZ_mem_free(block);
         return nullptr;
     }
@@ -178,19 +169,25 @@ void* loadFileBlock(const char* name, int32_t offset, int32_t count, uint32_t* l
 }
 
 void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n) {
-    ResourceStream stream;
-    if (!openData(name, stream))
+    DataFile file;
+    if (!file.open(name, STREAM_MAX_TRANSFER))
         return nullptr;
-    if (n < 0 || n > (INT32_MAX - 4) / 4) {
-        reportDamaged(name);
+    Stream& stream = file.stream();
+    if (n < 0 || n > (INT32_MAX - 4) / 4 || !file.complete()) {
+        reportDamagedFile(name);
         return nullptr;
     }
     const uint32_t count = static_cast<uint32_t>(n);
-    std::vector<uint32_t> offsets(count + 1);
     const uint32_t tableEnd = 4 * count + 4;
+    // The count comes from a description: the table it implies must fit the file before it is read.
+    if (int64_t{tableEnd} > stream.size()) {
+        reportDamagedFile(name);
+        return nullptr;
+    }
+    std::vector<uint32_t> offsets(count + 1);
     if (!readWords(stream, offsets.data(), count + 1) ||
-        !offsetsValid(offsets.data(), count, tableEnd, knownSize(stream))) {
-        reportDamaged(name);
+        !offsetsValid(offsets.data(), count, tableEnd, stream.size())) {
+        reportDamagedFile(name);
         return nullptr;
     }
     uint32_t dataSize = offsets[count] - tableEnd;
@@ -202,51 +199,40 @@ void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n) {
     }
     if (stream.read(block, dataSize) != static_cast<int32_t>(dataSize)) {
         KZ_mem_free(block);
-        reportDamaged(name);
+        reportDamagedFile(name);
         return nullptr;
     }
-    // Drawers read frames in place and trust their rows: every item must be a whole frame of the
-    // runs its tag names before anyone may draw it. An empty item is no frame at all.
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* item = block + (offsets[i] - tableEnd);
-        const size_t itemSize = offsets[i + 1] - offsets[i];
-        if (itemSize == 0) {
-            items[i] = nullptr;
-            continue;
-        }
-        if (!frameIsWhole(item, itemSize)) {
-            KZ_mem_free(block);
-            reportDamaged(name);
-            return nullptr;
-        }
-        items[i] = item;
-    }
+    // The pack knows only where items lie; whether an item is a sprite frame is for the sprite table
+    // that takes it (makeSpriteTable).
+    for (uint32_t i = 0; i < count; ++i)
+        items[i] = offsets[i + 1] > offsets[i] ? block + (offsets[i] - tableEnd) : nullptr;
     return block;
 }
 
 uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
-    ResourceStream stream;
-    if (!openData(name, stream))
+    DataFile file;
+    if (!file.open(name, STREAM_MAX_TRANSFER))
         return nullptr;
+    Stream& stream = file.stream();
     uint32_t count = 0;
-    int64_t fileSize = knownSize(stream);
-    if (!readWords(stream, &count, 1) || count > RECORD_PACK_MAX_COUNT ||
-        (fileSize >= 0 && recordPackDataStart(count) > fileSize)) {
-        reportDamaged(name);
+    const int64_t fileSize = stream.size();
+    if (!file.complete() || !readWords(stream, &count, 1) || count > RECORD_PACK_MAX_COUNT ||
+        recordPackDataStart(count) > fileSize) {
+        reportDamagedFile(name);
         return nullptr;
     }
     std::vector<uint32_t> offsets(size_t{count} + 1);
     const uint32_t tableEnd = recordPackDataStart(count);
     if (!readWords(stream, offsets.data(), count + 1) ||
         !offsetsValid(offsets.data(), count, tableEnd, fileSize)) {
-        reportDamaged(name);
+        reportDamagedFile(name);
         return nullptr;
     }
     // The record pointers sit in front of the data in the same block.
     const uint32_t dataSize = offsets[count] - tableEnd;
     const uint64_t pointerBytes = (uint64_t{count} + 1) * sizeof(uint8_t*);
     if (pointerBytes + dataSize > UINT32_MAX - 64) {
-        reportDamaged(name);
+        reportDamagedFile(name);
         return nullptr;
     }
     auto** block =
@@ -256,7 +242,7 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
     uint8_t* data = reinterpret_cast<uint8_t*>(block) + pointerBytes;
     if (dataSize > 0 && stream.read(data, dataSize) != static_cast<int32_t>(dataSize)) {
         KZ_mem_free(block);
-        reportDamaged(name);
+        reportDamagedFile(name);
         return nullptr;
     }
     for (uint32_t i = 0; i <= count; ++i)
@@ -267,15 +253,8 @@ uint8_t** KZ_rs2_load(const char* name, uint32_t* countOut) {
 }
 
 namespace {
-// The size to check offsets against.
-int64_t checkableSize(Stream& stream) {
-    if (auto* resource = dynamic_cast<ResourceStream*>(&stream))
-        return knownSize(*resource);
-    int32_t size = stream.size();
-    return size > 0 ? size : SIZE_UNKNOWN;
-}
-
-// Offsets of record `index` of an open record pack: the record lies in [begin, end).
+// Offsets of record `index` of an open record pack whose size is known: the record lies in
+// [begin, end).
 bool recordRange(Stream& stream, int32_t index, uint32_t& begin, uint32_t& end) {
     uint32_t count = 0;
     if (index < 0 || stream.seek(0, STREAM_SEEK_START) != 0 || !readWords(stream, &count, 1) ||
@@ -287,35 +266,46 @@ bool recordRange(Stream& stream, int32_t index, uint32_t& begin, uint32_t& end) 
         return false;
     begin = pair[0];
     end = pair[1];
-    int64_t size = checkableSize(stream);
-    return begin >= recordPackDataStart(count) && begin <= end && (size < 0 || end <= size) &&
-           end <= INT32_MAX;
+    return begin >= recordPackDataStart(count) && begin <= end && int64_t{end} <= stream.size();
 }
 } // namespace
 
 int32_t KZ_rs2_readRecord(const char* name, int32_t index, void* buffer, int32_t capacity) {
-    ResourceStream stream;
-    if (!openData(name, stream))
+    DataFile file;
+    if (!file.open(name, STREAM_MAX_TRANSFER))
         return 0;
+    Stream& stream = file.stream();
     uint32_t begin = 0, end = 0;
-    if (!recordRange(stream, index, begin, end)) {
-        reportDamaged(name);
+    if (!file.complete() || !recordRange(stream, index, begin, end)) {
+        reportDamagedFile(name);
         return 0;
     }
     if (begin == end || capacity <= 0)
         return 0;
     uint32_t want =
         end - begin < static_cast<uint32_t>(capacity) ? end - begin : static_cast<uint32_t>(capacity);
-    if (stream.seek(static_cast<int32_t>(begin), STREAM_SEEK_START) != static_cast<int32_t>(begin))
+    if (stream.seek(static_cast<int32_t>(begin), STREAM_SEEK_START) != static_cast<int32_t>(begin) ||
+        !readExactly(stream, buffer, want, name))
         return 0;
-    int32_t got = stream.read(buffer, want);
-    return got > 0 ? got : 0;
+    return static_cast<int32_t>(want);
 }
 
-uint32_t KZ_rs2_loadRecords(Stream& stream, uint8_t** records, const uint8_t* wanted, int32_t count) {
+uint32_t KZ_rs2_loadRecords(Stream& packStream, uint8_t** records, const uint8_t* wanted, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        records[i] = nullptr;
+    // A stream that cannot tell its size (gzip) is inflated first, so that no record can claim more
+    // bytes than the pack really holds.
+    InflatedFile inflated;
+    Stream* source = &packStream;
+    if (packStream.size() <= 0) {
+        if (packStream.seek(0, STREAM_SEEK_START) != 0 ||
+            inflated.fill(packStream, STREAM_MAX_TRANSFER) != InflateResult::WHOLE)
+            return 0;
+        source = &inflated;
+    }
+    Stream& stream = *source;
     uint32_t intact = 1;
     for (int32_t i = 0; i < count; ++i) {
-        records[i] = nullptr;
         if (!wanted[i])
             continue;
         uint32_t begin = 0, end = 0;
@@ -339,9 +329,13 @@ uint32_t KZ_rs2_loadRecords(Stream& stream, uint8_t** records, const uint8_t* wa
     return intact;
 }
 
+void reportDamagedFile(const char* name) {
+    showError(KZFILE, DAMAGED_FILE, name);
+}
+
 int32_t readFileBytes(const char* name, int32_t offset, void* buffer, int32_t count) {
     if (count < 0)
         return -1; // the caller's buffer size is not known: a whole-file read has no place here
     FileStream stream;
-    return readNamedFile(stream, name, offset, buffer, count);
+    return readNamedFile(stream, name, offset, buffer, count, count);
 }

@@ -344,32 +344,35 @@ int32_t FileIndex::readMember(int32_t index, void* buffer, uint32_t count) {
     uint32_t want = std::min(count, entry.size - entry.position);
     PackSlot& slot = slots_[entry.slot];
     if (!slot.packFile.isOpen() && !slot.packFile.open(slot.path, OPEN_READ))
-        return 0;
+        return MEMBER_READ_FAILED;
     if (entry.kind == FILE_KIND_STORED) {
-        // The directory check keeps offset + size inside the pack, whose size fits 31 bits.
+        // The directory check keeps offset + size inside the pack, whose size fits 31 bits; a pack
+        // that shrank since it was mounted no longer holds every byte its directory promised.
         int32_t at = static_cast<int32_t>(entry.offset + entry.position);
-        if (slot.packFile.seek(at, STREAM_SEEK_START) != at)
-            return 0;
-        int32_t got = slot.packFile.read(buffer, want);
-        if (got <= 0)
-            return 0;
-        entry.position += static_cast<uint32_t>(got);
-        return got;
+        if (slot.packFile.seek(at, STREAM_SEEK_START) != at ||
+            slot.packFile.read(buffer, want) != static_cast<int32_t>(want))
+            return MEMBER_READ_FAILED;
+        entry.position += want;
+        return static_cast<int32_t>(want);
     }
+    // Every chunk the read touches must inflate, or the read fails whole: bytes of the chunks before
+    // a damaged one would otherwise pass for the member's end.
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
+    uint32_t position = entry.position;
     while (done < want) {
-        uint32_t chunk = entry.position / entry.chunkSize;
-        uint32_t within = entry.position % entry.chunkSize;
+        uint32_t chunk = position / entry.chunkSize;
+        uint32_t within = position % entry.chunkSize;
         uint32_t length = 0;
         const uint8_t* data = chunkData(index, chunk, length);
         if (data == nullptr || within >= length)
-            break;
+            return MEMBER_READ_FAILED;
         uint32_t take = std::min(length - within, want - done);
         std::memcpy(out + done, data + within, take);
         done += take;
-        entry.position += take;
+        position += take;
     }
+    entry.position = position;
     return static_cast<int32_t>(done);
 }
 

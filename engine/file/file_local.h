@@ -30,6 +30,8 @@ constexpr int32_t CHUNK_CACHE_SIZE = 8;
 constexpr int32_t PACK_SLOT_TEXT_SIZE = 256; // a slot's path and prefix, terminator included
 constexpr int32_t FILE_KEY_SIZE = 2 * PACK_SLOT_TEXT_SIZE;
 constexpr int32_t NO_FREE_SLOT = -1;
+// FileIndex::readMember: the member's bytes could not be read whole.
+constexpr int32_t MEMBER_READ_FAILED = -1;
 
 enum FileKind : uint32_t {
     FILE_KIND_EMPTY = 0,
@@ -103,7 +105,8 @@ class FileIndex {
     ResourceSource openEntry(int32_t index, FileStream& disk, GzFileStream& gzip);
     // Gives a claimed pack member back.
     void releaseMember(int32_t index);
-    // Reads a claimed member from its read position; the bytes read (0 at the end or on a fault).
+    // Reads a claimed member from its read position; the bytes read, 0 at the end, MEMBER_READ_FAILED
+    // when the pack no longer holds the bytes or a chunk does not inflate (the position stays).
     int32_t readMember(int32_t index, void* buffer, uint32_t count);
     // Moves a member's read position (from its start, the position or its end); -1 for a position
     // before the start or past 31 bits. A position past the end reads nothing.

@@ -53,14 +53,23 @@ void GzFileStream::close() {
     if (file_ != nullptr)
         gzclose(file_);
     file_ = nullptr;
+    failed_ = false;
 }
 
 int32_t GzFileStream::read(void* buffer, uint32_t count) {
-    if (!isOpen() || count == 0)
+    if (!isOpen() || count == 0 || failed_)
         return 0;
     int got = gzread(file_, buffer, count > STREAM_MAX_TRANSFER ? STREAM_MAX_TRANSFER : count);
-    // A damaged gzip file reads as its end, as a failed disk read does.
-    return got > 0 ? got : 0;
+    // zlib hands out what inflated before the damage and reports a file cut short only through its
+    // error state (a short count, as at the end), so the state is asked after every read. The bytes of
+    // a damaged member are not trusted: the read fails whole.
+    int error = Z_OK;
+    gzerror(file_, &error);
+    if (got < 0 || error != Z_OK) {
+        failed_ = true;
+        return 0;
+    }
+    return got;
 }
 
 int32_t GzFileStream::write(const void* buffer, uint32_t count) {

@@ -1,7 +1,8 @@
 #pragma once
 // Gzip files through zlib's gzip file functions: savegames, and gzip-packed files of the data
 // folders. A gzip stream opens for reading (OPEN_READ) or writing (OPEN_CREATE) only; its size is
-// not known in advance and reports 0 while open.
+// not known in advance and reports 0 while open. A damaged file fails the read that meets the
+// damage (0) and every read after it, and the stream says so through failed().
 #include "engine/file/file_system.h"
 #include "engine/file/stream.h"
 
@@ -24,9 +25,12 @@ class GzFileStream : public Stream {
     int32_t tell() const override;
     int32_t size() const override { return isOpen() ? 0 : -1; }
     const FileSystem& fileSystem() const override;
+    // A file cut short, or whose data, check value or length is wrong, as zlib reports it.
+    bool failed() const override { return failed_; }
 
   private:
     gzFile_s* file_ = nullptr;
+    bool failed_ = false;
 };
 
 // The factory of gzip streams; it cannot list folders.

@@ -38,6 +38,7 @@ void ResourceStream::close() {
     if (source_ == ResourceSource::MEMBER && current())
         fileIndex.releaseMember(index_);
     source_ = ResourceSource::NONE;
+    failed_ = false;
 }
 
 int32_t ResourceStream::read(void* buffer, uint32_t count) {
@@ -47,7 +48,12 @@ int32_t ResourceStream::read(void* buffer, uint32_t count) {
         return disk_.read(buffer, count);
     if (source_ == ResourceSource::GZIP)
         return gzip_.read(buffer, count);
-    return fileIndex.readMember(index_, buffer, count);
+    const int32_t got = fileIndex.readMember(index_, buffer, count);
+    if (got == MEMBER_READ_FAILED) {
+        failed_ = true;
+        return 0;
+    }
+    return got;
 }
 
 int32_t ResourceStream::seek(int32_t offset, uint32_t whence) {

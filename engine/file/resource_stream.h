@@ -38,6 +38,8 @@ class ResourceStream final : public Stream {
     // Pack members: the member's size; disk files: the file's size; gzip-packed files: 0.
     int32_t size() const override;
     const FileSystem& fileSystem() const override;
+    // A pack member whose bytes could not be read or inflated, or a damaged gzip-packed file.
+    bool failed() const override { return failed_ || gzip_.failed(); }
 
     // The file index entry of the last open, FILE_NOT_INDEXED when none.
     int32_t index() const { return current() ? index_ : FILE_NOT_INDEXED; }
@@ -51,6 +53,7 @@ class ResourceStream final : public Stream {
     int32_t index_ = FILE_NOT_INDEXED;
     uint32_t generation_ = 0;
     ResourceSource source_ = ResourceSource::NONE;
+    bool failed_ = false;
     FileStream disk_;
     GzFileStream gzip_;
 };

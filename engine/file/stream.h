@@ -35,6 +35,7 @@ class Stream {
     // Non-zero on success; closes what was open first.
     virtual uint32_t open(const char* name, uint32_t mode) = 0;
     virtual void close() = 0;
+    // The bytes read; 0 at the end and when the read fails (failed() tells the two apart).
     virtual int32_t read(void* buffer, uint32_t count) = 0;
     virtual int32_t write(const void* buffer, uint32_t count) = 0;
     virtual int32_t flush() = 0;
@@ -49,6 +50,9 @@ class Stream {
     // Formats into a 1024-character buffer and writes the text; the bytes written.
     virtual int32_t printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual const FileSystem& fileSystem() const = 0;
+    // A read since the open met damaged or missing data instead of the end of the file: whatever was
+    // read is not the whole file. Kinds that cannot tell answer false.
+    virtual bool failed() const { return false; }
 
   protected:
     Stream() = default;

@@ -7,22 +7,40 @@
 #include <memory>
 #include <vector>
 
-int32_t readNamedFile(Stream& stream, const char* name, int32_t offset, void* buffer, int32_t count) {
-    if (!stream.open(name, OPEN_READ))
+namespace {
+// What readNamedFile reads once the stream is open and placed; -1 when it does not fit or is damaged.
+int32_t readOpenFile(Stream& stream, void* buffer, int32_t capacity, int32_t count) {
+    if (count == -1) {
+        const int32_t size = stream.size();
+        const int32_t position = stream.tell();
+        if (size > 0 && position >= 0) {
+            count = position < size ? size - position : 0;
+        } else {
+            // A gzip stream reports 0: its length shows only by reading it, and only up to the buffer's
+            // end; a byte beyond that means the file does not fit.
+            const int32_t got = capacity > 0 ? stream.read(buffer, static_cast<uint32_t>(capacity)) : 0;
+            uint8_t probe = 0;
+            if (stream.failed() || (got == capacity && stream.read(&probe, 1) != 0) || stream.failed())
+                return -1;
+            return got;
+        }
+    }
+    if (count < 0 || count > capacity)
+        return -1;
+    const int32_t got = count > 0 ? stream.read(buffer, static_cast<uint32_t>(count)) : 0;
+    return stream.failed() ? -1 : got;
+}
+} // namespace
+
+int32_t readNamedFile(Stream& stream, const char* name, int32_t offset, void* buffer, int32_t capacity,
+                      int32_t count) {
+    if (capacity < 0 || (buffer == nullptr && capacity > 0) || !stream.open(name, OPEN_READ))
         return -1;
     if (offset > 0 && stream.seek(offset, STREAM_SEEK_START) < 0) {
         stream.close();
         return -1;
     }
-    uint32_t want = static_cast<uint32_t>(count);
-    if (count == -1) {
-        int32_t size = stream.size();
-        // A gzip stream reports 0: its length shows only by reading it.
-        want = size > 0 ? static_cast<uint32_t>(size) : STREAM_MAX_TRANSFER;
-    } else if (count < 0) {
-        want = 0;
-    }
-    int32_t got = want > 0 ? stream.read(buffer, want) : 0;
+    const int32_t got = readOpenFile(stream, buffer, capacity, count);
     stream.close();
     return got;
 }

@@ -9,10 +9,12 @@ constexpr int32_t COPY_SOURCE_FAILED = -1;      // the source could not be opene
 constexpr int32_t COPY_DESTINATION_FAILED = -2; // the destination could not be created
 constexpr int32_t COPY_WRITE_FAILED = -3;       // a write took fewer bytes than it was given
 
-// Opens the name on the stream for reading, seeks to offset when it is above 0 and reads count bytes
-// (-1: the whole file; when its size is not known, up to 0x7FFFFFFF bytes), closes; the bytes read,
-// -1 when the open or the seek fails.
-int32_t readNamedFile(Stream& stream, const char* name, int32_t offset, void* buffer, int32_t count);
+// Opens the name on the stream for reading, seeks to offset when it is above 0, reads count bytes
+// (-1: the rest of the file) into a buffer of `capacity` bytes and closes. The bytes read; -1 when the
+// open or the seek fails, when the bytes asked for do not fit the buffer, or when the stream reports
+// damage. A stream whose size is not known (gzip) is read as it inflates, never past the capacity.
+int32_t readNamedFile(Stream& stream, const char* name, int32_t offset, void* buffer, int32_t capacity,
+                      int32_t count);
 // Copies count bytes, or up to the first short read; the bytes copied, COPY_WRITE_FAILED as soon as
 // a write fails (0 for a count of 0 or less).
 int32_t copyStream(Stream& source, Stream& destination, int32_t count);

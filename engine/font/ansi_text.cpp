@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+constexpr int32_t UTF16_UNIT_MAX = 0xFFFF;
+} // namespace
+
 int32_t utf8ToAnsi(char* out, int32_t outSize, const char* text, int32_t length) {
     // With -1 the terminator is converted too, so the result is a zero-terminated text.
     const char* end = length < 0 ? text + std::strlen(text) + 1 : text + length;
@@ -14,8 +18,13 @@ int32_t utf8ToAnsi(char* out, int32_t outSize, const char* text, int32_t length)
     for (const char* position = text; position < end;) {
         int32_t charLength = 0;
         const int32_t code = utf8DecodeBounded(position, end, &charLength);
-        // A byte that starts no character would otherwise end the name right there.
-        wide.push_back(code == 0 && *position != 0 ? ANSI_DEFAULT_CHAR : static_cast<uint16_t>(code));
+        // A byte that starts no character would otherwise end the name right there. A character
+        // beyond 16 bits has no ANSI form, and its low bits could name a separator or a terminator.
+        // An overlong form ("C0 AF" for '/') is no character either: it would smuggle a separator
+        // past whoever checked the text.
+        const bool unknown = (code == 0 && *position != 0) || code > UTF16_UNIT_MAX ||
+                             (code != 0 && utf8EncodedLength(code) != charLength);
+        wide.push_back(unknown ? ANSI_DEFAULT_CHAR : static_cast<uint16_t>(code));
         position += charLength;
     }
     const auto units = static_cast<int32_t>(wide.size());

@@ -54,7 +54,8 @@ constexpr int32_t ALIGN_LEFT = 0;
 constexpr int32_t ALIGN_RIGHT = 1;
 constexpr int32_t ALIGN_CENTRE = 2; // any value but 0 and 1 centres
 
-// Characters without a glyph take no room: they add neither width nor spacing.
+// Characters without a glyph take no room: they add neither width nor spacing. Widths, pen positions
+// and rectangle sides are computed exactly and saturated to the 32-bit range when handed out.
 
 // The sum over the characters of glyph width + spacing, less one spacing (an empty text: -spacing).
 int32_t textWidth(const char* text, const Font& font, int32_t spacing);

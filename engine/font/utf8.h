@@ -36,9 +36,9 @@ int32_t utf8Encode(char* out, int32_t codePoint);
 int32_t utf8EncodedLength(int32_t codePoint);
 
 // The ANSI bytes of a UTF-8 text (length bytes, -1: up to and including the terminator): code points
-// above 0xFFFF are cut to 16 bits, characters the code page lacks become "?", non-spacing marks are
-// dropped. The bytes written; 0 when they do not fit (out then holds an empty text); with out null
-// or outSize 0, the bytes needed.
+// above 0xFFFF and characters the code page lacks become "?", non-spacing marks are dropped. The bytes
+// written; 0 when they do not fit (out then holds an empty text); with out null or outSize 0, the bytes
+// needed.
 int32_t utf8ToAnsi(char* out, int32_t outSize, const char* text, int32_t length);
 // The code point of one ANSI character: a single byte, or a lead byte in the low byte with its
 // trail byte above it; "?" (63) unless exactly one character results.

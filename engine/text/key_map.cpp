@@ -1,3 +1,4 @@
+#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
 
@@ -92,7 +93,7 @@ uint32_t hexWord(const char* word) {
 
 uint32_t parseKeyMapLine(const char* line) {
     Tokenizer words;
-    words.split(line);
+    words.split(skipByteOrderMark(line));
     if (words.count == 0 || std::strncmp(words.lowerText[0], KEY_PREFIX, sizeof KEY_PREFIX - 1) != 0)
         return 1;
     int index = functionIndex(words.lowerText[0] + sizeof KEY_PREFIX - 1);

@@ -1,6 +1,7 @@
 #include "engine/data/data.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
+#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
 
 #include <cstdio>
@@ -23,10 +24,25 @@ void bind(const char** texts, uint32_t capacity, uint32_t number, const char* te
         texts[number] = text;
 }
 
-void readKeyMap(Stream& stream) {
+// Record i of a loaded record pack runs from records[i] to records[i + 1]. Only a record that ends in
+// its terminator is a text: the others become null, as does the end pointer after the last record,
+// so that no text pointer leads into the next record or past the block.
+void keepTerminatedTexts(uint8_t** records, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const bool terminated = records[i + 1] > records[i] && records[i + 1][-1] == '\0';
+        if (!terminated)
+            records[i] = nullptr;
+    }
+    records[count] = nullptr;
+}
+
+// Binds every line of the key map; false when the file could not be read to its end (a damaged
+// pack member or gzip file reads as an early end).
+[[nodiscard]] bool readKeyMap(Stream& stream) {
     char line[KEY_MAP_LINE_SIZE];
     while (stream.readLine(line, sizeof line) >= 0)
         parseKeyMapLine(line);
+    return !stream.failed();
 }
 } // namespace
 
@@ -36,10 +52,10 @@ uint32_t loadTextIds(const char* fileName, const Stream& prototype, uint32_t cap
         return 0;
     uint32_t end = 0;
     char line[IDS_LINE_SIZE];
-    while (stream->readLine(line, sizeof line) >= 0) {
+    for (bool first = true; stream->readLine(line, sizeof line) >= 0; first = false) {
         char name[IDS_LINE_SIZE];
         int number = 0;
-        if (std::sscanf(line, "#define%1023s%d", name, &number) != 2)
+        if (std::sscanf(first ? skipByteOrderMark(line) : line, "#define%1023s%d", name, &number) != 2)
             continue;
         // A number no text table could hold is a damaged line, not a reason to allocate gigabytes.
         if (number < 0 || number >= TEXT_NUMBER_LIMIT)
@@ -76,20 +92,28 @@ bool loadLanguageTexts() {
         }
     } else {
         uint32_t records = 0;
-        gameTexts =
-            const_cast<const char**>(reinterpret_cast<char**>(KZ_rs2_load(TEXTS_BY_NUMBER_FILE, &records)));
+        uint8_t** block = KZ_rs2_load(TEXTS_BY_NUMBER_FILE, &records);
+        if (block != nullptr)
+            keepTerminatedTexts(block, records);
+        gameTexts = const_cast<const char**>(reinterpret_cast<char**>(block));
         gameTextCount = gameTexts != nullptr ? records : 0;
     }
 
     // A key map in the current folder overrides the one of the data.
     FileStream local;
     if (local.open(KEY_MAP_FILE, OPEN_READ)) {
-        readKeyMap(local);
+        if (!readKeyMap(local)) {
+            reportDamagedFile(KEY_MAP_FILE);
+            return false;
+        }
     } else {
         ResourceStream data;
         if (!KZ_file_open(KEY_MAP_FILE, data, 0))
             return false;
-        readKeyMap(data);
+        if (!readKeyMap(data)) {
+            reportDamagedFile(KEY_MAP_FILE);
+            return false;
+        }
     }
     return gameTexts != nullptr;
 }

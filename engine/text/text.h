@@ -51,7 +51,8 @@ class TextTable {
 extern TextTable textTable;
 
 // Text pointers by text number ("game_texts.h" with "game.lng", or "game_texts.dat"); null
-// entries for numbers without a text.
+// entries for numbers without a text, among them the records of "game_texts.dat" that are empty or
+// do not end in a terminator.
 extern const char** gameTexts;
 extern uint32_t gameTextCount;
 

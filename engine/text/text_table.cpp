@@ -1,5 +1,6 @@
 #include "engine/file/file.h"
 #include "engine/log/debug_log.h"
+#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
 
@@ -152,8 +153,8 @@ uint32_t TextTable::load(const char* fileName, const Stream& prototype) {
     bool haveText = false;  // a text was added that continuation lines extend
     bool continues = false; // the last line ended with a backslash
     full_ = false;
-    while (!full_ && stream->readLine(line.data(), LNG_LINE_SIZE) >= 0) {
-        const char* text = line.data();
+    for (bool first = true; !full_ && stream->readLine(line.data(), LNG_LINE_SIZE) >= 0; first = false) {
+        const char* text = first ? skipByteOrderMark(line.data()) : line.data();
         if (continues && haveText) {
             --used_; // the next line joins without a blank
             continues = appendText(text, 0) != 0;

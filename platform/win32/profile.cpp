@@ -1,5 +1,6 @@
 #include "platform/win32/profile.h"
 
+#include "platform/win32/byte_order_mark.h"
 #include "platform/win32/files.h"
 
 #include <cstdlib>
@@ -20,7 +21,8 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
-std::vector<std::string> readLines(const std::string& path) {
+// The file's lines without their line breaks; *marked tells whether a byte-order mark came first.
+std::vector<std::string> readLines(const std::string& path, bool* marked = nullptr) {
     std::vector<std::string> lines;
     std::ifstream file(path, std::ios::binary);
     std::string line;
@@ -29,6 +31,9 @@ std::vector<std::string> readLines(const std::string& path) {
             line.pop_back();
         lines.push_back(line);
     }
+    const bool hasMark = !lines.empty() && stripByteOrderMark(lines[0]);
+    if (marked != nullptr)
+        *marked = hasMark;
     return lines;
 }
 
@@ -43,7 +48,8 @@ bool isSection(const std::string& line, std::string* name) {
     return true;
 }
 
-// The key of a "key=value" line, empty for other lines.
+// The key of a "key=value" line, empty for other lines; the value as the line holds it, without the
+// blanks around it.
 std::string keyOf(const std::string& line, std::string* value) {
     std::string stripped = trim(line);
     if (stripped.empty() || stripped[0] == ';' || stripped[0] == '[')
@@ -52,11 +58,14 @@ std::string keyOf(const std::string& line, std::string* value) {
     if (equals == std::string::npos)
         return {};
     *value = trim(stripped.substr(equals + 1));
-    // A value in matching quotes loses them.
-    if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
-        value->back() == value->front())
-        *value = value->substr(1, value->size() - 2);
     return trim(stripped.substr(0, equals));
+}
+
+// A value in matching quotes loses them.
+std::string unquoted(const std::string& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
 }
 
 bool sameName(const std::string& a, const char* b) {
@@ -81,12 +90,18 @@ bool findValue(const char* section, const char* key, const char* fileName, std::
 
 } // namespace
 
+bool readProfileValueText(const char* section, const char* key, const char* fileName, std::string* value) {
+    return value != nullptr && findValue(section, key, fileName, value);
+}
+
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
                                DWORD size, const char* fileName) {
     if (buffer == nullptr || size == 0)
         return 0;
     std::string value;
-    if (!findValue(section, key, fileName, &value))
+    if (findValue(section, key, fileName, &value))
+        value = unquoted(value);
+    else
         value = defaultValue ? trim(defaultValue) : "";
     size_t length = value.size() < size - 1 ? value.size() : size - 1;
     std::memcpy(buffer, value.data(), length);
@@ -98,7 +113,7 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
     std::string value;
     if (!findValue(section, key, fileName, &value))
         return static_cast<UINT>(defaultValue);
-    return static_cast<UINT>(std::strtol(value.c_str(), nullptr, 10));
+    return static_cast<UINT>(std::strtol(unquoted(value).c_str(), nullptr, 10));
 }
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
@@ -106,7 +121,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
     if (section == nullptr || key == nullptr || fileName == nullptr)
         return 0;
     std::string path = resolveWindowsPath(fileName);
-    std::vector<std::string> lines = readLines(path);
+    bool marked = false;
+    std::vector<std::string> lines = readLines(path, &marked);
     std::string line = std::string(key) + "=" + (value ? value : "");
     int sectionLine = -1;
     int insertAt = -1;
@@ -142,6 +158,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         }
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (marked)
+        file << UTF8_BOM;
     for (const std::string& text : lines)
         file << text << "\r\n";
     return file.good() ? 1 : 0;

@@ -17,6 +17,66 @@ constexpr char VALUES_SECTION[] = "values";
 
 Win32Key g_localMachine;
 
+// Values live in ini lines, which lose the blanks around a value and its matching quotes and end at a
+// line break. A value the line would not hold exactly is written in double quotes with its
+// backslashes and line breaks escaped; every other value is written plain, as older builds wrote
+// all of them, so their files read back the same. (A plain line in double quotes never read back
+// exactly, so that form was free for the escapes.)
+constexpr char QUOTE = '"';
+constexpr char ESCAPE = '\\';
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Whether the plain line would change the value on the way back.
+bool needsQuotes(const std::string& text) {
+    if (text.empty())
+        return false;
+    if (isBlank(text.front()) || isBlank(text.back()) || text.find_first_of("\r\n") != std::string::npos)
+        return true;
+    return text.size() >= 2 && (text.front() == QUOTE || text.front() == '\'') && text.back() == text.front();
+}
+
+std::string encodeValue(const std::string& text) {
+    if (!needsQuotes(text))
+        return text;
+    std::string line(1, QUOTE);
+    for (char c : text) {
+        if (c == ESCAPE)
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    return line + QUOTE;
+}
+
+// The value of a line as the file holds it (blanks around it already gone).
+std::string decodeValue(const std::string& line) {
+    const bool quoted =
+        line.size() >= 2 && line.front() == line.back() && (line.front() == QUOTE || line.front() == '\'');
+    if (!quoted)
+        return line;
+    std::string inner = line.substr(1, line.size() - 2);
+    if (line.front() != QUOTE)
+        return inner; // single quotes only ever meant what the ini reading makes of them
+    std::string text;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const char next = i + 1 < inner.size() ? inner[i + 1] : '\0';
+        if (inner[i] != ESCAPE || (next != ESCAPE && next != 'n' && next != 'r')) {
+            text += inner[i];
+            continue;
+        }
+        text += next == 'n' ? '\n' : next == 'r' ? '\r' : ESCAPE;
+        ++i;
+    }
+    return text;
+}
+
 // The key's folder; null when the name could leave the store (".." or an absolute part).
 bool keyFolder(const char* subKey, std::filesystem::path* folder) {
     if (subKey == nullptr)
@@ -80,13 +140,11 @@ LONG RegCreateKeyExA(HKEY root, const char* subKey, HKEY* result) {
 LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, uint8_t* data, DWORD* size) {
     if (key == nullptr || key == HKEY_LOCAL_MACHINE || name == nullptr)
         return ERROR_INVALID_PARAMETER;
-    // A value that is not there answers with the marker, which no stored text can hold.
-    constexpr char MISSING[] = "\x01missing\x01";
-    char value[4096];
-    GetPrivateProfileStringA(VALUES_SECTION, name, MISSING, value, sizeof value, key->file.c_str());
-    if (std::strcmp(value, MISSING) == 0)
+    std::string line;
+    if (!readProfileValueText(VALUES_SECTION, name, key->file.c_str(), &line))
         return ERROR_FILE_NOT_FOUND;
-    DWORD needed = static_cast<DWORD>(std::strlen(value) + 1);
+    const std::string value = decodeValue(line);
+    const auto needed = static_cast<DWORD>(value.size() + 1);
     if (type)
         *type = REG_SZ;
     if (size == nullptr)
@@ -96,7 +154,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, uint8_t* 
         return ERROR_MORE_DATA;
     }
     if (data != nullptr)
-        std::memcpy(data, value, needed);
+        std::memcpy(data, value.c_str(), needed);
     *size = needed;
     return ERROR_SUCCESS;
 }
@@ -109,7 +167,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const uint8_t
     size_t end = text.find('\0');
     if (end != std::string::npos)
         text.resize(end);
-    return WritePrivateProfileStringA(VALUES_SECTION, name, text.c_str(), key->file.c_str())
+    return WritePrivateProfileStringA(VALUES_SECTION, name, encodeValue(text).c_str(), key->file.c_str())
                ? ERROR_SUCCESS
                : ERROR_FILE_NOT_FOUND;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The registry as a settings store: a key below HKEY_LOCAL_MACHINE is a folder of that name under
 // $XDG_CONFIG_HOME (default ~/.config), and its values live in the folder's "values.ini", in the
-// ini format, section "values". A key exists when that file exists.
+// ini format, section "values". A key exists when that file exists. Every text reads back exactly as
+// it was set: one that a plain ini line would change is written in double quotes with escapes.
 #include "platform/win32/win32.h"
 
 #include <string>

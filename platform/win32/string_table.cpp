@@ -1,5 +1,7 @@
 #include "platform/win32/string_table.h"
 
+#include "platform/win32/byte_order_mark.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,7 +54,9 @@ bool StringTable::loadFile(const std::string& path) {
 
 bool StringTable::parse(const std::string& content) {
     bool wellFormed = true;
-    std::istringstream lines(content);
+    std::string body = content;
+    stripByteOrderMark(body);
+    std::istringstream lines(body);
     std::string line;
     while (std::getline(lines, line)) {
         std::string stripped = trim(line);

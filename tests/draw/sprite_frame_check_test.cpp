@@ -64,4 +64,30 @@ TEST(SpriteFrameCheck, RunsAreCheckedAsTheEncodingAsked) {
     EXPECT_EQ(checkSpriteFrame(empty.data(), empty.size(), SpriteEncoding::RLE7), SPRITE_HEADER_BYTES);
 }
 
+TEST(SpriteFrameCheck, OneItemAndTransparentRunsMayBeEmptyButLiteralRunsMayNot) {
+    struct Case {
+        const char* name;
+        SpriteEncoding runs;
+        std::vector<uint8_t> row;
+        bool whole;
+    } cases[] = {
+        {"7-bit empty one-colour run", SpriteEncoding::RLE7, {0x80, 5, 0x82, 6}, true},
+        {"7-bit empty transparent run", SpriteEncoding::RLE7, {0x80, 0, 0x01, 6}, true},
+        {"7-bit empty literal run", SpriteEncoding::RLE7, {0x00, 0x82, 6}, false},
+        {"6-bit empty one-colour run", SpriteEncoding::RLE6, {0x80, 3, 0x81, 4}, true},
+        {"6-bit empty transparent run", SpriteEncoding::RLE6, {0xC0, 0x81, 4}, true},
+        {"6-bit empty literal run", SpriteEncoding::RLE6, {0x00, 0x81, 4}, false},
+        {"6-bit empty blended run", SpriteEncoding::RLE6, {0x40, 0x81, 4}, false},
+        {"direct empty one-colour run", SpriteEncoding::DIRECT, {0x80, 0x11, 0x22, 0x81, 1, 2}, true},
+        {"direct empty literal run", SpriteEncoding::DIRECT, {0x00, 0x81, 1, 2}, false},
+        {"shadow empty transparent run", SpriteEncoding::SHADOW, {0x80, 0x02}, true},
+        {"shadow empty shadow run", SpriteEncoding::SHADOW, {0x00, 0x02}, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> frame = makeFrame(0, 0, 4, c.runs, {c.row});
+        EXPECT_EQ(checkSpriteFrame(frame.data(), frame.size(), c.runs), c.whole ? frame.size() : 0u)
+            << c.name;
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 // streams of a pack's directory, so an input that begins with "fzfs" gives the directory unpacked
 // and the target packs it: "fzfs", u32 data length, the data, then for each of the three blocks
 // u32 item count, u32 item size and up to count x size bytes of items.
+#include "tests/fuzz/fuzz_folder.h"
+
 #include "engine/bytes/byte_reader.h"
 #include "engine/bytes/byte_writer.h"
 #include "engine/file/file.h"
@@ -13,36 +15,16 @@
 #include "engine/frame/module_frame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
 const char MODULE_LOG_PREFIX[] = "fuzz: ";
 
 namespace {
-std::string g_folder;
-std::string g_pack;
-
-void removeFolder() {
-    std::remove(g_pack.c_str());
-    rmdir(g_folder.c_str());
-}
-
-const std::string& packPath() {
-    if (g_pack.empty()) {
-        char folder[] = "/tmp/zqfuzz.XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-        g_folder = folder;
-        g_pack = g_folder + "/input.pak";
-        std::atexit(removeFolder);
-    }
-    return g_pack;
-}
+constexpr char PACK_NAME[] = "input.pak";
 
 // The pack file of an input with an unpacked directory.
 std::vector<uint8_t> packDirectory(const uint8_t* data, size_t size) {
@@ -80,17 +62,16 @@ int64_t readToEnd(ResourceStream& stream) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& pack = packPath();
-    std::FILE* file = std::fopen(pack.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
+    clearFuzzFolder();
+    std::string pack;
     if (size >= 4 && std::memcmp(data, "fzfs", 4) == 0) {
-        std::vector<uint8_t> pack = packDirectory(data, size);
-        std::fwrite(pack.data(), 1, pack.size(), file);
+        const std::vector<uint8_t> packed = packDirectory(data, size);
+        pack = writeFuzzFile(PACK_NAME, packed.data(), packed.size());
     } else {
-        std::fwrite(data, 1, size, file);
+        pack = writeFuzzFile(PACK_NAME, data, size);
     }
-    std::fclose(file);
+    if (pack.empty())
+        std::abort();
 
     if (mountPack(pack.c_str(), "")) {
         for (int32_t index = 0; index < FILE_INDEX_SIZE; ++index) {

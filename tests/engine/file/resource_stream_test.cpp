@@ -4,7 +4,9 @@
 #include "engine/file/resource_stream.h"
 #include "tests/engine/file/pack_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -197,9 +199,60 @@ TEST_F(ResourceStreamTest, ChunkThatDoesNotInflateToItsSizeFailsTheRead) {
     ResourceStream stream;
     ASSERT_TRUE(stream.open("short.bin", OPEN_READ));
     Bytes bytes(1600);
-    EXPECT_EQ(stream.read(bytes.data(), 1600), 1000);
+    // The whole read fails, not just its damaged part: 1000 bytes would pass for the member's end.
+    EXPECT_EQ(stream.read(bytes.data(), 1600), 0);
+    EXPECT_TRUE(stream.failed());
+    EXPECT_EQ(stream.tell(), 0);
     EXPECT_EQ(stream.read(bytes.data(), 1600), 0);
     EXPECT_EQ(log_.linesStartingWith("pack read failed: ").size(), 2u);
+    // The chunk before the damage still reads on its own; the open starts without the fault.
+    ASSERT_TRUE(stream.open("short.bin", OPEN_READ));
+    EXPECT_FALSE(stream.failed());
+    EXPECT_EQ(stream.read(bytes.data(), 1000), 1000);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 1000), slice(patternBytes(1500), 0, 1000));
+    EXPECT_FALSE(stream.failed());
+}
+
+TEST_F(ResourceStreamTest, LaterChunkThatFailsFailsTheReadAndTheLineReaderCanTell) {
+    Bytes text;
+    for (int line = 0; text.size() < 5 * CHUNK; ++line)
+        for (char c : "key_line " + std::to_string(line) + "\r\n")
+            text.push_back(static_cast<uint8_t>(c));
+    FzfsPackWriter writer;
+    writer.addChunked("key.map", text, CHUNK);
+    FzfsPackLayout layout = writer.layout();
+    // Spoil the third chunk's zlib stream in the pack's data.
+    const uint32_t first = layout.members[0].offset;
+    for (uint32_t at = layout.chunkTable[first + 2]; at < layout.chunkTable[first + 3]; ++at)
+        layout.data[at - FZFS_HEADER_SIZE] ^= 0x55;
+    unmountAll();
+    ASSERT_TRUE(mountPack(writePack("keys.pak", encodePack(layout)).c_str(), ""));
+    ResourceStream stream;
+    ASSERT_TRUE(stream.open("key.map", OPEN_READ));
+    Bytes bytes(text.size());
+    EXPECT_EQ(stream.read(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+    EXPECT_TRUE(stream.failed());
+
+    ASSERT_TRUE(stream.open("key.map", OPEN_READ));
+    char line[64];
+    int32_t lines = 0;
+    while (stream.readLine(line, sizeof line) >= 0)
+        ++lines;
+    const auto intactLines = std::count(text.begin(), text.begin() + 2 * CHUNK, '\n');
+    EXPECT_GT(lines, 0);           // lines of the chunks before the damage came,
+    EXPECT_LE(lines, intactLines); // none from past it
+    EXPECT_TRUE(stream.failed());
+    stream.close();
+    EXPECT_FALSE(stream.failed());
+}
+
+TEST_F(ResourceStreamTest, IntactMembersReadToTheirEndWithoutAFault) {
+    ResourceStream stream;
+    ASSERT_TRUE(stream.open("data\\big.bin", OPEN_READ));
+    Bytes bytes(3000);
+    EXPECT_EQ(stream.read(bytes.data(), 3000), 2500);
+    EXPECT_EQ(stream.read(bytes.data(), 3000), 0);
+    EXPECT_FALSE(stream.failed());
 }
 
 TEST_F(ResourceStreamTest, PackCutShortAfterMountingReadsShortInsteadOfPastTheEnd) {
@@ -208,8 +261,10 @@ TEST_F(ResourceStreamTest, PackCutShortAfterMountingReadsShortInsteadOfPastTheEn
     ASSERT_TRUE(stored.open("units\\tank\\tank.inf", OPEN_READ));
     ASSERT_TRUE(chunked.open("data\\long.bin", OPEN_READ));
     Bytes bytes(20000);
-    EXPECT_LT(stored.read(bytes.data(), 13), 13);
+    EXPECT_EQ(stored.read(bytes.data(), 13), 0);
+    EXPECT_TRUE(stored.failed());
     EXPECT_EQ(chunked.read(bytes.data(), 20000), 0);
+    EXPECT_TRUE(chunked.failed());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "engine/file/stream_copy.h"
 #include "tests/engine/file/file_fixture.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 class StreamCopyTest : public FileTest {};
@@ -66,13 +69,13 @@ TEST_F(StreamCopyTest, ReadNamedFileReadsASliceOrTheWholeFile) {
     writeFile("data.bin", "0123456789");
     FileStream stream;
     char buffer[16] = {};
-    EXPECT_EQ(readNamedFile(stream, path("data.bin").c_str(), 3, buffer, 4), 4);
+    EXPECT_EQ(readNamedFile(stream, path("data.bin").c_str(), 3, buffer, sizeof buffer, 4), 4);
     EXPECT_STREQ(buffer, "3456");
     EXPECT_FALSE(stream.isOpen());
     char whole[16] = {};
-    EXPECT_EQ(readNamedFile(stream, path("data.bin").c_str(), 0, whole, -1), 10);
+    EXPECT_EQ(readNamedFile(stream, path("data.bin").c_str(), 0, whole, sizeof whole, -1), 10);
     EXPECT_STREQ(whole, "0123456789");
-    EXPECT_EQ(readNamedFile(stream, path("missing.bin").c_str(), 0, whole, 4), -1);
+    EXPECT_EQ(readNamedFile(stream, path("missing.bin").c_str(), 0, whole, sizeof whole, 4), -1);
 }
 
 TEST_F(StreamCopyTest, ReadNamedFileReadsAWholeGzipFileWhoseSizeIsUnknown) {
@@ -83,8 +86,46 @@ TEST_F(StreamCopyTest, ReadNamedFileReadsAWholeGzipFileWhoseSizeIsUnknown) {
     }
     GzFileStream stream;
     char buffer[32] = {};
-    EXPECT_EQ(readNamedFile(stream, path("data.gz").c_str(), 0, buffer, -1), 11);
+    EXPECT_EQ(readNamedFile(stream, path("data.gz").c_str(), 0, buffer, sizeof buffer, -1), 11);
     EXPECT_STREQ(buffer, "packed text");
+}
+
+TEST_F(StreamCopyTest, ReadNamedFileNeverWritesPastItsCapacity) {
+    writeFile("data.bin", "0123456789");
+    {
+        GzFileStream writer;
+        ASSERT_TRUE(writer.open(path("big.gz").c_str(), OPEN_CREATE));
+        Bytes content = patternBytes(100000); // a few hundred bytes on disk
+        writer.write(content.data(), static_cast<uint32_t>(content.size()));
+    }
+    // The bytes past the capacity are a guard the reads must leave alone.
+    char buffer[24];
+    std::memset(buffer, '#', sizeof buffer);
+    FileStream disk;
+    EXPECT_EQ(readNamedFile(disk, path("data.bin").c_str(), 0, buffer, 8, -1), -1);
+    EXPECT_EQ(readNamedFile(disk, path("data.bin").c_str(), 0, buffer, 8, 9), -1);
+    EXPECT_EQ(readNamedFile(disk, path("data.bin").c_str(), 4, buffer, 8, -1), 6); // the rest fits
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    GzFileStream gzip;
+    EXPECT_EQ(readNamedFile(gzip, path("big.gz").c_str(), 0, buffer, 8, -1), -1);
+    EXPECT_EQ(std::string(buffer + 8, 16), std::string(16, '#'));
+    EXPECT_EQ(readNamedFile(gzip, path("big.gz").c_str(), 0, buffer, 8, 8), 8);
+    EXPECT_EQ(Bytes(buffer, buffer + 8), patternBytes(8));
+}
+
+TEST_F(StreamCopyTest, ReadNamedFileFailsOnADamagedGzipFile) {
+    {
+        GzFileStream writer;
+        ASSERT_TRUE(writer.open(path("data.gz").c_str(), OPEN_CREATE));
+        writer.write("packed text", 11);
+    }
+    Bytes packed = readFile("data.gz");
+    packed.resize(packed.size() - 4); // the length field is cut off
+    writeFile("cut.gz", packed);
+    GzFileStream stream;
+    char buffer[32] = {};
+    EXPECT_EQ(readNamedFile(stream, path("cut.gz").c_str(), 0, buffer, sizeof buffer, -1), -1);
+    EXPECT_EQ(readNamedFile(stream, path("cut.gz").c_str(), 0, buffer, sizeof buffer, 11), -1);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST(AnsiText, Utf8ToAnsiUsesWindows1252) {
          "\x80"
          "5"},
         {"\xE6\x97\xA5", "?"},     // a character the page lacks
-        {"\xF0\x9F\x98\x80", "?"}, // cut to 16 bits: 0xF600, also missing
+        {"\xF0\x9F\x98\x80", "?"}, // above U+FFFF
         {"e\xCC\x81", "e"},        // the combining accent is dropped
         {"ab\x80"
          "cd",
@@ -35,6 +35,50 @@ TEST(AnsiText, Utf8ToAnsiUsesWindows1252) {
         const int32_t written = utf8ToAnsi(out, sizeof out, c.utf8, -1);
         EXPECT_EQ(written, static_cast<int32_t>(c.ansi.size()) + 1) << c.utf8;
         EXPECT_EQ(std::string(out), c.ansi) << c.utf8;
+    }
+}
+
+TEST(AnsiText, CharactersAboveTheBasicPlaneNeverBecomeSeparatorsOrTerminators) {
+    // Their low 16 bits name '/', '\\', ':' and NUL, which would change what a file name means.
+    const struct {
+        const char* what;
+        int32_t codePoint;
+    } cases[] = {
+        {"slash", 0x1002F}, {"backslash", 0x1005C}, {"colon", 0x2003A},
+        {"nul", 0x10000},   {"letter", 0x10041},    {"highest", UTF8_CODE_LIMIT - 1},
+    };
+    for (const auto& c : cases) {
+        char utf8[8] = {};
+        ASSERT_EQ(utf8Encode(utf8 + 1, c.codePoint), 4) << c.what;
+        utf8[0] = 'a';
+        utf8[5] = 'b';
+        char out[8] = {};
+        EXPECT_EQ(utf8ToAnsi(out, sizeof out, utf8, -1), 4) << c.what;
+        EXPECT_EQ(std::string(out), "a?b") << c.what;
+    }
+}
+
+TEST(AnsiText, OverlongFormsNeverBecomeSeparators) {
+    // Longer encodings than a character needs are no characters: each becomes one "?".
+    const struct {
+        const char* what;
+        const char* utf8;
+    } cases[] = {
+        {"slash in two bytes", "a\xC0\xAF"
+                               "b"},
+        {"colon in three bytes", "a\xE0\x80\xBA"
+                                 "b"},
+        {"slash in four bytes", "a\xF0\x80\x80\xAF"
+                                "b"},
+        {"backslash in two bytes", "a\xC1\x9C"
+                                   "b"},
+        {"nul in two bytes", "a\xC0\x80"
+                             "b"},
+    };
+    for (const auto& c : cases) {
+        char out[8] = {};
+        EXPECT_EQ(utf8ToAnsi(out, sizeof out, c.utf8, -1), 4) << c.what;
+        EXPECT_EQ(std::string(out), "a?b") << c.what;
     }
 }
 

@@ -70,6 +70,41 @@ TEST_F(TextDrawingTest, WidthSumsGlyphsAndSpacingLessOneSpacing) {
     EXPECT_EQ(textWidth("a?b", font_, 1), 13); // no glyph for '?': it takes no room
 }
 
+TEST_F(TextDrawingTest, WidthIsExactWhereOnlyTheSumsOnTheWayLeaveTheRange) {
+    // -spacing + (5 + spacing) + (7 + spacing): the parts overflow, the whole does not.
+    EXPECT_EQ(textWidth("ab", font_, INT32_MIN), INT32_MIN + 12);
+    EXPECT_EQ(textWidth("ab", font_, INT32_MAX / 2), INT32_MAX / 2 + 12);
+}
+
+TEST_F(TextDrawingTest, WidthSaturatesInsteadOfOverflowing) {
+    EXPECT_EQ(textWidth("", font_, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(textWidth("abab", font_, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(textWidth("abab", font_, -INT32_MAX), INT32_MIN);
+
+    FontBuilder wide;
+    wide.addGlyph('w', 0, 0, 0xFFFF, 1);
+    const std::string text(40000, 'w'); // 40000 * 65535 pixels
+    EXPECT_EQ(textWidth(text.c_str(), wide.font(), 0), INT32_MAX);
+}
+
+TEST_F(TextDrawingTest, PenSaturatesInsteadOfOverflowing) {
+    int first = 0;
+    EXPECT_EQ(drawTextWith(INT32_MAX - 3, 0, "ab", font_, &first, recordGlyph, nullptr, ALIGN_LEFT, 0),
+              INT32_MAX);
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].x, INT32_MAX - 3);
+    EXPECT_EQ(g_calls[1].x, INT32_MAX);
+
+    TextRect rect;
+    // 'a' covers INT32_MAX - 2 and on, 'b' lies wholly past the range.
+    EXPECT_EQ(measureTextRect(INT32_MAX - 3, 0, "ab", font_, &rect, ALIGN_LEFT, 0), INT32_MAX);
+    EXPECT_EQ(rect.left, INT32_MAX - 2);
+    EXPECT_EQ(rect.right, INT32_MAX);
+    // Right alignment starts the pen 12 before the range, and still ends exactly at x.
+    EXPECT_EQ(measureTextRect(INT32_MIN + 2, 0, "ab", font_, &rect, ALIGN_RIGHT, 0), INT32_MIN + 2);
+    EXPECT_EQ(rect.left, INT32_MIN);
+}
+
 TEST_F(TextDrawingTest, AlignPlacesThePen) {
     const struct {
         int32_t align;

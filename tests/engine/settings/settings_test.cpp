@@ -110,6 +110,21 @@ TEST_F(SettingsTest, DebugSwitchComesFromTheIniFileWhateverTheStore) {
     EXPECT_EQ(readUseIniFile(), 1u);
 }
 
+TEST_F(SettingsTest, ByteOrderMarkInTheIniFileKeepsTheDebugSwitch) {
+    storeInRegistry("tick", "12");
+    writeIni("\xEF\xBB\xBF[debug]\nuseinifile=1\n[Game]\ntick=25\n");
+    EXPECT_EQ(readUseIniFile(), 1u);
+    EXPECT_EQ(readSettingInt(Str::format("tick"), 40), 25);
+}
+
+TEST_F(SettingsTest, RegistryTextsKeepTheirBlanksQuotesAndLineBreaks) {
+    const char* const texts[] = {"  Konstantin  ", "\"quoted\"", "two\nlines", "C:\\games\\new"};
+    for (const char* text : texts) {
+        writeSetting(Str::format("player"), Str::format("%s", text));
+        EXPECT_STREQ(readSettingStr(Str::format("player"), Str::format("none")).c_str(), text);
+    }
+}
+
 TEST_F(SettingsTest, FormatNamesTakeTheirNumber) {
     EXPECT_STREQ(Str::fromResource(159, 3 + 1).c_str(), "MapPath4");
     EXPECT_STREQ(Str::fromResource(999).c_str(), ""); // an id the table lacks

@@ -3,10 +3,12 @@
 #include "engine/text/text.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/pack/fzfs_pack_writer.h"
 #include "tools/pack/record_pack_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -123,6 +125,62 @@ TEST_F(LanguageTextsTest, WithoutDefinesTheTextsComeByNumberFromTheRecordPack) {
     EXPECT_STREQ(gameTexts[1], "one");
 }
 
+TEST_F(LanguageTextsTest, TextsByNumberOfEmptyOrUnterminatedRecordsAreNull) {
+    // Only a record that ends in its terminator is a text; the others would lead the reader into the
+    // next record or past the block.
+    data("game_texts.dat", writeRecordPack({bytesOf(std::string("zero\0", 5)),
+                                            {},
+                                            bytesOf("open"),
+                                            bytesOf(std::string("\0", 1)),
+                                            bytesOf(std::string("four\0", 5)),
+                                            bytesOf("last")}));
+    data("key.map", "");
+    mount();
+    ASSERT_TRUE(loadLanguageTexts());
+    ASSERT_EQ(gameTextCount, 6u);
+    EXPECT_STREQ(gameTexts[0], "zero");
+    EXPECT_EQ(gameTexts[1], nullptr); // empty
+    EXPECT_EQ(gameTexts[2], nullptr); // unterminated, followed by another record
+    EXPECT_STREQ(gameTexts[3], "");   // an empty text is still a text
+    EXPECT_STREQ(gameTexts[4], "four");
+    EXPECT_EQ(gameTexts[5], nullptr); // unterminated at the end of the block
+}
+
+TEST_F(LanguageTextsTest, EmptyLastRecordGivesANullText) {
+    data("game_texts.dat", writeRecordPack({bytesOf(std::string("one\0", 4)), {}}));
+    data("key.map", "");
+    mount();
+    ASSERT_TRUE(loadLanguageTexts());
+    ASSERT_EQ(gameTextCount, 2u);
+    EXPECT_STREQ(gameTexts[0], "one");
+    EXPECT_EQ(gameTexts[1], nullptr);
+}
+
+TEST_F(LanguageTextsTest, ByteOrderMarkDoesNotHideTheFirstEntryOfAnyLanguageFile) {
+    const std::string bom = "\xEF\xBB\xBF";
+    data("game.lng", bom + "FIRST one\nSECOND two\n");
+    data("game_texts.h", bom + "#define FIRST 0\n#define SECOND 1\n");
+    data("key.map", bom + "key_pause 'P Pause\nkey_menu 1b Esc\n");
+    mount();
+    ASSERT_TRUE(loadLanguageTexts());
+    EXPECT_EQ(text("FIRST"), "one");
+    ASSERT_EQ(gameTextCount, 2u);
+    EXPECT_STREQ(gameTexts[0], "one");
+    EXPECT_STREQ(gameTexts[1], "two");
+    EXPECT_EQ(keyBindings[22].keyCode, static_cast<uint32_t>('P'));
+    EXPECT_STREQ(keyBindings[22].label, "Pause");
+    EXPECT_EQ(keyBindings[42].keyCode, 27u);
+}
+
+TEST_F(LanguageTextsTest, ByteOrderMarkIsSkippedOnlyAtTheStartOfTheFile) {
+    // Further down it is part of a text, as any other bytes are.
+    data("game.lng", "A one\n  \xEF\xBB\xBFtwo\n");
+    mount();
+    ResourceStream prototype;
+    ASSERT_EQ(textTable.load("game.lng", prototype), 1u);
+    EXPECT_EQ(text("A"), "one \xEF\xBB\xBFtwo");
+}
+
 TEST_F(LanguageTextsTest, MissingTextsOrKeyMapFailTheLoad) {
     data("key.map", "");
     mount();
@@ -163,6 +221,38 @@ TEST_F(LanguageTextsTest, KeyMapInTheWorkingFolderComesFirst) {
     ASSERT_TRUE(loadLanguageTexts());
     EXPECT_EQ(keyBindings[22].keyCode, 0x13u);
     EXPECT_STREQ(keyBindings[22].label, "Break");
+}
+
+TEST_F(LanguageTextsTest, DamagedKeyMapFailsTheLoadAsAMissingOneDoes) {
+    // The key map as a chunked member of "data.pak" whose second chunk does not inflate: the lines
+    // of the first chunk would otherwise pass for the whole map.
+    std::string keys;
+    while (keys.size() < 3000)
+        keys += "key_pause 'P Pause\n";
+    FzfsPackWriter writer;
+    writer.addChunked("key.map", bytesOf(keys), 1000);
+    FzfsPackLayout layout = writer.layout();
+    const uint32_t first = layout.members[0].offset;
+    for (uint32_t at = layout.chunkTable[first + 1]; at < layout.chunkTable[first + 2]; ++at)
+        layout.data[at - FZFS_HEADER_SIZE] ^= 0x55;
+    writeFile("data.pak", encodePack(layout));
+    data("game_texts.dat", writeRecordPack({}));
+    ASSERT_TRUE(mountPack(path("data.pak").c_str(), ""));
+    mount();
+    EXPECT_FALSE(loadLanguageTexts());
+    EXPECT_FALSE(log_.linesStartingWith("KZFILE: Damaged file key.map").empty());
+
+    // The same for a gzip-packed key map cut short.
+    unmountAll();
+    log_.clear();
+    data("key.map", keys);
+    ASSERT_EQ(std::system(("gzip -f '" + path("data/key.map") + "' > /dev/null 2>&1").c_str()), 0);
+    Bytes packed = readFile("data/key.map.gz");
+    std::filesystem::remove(path("data/key.map.gz"));
+    data("key.map", Bytes(packed.begin(), packed.end() - 6));
+    mount();
+    EXPECT_FALSE(loadLanguageTexts());
+    EXPECT_FALSE(log_.linesStartingWith("KZFILE: Damaged file key.map").empty());
 }
 
 } // namespace

@@ -63,6 +63,18 @@ TEST_F(ProfileTest, LongValuesAreCutToTheBuffer) {
     EXPECT_STREQ(buffer, "0123");
 }
 
+TEST_F(ProfileTest, ByteOrderMarkDoesNotHideTheFirstSection) {
+    write("\xEF\xBB\xBF[debug]\r\nuseinifile=1\r\n[Game]\r\ntick=25\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("debug", "useinifile", 0, path_.c_str()), 1u);
+    EXPECT_EQ(get("game", "tick"), "25");
+}
+
+TEST_F(ProfileTest, WriteKeepsTheByteOrderMarkAndTheFirstSection) {
+    write("\xEF\xBB\xBF[debug]\r\nuseinifile=1\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringA("debug", "level", "2", path_.c_str()));
+    EXPECT_EQ(read(), "\xEF\xBB\xBF[debug]\r\nuseinifile=1\r\nlevel=2\r\n");
+}
+
 TEST(StringTableFile, EscapesAndBackslashes) {
     StringTable table;
     EXPECT_TRUE(table.parse("# comment\n52 = Software\\ZQ\\Game\n1 = a\\nb\\\\c\n 2=  spaced text \n"));
@@ -78,6 +90,15 @@ TEST(StringTableFile, EscapesAndBackslashes) {
     EXPECT_EQ(LoadStringA(table.handle(), 52, buffer, 5), 4);
     EXPECT_STREQ(buffer, "Soft");
     EXPECT_FALSE(table.parse("no equals sign\n"));
+}
+
+TEST(StringTableFile, ByteOrderMarkDoesNotHideTheFirstId) {
+    StringTable table;
+    EXPECT_TRUE(table.parse("\xEF\xBB\xBF"
+                            "52 = Software\\ZQ\\Game\n1 = one\n"));
+    char buffer[64];
+    EXPECT_EQ(LoadStringA(table.handle(), 52, buffer, sizeof buffer), 16);
+    EXPECT_STREQ(buffer, "Software\\ZQ\\Game");
 }
 
 } // namespace

@@ -1,0 +1,217 @@
+// Writes the seed corpus of every fuzz target, one folder per target below the folder given:
+// zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
+// starts from files as the game's tools make them.
+#include "tests/engine/font/font_builder.h"
+#include "tests/fuzz/fuzz_folder.h"
+#include "tools/audio/wave_writer.h"
+#include "tools/desc/basic_descriptions.h"
+#include "tools/pack/record_pack_writer.h"
+#include "tools/sprite/glyph_font_writer.h"
+#include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/sprite_pack_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+class SeedFolder {
+  public:
+    SeedFolder(const fs::path& root, const std::string& target) : folder_(root / target) {
+        fs::create_directories(folder_);
+    }
+    void write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(folder_ / ("seed-" + name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write seed " + name);
+    }
+    void write(const std::string& name, const std::string& text) const { write(name, bytesOf(text)); }
+    // The pack seed as it is, and the same packed by the target (see packInputBytes).
+    void writePack(const std::string& name, const Bytes& pack) const {
+        write(name, pack);
+        Bytes packed = bytesOf(std::string(GZIP_INPUT_PREFIX));
+        packed.insert(packed.end(), pack.begin(), pack.end());
+        write(name + "-gzip", packed);
+        write(name + "-gzip-raw", gzipBytes(pack.data(), pack.size()));
+    }
+
+  private:
+    fs::path folder_;
+};
+
+// A folder on disk as one folder input: each file after a "==> name" line, named the Windows way.
+std::string folderInput(const fs::path& folder) {
+    std::string input;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::string name = fs::relative(file, folder).generic_string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::ifstream in(file, std::ios::binary);
+        input += std::string(FOLDER_FILE_MARK) + name + "\n";
+        input.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        input += "\n";
+    }
+    return input;
+}
+
+void writeDescSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "desc_fuzz");
+    const fs::path folder = fs::temp_directory_path() / ("zqfuzzseeds-desc-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    if (!writeBasicDescriptions(folder.string()))
+        throw std::runtime_error("cannot write the description set");
+    const std::string basic = folderInput(folder);
+    fs::remove_all(folder);
+    seeds.write("basic", basic);
+    // Includes, nested and of itself, and texts of "desc.lng".
+    seeds.write("includes", basic + std::string(FOLDER_FILE_MARK) +
+                                "misc\\misc\n- settings\n#misc\\more\n@misc\\more\nwinscore $SCORE\n" +
+                                std::string(FOLDER_FILE_MARK) + "misc\\more\n#misc\\more\nloosescore 5\n" +
+                                std::string(FOLDER_FILE_MARK) + "desc.lng\nSCORE 700\n");
+}
+
+void writeLanguageSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "language_texts_fuzz");
+    const std::string lng = "MENU_START Start\nTEXT one\\\n  two\\x41\\t\nUNIT_TANK Tank\n";
+    const std::string keyMap =
+        std::string(FOLDER_FILE_MARK) + "key.map\nkey_00 0x1C Enter\nkey_01 'a A\nkey_10 0x3B F1\n";
+    seeds.write("ids", lng + std::string(FOLDER_FILE_MARK) +
+                           "game_texts.h\n#define MENU_START 0\n#define TEXT 2\n#define UNIT_TANK 3\n" +
+                           keyMap);
+    const Bytes records =
+        writeRecordPack({bytesOf("Start"), {}, bytesOf(std::string("Tank\0", 5)), bytesOf("x")});
+    std::string dat(records.begin(), records.end());
+    seeds.write("records", lng + std::string(FOLDER_FILE_MARK) + "game_texts.dat\n" + dat + "\n" + keyMap);
+    seeds.write("bom", "\xEF\xBB\xBF" + lng + keyMap);
+}
+
+void writeIniSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "profile_fuzz");
+    seeds.write("ini", "[game]\r\nuseinifile=1\r\nname = \"Player one\" \r\n; comment\r\n[values]\r\n"
+                       "path=C:\\game\\data\r\nvolume=-12abc\r\n");
+    seeds.write("store", "[values]\nkey= spaced \nquoted=\"q\"\nescaped=a\\nb\n");
+    seeds.write("bom", "\xEF\xBB\xBF[values]\nuseinifile=1\n");
+}
+
+SpritePicture barPicture(int32_t width, int32_t height) {
+    SpritePicture picture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            picture.at(x, y) =
+                (x + y) % 3 == 0 ? SPRITE_KEY_RGB : 0x102030u * static_cast<uint32_t>(x % 5 + 1);
+    }
+    return picture;
+}
+
+void writeSpritePackSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "sprite_pack_fuzz");
+    const SpritePicture picture = barPicture(12, 5);
+    const SpritePalette palette = buildSpritePalette({&picture});
+    const SpriteAlphaPalette alphaPalette = buildSpriteAlphaPalette({&picture});
+    std::vector<Bytes> items;
+    for (SpriteEncoding encoding : {SpriteEncoding::RLE7, SpriteEncoding::RLE6, SpriteEncoding::SHADOW,
+                                    SpriteEncoding::DIRECT, SpriteEncoding::ALPHA}) {
+        SpriteEncodeOptions options;
+        options.encoding = encoding;
+        options.palette = &palette;
+        options.alphaPalette = &alphaPalette;
+        items.push_back(encodeSpriteFrame(picture, options));
+    }
+    items.emplace_back(); // an empty item
+    seeds.writePack("encodings", writeSpritePack(items));
+    seeds.writePack("one", writeSpritePack({items.front()}));
+}
+
+void writeRecordPackSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "record_pack_fuzz");
+    seeds.writePack("records", writeRecordPack({bytesOf("first"), {}, Bytes(300, 7), bytesOf("last")}));
+    seeds.writePack("empty", writeRecordPack({}));
+}
+
+void writeFontSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "glyph_font_fuzz");
+    const SpritePicture picture = barPicture(6, 7);
+    const SpritePalette palette = buildSpritePalette({&picture});
+    SpriteEncodeOptions options;
+    options.palette = &palette;
+    GlyphFontSource source;
+    for (int code = 1; code < 256; ++code) {
+        source.glyphs[code] =
+            encodeSpriteFrame(code % 2 == 0 ? picture : barPicture(code % 9 + 1, 3), options);
+        source.widths[code] = static_cast<uint8_t>(code % 9 + 1);
+    }
+    seeds.write("glyph-font", writeGlyphFont(source));
+    // An engine font with glyphs on each level of its tables; its first bytes make a text.
+    FontBuilder font;
+    for (int32_t code : {int32_t{'A'}, int32_t{'b'}, 0xE9, 0x3A9, 0x1F600})
+        font.addGlyph(code, 1, -8, 6, 9);
+    font.addGlyph(0, 0, 0, 0, 0);
+    seeds.write("engine-font", font.bytes());
+}
+
+void writeWaveSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "wave_fuzz");
+    WaveSpec mono;
+    mono.samples.assign(64, 0x80);
+    seeds.write("mono8", waveBytes(mono));
+    WaveSpec stereo;
+    stereo.channels = 2;
+    stereo.bits = 16;
+    stereo.rate = 44100;
+    stereo.samples.assign(64, 0x11);
+    stereo.extraChunk = true;
+    seeds.write("stereo16", waveBytes(stereo));
+    WaveSpec extensible = mono;
+    extensible.formatTag = 0xFFFE;
+    seeds.write("extensible", waveBytes(extensible));
+}
+
+void writeUtf8Seeds(const fs::path& root) {
+    SeedFolder seeds(root, "utf8_fuzz");
+    seeds.write("latin", "Caf\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x94 ok");
+    seeds.write("planes", "\xF0\x9F\x98\x80 \xF0\x90\x80\xAF \xF4\x8F\xBF\xBF save:1");
+    seeds.write("broken", "a\xC3\x28\xE2\x82\x80\x80\x80\xF8\x88\x80\x80\x80 e\xCC\x81");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zqfuzzseeds OUT\n");
+        return 2;
+    }
+    try {
+        const fs::path root = argv[1];
+        writeDescSeeds(root);
+        writeLanguageSeeds(root);
+        writeIniSeeds(root);
+        writeSpritePackSeeds(root);
+        writeRecordPackSeeds(root);
+        writeFontSeeds(root);
+        writeWaveSeeds(root);
+        writeUtf8Seeds(root);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
