@@ -1,6 +1,6 @@
-#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
+#include "platform/win32/byte_order_mark.h"
 
 #include <cstring>
 

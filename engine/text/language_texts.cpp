@@ -1,8 +1,8 @@
 #include "engine/data/data.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
-#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
+#include "platform/win32/byte_order_mark.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "engine/file/file.h"
 #include "engine/log/debug_log.h"
-#include "engine/text/byte_order_mark.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
+#include "platform/win32/byte_order_mark.h"
 
 #include <cstring>
 #include <zlib.h>
