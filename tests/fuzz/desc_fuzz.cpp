@@ -2,7 +2,7 @@
 // the misc name lists, "misc\misc", "misc\sounds", and every description kind's list and files.
 // Loading must refuse bad statements or take them, never read out of bounds, overflow or hang.
 //
-// The input is a folder input (see fuzz_folder.h) whose default file is "misc\misc"; the seeds are
+// The input is a folder input (see fuzz_folder.h) whose default file is "misc\misc"; the starting inputs are
 // description sets that the description writer makes.
 #include "tests/fuzz/fuzz_folder.h"
 

@@ -1,4 +1,4 @@
-// Writes the seed corpus of every fuzz target, one folder per target below the folder given:
+// Writes the starting corpus of every fuzz target, one folder per target below the folder given:
 // zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
 // starts from files as the game's tools make them.
 #include "tests/engine/font/font_builder.h"

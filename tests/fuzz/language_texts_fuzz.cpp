@@ -15,7 +15,7 @@
 const char MODULE_LOG_PREFIX[] = "fuzz: ";
 
 namespace {
-// Names the seeds use, and a few the game asks for.
+// Names the starting inputs use, and a few the game asks for.
 constexpr const char* LOOKED_UP_NAMES[] = {"", "TEXT", "MENU_START", "key_up", "UNIT_TANK"};
 // Keeps the lengths read, so that the reads are not optimised away.
 volatile size_t g_lengthSink = 0;
