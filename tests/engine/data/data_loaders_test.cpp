@@ -1,7 +1,7 @@
 #include "engine/data/data.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
-#include "tests/engine/file/file_fixture.h"
+#include "tests/engine/data/data_fixture.h"
 #include "tools/pack/fzfs_pack_writer.h"
 #include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -58,21 +58,8 @@ class LargestAllocation {
 #endif
 
 // Game data in a mounted folder of the test's own.
-class DataLoaderTest : public FileTest {
+class DataLoaderTest : public DataFolderTest {
   protected:
-    DataLoaderTest() { mountDirectory((root_ + "/data/").c_str(), ""); }
-    ~DataLoaderTest() override { unmountAll(); }
-    void writeData(const std::string& name, const Bytes& bytes) {
-        unmountAll();
-        writeFile("data/" + name, bytes);
-        mountDirectory((root_ + "/data/").c_str(), "");
-    }
-    bool reportedMissing(const std::string& name) const {
-        for (const auto& line : log_.lines())
-            if (line.find("KZFILE: File not found " + name) != std::string::npos)
-                return true;
-        return false;
-    }
     // Writes the bytes gzip-packed, as zlib's own gzip writer makes them.
     void writeGzipData(const std::string& name, const Bytes& bytes) {
         unmountAll();
@@ -87,12 +74,6 @@ class DataLoaderTest : public FileTest {
         for (const auto& line : log_.lines())
             if (line.find("KZFILE: ") != std::string::npos && line.find("Damaged") == std::string::npos &&
                 line.find("not found") == std::string::npos)
-                return true;
-        return false;
-    }
-    bool reportedDamaged(const std::string& name) const {
-        for (const auto& line : log_.lines())
-            if (line.find("KZFILE: Damaged file " + name) != std::string::npos)
                 return true;
         return false;
     }

@@ -3,7 +3,7 @@
 #include "engine/data/data.h"
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
-#include "tests/engine/file/file_fixture.h"
+#include "tests/engine/data/data_fixture.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
@@ -13,21 +13,7 @@
 
 namespace {
 
-class SpriteTableTest : public FileTest {
-  protected:
-    SpriteTableTest() { makeFolder("data"); }
-    ~SpriteTableTest() override { unmountAll(); }
-    void writeData(const std::string& name, const Bytes& bytes) {
-        unmountAll();
-        writeFile("data/" + name, bytes);
-        mountDirectory((root_ + "/data/").c_str(), "");
-    }
-    bool reportedDamaged(const std::string& name) const {
-        return std::any_of(log_.lines().begin(), log_.lines().end(), [&](const std::string& line) {
-            return line.find("KZFILE: Damaged file " + name) != std::string::npos;
-        });
-    }
-};
+class SpriteTableTest : public DataFolderTest {};
 
 Bytes directFrame(int32_t w, int32_t h, uint32_t rgb) {
     SpriteEncodeOptions options;
