@@ -2,6 +2,7 @@
 #include "engine/data/data_local.h"
 #include "engine/data/inflated_file.h"
 #include "engine/data/record_pack.h"
+#include "engine/data/sprite_pack.h"
 
 #include "engine/bytes/byte_reader.h"
 #include "engine/file/file.h"
@@ -173,12 +174,12 @@ void* KZ_pck_load(const char* name, const uint8_t** items, int32_t n) {
     if (!file.open(name, STREAM_MAX_TRANSFER))
         return nullptr;
     Stream& stream = file.stream();
-    if (n < 0 || n > (INT32_MAX - 4) / 4 || !file.complete()) {
+    if (n < 0 || static_cast<uint32_t>(n) > SPRITE_PACK_MAX_COUNT || !file.complete()) {
         reportDamagedFile(name);
         return nullptr;
     }
     const uint32_t count = static_cast<uint32_t>(n);
-    const uint32_t tableEnd = 4 * count + 4;
+    const uint32_t tableEnd = spritePackDataStart(count);
     // The count comes from a description: the table it implies must fit the file before it is read.
     if (int64_t{tableEnd} > stream.size()) {
         reportDamagedFile(name);

@@ -1,20 +1,18 @@
 #include "tools/sprite/sprite_pack_writer.h"
 
 #include "engine/bytes/byte_writer.h"
+#include "engine/data/sprite_pack.h"
 
 #include <fstream>
 #include <stdexcept>
 
 std::vector<uint8_t> writeSpritePack(const std::vector<std::vector<uint8_t>>& items) {
-    uint64_t offset = 4 * (uint64_t{items.size()} + 1);
+    std::vector<uint64_t> sizes;
+    for (const std::vector<uint8_t>& item : items)
+        sizes.push_back(item.size());
     ByteWriter out;
-    for (const std::vector<uint8_t>& item : items) {
-        out.writeU32(static_cast<uint32_t>(offset));
-        offset += item.size();
-    }
-    if (offset > UINT32_MAX)
+    if (!writeSpritePackTable(out, sizes))
         throw std::invalid_argument("a sprite pack holds less than 4 GiB");
-    out.writeU32(static_cast<uint32_t>(offset));
     for (const std::vector<uint8_t>& item : items)
         out.writeBytes(item.data(), item.size());
     return out.take();
