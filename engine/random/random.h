@@ -13,3 +13,10 @@ extern uint32_t localRandom;
 
 // syncRandom := seed, localRandom := from the clock; returns 1.
 uint32_t seedRandom(uint32_t seed);
+
+// One step of a generator: state := state * RANDOM_MULTIPLIER + RANDOM_INCREMENT (modulo 2^32);
+// returns the new state, whose high bits are the useful ones.
+inline uint32_t nextRandom(uint32_t& state) {
+    state = state * RANDOM_MULTIPLIER + RANDOM_INCREMENT;
+    return state;
+}

@@ -1,8 +1,17 @@
 #pragma once
 // Unit kinds: the flying planes and their global list.
+#include <cstdint>
+
+struct PlaneOrder;
 
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true
 void update();             // one tick of every flying plane
 void clear();              // deletes every flying plane
+// A sortie: up to count ready planes of the owner's plane group (0..4) take off, each with the
+// orders in turn; the group's allowance shrinks by the planes sent.
+void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrder* orders,
+                 uint32_t orderCount);
+// Tells every flying plane of the owner that its owner has news for it.
+void notifyOwner(uint32_t owner);
 } // namespace AviaList

@@ -6,3 +6,6 @@ bool AviaList::init() {
 }
 void AviaList::update() {}
 void AviaList::clear() {}
+// No plane takes off: the group keeps its planes and its allowance.
+void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint32_t) {}
+void AviaList::notifyOwner(uint32_t) {}

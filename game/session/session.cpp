@@ -264,7 +264,7 @@ bool loadMission() {
     if (!session.gameMode->readMissionDesc())
         return false;
     LoadScreen::pump();
-    if (!loadPlayers())
+    if (!loadPlayers(session.networkGame ? PlayMode::NETWORK : PlayMode::SINGLE))
         return false;
     LoadScreen::pump();
     if (!loadMap())

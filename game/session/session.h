@@ -3,6 +3,7 @@
 // frame per host frame, and its end and teardown. The session owns the session clock, the
 // game-mode object and the order in which every subsystem of the module starts, runs and stops.
 #include "engine/frame/host_records.h"
+#include "game/world/land/clipped_land.h" // CLIPPED_LAND_FILE, deleted at the session's end
 
 #include <cstdint>
 
@@ -17,9 +18,6 @@ constexpr uint32_t MOUSE_MODE_INPUT = 3; // mouse and keyboard events
 // Pause reasons in `pauseFlags`.
 constexpr uint32_t PAUSE_COMMAND = 1;
 constexpr uint32_t PAUSE_MENU = 2;
-
-// The file of land records set aside during the session.
-constexpr const char* CLIPPED_LAND_FILE = "xchng\\tmpgame\\clipedland";
 
 struct SessionState {
     SharedRecord* sharedRecord;

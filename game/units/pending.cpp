@@ -5,6 +5,11 @@ Unit* unitList = nullptr;
 
 void Unit::putOnMap() {}
 
+// No unit is registered until the registry is built.
+Unit* unitById(uint16_t) {
+    return nullptr;
+}
+
 bool unitsStart() {
     return true;
 }

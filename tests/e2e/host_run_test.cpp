@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -45,6 +46,11 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     std::string log = readTextFile(game.file("zqhost.log"));
     EXPECT_TRUE(contains(log, "KIBGame: session started")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: session ended")) << log;
+    // The demo mission's map and players were loaded, and its end wrote the map state back.
+    EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
+    for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
+        EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     RgbImage image;
     ASSERT_TRUE(readPng(shot, image)) << result.err;
     EXPECT_EQ(image.width, backEnd.width);

@@ -1,10 +1,13 @@
 // Writes the starting corpus of every fuzz target, one folder per target below the folder given:
 // zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
 // starts from files as the game's tools make them.
+#include "game/world/land/land_types.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tools/audio/wave_writer.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/mission/map_files.h"
+#include "tools/mission/player_files.h"
 #include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/glyph_font_writer.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -192,6 +195,82 @@ void writeUtf8Seeds(const fs::path& root) {
     seeds.write("planes", "\xF0\x9F\x98\x80 \xF0\x90\x80\xAF \xF4\x8F\xBF\xBF save:1");
     seeds.write("broken", "a\xC3\x28\xE2\x82\x80\x80\x80\xF8\x88\x80\x80\x80 e\xCC\x81");
 }
+// A small map with something in every layer the loader reads, and records of two land types.
+MapFiles seedMap() {
+    MapFiles map = MapFiles::blank(12, 10);
+    map.mapNumber = 1;
+    map.weather = 2;
+    for (int32_t y = 0; y < map.height; ++y) {
+        for (int32_t x = 0; x < map.width; ++x) {
+            const size_t cell = map.cell(x, y);
+            map.rhombs[cell] = (20u << 16) | static_cast<uint32_t>(x % 3);
+            map.flags[cell] = static_cast<uint32_t>(x + y) << 8;
+            map.flags2[cell] = static_cast<uint8_t>(y % 2);
+            map.obstacles[cell] = static_cast<uint16_t>(x * y);
+            map.zones[cell] = static_cast<uint8_t>(x / 4);
+        }
+    }
+    map.mines[map.cell(5, 5)] = 0x01 | 0x04 | 0x40;
+    for (const char* name : LAND_TYPE_NAMES)
+        map.landNames.emplace_back(name);
+    map.objects.push_back({.x = 5 * 32 + 3,
+                           .y = 6 * 32 + 30,
+                           .type = static_cast<uint8_t>(LAND_TREE),
+                           .valueA = 1,
+                           .subType = 2});
+    map.objects.push_back({.x = 7 * 32, .y = 4 * 32, .type = static_cast<uint8_t>(LAND_VOR), .valueB = 3});
+    map.miniMap.assign(static_cast<size_t>(map.width) * map.height, 0x7BEF);
+    return map;
+}
+
+PlaneGroupRecord seedPlanes() {
+    return {.type = "scout", .planes = 2, .allowance = 3, .seconds = 40};
+}
+
+SinglePlayers seedSinglePlayers() {
+    SinglePlayers players;
+    for (uint8_t i = 0; i < 3; ++i) {
+        SinglePlayerRecord player;
+        player.name = "P" + std::to_string(i);
+        player.side = i;
+        player.colour = 0x07E0;
+        player.nation = i;
+        player.planeGroups.fill(seedPlanes());
+        player.dropCargo[1].unitTypes[0] = "tank";
+        player.dropCargo[1].counts[0] = 2;
+        players.players.push_back(player);
+    }
+    return players;
+}
+
+NetworkPlayers seedNetworkPlayers() {
+    NetworkPlayers players;
+    players.startPlayers[0] = {.name = "host", .playerId = 7, .nation = 1, .team = 0, .colour = 0xF800};
+    players.startPlayers[1] = {.name = "guest", .playerId = 9, .nation = START_PLAYER_NO_ARMY, .team = 1};
+    for (NationBlockRecord& nation : players.nations) {
+        nation.entryDirection = 2;
+        nation.planeGroups.fill(seedPlanes());
+    }
+    return players;
+}
+
+// Every map file but the airfields, which the loader leaves to the airfield reader, and the players
+// of both kinds of game, as one folder input.
+void writeMissionSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "mission_fuzz");
+    const fs::path folder = fs::temp_directory_path() / ("zqfuzzseeds-mission-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    std::string error;
+    if (!writeMapFiles(folder.string(), seedMap(), {{"map_airfields", ExchangeCut::missing()}}, error) ||
+        !writeSinglePlayers(folder.string(), seedSinglePlayers(), ExchangeCut::whole(), error))
+        throw std::runtime_error(error);
+    seeds.write("single", folderInput(folder));
+    if (!writeNetworkPlayers(folder.string(), seedNetworkPlayers(), ExchangeCut::whole(),
+                             ExchangeCut::whole(), error))
+        throw std::runtime_error(error);
+    seeds.write("network", folderInput(folder));
+    fs::remove_all(folder);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +288,7 @@ int main(int argc, char** argv) {
         writeFontSeeds(root);
         writeWaveSeeds(root);
         writeUtf8Seeds(root);
+        writeMissionSeeds(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());
         return 1;

@@ -1,12 +1,17 @@
 #include "tools/demo/demo_folder.h"
 
+#include "game/world/land/land_types.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/mission/map_files.h"
+#include "tools/mission/player_files.h"
 
 #include <filesystem>
 #include <fstream>
 
 namespace {
 namespace fs = std::filesystem;
+
+constexpr int32_t DEMO_MAP_SIZE = 64;
 
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
@@ -46,6 +51,62 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
     return true;
 }
 
+// The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
+// waves across the middle, a few trees and a mine known to side 0.
+MapFiles demoMap() {
+    MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
+    map.mapNumber = 2;
+    for (int32_t y = 0; y < map.height; ++y) {
+        for (int32_t x = 0; x < map.width; ++x) {
+            const size_t cell = map.cell(x, y);
+            map.rhombs[cell] = (31u << 16) | static_cast<uint32_t>((x + y) % 2);
+            map.flags2[cell] = 1; // landing ground everywhere
+            if (y == 31 || y == 32)
+                map.flags[cell] = 1u << 15;
+        }
+    }
+    map.mines[map.cell(20, 20)] = 0x01 | 0x02; // a mine of kind 0, known to side 0
+    for (const char* name : LAND_TYPE_NAMES)
+        map.landNames.emplace_back(name);
+    const auto tree = static_cast<uint8_t>(LAND_TREE);
+    for (uint16_t at : {10, 14, 18})
+        map.objects.push_back({.x = static_cast<uint16_t>(at * 32 + 16), .y = 12 * 32 + 16, .type = tree});
+    return map;
+}
+
+// Two players of a single mission: the local human on side 0 and the computer on side 1, each with a
+// scout plane and a drop of riflemen.
+SinglePlayers demoPlayers() {
+    SinglePlayers players;
+    const struct {
+        const char* name;
+        uint8_t side;
+        uint16_t colour;
+        uint8_t nation;
+        uint8_t entryDirection;
+    } heads[] = {{"Player", 0, 0x001F, 0, 0}, {"Enemy", 1, 0xF800, 1, 4}};
+    for (const auto& head : heads) {
+        SinglePlayerRecord player;
+        player.name = head.name;
+        player.side = head.side;
+        player.colour = head.colour;
+        player.nation = head.nation;
+        player.entryDirection = head.entryDirection;
+        for (PlaneGroupRecord& group : player.planeGroups)
+            group = {.type = "scout", .planes = 1, .allowance = 1, .seconds = 30};
+        player.dropCargo[0].experiencePercent = 50;
+        player.dropCargo[0].unitTypes[0] = "rifleman";
+        player.dropCargo[0].counts[0] = 4;
+        players.players.push_back(player);
+    }
+    return players;
+}
+
+bool writeMission(const fs::path& root, std::string& error) {
+    return writeMapFiles(root.string(), demoMap(), {}, error) &&
+           writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), error);
+}
+
 bool writeDescriptions(const fs::path& data, std::string& error) {
     if (writeBasicDescriptions(data.string()))
         return true;
@@ -59,5 +120,6 @@ bool writeDemoFolder(const std::string& folder, std::string& error) {
     return writeText(root / "zqhost.ini", HOST_INI, error) &&
            writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
-           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error);
+           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error) &&
+           writeMission(root, error);
 }

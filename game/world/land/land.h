@@ -1,7 +1,23 @@
 #pragma once
 // Terrain tiles and land objects.
+#include "game/world/land/land_object_list.h"
+#include "game/world/land/land_object_record.h"
+#include "game/world/land/land_types.h"
+
+#include <cstdint>
+
+class Stream;
 
 [[nodiscard]] bool loadLand(); // false on failure
 void freeLand();
 // Marks the cells that buildings cover on the map.
 void applyBuildingFootprints();
+
+// Places a map_objects record through the placeFromRecord of its land type (record.type holds the
+// index 0..11). A refused record has been appended to the clipped-land file; the result is then null.
+LandObject* placeLandFromRecord(const LandObjectRecord& record, uint8_t sides);
+// Fills the record of an object of cell (x, y) through the writeRecord of its land type; false when the
+// type does not write the object.
+[[nodiscard]] bool writeLandRecord(int32_t x, int32_t y, const LandObject& object, LandObjectRecord& record);
+// Appends one map_objects record per bridge in use; false when a write failed.
+[[nodiscard]] bool writeBridgeRecords(Stream& stream);

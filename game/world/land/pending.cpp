@@ -1,4 +1,5 @@
 // Placeholders of the land, until terrain tiles and land objects are built.
+#include "game/world/land/clipped_land.h"
 #include "game/world/land/land.h"
 
 bool loadLand() {
@@ -6,3 +7,20 @@ bool loadLand() {
 }
 void freeLand() {}
 void applyBuildingFootprints() {}
+
+// No land type places anything yet: every record is refused, so it goes to the clipped-land file
+// unchanged and the map state written back still holds it.
+LandObject* placeLandFromRecord(const LandObjectRecord& record, uint8_t) {
+    writeClippedRecord(record);
+    return nullptr;
+}
+
+// No object is ever placed, so there is none to write.
+bool writeLandRecord(int32_t, int32_t, const LandObject&, LandObjectRecord&) {
+    return false;
+}
+
+// No bridge is ever placed: nothing to write, and nothing failed.
+bool writeBridgeRecords(Stream&) {
+    return true;
+}

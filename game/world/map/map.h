@@ -1,26 +1,44 @@
 #pragma once
-// The map: grid, exchange files, mines, visibility and weather.
+// The map: grid, exchange files, mines, visibility and weather. The cell layers and the queries over
+// them are in map_grid.h, map_walks.h and map_queries.h.
 #include <cstdint>
 
 // The map header read from "XCHNG\TOGAME\map_info".
 struct MapInfo {
     uint32_t mapNumber;
-    int32_t originX;
+    int32_t originX; // where the map lies in the absolute positions of the exchange files
     int32_t originY;
-    int32_t width;
+    int32_t width; // cells, MAP_MIN_SIZE..MAP_MAX_SIZE once loaded
     int32_t height;
     uint32_t weather; // 0 clear, 1 fog, 2 rain, 3 snow
 };
 
+constexpr uint32_t WEATHER_KIND_COUNT = 4;
+
+// The header of the loaded map, beside the grid (all zero while no map is loaded).
 extern MapInfo mapInfo;
 
-[[nodiscard]] bool loadMap(); // reads the map from XCHNG\TOGAME; false on failure
+// Reads the map from XCHNG\TOGAME into the grid, places its land objects and reads the mission's
+// phrases, objects and airfields; false on failure (reported).
+[[nodiscard]] bool loadMap();
+// Frees the land object list (session end).
 void freeMap();
-void saveMapFromGame();                // writes the map state into XCHNG\FROMGAME
+// Writes the map state (header, flags, land type names, land objects, mines) into XCHNG\FROMGAME; a
+// file that cannot be written is reported.
+void saveMapFromGame();
+// Reads "XCHNG\TOGAME\map_mini" into the grid's minimap picture; false when it cannot be opened.
+[[nodiscard]] bool loadMiniMap();
+// The minimap's cells per pixel for a map size: 1, 2, 3 or 4.
+int32_t miniMapScale(int32_t width, int32_t height);
+
 [[nodiscard]] bool loadMinesDesc();    // "misc\mines"; false on failure
 [[nodiscard]] bool initMinesFromMap(); // false on failure
 void tickTimedMines();
 [[nodiscard]] bool loadVisCircles(); // false on failure
 void freeVisCircles();
 void decayVisibility();
+// Recomputes the masks of the sides that take part and of the human sides from the players table.
+void computeSideMasks();
 [[nodiscard]] bool loadWeather(); // false on failure
+// Reads the airfields of "XCHNG\TOGAME\map_airfields"; false when the file is missing (reported).
+[[nodiscard]] bool loadAirfields();

@@ -1,13 +1,6 @@
-// Placeholders of the map, until the map grid and its exchange files are built.
+// Placeholders of the map's mines, visibility, airfields and weather, until they are built.
 #include "game/world/map/map.h"
 
-MapInfo mapInfo{};
-
-bool loadMap() {
-    return true;
-}
-void freeMap() {}
-void saveMapFromGame() {}
 bool loadMinesDesc() {
     return true;
 }
@@ -20,6 +13,14 @@ bool loadVisCircles() {
 }
 void freeVisCircles() {}
 void decayVisibility() {}
+// No fog of war yet: no side masks to work out.
+void computeSideMasks() {}
 bool loadWeather() {
+    return true;
+}
+// Reads nothing yet: a map without airfields. The airfield reader will open
+// "XCHNG\TOGAME\map_airfields" and fail the load, with "can't open togame.map_airfields" under
+// "MAP_LOAD", when it is missing.
+bool loadAirfields() {
     return true;
 }

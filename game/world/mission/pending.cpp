@@ -1,12 +1,17 @@
-// Placeholders of the players table and mission description, until they are read from the mission.
+// Placeholders of the mission description, its objects and its phrases, until they are read from the
+// mission.
 #include "game/world/mission/mission.h"
 
-Player players[PLAYER_COUNT]{};
-
-bool loadPlayers() {
+bool readMissionDesc() {
     return true;
 }
-void freePlayers() {}
-bool readMissionDesc() {
+// Nothing is read yet: a mission without phrases.
+bool readMissionPhrases() {
+    return true;
+}
+// No phrases to free.
+void freePhrases() {}
+// Nothing is read yet: a mission without objects.
+bool readMissionObjects() {
     return true;
 }

@@ -23,4 +23,22 @@ TEST(RandomSeeding, SyncGeneratorTakesTheSeedAndLocalOneTheClock) {
     win32SetClock(nullptr);
 }
 
+// The ANSI C generator step: the first values from 0 and 1 are worked out by hand.
+TEST(RandomStep, StepMultipliesAddsAndKeepsTheNewState) {
+    struct Step {
+        uint32_t from;
+        uint32_t to;
+    };
+    const Step steps[] = {
+        {0u, 12345u},
+        {1u, 1103527590u},          // 1103515245 + 12345
+        {0xFFFFFFFFu, 3191464396u}, // -1103515245 + 12345 modulo 2^32
+    };
+    for (const Step& step : steps) {
+        uint32_t state = step.from;
+        EXPECT_EQ(nextRandom(state), step.to) << step.from;
+        EXPECT_EQ(state, step.to) << step.from;
+    }
+}
+
 } // namespace

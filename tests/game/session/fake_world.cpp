@@ -176,7 +176,7 @@ FAKE_VOID(void freeVisCircles(), "freeVisCircles")
 FAKE_VOID(void decayVisibility(), "decayVisibility")
 FAKE_BOOL(bool loadWeather(), "loadWeather")
 Player players[PLAYER_COUNT]{};
-FAKE_BOOL(bool loadPlayers(), "loadPlayers")
+FAKE_BOOL(bool loadPlayers(PlayMode), "loadPlayers")
 FAKE_VOID(void freePlayers(), "freePlayers")
 FAKE_BOOL(bool readMissionDesc(), "readMissionDesc")
 FAKE_BOOL(bool loadLand(), "loadLand")
