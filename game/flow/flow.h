@@ -2,6 +2,8 @@
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
 #include <cstdint>
 
+class Unit;
+
 // The game-mode base class.
 class CGame {
   public:
@@ -76,3 +78,12 @@ void readScrambleSettings();
 [[nodiscard]] bool read();            // single play from XCHNG\game.sav; false on failure
 [[nodiscard]] bool readMultiplayer(); // network game from XCHNG\game.sav; false on failure
 } // namespace SaveGame
+
+// Arrivals of support units.
+void tickArrivals();                       // the tick of every arrival object, after the movement pass
+void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a unit that is going away
+
+namespace CommandQueue {
+// Removes a unit id from the queued commands (targets and selection bits).
+void forgetUnit(uint16_t unitId);
+} // namespace CommandQueue

@@ -81,3 +81,8 @@ bool SaveGame::readMultiplayer() {
     showError(SAVER_TAG, "%s", CANT_OPEN_SAVEGAME);
     return false;
 }
+
+// No arrival object and no queued command exists yet, so none holds a unit.
+void tickArrivals() {}
+void arrivalsForgetUnit(const Unit*) {}
+void CommandQueue::forgetUnit(uint16_t) {}

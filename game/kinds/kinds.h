@@ -2,6 +2,7 @@
 // Unit kinds: the flying planes and their global list.
 #include <cstdint>
 
+class Unit;
 struct PlaneOrder;
 
 namespace AviaList {
@@ -14,4 +15,6 @@ void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrde
                  uint32_t orderCount);
 // Tells every flying plane of the owner that its owner has news for it.
 void notifyOwner(uint32_t owner);
+// Every flying plane drops a unit that is going away from its queued orders.
+void forgetTarget(const Unit* unit);
 } // namespace AviaList

@@ -9,3 +9,5 @@ void AviaList::clear() {}
 // No plane takes off: the group keeps its planes and its allowance.
 void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint32_t) {}
 void AviaList::notifyOwner(uint32_t) {}
+// No plane flies, so none holds the unit.
+void AviaList::forgetTarget(const Unit*) {}

@@ -98,7 +98,7 @@ void updateWorld() {
     updateShots();
     session.gameMode->frame();
     MissionScripts::tick();
-    updateUnits();
+    updateUnits(session.tickCount);
     AviaList::update();
 }
 
@@ -188,8 +188,7 @@ bool startNewGame() {
         return false;
 
     applyBuildingFootprints();
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        unit->putOnMap();
+    putUnitsOnMap();
     updateMissionGroupOwners();
     resetClock();
 

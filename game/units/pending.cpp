@@ -1,19 +1,19 @@
-// Placeholders of the unit core, until units are built.
+// Placeholders of the unit core, until the parts that give these operations their behaviour are built.
+// Each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/units.h"
 
-Unit* unitList = nullptr;
-
-void Unit::putOnMap() {}
-
-// No unit is registered until the registry is built.
-Unit* unitById(uint16_t) {
-    return nullptr;
-}
-
+// Units module start and end, march groups, curves and shot pools.
+// The mission units are not read yet; the registry, the order pool and the soldier record ids are at
+// least made ready at the start, and emptied at the end.
 bool unitsStart() {
-    return true;
+    resetUnitRegistry();
+    resetSoldierRecordIds();
+    return g_orderPool.init();
 }
-void unitsDone() {}
+void unitsDone() {
+    resetUnitRegistry();
+    g_orderPool.free();
+}
 bool loadCurves() {
     return true;
 }
@@ -23,5 +23,121 @@ bool initShotPools() {
 }
 void freeShotPools() {}
 void updateShots() {}
-void updateUnits() {}
-void tickUnitHighlights() {}
+// No shots fly yet, so none names a unit.
+void replaceShotUnitId(const Unit&, uint16_t) {}
+void clearShotUnitId(const Unit&) {}
+void moveUnits() {}
+// Entry points are not read yet: no player has one.
+bool playerEntryCorner(uint32_t, int32_t&, int32_t&) {
+    return false;
+}
+
+// Unit operations whose root behaviour belongs to the movement, hits and morale, crew, fire, map
+// presence, view and savegame parts.
+int32_t Unit::marchSpeed() {
+    return 0;
+}
+void Unit::hitPoint(int32_t, int32_t, int32_t& x, int32_t& y, int32_t& sizeClass) {
+    x = pixelX();
+    y = pixelY();
+    sizeClass = 0;
+}
+int32_t Unit::expectedDamage(int32_t, int32_t) {
+    return 0;
+}
+void Unit::relationToLocalPlayer(uint32_t (&words)[3]) {
+    words[0] = 0;
+    words[1] = 0;
+    words[2] = 0;
+}
+void Unit::statusInfo(UnitStatusInfo&) {}
+void Unit::listOccupants() {}
+bool Unit::canPassengersEnter(Unit*) {
+    return false;
+}
+int32_t Unit::groupAmmoPercent(int32_t, int32_t& count, uint8_t) {
+    count = 0;
+    return 0;
+}
+void Unit::enterCell(int32_t, int32_t) {}
+void Unit::leaveCell(int32_t, int32_t) {}
+void Unit::noticeAttacker(Unit*, Unit*) {}
+void Unit::makeWay(int32_t, int32_t) {}
+int32_t Unit::sightRange() {
+    return 0;
+}
+void Unit::revealFog() {}
+void Unit::updateVisibility() {}
+void Unit::countIntoStats() {}
+void Unit::addToForces(uint32_t, uint8_t) {}
+void Unit::putOnMap() {}
+void Unit::takeOffMap(bool) {}
+void Unit::tick() {}
+void Unit::tickDead() {}
+void Unit::die(uint32_t, uint32_t) {}
+void Unit::onPlayerRemoved(uint32_t) {}
+const SoundRef* Unit::selectSound(int32_t) {
+    return nullptr;
+}
+const SoundRef* Unit::orderAckSound(int32_t, UnitOrder) {
+    return nullptr;
+}
+void Unit::sayEvent(int32_t, int32_t) {}
+void Unit::trampleAnimats() {}
+// Negative: no hit.
+int32_t Unit::computeDamage(Shot&, int32_t& boomKind, bool) {
+    boomKind = 0;
+    return -1;
+}
+int32_t Unit::takeHit(Shot&, bool) {
+    return 0;
+}
+int32_t Unit::changeHealth(int32_t, uint32_t, uint32_t) {
+    return 0;
+}
+void Unit::addExperience(int32_t) {}
+int32_t Unit::supplyNeed(Unit*, int32_t& priority) {
+    priority = 0;
+    return 0;
+}
+int32_t Unit::takeSupply(Unit*) {
+    return 0;
+}
+void Unit::adjustStat(int32_t, bool, int32_t) {}
+bool Unit::changeMorale(int32_t, uint32_t, uint32_t) {
+    return false;
+}
+void Unit::onUnitChangedSides(Unit*, uint32_t, uint16_t) {}
+void Unit::invalidate() {}
+void Unit::queueDraw() {}
+void Unit::drawLayer1() {}
+void Unit::drawLayer2() {}
+void Unit::drawLayer3() {}
+void Unit::drawLayer4() {}
+void Unit::drawLayer5() {}
+void Unit::drawOverlay() {}
+void Unit::drawSpecial() {}
+void Unit::plotOnMinimap() {}
+void Unit::plotOnOverview() {}
+void Unit::updateOwnStatus(int32_t) {}
+// Units cannot be saved or loaded yet: both fail rather than pretend.
+bool Unit::load(Stream&) {
+    return false;
+}
+void Unit::setupFromMapRecord(const MissionUnitRecord&) {}
+void Unit::setupFromMapRecordAt(const MissionUnitRecord&, int32_t, int32_t, int32_t) {}
+void Unit::addMapPassenger(const uint8_t*) {}
+void Unit::addPassengerRecord(const uint8_t*, const UnitDesc*) {}
+void Unit::addMapCrew(const uint8_t*) {}
+void Unit::addCrewRecord(const uint8_t*, const UnitDesc*) {}
+void Unit::aiTick(int32_t) {}
+bool Unit::save(Stream&) {
+    return false;
+}
+void Unit::relocate() {}
+
+// Crews and passengers come with the container's behaviour: until then a container stays empty, without
+// an owner, and every unit counts as having no crew.
+void UnitContainer::allocate(Unit*, int32_t, int32_t) {}
+// An empty container has no passenger targets to drop.
+void UnitContainer::forgetTarget(const Unit*) {}

@@ -41,4 +41,9 @@ struct UnitContainer {
     uint8_t* animDirs = nullptr;     // per passenger place: direction 0..31 of that picture, "cont_animdirs"
     FireTimer* fireTimers = nullptr; // per passenger place, "cont_fires"
     uint8_t hasMedic = 0;            // 1 after a medic record was added, until no medic with supplies is left
+
+    // Stores the owner and capacities and makes the arrays, all zeroed; only on an empty container.
+    void allocate(Unit* unit, int32_t crewPlaces, int32_t passengerPlaces);
+    // Passenger targets that are the unit become null, and the next target scan comes at once.
+    void forgetTarget(const Unit* unit);
 };

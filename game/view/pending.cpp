@@ -50,3 +50,9 @@ bool loadWoofers() {
     return true;
 }
 void freeWoofers() {}
+
+// No channel, interface state or drawn item holds a unit yet.
+void SoundSystem::detachUnit(uint16_t) {}
+void InterfaceState::forgetUnit(const Unit*) {}
+void FList::removeOwner(uint16_t) {}
+void FList::replaceOwnerId(uint16_t, uint16_t) {}

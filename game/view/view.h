@@ -2,6 +2,8 @@
 // Battlefield view, interface and sound: what the session starts, drives each frame and stops.
 #include <cstdint>
 
+class Unit;
+
 namespace Screen {
 [[nodiscard]] bool init(); // screen size, window lists, block grids, interface settings; true
 void redraw(uint32_t worldAdvanced);
@@ -17,6 +19,8 @@ void shutdown();
 // found, for "none" and while the sound system is off (then *scheme is left alone); 0 for an
 // unknown name, reported unless quiet.
 int findScheme(const char* name, SoundScheme** scheme, int loadNow, int quiet);
+// Every looping unit sound channel of the unit loses its owner (a unit killed or deleted).
+void detachUnit(uint16_t unitId);
 } // namespace SoundSystem
 
 namespace GameInterface {
@@ -29,6 +33,8 @@ namespace InterfaceState {
 void start(); // sets the local player, then the interface state
 void frame(); // keys, mouse events and edge scrolling
 void stop();
+// Clears a unit that is going away from the selection and the interface state.
+void forgetUnit(const Unit* unit);
 } // namespace InterfaceState
 
 namespace MapView {
@@ -49,3 +55,9 @@ void freeInterfaceResources();
 [[nodiscard]] bool loadUserPalette();  // "user.pl"; false when it cannot be read
 [[nodiscard]] bool loadWoofers();      // ambient sound sources; true
 void freeWoofers();
+
+// The drawn-items list.
+namespace FList {
+void removeOwner(uint16_t unitId);                   // drops every item of a deleted unit
+void replaceOwnerId(uint16_t oldId, uint16_t newId); // a unit that changed owner keeps its items
+} // namespace FList

@@ -3,10 +3,12 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/error_box.h"
 #include "engine/text/tokenizer.h"
+#include "game/units/unit.h"
 #include "game/world/desc/sound_tables.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr char UNITS_TAG[] = "KZ_UNITS_DESC";
@@ -381,4 +383,9 @@ bool ArmourDesc::link() {
 
 StaticUnitDesc::StaticUnitDesc(const char* descName) : UnitDesc(descName) {
     classFlags |= uint64_t{1} << UDF_STATIC;
+}
+
+// The unit kinds' own classes are not built yet: every description makes the root unit class.
+Unit* UnitDesc::createUnit() const {
+    return new (std::nothrow) Unit();
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class Unit;
+
 constexpr int UNIT_NAME_SIZE = 80;
 constexpr int UNIT_SHORT_NAME_LENGTH = 12;
 constexpr int UNIT_FILE_NAME_SIZE = 64;
@@ -64,6 +66,8 @@ class UnitDesc : public Desc {
     virtual bool acceptsPassenger(const UnitDesc&) const { return false; }
     virtual bool canEnter(const UnitDesc&) const { return false; }
     virtual bool isSelfPropelled() const { return false; }
+    // Makes a unit object of this description's class, not yet registered; null without memory.
+    virtual Unit* createUnit() const;
 
     bool hasFlag(int bit) const { return (classFlags >> bit) & 1; }
 

@@ -36,6 +36,7 @@ void resetFakeWorld() {
     fakeAllocTags.clear();
     fakeFailingAllocs.clear();
     fakeSaveGameRead = nullptr;
+    fakePlayMode = PlayMode::SINGLE;
 }
 
 std::vector<std::string> callsFrom(const std::string& from) {
@@ -176,7 +177,11 @@ FAKE_VOID(void freeVisCircles(), "freeVisCircles")
 FAKE_VOID(void decayVisibility(), "decayVisibility")
 FAKE_BOOL(bool loadWeather(), "loadWeather")
 Player players[PLAYER_COUNT]{};
-FAKE_BOOL(bool loadPlayers(PlayMode), "loadPlayers")
+PlayMode fakePlayMode = PlayMode::SINGLE;
+bool loadPlayers(PlayMode mode) {
+    fakePlayMode = mode;
+    return answer("loadPlayers") != 0;
+}
 FAKE_VOID(void freePlayers(), "freePlayers")
 FAKE_BOOL(bool readMissionDesc(), "readMissionDesc")
 FAKE_BOOL(bool loadLand(), "loadLand")
@@ -184,10 +189,7 @@ FAKE_VOID(void freeLand(), "freeLand")
 FAKE_VOID(void applyBuildingFootprints(), "applyBuildingFootprints")
 
 // Units and planes.
-Unit* unitList = nullptr;
-void Unit::putOnMap() {
-    note("putOnMap");
-}
+
 FAKE_BOOL(bool unitsStart(), "unitsStart")
 FAKE_VOID(void unitsDone(), "unitsDone")
 FAKE_BOOL(bool loadCurves(), "loadCurves")
@@ -195,7 +197,8 @@ FAKE_VOID(void freeMarchGroups(), "freeMarchGroups")
 FAKE_BOOL(bool initShotPools(), "initShotPools")
 FAKE_VOID(void freeShotPools(), "freeShotPools")
 FAKE_VOID(void updateShots(), "updateShots")
-FAKE_VOID(void updateUnits(), "updateUnits")
+FAKE_VOID(void updateUnits(uint32_t), "updateUnits")
+FAKE_VOID(void putUnitsOnMap(), "putUnitsOnMap")
 FAKE_VOID(void tickUnitHighlights(), "tickUnitHighlights")
 FAKE_BOOL(bool AviaList::init(), "AviaList::init")
 FAKE_VOID(void AviaList::update(), "AviaList::update")

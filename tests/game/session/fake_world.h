@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for everything the session drives, so its order and its decisions can be
 // checked without the subsystems behind them.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,10 @@ extern std::vector<std::string> fakeFailingAllocs;
 // What the fake savegame reader does after it noted its call (its result is the reader's); none: it
 // answers by fakeResults.
 extern std::function<bool()> fakeSaveGameRead;
+
+// The play mode the session last asked the players to be loaded in.
+enum class PlayMode : uint8_t;
+extern PlayMode fakePlayMode;
 
 void resetFakeWorld();
 // The calls recorded from the first call named `from` on (all calls when it was not made).

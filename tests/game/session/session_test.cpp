@@ -60,7 +60,6 @@ class SessionTest : public ::testing::Test {
         players[0].kind = PLAYER_HUMAN;
         Net::localPlayer = 0;
         mapInfo = MapInfo{};
-        unitList = nullptr;
     }
     void TearDown() override {
         if (initialised_)
@@ -105,6 +104,9 @@ TEST_F(SessionTest, LoadSaveAndNetworkChooseTheStartPath) {
         shared_.setup.network = c.network;
         EXPECT_EQ(init(), 1u);
         EXPECT_TRUE(called(c.startCall)) << c.startCall;
+        if (c.loadSave == 0) {
+            EXPECT_EQ(fakePlayMode, c.network != 0 ? PlayMode::NETWORK : PlayMode::SINGLE) << c.startCall;
+        }
         for (const char* other : c.notCalled)
             EXPECT_FALSE(called(other)) << c.startCall << " called " << other;
         VModule_Done();
@@ -196,21 +198,14 @@ TEST_F(SessionTest, NewGameResetsTheClockAfterLoading) {
     EXPECT_EQ(session.experienceCap, 32768u);
 }
 
-TEST_F(SessionTest, UnitsArePutOnTheMapInListOrder) {
-    struct NamedUnit : Unit {
-        std::string name;
-        explicit NamedUnit(std::string n) : name(std::move(n)) {}
-        void putOnMap() override { fakeCalls.push_back("putOnMap " + name); }
-    };
-    NamedUnit older("older"), newer("newer");
-    newer.nextUnit = &older;
-    unitList = &newer;
+// The order of the units themselves is the registry's (its test puts them on the map newest first).
+TEST_F(SessionTest, UnitsArePutOnTheMapAfterTheBuildingFootprints) {
     ASSERT_EQ(init(), 1u);
     auto calls = callsFrom("applyBuildingFootprints");
-    ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-              (std::vector<std::string>{"applyBuildingFootprints", "putOnMap newer", "putOnMap older",
-                                        "updateMissionGroupOwners"}));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(calls.begin(), calls.begin() + 3),
+        (std::vector<std::string>{"applyBuildingFootprints", "putUnitsOnMap", "updateMissionGroupOwners"}));
 }
 
 TEST_F(SessionTest, ColourScalesComeFromPictureAndMapSettings) {

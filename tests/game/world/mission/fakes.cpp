@@ -3,31 +3,10 @@
 #include "game/kinds/kinds.h"
 #include "game/units/units.h"
 
-#include <map>
-
-namespace {
-std::map<uint16_t, Unit*> g_units;
-} // namespace
-
 namespace fakes {
 std::vector<Launch> launches;
 std::vector<uint32_t> notifiedOwners;
-
-void registerUnit(Unit& unit) {
-    g_units[unit.id] = &unit;
-}
-
-void clearUnits() {
-    g_units.clear();
-}
 } // namespace fakes
-
-void Unit::putOnMap() {}
-
-Unit* unitById(uint16_t id) {
-    auto found = g_units.find(id);
-    return found == g_units.end() ? nullptr : found->second;
-}
 
 void AviaList::launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrder* orders,
                            uint32_t orderCount) {
@@ -37,3 +16,5 @@ void AviaList::launchGroup(uint32_t owner, uint32_t group, uint32_t count, const
 void AviaList::notifyOwner(uint32_t owner) {
     fakes::notifiedOwners.push_back(owner);
 }
+
+void AviaList::forgetTarget(const Unit*) {}

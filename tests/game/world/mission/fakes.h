@@ -1,18 +1,12 @@
 #pragma once
-// Stand-ins for the unit registry and the flying-plane list, which are built later: units the test
-// registers by id, and a record of every launch and owner notice.
+// Stand-ins for the flying-plane list, which is built later: a record of every launch and owner
+// notice.
 #include "game/world/mission/players.h"
 
 #include <cstdint>
 #include <vector>
 
-class Unit;
-
 namespace fakes {
-// unitById answers this unit for its id until clearUnits.
-void registerUnit(Unit& unit);
-void clearUnits();
-
 struct Launch {
     uint32_t owner;
     uint32_t group;

@@ -1,6 +1,7 @@
 // Collecting a player's plane orders and launching them.
 #include "engine/heap/tagged_heap.h"
 #include "game/units/units.h"
+#include "game/world/desc/unit_desc.h"
 #include "game/world/mission/players.h"
 #include "tests/game/world/mission/fakes.h"
 
@@ -14,7 +15,7 @@ class PlaneCommandsTest : public ::testing::Test {
   protected:
     ~PlaneCommandsTest() override {
         freePlayers();
-        fakes::clearUnits();
+        resetUnitRegistry();
         fakes::launches.clear();
         fakes::notifiedOwners.clear();
     }
@@ -100,27 +101,27 @@ TEST_F(PlaneCommandsTest, DropLastRemovesTheNewestOrderIfThereIsOne) {
 }
 
 TEST_F(PlaneCommandsTest, AnOrderAgainstAUnitCountsOnlyWhenTheUnitExists) {
-    Unit tank;
-    tank.id = 2 * 1024 + 17;
-    fakes::registerUnit(tank);
+    const UnitDesc desc("tank");
+    Unit* tank = createUnit(&desc, 2);
+    ASSERT_NE(tank, nullptr);
 
-    command(6, PLANE_COMMAND_ATTACK_UNIT, 0, 0, 2 * 1024 + 18);
+    command(6, PLANE_COMMAND_ATTACK_UNIT, 0, 0, static_cast<uint16_t>(tank->id + 1));
     EXPECT_EQ(planeCommandBuffer(6)->orderCount, 0);
-    command(6, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank.id);
+    command(6, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank->id);
     const PlaneCommandBuffer* buffer = planeCommandBuffer(6);
     ASSERT_EQ(buffer->orderCount, 1);
     EXPECT_EQ(buffer->orders[0].kind, PLANE_ORDER_ATTACK_UNIT);
-    EXPECT_EQ(buffer->orders[0].target, &tank);
+    EXPECT_EQ(buffer->orders[0].target, tank);
 }
 
 TEST_F(PlaneCommandsTest, AUnitThatGoesIsDroppedFromTheCollectedOrders) {
-    Unit tank;
-    tank.id = 1025;
-    fakes::registerUnit(tank);
-    command(7, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank.id);
-    command(8, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank.id);
+    const UnitDesc desc("tank");
+    Unit* tank = createUnit(&desc, 1);
+    ASSERT_NE(tank, nullptr);
+    command(7, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank->id);
+    command(8, PLANE_COMMAND_ATTACK_UNIT, 0, 0, tank->id);
 
-    forgetPlaneOrderTarget(&tank);
+    deleteUnit(*tank, true);
     EXPECT_EQ(planeCommandBuffer(7)->orders[0].target, nullptr);
     EXPECT_EQ(planeCommandBuffer(8)->orders[0].target, nullptr);
 }

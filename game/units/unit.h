@@ -1,0 +1,264 @@
+#pragma once
+// Unit: the root of every object that stands on the battlefield grid. It holds the record that every
+// unit class shares (fields in their fixed order), the state bits, the coordinate helpers and the
+// table of common operations, as virtual functions in table order, with the root behaviour that the
+// classes inherit. Operations whose root behaviour belongs to parts of the unit core not built yet do
+// the harmless least (see pending.cpp) and never report a success that a caller relies on.
+#include "game/units/order_pool.h"
+#include "game/units/unit_container.h"
+#include "game/units/unit_handle.h"
+#include "game/units/unit_order.h"
+
+#include <cstdint>
+
+class Avia;
+class Stream;
+class UnitDesc;
+struct FlagSet96;
+struct MarchGroup;
+struct Route;
+struct Shot;
+struct SoundRef;
+struct TargetQuery;
+struct UnitStatusInfo;
+struct MissionUnitRecord;
+
+// State bits.
+constexpr uint16_t UNIT_DEAD = 1u << 0;
+constexpr uint16_t UNIT_MOVING = 1u << 1;
+constexpr uint16_t UNIT_TURNING = 1u << 2;
+constexpr uint16_t UNIT_COMMAND_SELECTED = 1u << 3;
+constexpr uint16_t UNIT_HOLD_POSITION = 1u << 4;
+constexpr uint16_t UNIT_HOLD_FIRE = 1u << 5;
+constexpr uint16_t UNIT_BEING_SUPPLIED = 1u << 6;
+constexpr uint16_t UNIT_NO_ENEMY_NEAR = 1u << 7;
+constexpr uint16_t UNIT_SELECTED = 1u << 8;
+constexpr uint16_t UNIT_HAS_DRAWN_ITEMS = 1u << 9;
+constexpr int UNIT_HIGHLIGHT_SHIFT = 10;
+constexpr uint16_t UNIT_HIGHLIGHT_MASK = 0xFu << UNIT_HIGHLIGHT_SHIFT; // countdown 0..15
+constexpr uint16_t UNIT_HIGHLIGHT_FULL = 15;
+constexpr int UNIT_OFFICER_SHIFT = 14;
+constexpr uint16_t UNIT_OFFICER_MASK = 0x3u << UNIT_OFFICER_SHIFT; // countdown 0..3
+
+// Owner of no unit that stores it: "no attacker" in lastAttackerOwner.
+constexpr uint8_t UNIT_LAST_ATTACKER_NONE = 12;
+constexpr uint16_t UNIT_TICKS_SINCE_HIT_MAX = 65535;
+constexpr uint8_t UNIT_ATTACKER_AGE_LIMIT = 200; // the attacker memory is dropped beyond it
+constexpr int UNIT_SPEECH_EVENT_COUNT = 5;
+constexpr int32_t UNIT_SPEECH_NATION_NONE = -1;
+
+// Map plane: 32 pixels per cell on both axes, positions inside a cell in 1/256 pixel.
+constexpr int32_t CELL_PIXELS = 32;
+constexpr int SUB_PIXEL_SHIFT = 8;
+
+// canDoAction and performOnTarget answers.
+constexpr int32_t ACTION_POSSIBLE = 2;
+constexpr int32_t ACTION_IMPOSSIBLE = 0;
+// actionCost answers.
+constexpr int32_t ACTION_COST_NO_COMMANDS = 0x7FFFFFFF;
+constexpr int32_t ACTION_COST_IMPOSSIBLE = 1000000;
+// goalPoint answers.
+constexpr int32_t GOAL_NONE = -1;
+
+// Octagonal distance: max(|dx|, |dy|) + min(|dx|, |dy|) / 2.
+int32_t octagonalDistance(int32_t dx, int32_t dy);
+
+// The block from which a unit's common fields are initialised.
+struct UnitInitRecord {
+    uint8_t squad = 0;
+    uint8_t missionTag = 0;
+    uint16_t health = 0;
+    uint16_t experience = 0;
+    uint16_t ammo1 = 0;
+    uint16_t ammo2 = 0;
+    int16_t morale = 0;
+    uint32_t x = 0;         // pixels
+    uint32_t y = 0;         // pixels
+    uint32_t direction = 0; // families take their body direction from the low 5 bits
+};
+
+class Unit {
+  public:
+    Unit();
+    virtual ~Unit() = default;
+    Unit(const Unit&) = delete;
+    Unit& operator=(const Unit&) = delete;
+
+    // Pixel position on the map plane.
+    int32_t pixelX() const { return cellX * CELL_PIXELS + (subX >> SUB_PIXEL_SHIFT); }
+    int32_t pixelY() const { return cellY * CELL_PIXELS + (subY >> SUB_PIXEL_SHIFT); }
+    uint16_t highlight() const { return (state & UNIT_HIGHLIGHT_MASK) >> UNIT_HIGHLIGHT_SHIFT; }
+    uint16_t officerInfluence() const { return (state & UNIT_OFFICER_MASK) >> UNIT_OFFICER_SHIFT; }
+
+    // The order driver that every class's tick calls: takes queued orders into the current order,
+    // starts them and runs the current one.
+    void processOrders();
+
+    // The common operations, in table order.
+    virtual int32_t marchSpeed();
+    virtual bool isUnmanned();
+    virtual void highlightOccupant(bool on, uint32_t occupantId);
+    virtual bool hasHighlightedOccupant();
+    virtual bool isSelected();
+    virtual void riderOffset(int32_t value, int32_t& dx, int32_t& dy);
+    virtual const SoundRef* loopSound();
+    virtual bool isInSelectionGroup(uint8_t group, bool includeOccupants);
+    virtual void listActions(FlagSet96& actions);
+    virtual int32_t classifyTarget(const TargetQuery& query);
+    virtual int32_t performOnTarget(const TargetQuery& query, int32_t action);
+    virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target);
+    virtual int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued);
+    virtual bool isVisibleToLocalPlayer();
+    virtual bool isOwnedBy(uint32_t player);
+    virtual bool isAlive();
+    virtual bool isTargetable();
+    virtual bool isSeenBy(uint32_t player);
+    virtual bool isVisibleEnemyOf(uint32_t player);
+    virtual bool isVisibleTargetFor(uint32_t player);
+    virtual void aimPoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& distance);
+    virtual void approachCell(int32_t x, int32_t y, int32_t kind, int32_t& cx, int32_t& cy);
+    virtual void hitPoint(int32_t shooterX, int32_t shooterY, int32_t& x, int32_t& y, int32_t& sizeClass);
+    virtual int32_t expectedDamage(int32_t hitType, int32_t damage);
+    virtual void relationToLocalPlayer(uint32_t (&words)[3]);
+    virtual void statusInfo(UnitStatusInfo& info);
+    virtual int32_t selectionType();
+    virtual void listOccupants();
+    virtual int32_t occupantPlaceTag(uint32_t occupantId);
+    virtual bool canMove();
+    virtual bool canAttack();
+    virtual bool canPassengersEnter(Unit* target);
+    virtual bool setOwner(uint32_t newOwner);
+    virtual int32_t groupAmmoPercent(int32_t weapon, int32_t& count, uint8_t group);
+    virtual void enterCell(int32_t x, int32_t y);
+    virtual void leaveCell(int32_t x, int32_t y);
+    virtual uint16_t queueOrder(UnitOrder order, uint32_t argument1, uint32_t argument2);
+    virtual uint16_t queueOrderAt(UnitOrder order, uint16_t x, uint16_t y, Unit* target);
+    virtual uint16_t pushOrder(UnitOrder order, uint32_t argument1, uint32_t argument2);
+    virtual uint16_t pushOrderAt(UnitOrder order, uint16_t x, uint16_t y, Unit* target);
+    virtual void clearOrders();
+    virtual int32_t idle();
+    virtual bool startOrder();
+    virtual bool runOrder(UnitOrder current);
+    virtual bool setHoldFire(bool on);
+    virtual bool setHoldPosition(bool on);
+    virtual void setAltMode(bool on);
+    virtual void noticeAttacker(Unit* hitUnit, Unit* attacker);
+    virtual void makeWay(int32_t x, int32_t y);
+    virtual int32_t sightRange();
+    virtual void revealFog();
+    virtual void updateVisibility();
+    virtual void placeOnGrid();
+    virtual void removeFromGrid();
+    virtual Unit* leadUnit();
+    virtual void countIntoStats();
+    virtual void addToForces(uint32_t player, uint8_t group);
+    virtual void initFromRecord(const UnitInitRecord& record);
+    virtual void putOnMap();
+    virtual void takeOffMap(bool quiet);
+    virtual void tick();
+    virtual void tickDead();
+    virtual void onOwnerChanged(uint32_t newOwner);
+    virtual void die(uint32_t flags, uint32_t killerOwner);
+    virtual void onPlayerRemoved(uint32_t player);
+    virtual const SoundRef* selectSound(int32_t skill);
+    virtual const SoundRef* orderAckSound(int32_t skill, UnitOrder order);
+    virtual void sayEvent(int32_t event, int32_t nation);
+    virtual void say(int32_t event);
+    virtual void periodicEffects();
+    virtual void trampleAnimats();
+    virtual void setSquad(uint8_t value);
+    virtual int32_t speechNation();
+    virtual int32_t computeDamage(Shot& shot, int32_t& boomKind, bool noDamage);
+    virtual int32_t takeHit(Shot& shot, bool noDamage);
+    virtual int32_t changeHealth(int32_t delta, uint32_t flags, uint32_t killerOwner);
+    virtual void addExperience(int32_t amount);
+    virtual int32_t supplyNeed(Unit* supplier, int32_t& priority);
+    virtual int32_t takeSupply(Unit* supplier);
+    virtual void adjustStat(int32_t kind, bool raise, int32_t percent);
+    virtual bool changeMorale(int32_t delta, uint32_t flags, uint32_t newOwner);
+    virtual void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId);
+    virtual void forgetUnit(Unit* unit);
+    virtual void forgetPlane(Avia* plane);
+    virtual void onUnitIdChanged(uint16_t oldId, uint16_t newId);
+    virtual bool isAtEntryCell(Unit* unit);
+    virtual void approachEntryCell(Unit* unit);
+    virtual bool isReadyToTakeIn(Unit* unit);
+    virtual void prepareToTakeIn(Unit* unit);
+    virtual void takeIn(Unit* unit);
+    virtual bool isReadyToTow(Unit* gun);
+    virtual void prepareToTow(Unit* gun);
+    virtual void hitchGun(Unit* gun);
+    virtual void unhitchGun();
+    virtual int32_t launchShot(Shot& shot);
+    virtual void invalidate();
+    virtual void queueDraw();
+    virtual void drawLayer1();
+    virtual void drawLayer2();
+    virtual void drawLayer3();
+    virtual void drawLayer4();
+    virtual void drawLayer5();
+    virtual void drawOverlay();
+    virtual void drawSpecial();
+    virtual void plotOnMinimap();
+    virtual void plotOnOverview();
+    virtual void updateOwnStatus(int32_t value);
+    [[nodiscard]] virtual bool load(Stream& stream);
+    virtual void setupFromMapRecord(const MissionUnitRecord& record);
+    virtual void setupFromMapRecordAt(const MissionUnitRecord& record, int32_t x, int32_t y,
+                                      int32_t direction);
+    virtual void addMapPassenger(const uint8_t* record);
+    virtual void addPassengerRecord(const uint8_t* record, const UnitDesc* recordDesc);
+    virtual void addMapCrew(const uint8_t* record);
+    virtual void addCrewRecord(const uint8_t* record, const UnitDesc* recordDesc);
+    virtual bool isInSquad(uint8_t value);
+    virtual void aiTick(int32_t value);
+    virtual int32_t currentSpeed();
+    virtual int32_t movePriority();
+    virtual void reserveCells();
+    virtual void releaseCells();
+    virtual int32_t goalPoint(int32_t& x, int32_t& y);
+    virtual bool planRoute(int32_t goalX, int32_t goalY);
+    virtual Route* route();
+    [[nodiscard]] virtual bool save(Stream& stream);
+    virtual void relocate();
+
+    // The common record, in its fixed order.
+    const UnitDesc* desc = nullptr; // never null while the unit lives
+    uint16_t id = 0;                // owner * 1024 + 1..1022
+    Unit* nextUnit = nullptr;       // next unit of the global unit list (newest first)
+    Unit* nextInCell = nullptr;     // next unit registered on the same map cell
+    Unit* nextInList = nullptr;     // link of short-lived unit lists (groups, square queries)
+    Unit* attacker = nullptr;       // the last hostile unit that hit or was seen shooting at it
+    uint16_t state = 0;
+    uint8_t owner = 0;       // 0..11, or 12 for nobody
+    uint8_t drawnOwner = 0;  // the owner whose colours the unit was last drawn in
+    uint8_t attackerAge = 0; // ticks since the attacker was last confirmed
+    uint16_t attackerDamage = 0;
+    uint16_t ticksSinceHit = UNIT_TICKS_SINCE_HIT_MAX;
+    uint8_t seenBy = 0;   // bit n: side n sees the unit
+    uint8_t fogPhase = 0; // tick mod 64 at which the unit reveals the fog around it
+    UnitOrder order = ORDER_STOP;
+    uint32_t orderPoint = 0;               // packOrderPoint(x, y), or a plain value
+    UnitHandle orderTarget{};              // a unit when orderTargetsUnit(order), else a plain value
+    uint16_t orderQueue = ORDER_NODE_NONE; // head of the queue in g_orderPool
+    int16_t cellX = 0, cellY = 0;
+    int16_t subX = 0, subY = 0; // inside the cell, 1/256 pixel
+    uint16_t health = 0;        // read as signed
+    uint16_t ammo1 = 0, ammo2 = 0;
+    uint16_t experience = 0; // Q15
+    uint8_t missionTag = 0;
+    uint8_t selectionGroup = 0; // the player's numbered group + 1; 0 none
+    uint8_t lastAttackerOwner = UNIT_LAST_ATTACKER_NONE;
+    uint32_t lastHitTick = 0;
+    uint32_t speechTimers[UNIT_SPEECH_EVENT_COUNT] = {};
+    int16_t morale = 0;
+    MarchGroup* marchGroup = nullptr;
+    uint8_t squad = 0;
+    uint32_t aiFlags = 0;
+    Unit* aiUnit = nullptr;
+    UnitContainer container{};
+
+  private:
+    // Takes queued orders into the current order until one starts (true); idle when none does.
+    bool startNextOrder();
+};

@@ -1,0 +1,389 @@
+// The unit registry: ids, the global list and its walk, owner changes, kills and deletions.
+#include "game/units/unit_registry.h"
+
+#include "engine/log/error_box.h"
+#include "game/flow/flow.h"
+#include "game/kinds/kinds.h"
+#include "game/units/units.h"
+#include "game/view/view.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/mission/players.h"
+
+#include <vector>
+
+Unit* unitList = nullptr;
+
+namespace {
+// Indexed by unit id; entry 0 of every owner's block and entry 1023 stay null.
+Unit* g_unitTable[UNIT_ID_TABLE_SIZE] = {};
+// Per id slot: how often the slot was emptied, so that handles kept past a removal go stale.
+uint16_t g_slotGeneration[UNIT_ID_TABLE_SIZE] = {};
+// The walk's cursors and the damage guard.
+Unit* g_walkCurrent = nullptr;
+Unit* g_walkNext = nullptr;
+Unit* g_damageGuard = nullptr;
+// Deleted units whose records wait for the end of the current tick step.
+std::vector<Unit*> g_deletedUnits;
+
+// The successor saved by a sweep over the list, repaired by deleteUnit like the walk's next cursor,
+// so that a unit's operation may delete it or its successor during any sweep. Sweeps nest.
+struct SweepCursor {
+    Unit* next;
+    SweepCursor* outer;
+};
+SweepCursor* g_sweeps = nullptr;
+
+// Calls f on every unit of the list, in list order, while f may delete units.
+template <class F> void forEachUnit(F f) {
+    SweepCursor cursor{nullptr, g_sweeps};
+    g_sweeps = &cursor;
+    for (Unit* unit = unitList; unit != nullptr; unit = cursor.next) {
+        cursor.next = unit->nextUnit;
+        f(*unit);
+    }
+    g_sweeps = cursor.outer;
+}
+
+// Morale drift and the officer countdown run for a unit when its id matches the tick in these bits.
+constexpr uint32_t MORALE_PHASE_MASK = 63;
+constexpr uint32_t OFFICER_PHASE_MASK = 31;
+constexpr uint32_t FOG_PHASE_MASK = 63;
+
+uint16_t unitNumber(uint16_t id) {
+    return id % UNIT_IDS_PER_OWNER;
+}
+
+void setTableEntry(uint16_t id, Unit* unit) {
+    if (g_unitTable[id] != nullptr && unit == nullptr)
+        ++g_slotGeneration[id];
+    g_unitTable[id] = unit;
+}
+
+void freeDeletedUnits() {
+    // Taken out first: a destructor must never see a half-emptied list.
+    std::vector<Unit*> doomed;
+    doomed.swap(g_deletedUnits);
+    for (Unit* unit : doomed)
+        delete unit;
+}
+
+bool isRegistered(const Unit& unit) {
+    return unit.id < UNIT_ID_TABLE_SIZE && g_unitTable[unit.id] == &unit;
+}
+
+// Tells everyone who may keep the unit that it is going away.
+void broadcastUnitRemoved(Unit& unit) {
+    forEachUnit([&unit](Unit& other) { other.forgetUnit(&unit); });
+    AviaList::forgetTarget(&unit);
+    forgetPlaneOrderTarget(&unit);
+    clearShotUnitId(unit);
+    arrivalsForgetUnit(&unit);
+    CommandQueue::forgetUnit(unit.id);
+    InterfaceState::forgetUnit(&unit);
+    SoundSystem::detachUnit(unit.id);
+}
+
+void unlinkFromList(Unit& unit) {
+    for (Unit** link = &unitList; *link != nullptr; link = &(*link)->nextUnit) {
+        if (*link == &unit) {
+            *link = unit.nextUnit;
+            unit.nextUnit = nullptr;
+            return;
+        }
+    }
+}
+
+// The cell of a player's entry point, when one names the player.
+struct Candidate {
+    uint32_t player;
+    bool hasEntry;
+    int32_t x, y;
+};
+} // namespace
+
+Unit* unitById(uint16_t id) {
+    return id < UNIT_ID_TABLE_SIZE ? g_unitTable[id] : nullptr;
+}
+
+UnitHandle unitHandle(const Unit* unit) {
+    if (unit == nullptr || !isRegistered(*unit))
+        return UNIT_HANDLE_NONE;
+    return makeUnitHandle(unit->id, g_slotGeneration[unit->id]);
+}
+
+Unit* unitByHandle(UnitHandle handle) {
+    const uint16_t slot = handle.slot();
+    if (handle.isNone() || slot >= UNIT_ID_TABLE_SIZE || g_slotGeneration[slot] != handle.generation())
+        return nullptr;
+    return g_unitTable[slot];
+}
+
+void resetUnitRegistry() {
+    Unit* unit = unitList;
+    unitList = nullptr;
+    while (unit != nullptr) {
+        Unit* next = unit->nextUnit;
+        delete unit;
+        unit = next;
+    }
+    freeDeletedUnits();
+    for (uint32_t id = 0; id < UNIT_ID_TABLE_SIZE; ++id) {
+        g_unitTable[id] = nullptr;
+        g_slotGeneration[id] = 0;
+    }
+    g_walkCurrent = nullptr;
+    g_walkNext = nullptr;
+    g_damageGuard = nullptr;
+    g_sweeps = nullptr;
+}
+
+uint16_t findFreeUnitId(uint32_t owner) {
+    if (owner >= UNIT_OWNER_COUNT)
+        return UNIT_ID_NONE;
+    const uint32_t base = owner * UNIT_IDS_PER_OWNER;
+    for (uint32_t n = UNIT_NUMBER_FIRST; n <= UNIT_NUMBER_LAST; ++n)
+        if (g_unitTable[base + n] == nullptr)
+            return static_cast<uint16_t>(base + n);
+    return UNIT_ID_NONE;
+}
+
+Unit* createUnit(const UnitDesc* desc, uint32_t owner) {
+    if (desc == nullptr)
+        return nullptr;
+    const uint16_t id = findFreeUnitId(owner);
+    if (id == UNIT_ID_NONE) {
+        showError(UNITS_TAG, UNITS_LIMIT_TEXT, desc->name, static_cast<int>(owner));
+        return nullptr;
+    }
+    Unit* unit = desc->createUnit();
+    if (unit == nullptr)
+        return nullptr;
+    unit->desc = desc;
+    unit->id = id;
+    unit->owner = static_cast<uint8_t>(owner);
+    setTableEntry(id, unit);
+    unit->nextUnit = unitList;
+    unitList = unit;
+    return unit;
+}
+
+Unit* createUnitByName(const char* name, uint32_t owner) {
+    Desc* found = nullptr;
+    if (!unitsKind().find(name, &found, DescNone::ALLOWED, DescMiss::QUIET) || found == nullptr)
+        return nullptr;
+    return createUnit(static_cast<const UnitDesc*>(found), owner);
+}
+
+uint32_t collectSelectedUnits(uint8_t (&mask)[SELECTION_MASK_BYTES]) {
+    for (uint8_t& byte : mask)
+        byte = 0;
+    uint32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (unit->owner != Net::localPlayer || !unit->isSelected())
+            continue;
+        const uint16_t n = unitNumber(unit->id);
+        mask[n >> 3] |= static_cast<uint8_t>(1u << (n & 7));
+        ++count;
+    }
+    return count;
+}
+
+void applySelection(uint32_t owner, const uint8_t (&mask)[SELECTION_MASK_BYTES]) {
+    if (owner >= UNIT_OWNER_COUNT)
+        return;
+    for (uint32_t n = 0; n < UNIT_IDS_PER_OWNER; ++n) {
+        Unit* unit = g_unitTable[owner * UNIT_IDS_PER_OWNER + n];
+        if (unit == nullptr)
+            continue;
+        const bool chosen = ((mask[n >> 3] >> (n & 7)) & 1u) != 0;
+        if (chosen && unit->isOwnedBy(owner))
+            unit->state |= UNIT_COMMAND_SELECTED;
+        else
+            unit->state &= ~UNIT_COMMAND_SELECTED;
+    }
+}
+
+void tickUnitHighlights() {
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->highlight() != 0)
+            unit->state -= uint16_t{1} << UNIT_HIGHLIGHT_SHIFT;
+}
+
+void updateUnits(uint32_t tick) {
+    forEachUnit([tick](Unit& unit) {
+        if ((tick & FOG_PHASE_MASK) == unit.fogPhase)
+            unit.revealFog();
+        if (unit.officerInfluence() != 0 && (unit.id & OFFICER_PHASE_MASK) == (tick & OFFICER_PHASE_MASK))
+            unit.state -= uint16_t{1} << UNIT_OFFICER_SHIFT;
+        // Read after the countdown: influence that ran out this tick no longer holds the morale.
+        if (unit.officerInfluence() == 0 && (unit.id & MORALE_PHASE_MASK) == (tick & MORALE_PHASE_MASK)) {
+            if (unit.morale > 0)
+                --unit.morale;
+            else if (unit.morale < 0)
+                ++unit.morale;
+        }
+    });
+    forEachUnit([](Unit& unit) { unit.updateVisibility(); });
+
+    g_walkCurrent = unitList;
+    while (g_walkCurrent != nullptr) {
+        g_walkNext = g_walkCurrent->nextUnit;
+        if (g_walkCurrent->isAlive())
+            g_walkCurrent->tick();
+        else
+            g_walkCurrent->tickDead();
+        g_walkCurrent = g_walkNext;
+    }
+    g_walkNext = nullptr;
+
+    moveUnits();
+    tickArrivals();
+    freeDeletedUnits();
+}
+
+void putUnitsOnMap() {
+    forEachUnit([](Unit& unit) { unit.putOnMap(); });
+}
+
+void removePlayerUnits(uint32_t player) {
+    // Destroying a unit may delete it or others: the sweep's cursor is repaired.
+    forEachUnit([player](Unit& unit) {
+        if (unit.isAlive())
+            unit.onPlayerRemoved(player);
+    });
+}
+
+void giveSelectedUnits(uint32_t fromOwner, uint32_t toPlayer) {
+    if (toPlayer >= static_cast<uint32_t>(PLAYING_OWNER_COUNT))
+        return;
+    const uint8_t kind = players[toPlayer].kind;
+    if (kind != PLAYER_HUMAN && kind != PLAYER_COMPUTER)
+        return;
+    // The owner change renumbers a unit but keeps it in place in the list.
+    forEachUnit([fromOwner, toPlayer](Unit& unit) {
+        if (unit.owner == fromOwner && unit.isAlive() && (unit.state & UNIT_COMMAND_SELECTED) != 0)
+            (void)unit.setOwner(toPlayer);
+    });
+}
+
+void shareOutPlayerUnits(uint32_t player, uint32_t side) {
+    std::vector<Candidate> candidates;
+    for (uint32_t other = 0; other < static_cast<uint32_t>(PLAYING_OWNER_COUNT); ++other) {
+        if (other == player)
+            continue;
+        const Player& mate = players[other];
+        if ((mate.kind != PLAYER_HUMAN && mate.kind != PLAYER_COMPUTER) || mate.side != side)
+            continue;
+        Candidate candidate{other, false, 0, 0};
+        candidate.hasEntry = playerEntryCorner(other, candidate.x, candidate.y);
+        candidates.push_back(candidate);
+    }
+    if (!candidates.empty()) {
+        forEachUnit([player, &candidates](Unit& unit) {
+            if (unit.owner == player && unit.isAlive()) {
+                // A team mate without an entry point counts as farther than any with one; the first
+                // candidate wins ties, so without any entry point all go to the first one.
+                const Candidate* nearest = nullptr;
+                int32_t nearestDistance = 0;
+                for (const Candidate& candidate : candidates) {
+                    if (!candidate.hasEntry) {
+                        if (nearest == nullptr)
+                            nearest = &candidate;
+                        continue;
+                    }
+                    const int32_t distance =
+                        octagonalDistance(candidate.x - unit.cellX, candidate.y - unit.cellY);
+                    if (nearest == nullptr || !nearest->hasEntry || distance < nearestDistance) {
+                        nearest = &candidate;
+                        nearestDistance = distance;
+                    }
+                }
+                (void)unit.setOwner(nearest->player);
+            }
+        });
+    }
+    removePlayerUnits(player);
+}
+
+bool changeUnitOwner(Unit& unit, uint32_t newOwner) {
+    if (unit.owner == newOwner)
+        return true;
+    // A deleted unit waiting to be freed must not come back into the table.
+    if (!isRegistered(unit))
+        return false;
+    const uint16_t newId = findFreeUnitId(newOwner);
+    if (newId == UNIT_ID_NONE)
+        return false;
+    const uint16_t oldId = unit.id;
+    forEachUnit([&unit, newOwner, newId](Unit& other) { other.onUnitChangedSides(&unit, newOwner, newId); });
+    replaceShotUnitId(unit, newId);
+    CommandQueue::forgetUnit(oldId);
+    if ((unit.state & UNIT_HAS_DRAWN_ITEMS) != 0)
+        FList::replaceOwnerId(oldId, newId);
+    if (isInsideMap(unit.cellX, unit.cellY)) {
+        uint16_t& cell = mapGrid.cellUnits[cellIndex(unit.cellX, unit.cellY)];
+        if (cell == oldId)
+            cell = newId;
+    }
+    setTableEntry(oldId, nullptr);
+    unit.id = newId;
+    setTableEntry(newId, &unit);
+    unit.onOwnerChanged(newOwner);
+    return true;
+}
+
+void killUnit(Unit& unit, uint32_t flags, uint32_t killerOwner) {
+    if (!isRegistered(unit))
+        return;
+    if (killerOwner != UNIT_OWNER_NOBODY)
+        unit.lastAttackerOwner = static_cast<uint8_t>(killerOwner);
+    broadcastUnitRemoved(unit);
+    unit.die(flags, killerOwner);
+    unit.state &= ~UNIT_SELECTED;
+    unit.selectionGroup = 0;
+}
+
+void deleteUnit(Unit& unit, bool quiet) {
+    if (!isRegistered(unit))
+        return;
+    broadcastUnitRemoved(unit);
+    unit.takeOffMap(quiet);
+    if ((unit.state & UNIT_HAS_DRAWN_ITEMS) != 0)
+        FList::removeOwner(unit.id);
+    if (g_walkCurrent == &unit)
+        g_walkCurrent = nullptr;
+    if (g_walkNext == &unit)
+        g_walkNext = unit.nextUnit;
+    if (g_damageGuard == &unit)
+        g_damageGuard = nullptr;
+    for (SweepCursor* cursor = g_sweeps; cursor != nullptr; cursor = cursor->outer)
+        if (cursor->next == &unit)
+            cursor->next = unit.nextUnit;
+    unlinkFromList(unit);
+    setTableEntry(unit.id, nullptr);
+    unit.state &= ~UNIT_SELECTED;
+    unit.selectionGroup = 0;
+    g_deletedUnits.push_back(&unit);
+}
+
+int32_t damageUnit(Unit& unit, int32_t delta, uint32_t flags, uint32_t killerOwner) {
+    g_damageGuard = &unit;
+    const int32_t result = unit.changeHealth(delta, flags, killerOwner);
+    g_damageGuard = nullptr;
+    return result;
+}
+
+void broadcastPlaneRemoved(Avia* plane) {
+    forEachUnit([plane](Unit& unit) { unit.forgetPlane(plane); });
+}
+
+Unit* walkCurrentUnit() {
+    return g_walkCurrent;
+}
+Unit* walkNextUnit() {
+    return g_walkNext;
+}
+Unit* damageGuardUnit() {
+    return g_damageGuard;
+}

@@ -1,0 +1,77 @@
+// The world digest sees every unit field and queued order it covers, in list order, and nothing else.
+#include "tools/digest/world_digest.h"
+
+#include "tests/game/units/test_units.h"
+
+#include <functional>
+
+namespace {
+
+using WorldDigestTest = UnitCoreTest;
+
+// Two tanks of owner 1, the newer moving with an order queued behind.
+void buildWorld(const std::function<TestUnit&(uint32_t)>& make) {
+    TestUnit& older = make(1);
+    older.cellX = 12;
+    older.health = 80;
+    TestUnit& newer = make(1);
+    newer.cellY = 9;
+    newer.subX = 0x0400;
+    newer.morale = -300;
+    newer.state = UNIT_MOVING;
+    newer.queueOrderAt(ORDER_MOVE, 100, 200, nullptr);
+    newer.queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, &older);
+}
+
+TEST_F(WorldDigestTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
+    const auto make = [this](uint32_t owner) -> TestUnit& { return this->make(owner); };
+    buildWorld(make);
+    const uint64_t first = worldDigest();
+    const std::vector<std::string> firstLines = worldDigestLines();
+    resetUnitRegistry();
+    ASSERT_TRUE(g_orderPool.init());
+    buildWorld(make);
+    EXPECT_EQ(worldDigest(), first);
+    EXPECT_EQ(worldDigestLines(), firstLines);
+    EXPECT_EQ(firstLines.size(), 2u);
+}
+
+TEST_F(WorldDigestTest, EveryCoveredFieldChangesTheDigest) {
+    TestUnit& other = make(2);
+    TestUnit& unit = make(2);
+    unit.queueOrderAt(ORDER_MOVE, 10, 20, nullptr);
+    const std::function<void()> changes[] = {
+        [&] { unit.owner = 3; },
+        [&] { unit.cellX = 1; },
+        [&] { unit.cellY = 1; },
+        [&] { unit.subX = 1; },
+        [&] { unit.subY = 1; },
+        [&] { unit.health = 1; },
+        [&] { unit.morale = 1; },
+        [&] { unit.state = UNIT_HOLD_FIRE; },
+        [&] { unit.order = ORDER_MOVE; },
+        [&] { unit.orderPoint = packOrderPoint(3, 4); },
+        [&] { unit.orderTarget = unitHandle(&other); },
+        [&] { unit.queueOrder(ORDER_STOP, 0, 0); },
+        [&] { g_orderPool.node(unit.orderQueue)->argument1 = packOrderPoint(11, 20); },
+        [&] { ASSERT_TRUE(changeUnitOwner(unit, 4)); },
+    };
+    uint64_t before = worldDigest();
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        const uint64_t after = worldDigest();
+        EXPECT_NE(after, before) << "change " << i;
+        before = after;
+    }
+}
+
+TEST_F(WorldDigestTest, FieldsOutsideTheDigestLeaveItAlone) {
+    TestUnit& unit = make(0);
+    const uint64_t before = worldDigest();
+    unit.selectionGroup = 5;
+    unit.drawnOwner = 7;
+    unit.fogPhase = 40;
+    EXPECT_EQ(worldDigest(), before);
+}
+
+} // namespace
