@@ -26,7 +26,6 @@ void updateShots() {}
 // No shots fly yet, so none names a unit.
 void replaceShotUnitId(const Unit&, uint16_t) {}
 void clearShotUnitId(const Unit&) {}
-void moveUnits() {}
 // Entry points are not read yet: no player has one.
 bool playerEntryCorner(uint32_t, int32_t&, int32_t&) {
     return false;

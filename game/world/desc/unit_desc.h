@@ -33,6 +33,7 @@ enum UnitDescFlag : int {
     UDF_ARMOUR = 3,
     UDF_STATIC = 21,
     UDF_SOLDIER = 23,
+    UDF_PARA = 29,
 };
 
 // One weapon of an armed unit kind, read from the keys "shot_..." or "shot<n>_...".

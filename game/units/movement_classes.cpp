@@ -1,0 +1,300 @@
+#include "game/units/movement_classes.h"
+
+#include "game/units/unit.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/mission/players.h"
+
+namespace {
+
+constexpr uint8_t MINE_KIND_TANKS_PASS = 2; // a mine kind that tracked vehicles drive over
+constexpr uint32_t OCCUPANCY_QUARTERS = 0x0000FFFFu;
+constexpr uint8_t RESERVED_QUARTERS = 0x0F;
+constexpr int32_t PLANE_REACH = 2; // a plane needs the 5 by 5 square around its cell
+
+// What sets wheeled and tracked vehicles apart.
+struct VehicleRules {
+    bool barrierBlocks;
+    bool passesMineKind2;
+    bool unitsThroughOwnerMasks;
+};
+constexpr VehicleRules FURG_RULES = {
+    .barrierBlocks = true, .passesMineKind2 = false, .unitsThroughOwnerMasks = false};
+constexpr VehicleRules TANK_RULES = {
+    .barrierBlocks = false, .passesMineKind2 = true, .unitsThroughOwnerMasks = true};
+
+const Player* contextOwner() {
+    return g_searchContext.owner < static_cast<uint32_t>(PLAYER_COUNT) ? &players[g_searchContext.owner]
+                                                                       : nullptr;
+}
+
+// The cellFlags bits of mines known to the owner's side.
+uint32_t knownMineBits() {
+    if (g_searchContext.owner >= static_cast<uint32_t>(PLAYER_COUNT))
+        return 0;
+    return (static_cast<uint32_t>(playerSideBit[g_searchContext.owner]) << CELL_MINE_KNOWN_SHIFT) &
+           CELL_MINE_KNOWN_MASK;
+}
+
+bool hasKnownMine(int32_t index) {
+    return !g_searchContext.ignoreMines && (mapGrid.cellFlags[index] & knownMineBits()) != 0;
+}
+
+uint8_t mineKind(int32_t index) {
+    return static_cast<uint8_t>((mapGrid.cellMarks[index] & MARK_MINE_KIND_MASK) >> MARK_MINE_KIND_SHIFT);
+}
+
+// Whether units hold the cell a vehicle steps into.
+bool vehicleTargetHeld(const VehicleRules& rules, bool reservation, int32_t index) {
+    const uint32_t occupancy = mapGrid.cellOccupancy[index];
+    const uint8_t reserved = mapGrid.cellReservations[index];
+    if (!rules.unitsThroughOwnerMasks)
+        return reservation ? reserved != 0 : (occupancy & OCCUPANCY_QUARTERS) != 0;
+    const Player* owner = contextOwner();
+    if (owner == nullptr)
+        return false;
+    return reservation ? (reserved & owner->passMask) != 0 : (occupancy & owner->occupancyMask) != 0;
+}
+
+// Whether a side cell of a diagonal step blocks the corner quarter that the step passes over.
+bool vehicleSideBlocks(const VehicleRules& rules, bool reservation, int32_t x, int32_t y, int32_t quarter) {
+    const int32_t index = cellIndex(x, y);
+    if ((mapGrid.cellFlags[index] & (1u << quarter)) != 0)
+        return true;
+    if ((mapGrid.cellObstacles[index] & obstacleQuarterMask(quarter) & g_searchContext.walkMask) != 0)
+        return true;
+    if (!g_searchContext.useUnits)
+        return false;
+    const uint32_t occupancy = mapGrid.cellOccupancy[index];
+    const uint8_t reserved = mapGrid.cellReservations[index];
+    const bool quarterHeld =
+        reservation ? (reserved & (1u << quarter)) != 0 : (occupancy & occupancyQuarterMask(quarter)) != 0;
+    if (!rules.unitsThroughOwnerMasks)
+        return quarterHeld;
+    const Player* owner = contextOwner();
+    if (owner == nullptr)
+        return false;
+    const bool counted =
+        reservation ? (reserved & owner->passMask) != 0 : (occupancy & owner->occupancyMask) != 0;
+    return counted && quarterHeld;
+}
+
+bool vehicleStep(const VehicleRules& rules, bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 int32_t direction) {
+    const int32_t index = cellIndex(x1, y1);
+    const uint32_t flags = mapGrid.cellFlags[index];
+    if ((flags & CELL_BLOCKED_QUARTERS) != 0)
+        return false;
+    if (rules.barrierBlocks && (flags & CELL_BARRIER) != 0)
+        return false;
+    if ((mapGrid.cellObstacles[index] & g_searchContext.walkMask) != 0)
+        return false;
+    if (hasKnownMine(index) && !(rules.passesMineKind2 && mineKind(index) == MINE_KIND_TANKS_PASS))
+        return false;
+    if (g_searchContext.useUnits && vehicleTargetHeld(rules, reservation, index))
+        return false;
+    if (!isDiagonal(direction))
+        return true;
+    const DiagonalQuarters quarters = diagonalQuarters(direction);
+    return !vehicleSideBlocks(rules, reservation, x1, y0, quarters.quarterA) &&
+           !vehicleSideBlocks(rules, reservation, x0, y1, quarters.quarterB);
+}
+
+// The quarters of a cell that a soldier cannot use.
+uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
+    const int32_t index = cellIndex(x, y);
+    uint32_t held = mapGrid.cellFlags[index] & CELL_BLOCKED_QUARTERS;
+    const uint32_t obstacles = mapGrid.cellObstacles[index] & g_searchContext.walkMask;
+    held |= (obstacles | obstacles >> 4 | obstacles >> 8 | obstacles >> 12) & QUARTERS_ALL;
+    if (g_searchContext.useUnits) {
+        if (reservation) {
+            held |= mapGrid.cellReservations[index] & RESERVED_QUARTERS;
+        } else {
+            const uint32_t occupancy = mapGrid.cellOccupancy[index];
+            for (int32_t q = 0; q < 4; ++q)
+                if ((occupancy & occupancyQuarterMask(q)) != 0)
+                    held |= 1u << q;
+        }
+    }
+    // A soldier never stands in its own way.
+    if (x == g_searchContext.startX && y == g_searchContext.startY)
+        held &= ~static_cast<uint32_t>(g_searchContext.ownQuarter);
+    return static_cast<uint8_t>(held);
+}
+
+bool soldierStep(bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
+    if ((mapGrid.cellFlags[cellIndex(x1, y1)] & CELL_BARRIER) != 0)
+        return false;
+    if ((soldierHeldSet(reservation, x0, y0) | SOLDIER_EXIT_MASKS[direction]) == QUARTERS_ALL)
+        return false;
+    const uint8_t target = soldierHeldSet(reservation, x1, y1);
+    if (target == 0)
+        return true;
+    return (target | SOLDIER_EXIT_MASKS[reverseDirection(direction)]) != QUARTERS_ALL;
+}
+
+// A plane on the ground stands only where the 5 by 5 square around it is free of craters, blocks,
+// barriers and known mines, and is landing ground.
+bool planeStep(bool, int32_t, int32_t, int32_t x1, int32_t y1, int32_t) {
+    for (int32_t dy = -PLANE_REACH; dy <= PLANE_REACH; ++dy)
+        for (int32_t dx = -PLANE_REACH; dx <= PLANE_REACH; ++dx) {
+            const int32_t x = x1 + dx;
+            const int32_t y = y1 + dy;
+            if (!isInsideMap(x, y))
+                return false;
+            const int32_t index = cellIndex(x, y);
+            if ((mapGrid.cellMarks[index] & (MARK_CRATER_QUARTERS | MARK_NO_LANDING)) != 0)
+                return false;
+            if ((mapGrid.cellFlags[index] & (CELL_BLOCKED_QUARTERS | CELL_BARRIER)) != 0)
+                return false;
+            if (hasKnownMine(index))
+                return false;
+        }
+    return true;
+}
+
+bool classStep(MovementClass kind, bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+               int32_t direction) {
+    switch (kind) {
+    case MovementClass::FURG:
+        return vehicleStep(FURG_RULES, reservation, x0, y0, x1, y1, direction);
+    case MovementClass::TANK:
+        return vehicleStep(TANK_RULES, reservation, x0, y0, x1, y1, direction);
+    case MovementClass::SOLD:
+        return soldierStep(reservation, x0, y0, x1, y1, direction);
+    case MovementClass::PLANE:
+        return planeStep(reservation, x0, y0, x1, y1, direction);
+    }
+    return false;
+}
+
+// The frame of every step test: a step into the start cell is tested as the reverse step out of it, so
+// the unit's own cell is never a target and the unit never blocks itself.
+template <MovementClass K, bool RESERVATION>
+bool framedStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
+    if (x1 == g_searchContext.startX && y1 == g_searchContext.startY) {
+        x1 = x0;
+        y1 = y0;
+        x0 = g_searchContext.startX;
+        y0 = g_searchContext.startY;
+        direction = reverseDirection(direction);
+    }
+    if (direction < 0 || direction >= DIRECTION_COUNT || !isInsideMap(x0, y0) || !isInsideMap(x1, y1))
+        return false;
+    return classStep(K, RESERVATION, x0, y0, x1, y1, direction);
+}
+
+// Soldiers prefer to end next to the goal on a cell from which the goal can be entered.
+int32_t soldierScoreTerm(int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    const int32_t dx = goalX - x;
+    const int32_t dy = goalY - y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || (dx == 0 && dy == 0))
+        return PATH_SCORE_TERM;
+    const int32_t d = directionToward(x, y, goalX, goalY);
+    return (soldierHeldSet(true, x, y) | SOLDIER_EXIT_MASKS[d]) == QUARTERS_ALL ? PATH_SCORE_TERM : 0;
+}
+
+PathSearchClass g_furgSearch{
+    .step = framedStep<MovementClass::FURG, true>, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
+PathSearchClass g_tankSearch{
+    .step = framedStep<MovementClass::TANK, true>, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
+PathSearchClass g_soldSearch{
+    .step = framedStep<MovementClass::SOLD, true>, .scoreTerm = soldierScoreTerm, .walkers = {}, .trace = {}};
+PathSearchClass g_planeSearch{
+    .step = framedStep<MovementClass::PLANE, true>, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
+
+SearchResult searchFurg(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    return runPathSearch(g_furgSearch, x0, y0, goalX, goalY);
+}
+SearchResult searchTank(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    return runPathSearch(g_tankSearch, x0, y0, goalX, goalY);
+}
+SearchResult searchSold(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    return runPathSearch(g_soldSearch, x0, y0, goalX, goalY);
+}
+SearchResult searchPlane(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    return runPathSearch(g_planeSearch, x0, y0, goalX, goalY);
+}
+
+template <MovementClass K> constexpr MovementClassInfo classInfo(const char* name, RouteSearch search) {
+    return {.name = name,
+            .strictTest = framedStep<K, false>,
+            .reservationTest = framedStep<K, true>,
+            .search = search};
+}
+
+// Indexed by MovementClass.
+constexpr MovementClassInfo MOVEMENT_CLASSES[MOVEMENT_CLASS_COUNT] = {
+    classInfo<MovementClass::FURG>("Furg", searchFurg),
+    classInfo<MovementClass::TANK>("Tank", searchTank),
+    classInfo<MovementClass::SOLD>("Sold", searchSold),
+    classInfo<MovementClass::PLANE>("Plane", searchPlane),
+};
+
+// What each class's entry puts into the search context.
+struct EntryRules {
+    bool usesWalkMask;
+    bool usesMines;
+    bool ownQuarter;     // soldiers: their quarter, and the driver may add the last step
+    bool liftsFootprint; // planes: off the grids during the plan, so that they never block themselves
+};
+constexpr EntryRules ENTRY_RULES[MOVEMENT_CLASS_COUNT] = {
+    {.usesWalkMask = true, .usesMines = true, .ownQuarter = false, .liftsFootprint = false},
+    {.usesWalkMask = true, .usesMines = true, .ownQuarter = false, .liftsFootprint = false},
+    {.usesWalkMask = true, .usesMines = false, .ownQuarter = true, .liftsFootprint = false},
+    {.usesWalkMask = false, .usesMines = true, .ownQuarter = false, .liftsFootprint = true},
+};
+
+constexpr int32_t QUARTER_PIXELS_SHIFT = 4; // quarters are 16 by 16 pixels
+
+int32_t enterClass(MovementClass kind, Unit& unit, int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    Route* route = unit.route();
+    if (route == nullptr || unit.desc == nullptr)
+        return 0;
+    const EntryRules& rules = ENTRY_RULES[static_cast<int32_t>(kind)];
+    SearchContext& context = g_searchContext;
+    context.walkMask = rules.usesWalkMask ? unit.desc->walkMask : 0;
+    context.ignoreMines = rules.usesMines && unit.desc->hasFlag(UDF_VEHICLE) &&
+                          static_cast<const VehicleDesc*>(unit.desc)->ignoreMines != 0;
+    context.owner = unit.owner;
+    context.ownQuarter = 0;
+    if (rules.ownQuarter) {
+        const int32_t quarter =
+            ((unit.pixelX() >> QUARTER_PIXELS_SHIFT) & 1) + 2 * ((unit.pixelY() >> QUARTER_PIXELS_SHIFT) & 1);
+        context.ownQuarter = static_cast<uint8_t>(1u << quarter);
+    }
+    context.soldierLastStep = rules.ownQuarter;
+    releasePathScratch();
+    if (rules.liftsFootprint) {
+        unit.removeFromGrid();
+        unit.releaseCells();
+    }
+    const MovementClassInfo& info = MOVEMENT_CLASSES[static_cast<int32_t>(kind)];
+    const int32_t answer =
+        findPath(*route, info.search, info.reservationTest, info.strictTest, x, y, goalX, goalY);
+    if (rules.liftsFootprint) {
+        unit.reserveCells();
+        unit.placeOnGrid();
+    }
+    context.soldierLastStep = false;
+    return answer;
+}
+
+} // namespace
+
+const MovementClassInfo& movementClass(MovementClass kind) {
+    return MOVEMENT_CLASSES[static_cast<int32_t>(kind)];
+}
+
+int32_t findPathFurg(Unit& unit, int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    return enterClass(MovementClass::FURG, unit, x, y, goalX, goalY);
+}
+int32_t findPathTank(Unit& unit, int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    return enterClass(MovementClass::TANK, unit, x, y, goalX, goalY);
+}
+int32_t findPathSold(Unit& unit, int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    return enterClass(MovementClass::SOLD, unit, x, y, goalX, goalY);
+}
+int32_t findPathPlane(Unit& unit, int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
+    return enterClass(MovementClass::PLANE, unit, x, y, goalX, goalY);
+}

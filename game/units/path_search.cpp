@@ -1,0 +1,432 @@
+#include "game/units/path_search.h"
+
+#include "game/world/map/map_grid.h"
+
+namespace {
+
+constexpr int32_t EXTENT_LEAST_START = 32767;
+constexpr int32_t EXTENT_GREATEST_START = 0;
+constexpr int32_t LINE_COUNT = 2 * MAP_SIZE; // diagonals and anti-diagonals
+constexpr int32_t SCORE_NONE = 0x7FFFFFFF;
+constexpr int32_t RAY_BLOCKED = 32767;
+constexpr int32_t START_COST = 2;
+constexpr double DIAGONAL_LENGTH = 1.4142135623;
+constexpr int32_t RAY_COUNT = 8;
+constexpr uint16_t FOLLOW_DOWN_MARK_SHIFT = 8;
+
+// The grids and their touched lists.
+struct TouchedList {
+    int32_t cells[PATH_TOUCHED_CELLS];
+    int32_t count;
+};
+
+uint16_t g_lineGrid[MAP_CELL_COUNT];
+uint16_t g_costGrid[MAP_CELL_COUNT];
+uint8_t g_directMarks[MAP_CELL_COUNT];
+uint16_t g_followerMarks[MAP_CELL_COUNT];
+TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
+bool g_scratchReleased = false;
+bool g_scratchOverflow = false;
+
+// Extents of the cells walkers entered: least and greatest x per row, diagonal, anti-diagonal, and
+// least and greatest y per column.
+int32_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
+int32_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
+int32_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
+int32_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
+
+// The back-trace rays, in probing order.
+struct Ray {
+    int8_t dx, dy;
+};
+constexpr Ray RAYS[RAY_COUNT] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}, {0, -1}, {0, 1}};
+
+// Sets a scratch cell to a non-zero value, recording it when it was 0; false (and nothing written)
+// when the list is full, so that the next clear still finds every written cell.
+template <class T> bool setScratch(T* grid, TouchedList& list, int32_t index, T value) {
+    if (grid[index] == 0) {
+        if (list.count >= PATH_TOUCHED_CELLS) {
+            g_scratchOverflow = true;
+            return false;
+        }
+        list.cells[list.count++] = index;
+    }
+    grid[index] = value;
+    return true;
+}
+
+template <class T> void clearTouched(T* grid, TouchedList& list) {
+    for (int32_t i = 0; i < list.count; ++i)
+        grid[list.cells[i]] = 0;
+    list.count = 0;
+}
+
+bool isOnArray(int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < MAP_SIZE && y < MAP_SIZE;
+}
+
+void resetExtents() {
+    for (int32_t i = 0; i < MAP_SIZE; ++i) {
+        g_rowLeast[i] = g_columnLeast[i] = EXTENT_LEAST_START;
+        g_rowGreatest[i] = g_columnGreatest[i] = EXTENT_GREATEST_START;
+    }
+    for (int32_t i = 0; i < LINE_COUNT; ++i) {
+        g_diagonalLeast[i] = g_antiLeast[i] = EXTENT_LEAST_START;
+        g_diagonalGreatest[i] = g_antiGreatest[i] = EXTENT_GREATEST_START;
+    }
+}
+
+void lower(int32_t& least, int32_t v) {
+    if (v < least)
+        least = v;
+}
+void raise(int32_t& greatest, int32_t v) {
+    if (v > greatest)
+        greatest = v;
+}
+
+void enterExtents(int32_t x, int32_t y) {
+    lower(g_rowLeast[y], x);
+    raise(g_rowGreatest[y], x);
+    lower(g_columnLeast[x], y);
+    raise(g_columnGreatest[x], y);
+    lower(g_diagonalLeast[x - y + MAP_SIZE], x);
+    raise(g_diagonalGreatest[x - y + MAP_SIZE], x);
+    lower(g_antiLeast[x + y], x);
+    raise(g_antiGreatest[x + y], x);
+}
+
+// One search's state around the class's rules.
+class Search {
+  public:
+    Search(PathSearchClass& searchClass, int32_t x0, int32_t y0, int32_t goalX, int32_t goalY)
+        : class_(searchClass), x0_(x0), y0_(y0), goalX_(goalX), goalY_(goalY) {}
+
+    SearchResult run();
+
+  private:
+    void drawLine();
+    void walk();
+    void process(const PathWalker& walker);
+    // The class's step rule, and a diagonal may not pass between two cells of the line.
+    bool passes(int32_t x, int32_t y, int32_t direction) const;
+    // Enters the neighbour in the extents and gives it its first cost.
+    bool moveTo(int32_t x, int32_t y, int32_t steps);
+    void putTail(const PathWalker& walker);
+    void putFront(const PathWalker& walker);
+    void follow(const PathWalker& walker);
+    int32_t rayValue(int32_t x, int32_t y, int32_t ray) const;
+    bool backTrace(int32_t& count, double& length);
+
+    PathSearchClass& class_;
+    int32_t x0_, y0_, goalX_, goalY_;
+    int32_t head_ = 0, tail_ = 0;
+    bool full_ = false;  // a put filled the ring
+    bool ended_ = false; // the goal was reached or the scratch ran full
+    int32_t bestScore_ = SCORE_NONE;
+    int32_t bestX_ = 0, bestY_ = 0;
+};
+
+void Search::drawLine() {
+    int32_t x = x0_;
+    int32_t y = y0_;
+    uint16_t index = 1;
+    if (!setScratch(g_lineGrid, g_lineTouched, cellIndex(x, y), index))
+        return;
+    while (x != goalX_ || y != goalY_) {
+        const int32_t d = directionToward(x, y, goalX_, goalY_);
+        x += DIRECTION_DX[d];
+        y += DIRECTION_DY[d];
+        ++index;
+        if (!setScratch(g_lineGrid, g_lineTouched, cellIndex(x, y), index))
+            return;
+    }
+}
+
+bool Search::passes(int32_t x, int32_t y, int32_t direction) const {
+    const int32_t nx = x + DIRECTION_DX[direction];
+    const int32_t ny = y + DIRECTION_DY[direction];
+    if (!isOnArray(nx, ny) || !class_.step(x, y, nx, ny, direction))
+        return false;
+    return !isDiagonal(direction) || g_lineGrid[cellIndex(nx, y)] == 0 || g_lineGrid[cellIndex(x, ny)] == 0;
+}
+
+bool Search::moveTo(int32_t x, int32_t y, int32_t steps) {
+    enterExtents(x, y);
+    const int32_t index = cellIndex(x, y);
+    if (g_costGrid[index] == 0)
+        return setScratch(g_costGrid, g_costTouched, index, static_cast<uint16_t>(steps));
+    return true;
+}
+
+void Search::putTail(const PathWalker& walker) {
+    if (full_)
+        return;
+    class_.walkers[tail_] = walker;
+    tail_ = (tail_ + 1) & (PATH_WALKER_RING - 1);
+    full_ = tail_ == head_;
+}
+
+void Search::putFront(const PathWalker& walker) {
+    if (full_)
+        return;
+    head_ = (head_ - 1) & (PATH_WALKER_RING - 1);
+    class_.walkers[head_] = walker;
+    full_ = tail_ == head_;
+}
+
+void Search::follow(const PathWalker& walker) {
+    const bool up = walker.mode == WalkerMode::FOLLOW_UP;
+    const int32_t p = up ? (walker.heading + 5) & 7 : (walker.heading + 3) & 7;
+    const int32_t px = walker.x + DIRECTION_DX[p];
+    const int32_t py = walker.y + DIRECTION_DY[p];
+    // A follower never follows the map border.
+    if (!isOnArray(px, py) || (mapGrid.cellFlags[cellIndex(px, py)] & CELL_BORDER) != 0)
+        return;
+    const int32_t index = cellIndex(walker.x, walker.y);
+    const uint16_t mark = static_cast<uint16_t>(1u << (up ? p : FOLLOW_DOWN_MARK_SHIFT + p));
+    if ((g_followerMarks[index] & mark) != 0)
+        return;
+    if (!setScratch(g_followerMarks, g_followerTouched, index,
+                    static_cast<uint16_t>(g_followerMarks[index] | mark))) {
+        ended_ = true;
+        return;
+    }
+    for (int32_t i = 0; i < DIRECTION_COUNT; ++i) {
+        const int32_t d = up ? (p + i) & 7 : (p - i) & 7;
+        if (!passes(walker.x, walker.y, d))
+            continue;
+        const int32_t nx = walker.x + DIRECTION_DX[d];
+        const int32_t ny = walker.y + DIRECTION_DY[d];
+        if (!moveTo(nx, ny, walker.steps + 1)) {
+            ended_ = true;
+            return;
+        }
+        const bool backOnLine = g_lineGrid[cellIndex(nx, ny)] > walker.lineIndex;
+        putTail({static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<uint8_t>(d),
+                 backOnLine ? WalkerMode::DIRECT : walker.mode, walker.steps + 1, walker.lineIndex});
+        return;
+    }
+}
+
+void Search::process(const PathWalker& walker) {
+    if (walker.steps >= PATH_STEP_LIMIT)
+        return;
+    if (walker.x == goalX_ && walker.y == goalY_) {
+        bestX_ = goalX_;
+        bestY_ = goalY_;
+        ended_ = true;
+        return;
+    }
+    const int32_t dx = walker.x - goalX_;
+    const int32_t dy = walker.y - goalY_;
+    const int32_t term =
+        class_.scoreTerm != nullptr ? class_.scoreTerm(walker.x, walker.y, goalX_, goalY_) : PATH_SCORE_TERM;
+    const int32_t score = dx * dx + dy * dy + walker.steps / 4 + term;
+    if (score < bestScore_) {
+        bestScore_ = score;
+        bestX_ = walker.x;
+        bestY_ = walker.y;
+    }
+    if (walker.mode != WalkerMode::DIRECT) {
+        follow(walker);
+        return;
+    }
+    const int32_t index = cellIndex(walker.x, walker.y);
+    if (g_directMarks[index] != 0)
+        return;
+    if (!setScratch(g_directMarks, g_directTouched, index, uint8_t{1})) {
+        ended_ = true;
+        return;
+    }
+    const int32_t d = directionToward(walker.x, walker.y, goalX_, goalY_);
+    if (passes(walker.x, walker.y, d)) {
+        const int32_t nx = walker.x + DIRECTION_DX[d];
+        const int32_t ny = walker.y + DIRECTION_DY[d];
+        if (!moveTo(nx, ny, walker.steps + 1)) {
+            ended_ = true;
+            return;
+        }
+        putTail({static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<uint8_t>(d),
+                 WalkerMode::DIRECT, walker.steps + 1, walker.lineIndex});
+        return;
+    }
+    // Two followers taken next, the one turning down first.
+    const uint16_t line = g_lineGrid[index];
+    putFront(
+        {walker.x, walker.y, static_cast<uint8_t>((d + 3) & 7), WalkerMode::FOLLOW_UP, walker.steps, line});
+    putFront(
+        {walker.x, walker.y, static_cast<uint8_t>((d + 5) & 7), WalkerMode::FOLLOW_DOWN, walker.steps, line});
+}
+
+void Search::walk() {
+    resetExtents();
+    enterExtents(x0_, y0_);
+    if (!setScratch(g_costGrid, g_costTouched, cellIndex(x0_, y0_), static_cast<uint16_t>(START_COST)))
+        return;
+    head_ = 0;
+    tail_ = 0;
+    putTail({static_cast<int16_t>(x0_), static_cast<int16_t>(y0_),
+             static_cast<uint8_t>(directionToward(x0_, y0_, goalX_, goalY_) & 7), WalkerMode::DIRECT,
+             START_COST, 1});
+    while (true) {
+        const PathWalker walker = class_.walkers[head_];
+        head_ = (head_ + 1) & (PATH_WALKER_RING - 1);
+        process(walker);
+        if (ended_ || full_ || head_ == tail_)
+            return;
+    }
+}
+
+int32_t Search::rayValue(int32_t x, int32_t y, int32_t ray) const {
+    const int32_t dx = RAYS[ray].dx;
+    const int32_t dy = RAYS[ray].dy;
+    // The bound of the line the ray runs on, and which coordinate runs toward it.
+    int32_t bound = 0;
+    bool alongX = true;
+    switch (ray) {
+    case 0:
+        bound = g_diagonalLeast[x - y + MAP_SIZE];
+        break;
+    case 1:
+        bound = g_rowLeast[y];
+        break;
+    case 2:
+        bound = g_antiLeast[x + y];
+        break;
+    case 3:
+        bound = g_antiGreatest[x + y];
+        break;
+    case 4:
+        bound = g_rowGreatest[y];
+        break;
+    case 5:
+        bound = g_diagonalGreatest[x - y + MAP_SIZE];
+        break;
+    case 6:
+        bound = g_columnLeast[x];
+        alongX = false;
+        break;
+    default:
+        bound = g_columnGreatest[x];
+        alongX = false;
+        break;
+    }
+    const int32_t toward = alongX ? dx : dy;
+    auto beyond = [&](int32_t cx, int32_t cy) {
+        const int32_t v = alongX ? cx : cy;
+        return toward < 0 ? v < bound : v > bound;
+    };
+    if (beyond(x, y))
+        return RAY_BLOCKED;
+    const int32_t direction = directionToward(0, 0, dx, dy);
+    while (true) {
+        const int32_t nx = x + dx;
+        const int32_t ny = y + dy;
+        if (!isOnArray(nx, ny) || !class_.step(x, y, nx, ny, direction))
+            return RAY_BLOCKED;
+        x = nx;
+        y = ny;
+        const uint16_t cost = g_costGrid[cellIndex(x, y)];
+        if (cost != 0)
+            return cost;
+        if (beyond(x, y))
+            return RAY_BLOCKED;
+    }
+}
+
+bool Search::backTrace(int32_t& count, double& length) {
+    int32_t x = bestX_;
+    int32_t y = bestY_;
+    count = 0;
+    length = 0;
+    while (x != x0_ || y != y0_) {
+        int32_t best = 0;
+        int32_t bestValue = RAY_BLOCKED + 1;
+        for (int32_t ray = 0; ray < RAY_COUNT; ++ray) {
+            const int32_t value = rayValue(x, y, ray);
+            if (value < bestValue) {
+                bestValue = value;
+                best = ray;
+            }
+        }
+        // No ray leads on, or the list is full: the traced steps would not begin at the start.
+        if (bestValue >= RAY_BLOCKED || count >= PATH_TRACE_STEPS)
+            return false;
+        class_.trace[count++] = {RAYS[best].dx, RAYS[best].dy};
+        x += RAYS[best].dx;
+        y += RAYS[best].dy;
+        length += RAYS[best].dx != 0 && RAYS[best].dy != 0 ? DIAGONAL_LENGTH : 1;
+    }
+    return true;
+}
+
+SearchResult Search::run() {
+    clearPathScratch();
+    bestX_ = x0_;
+    bestY_ = y0_;
+    drawLine();
+    if (!g_scratchOverflow)
+        walk();
+    int32_t count = 0;
+    double length = 0;
+    if (!backTrace(count, length)) {
+        const int32_t dx = x0_ - goalX_;
+        const int32_t dy = y0_ - goalY_;
+        return {0, dx * dx + dy * dy, x0_, y0_};
+    }
+    Route* route = g_searchContext.route;
+    if (route != nullptr) {
+        for (int32_t i = count - 1; i >= 0 && route->writeIndex < ROUTE_SEARCH_STEPS; --i) {
+            const int32_t d = directionToward(0, 0, -class_.trace[i].dx, -class_.trace[i].dy);
+            if (!route->append(static_cast<uint8_t>(d)))
+                break;
+        }
+    }
+    const int32_t dx = bestX_ - goalX_;
+    const int32_t dy = bestY_ - goalY_;
+    return {length, dx * dx + dy * dy, bestX_, bestY_};
+}
+
+} // namespace
+
+SearchResult runPathSearch(PathSearchClass& searchClass, int32_t x0, int32_t y0, int32_t goalX,
+                           int32_t goalY) {
+    // Cells off the layers cannot be searched: nothing is found.
+    if (!isOnArray(x0, y0) || !isOnArray(goalX, goalY)) {
+        const int32_t dx = x0 - goalX;
+        const int32_t dy = y0 - goalY;
+        return {0, dx * dx + dy * dy, x0, y0};
+    }
+    Search search(searchClass, x0, y0, goalX, goalY);
+    return search.run();
+}
+
+void releasePathScratch() {
+    if (g_scratchReleased)
+        return;
+    g_scratchReleased = true;
+    for (int32_t i = 0; i < MAP_CELL_COUNT; ++i) {
+        g_lineGrid[i] = 0;
+        g_costGrid[i] = 0;
+        g_directMarks[i] = 0;
+        g_followerMarks[i] = 0;
+    }
+    g_lineTouched.count = g_costTouched.count = g_directTouched.count = g_followerTouched.count = 0;
+}
+
+void clearPathScratch() {
+    clearTouched(g_lineGrid, g_lineTouched);
+    clearTouched(g_costGrid, g_costTouched);
+    clearTouched(g_directMarks, g_directTouched);
+    clearTouched(g_followerMarks, g_followerTouched);
+    g_scratchOverflow = false;
+}
+
+uint16_t pathCellCost(int32_t x, int32_t y) {
+    return isOnArray(x, y) ? g_costGrid[cellIndex(x, y)] : 0;
+}
+
+bool pathScratchOverflowed() {
+    return g_scratchOverflow;
+}

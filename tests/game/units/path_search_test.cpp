@@ -1,0 +1,292 @@
+// The common path search, run with the wheeled class's rules (and with test rules where the search's
+// own limits are the point) on text maps.
+#include "game/units/path_search.h"
+
+#include "game/units/movement_classes.h"
+#include "game/units/route.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_grid.h"
+#include "tests/game/units/text_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double DIAGONAL = 1.4142135623;
+
+struct Planned {
+    SearchResult result;
+    Route route;
+};
+
+void setContext(MapCell s, Route* route) {
+    g_searchContext = {};
+    g_searchContext.startX = s.x;
+    g_searchContext.startY = s.y;
+    g_searchContext.walkMask = WALK_MASK_DEFAULT;
+    g_searchContext.route = route;
+}
+
+// The wheeled class's search without regard to units.
+Planned searchWheeled(MapCell s, MapCell g) {
+    Planned planned{};
+    setContext(s, &planned.route);
+    releasePathScratch();
+    planned.result = movementClass(MovementClass::FURG).search(s.x, s.y, g.x, g.y);
+    g_searchContext.route = nullptr;
+    return planned;
+}
+
+Planned searchWith(PathSearchClass& rules, MapCell s, MapCell g) {
+    Planned planned{};
+    setContext(s, &planned.route);
+    releasePathScratch();
+    planned.result = runPathSearch(rules, s.x, s.y, g.x, g.y);
+    g_searchContext.route = nullptr;
+    return planned;
+}
+
+// Every stored step passes the wheeled class's strict test, taken from the start.
+void expectDrivable(const Route& route, MapCell s) {
+    setContext(s, nullptr);
+    MapCell c = s;
+    for (const int32_t d : routeSteps(route)) {
+        const MapCell n{c.x + DIRECTION_DX[d], c.y + DIRECTION_DY[d]};
+        EXPECT_TRUE(movementClass(MovementClass::FURG).strictTest(c.x, c.y, n.x, n.y, d))
+            << "step " << d << " from " << c.x << "," << c.y;
+        c = n;
+    }
+}
+
+std::vector<std::string> openRows(int32_t width, int32_t height) {
+    return std::vector<std::string>(static_cast<size_t>(height),
+                                    std::string(static_cast<size_t>(width), '.'));
+}
+
+} // namespace
+
+TEST(PathSearch, StartOnTheGoalFindsNothingToDo) {
+    const TextMap map({"...", ".S.", "..."});
+    const Planned planned = searchWheeled(map.find('S'), map.find('S'));
+    EXPECT_EQ(planned.result.length, 0);
+    EXPECT_EQ(planned.result.endDistanceSq, 0);
+    EXPECT_EQ(planned.result.endX, map.find('S').x);
+    EXPECT_TRUE(planned.route.isEmpty());
+}
+
+TEST(PathSearch, OpenGroundTakesTheLineDiagonalStepsFirst) {
+    struct Case {
+        int32_t dx, dy;
+    };
+    const Case cases[] = {{10, 4}, {-3, -7}, {0, 5}, {6, -6}, {-9, 2}};
+    for (const Case& c : cases) {
+        const TextMap map(openRows(30, 30));
+        const MapCell s = TextMap::at(12, 12);
+        const MapCell g{s.x + c.dx, s.y + c.dy};
+        const Planned planned = searchWheeled(s, g);
+        const int32_t ax = c.dx < 0 ? -c.dx : c.dx;
+        const int32_t ay = c.dy < 0 ? -c.dy : c.dy;
+        const int32_t diagonals = ax < ay ? ax : ay;
+        const int32_t straights = (ax > ay ? ax : ay) - diagonals;
+        std::vector<int32_t> expected(static_cast<size_t>(diagonals), directionToward(0, 0, c.dx, c.dy));
+        expected.insert(expected.end(), static_cast<size_t>(straights),
+                        directionToward(0, 0, ax > ay ? c.dx : 0, ax > ay ? 0 : c.dy));
+        EXPECT_EQ(routeSteps(planned.route), expected) << c.dx << "," << c.dy;
+        EXPECT_NEAR(planned.result.length, diagonals * DIAGONAL + straights, 1e-9);
+        EXPECT_EQ(planned.result.endDistanceSq, 0);
+        EXPECT_EQ(planned.result.endX, g.x);
+        EXPECT_EQ(planned.result.endY, g.y);
+    }
+}
+
+TEST(PathSearch, LongLineIsCutAt61StepsButMeasuredWhole) {
+    const TextMap map(openRows(100, 40));
+    const MapCell s = TextMap::at(2, 2);
+    const MapCell g{s.x + 80, s.y + 30};
+    const Planned planned = searchWheeled(s, g);
+    EXPECT_EQ(planned.route.writeIndex, ROUTE_SEARCH_STEPS);
+    EXPECT_EQ(followRoute(planned.route, s), (MapCell{s.x + 30 + 31, s.y + 30}));
+    EXPECT_NEAR(planned.result.length, 30 * DIAGONAL + 50, 1e-9);
+    EXPECT_EQ(planned.result.endX, g.x);
+}
+
+TEST(PathSearch, BlockedGoalLeadsToTheReachableCellOfLowestScore) {
+    const TextMap map({
+        "...........",
+        "......###..",
+        "S.....#G#..",
+        "......###..",
+        "...........",
+    });
+    const MapCell s = map.find('S');
+    const MapCell g = map.find('G');
+    const Planned planned = searchWheeled(s, g);
+    // Cells two away on the goal's row and column have the least squared distance (4); the one on the
+    // line is reached with the fewest steps.
+    EXPECT_EQ(planned.result.endDistanceSq, 4);
+    EXPECT_EQ((MapCell{planned.result.endX, planned.result.endY}), (MapCell{g.x - 2, g.y}));
+    EXPECT_EQ(followRoute(planned.route, s), (MapCell{g.x - 2, g.y}));
+    expectDrivable(planned.route, s);
+}
+
+TEST(PathSearch, UShapedObstacleAcrossTheLineIsPassed) {
+    const TextMap map({
+        "......................",
+        "......................",
+        "........#######.......",
+        "..............#.......",
+        "S.............#.....G.",
+        "..............#.......",
+        "........#######.......",
+        "......................",
+        "......................",
+    });
+    const MapCell s = map.find('S');
+    const MapCell g = map.find('G');
+    const Planned planned = searchWheeled(s, g);
+    EXPECT_EQ(planned.result.endDistanceSq, 0);
+    EXPECT_EQ(followRoute(planned.route, s), g);
+    EXPECT_GT(planned.result.length, 20.0); // longer than the blocked line
+    expectDrivable(planned.route, s);
+}
+
+TEST(PathSearch, FollowerThatWouldFollowTheBorderIsDropped) {
+    // Walls hanging from the top or standing on the bottom border: the follower that reaches the
+    // border turns along it once and is dropped; the other one goes around the free end.
+    struct Case {
+        const char* name;
+        int32_t wallFrom, wallTo; // rows
+        int32_t borderRow;        // the row along the border on the wall's start side
+    };
+    const Case cases[] = {{"hanging", 0, 6, 0}, {"standing", 3, 9, 9}};
+    for (const Case& c : cases) {
+        std::vector<std::string> rows = openRows(11, 10);
+        for (int32_t row = c.wallFrom; row <= c.wallTo; ++row)
+            rows[static_cast<size_t>(row)][5] = '#';
+        const TextMap map(rows);
+        const MapCell s = TextMap::at(1, 4);
+        const MapCell g = TextMap::at(9, 4);
+        const Planned planned = searchWheeled(s, g);
+        EXPECT_EQ(planned.result.endDistanceSq, 0) << c.name;
+        EXPECT_EQ(followRoute(planned.route, s), g) << c.name;
+        expectDrivable(planned.route, s);
+        // Along the border, only the cell where the follower turned was reached.
+        EXPECT_NE(pathCellCost(TextMap::at(4, c.borderRow).x, TextMap::at(4, c.borderRow).y), 0) << c.name;
+        EXPECT_NE(pathCellCost(TextMap::at(3, c.borderRow).x, TextMap::at(3, c.borderRow).y), 0) << c.name;
+        for (int32_t col = 0; col < 3; ++col)
+            EXPECT_EQ(pathCellCost(TextMap::at(col, c.borderRow).x, TextMap::at(col, c.borderRow).y), 0)
+                << c.name << " column " << col;
+    }
+}
+
+TEST(PathSearch, ASearchAfterAnotherMapMatchesTheSameSearchBefore) {
+    const std::vector<std::string> first = {
+        "..........#.........", "..........#.........", "S.........#.......G.",
+        "..........#.........", "....................",
+    };
+    std::vector<std::string> second = openRows(60, 40);
+    for (int32_t row = 2; row < 38; ++row)
+        second[static_cast<size_t>(row)][30] = '#';
+
+    TextMap firstMap(first);
+    const Planned before = searchWheeled(firstMap.find('S'), firstMap.find('G'));
+    std::vector<uint16_t> costsBefore;
+    for (int32_t y = 0; y < MAP_SIZE; ++y)
+        for (int32_t x = 0; x < MAP_SIZE; ++x)
+            costsBefore.push_back(pathCellCost(x, y));
+
+    const TextMap secondMap(second);
+    const Planned other = searchWheeled(TextMap::at(2, 20), TextMap::at(57, 20));
+    ASSERT_EQ(other.result.endDistanceSq, 0);
+
+    firstMap = TextMap(first);
+    const Planned after = searchWheeled(firstMap.find('S'), firstMap.find('G'));
+    EXPECT_EQ(routeSteps(after.route), routeSteps(before.route));
+    EXPECT_EQ(after.result.length, before.result.length);
+    EXPECT_EQ(after.result.endX, before.result.endX);
+    EXPECT_EQ(after.result.endY, before.result.endY);
+    size_t i = 0;
+    for (int32_t y = 0; y < MAP_SIZE; ++y)
+        for (int32_t x = 0; x < MAP_SIZE; ++x, ++i)
+            ASSERT_EQ(pathCellCost(x, y), costsBefore[i]) << x << "," << y;
+}
+
+namespace {
+
+// Test rules under which no step toward -x or -y passes: a back-trace from the goal has no ray.
+bool onlyForward(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t) {
+    return x1 >= x0 && y1 >= y0 && isInsideMargin(x1, y1);
+}
+PathSearchClass g_forwardOnly{.step = onlyForward, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
+
+} // namespace
+
+TEST(PathSearch, BackTraceWithoutAnyRayStoresNothingAndEndsAtTheStart) {
+    const TextMap map(openRows(12, 12));
+    const MapCell s = TextMap::at(1, 3);
+    const MapCell g = TextMap::at(8, 3);
+    const Planned planned = searchWith(g_forwardOnly, s, g);
+    EXPECT_TRUE(planned.route.isEmpty());
+    EXPECT_EQ(planned.result.length, 0);
+    EXPECT_EQ((MapCell{planned.result.endX, planned.result.endY}), s);
+    EXPECT_EQ(planned.result.endDistanceSq, 49);
+}
+
+TEST(PathSearch, BackTraceLongerThanItsListStoresNothing) {
+    // A serpentine of walls across the whole map: the only way is far longer than 2048 steps.
+    const int32_t size = MAP_SIZE - 2 * MAP_BORDER;
+    std::vector<std::string> rows = openRows(size, size);
+    for (int32_t k = 0; k < 6; ++k) {
+        std::string& wall = rows[static_cast<size_t>(5 + 5 * k)];
+        wall.assign(static_cast<size_t>(size), '#');
+        wall[static_cast<size_t>(k % 2 == 0 ? size - 4 : 2)] = '.';
+    }
+    const TextMap map(rows);
+    const MapCell s = TextMap::at(250, 2);
+    const MapCell g = TextMap::at(250, 33);
+    const Planned planned = searchWith(g_forwardOnly, s, g); // a warm-up on other rules
+    (void)planned;
+    const Planned longWay = searchWheeled(s, g);
+    EXPECT_FALSE(pathScratchOverflowed());
+    EXPECT_TRUE(longWay.route.isEmpty());
+    EXPECT_EQ((MapCell{longWay.result.endX, longWay.result.endY}), s);
+    EXPECT_EQ(longWay.result.length, 0);
+    // The goal was reached: its cost lies beyond what the list can trace.
+    EXPECT_GT(pathCellCost(g.x, g.y), PATH_TRACE_STEPS);
+}
+
+TEST(PathSearch, FullTouchedListsEndTheSearchWithTheBestCellSoFar) {
+    // A comb of walls across the line, each reaching far to one side: the followers on the far side
+    // run long ways, until the touched lists are full.
+    const int32_t size = MAP_SIZE - 2 * MAP_BORDER;
+    std::vector<std::string> rows = openRows(size, size);
+    for (int32_t x = 10; x < size - 10; x += 3)
+        for (int32_t y = 10; y < 400; ++y)
+            rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    const TextMap map(rows);
+    const MapCell s = TextMap::at(2, 20);
+    const MapCell g = TextMap::at(size - 3, 20);
+    const Planned planned = searchWheeled(s, g);
+    EXPECT_TRUE(pathScratchOverflowed());
+    EXPECT_NE(planned.result.endDistanceSq, 0);
+    EXPECT_FALSE(planned.route.isEmpty());
+    expectDrivable(planned.route, s);
+    const MapCell end = followRoute(planned.route, s);
+    if (planned.route.writeIndex < ROUTE_SEARCH_STEPS) {
+        EXPECT_EQ(end, (MapCell{planned.result.endX, planned.result.endY}));
+    }
+
+    // The next search starts clean.
+    const TextMap small({"S...#...G", "....#....", "........."});
+    const Planned next = searchWheeled(small.find('S'), small.find('G'));
+    EXPECT_FALSE(pathScratchOverflowed());
+    EXPECT_EQ(next.result.endDistanceSq, 0);
+    for (int32_t y = 0; y < MAP_SIZE; ++y)
+        for (int32_t x = 0; x < MAP_SIZE; ++x)
+            if (pathCellCost(x, y) != 0) {
+                ASSERT_TRUE(isInsideMargin(x, y) && y < small.find('S').y + 3) << x << "," << y;
+            }
+}
