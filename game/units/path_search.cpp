@@ -20,10 +20,15 @@ struct TouchedList {
     int32_t count;
 };
 
-uint16_t g_lineGrid[MAP_CELL_COUNT];
-uint16_t g_costGrid[MAP_CELL_COUNT];
-uint8_t g_directMarks[MAP_CELL_COUNT];
-uint16_t g_followerMarks[MAP_CELL_COUNT];
+// The four scratch values of a cell lie together: a search visits a cell's values one after the other,
+// so each cell it reaches costs one cache line instead of four.
+struct ScratchCell {
+    uint16_t line;          // index along the straight line from the start (1); 0 off the line
+    uint16_t cost;          // steps of the first walker that reached the cell (start 2); 0 unreached
+    uint16_t followerMarks; // the followers' (direction, turn) marks
+    uint8_t directMark;     // 1 when a direct walker has processed the cell
+};
+ScratchCell g_scratch[MAP_CELL_COUNT];
 TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 bool g_scratchReleased = false;
 bool g_scratchOverflow = false;
@@ -43,21 +48,22 @@ constexpr Ray RAYS[RAY_COUNT] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1
 
 // Sets a scratch cell to a non-zero value, recording it when it was 0; false (and nothing written)
 // when the list is full, so that the next clear still finds every written cell.
-template <class T> bool setScratch(T* grid, TouchedList& list, int32_t index, T value) {
-    if (grid[index] == 0) {
+template <class T> bool setScratch(T ScratchCell::*field, TouchedList& list, int32_t index, T value) {
+    T& cell = g_scratch[index].*field;
+    if (cell == 0) {
         if (list.count >= PATH_TOUCHED_CELLS) {
             g_scratchOverflow = true;
             return false;
         }
         list.cells[list.count++] = index;
     }
-    grid[index] = value;
+    cell = value;
     return true;
 }
 
-template <class T> void clearTouched(T* grid, TouchedList& list) {
+template <class T> void clearTouched(T ScratchCell::*field, TouchedList& list) {
     for (int32_t i = 0; i < list.count; ++i)
-        grid[list.cells[i]] = 0;
+        g_scratch[list.cells[i]].*field = 0;
     list.count = 0;
 }
 
@@ -131,14 +137,14 @@ void Search::drawLine() {
     int32_t x = x0_;
     int32_t y = y0_;
     uint16_t index = 1;
-    if (!setScratch(g_lineGrid, g_lineTouched, cellIndex(x, y), index))
+    if (!setScratch(&ScratchCell::line, g_lineTouched, cellIndex(x, y), index))
         return;
     while (x != goalX_ || y != goalY_) {
         const int32_t d = directionToward(x, y, goalX_, goalY_);
         x += DIRECTION_DX[d];
         y += DIRECTION_DY[d];
         ++index;
-        if (!setScratch(g_lineGrid, g_lineTouched, cellIndex(x, y), index))
+        if (!setScratch(&ScratchCell::line, g_lineTouched, cellIndex(x, y), index))
             return;
     }
 }
@@ -148,14 +154,15 @@ bool Search::passes(int32_t x, int32_t y, int32_t direction) const {
     const int32_t ny = y + DIRECTION_DY[direction];
     if (!isOnArray(nx, ny) || !class_.step(x, y, nx, ny, direction))
         return false;
-    return !isDiagonal(direction) || g_lineGrid[cellIndex(nx, y)] == 0 || g_lineGrid[cellIndex(x, ny)] == 0;
+    return !isDiagonal(direction) || g_scratch[cellIndex(nx, y)].line == 0 ||
+           g_scratch[cellIndex(x, ny)].line == 0;
 }
 
 bool Search::moveTo(int32_t x, int32_t y, int32_t steps) {
     enterExtents(x, y);
     const int32_t index = cellIndex(x, y);
-    if (g_costGrid[index] == 0)
-        return setScratch(g_costGrid, g_costTouched, index, static_cast<uint16_t>(steps));
+    if (g_scratch[index].cost == 0)
+        return setScratch(&ScratchCell::cost, g_costTouched, index, static_cast<uint16_t>(steps));
     return true;
 }
 
@@ -185,10 +192,10 @@ void Search::follow(const PathWalker& walker) {
         return;
     const int32_t index = cellIndex(walker.x, walker.y);
     const uint16_t mark = static_cast<uint16_t>(1u << (up ? p : FOLLOW_DOWN_MARK_SHIFT + p));
-    if ((g_followerMarks[index] & mark) != 0)
+    if ((g_scratch[index].followerMarks & mark) != 0)
         return;
-    if (!setScratch(g_followerMarks, g_followerTouched, index,
-                    static_cast<uint16_t>(g_followerMarks[index] | mark))) {
+    if (!setScratch(&ScratchCell::followerMarks, g_followerTouched, index,
+                    static_cast<uint16_t>(g_scratch[index].followerMarks | mark))) {
         ended_ = true;
         return;
     }
@@ -202,7 +209,7 @@ void Search::follow(const PathWalker& walker) {
             ended_ = true;
             return;
         }
-        const bool backOnLine = g_lineGrid[cellIndex(nx, ny)] > walker.lineIndex;
+        const bool backOnLine = g_scratch[cellIndex(nx, ny)].line > walker.lineIndex;
         putTail({static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<uint8_t>(d),
                  backOnLine ? WalkerMode::DIRECT : walker.mode, walker.steps + 1, walker.lineIndex});
         return;
@@ -233,9 +240,9 @@ void Search::process(const PathWalker& walker) {
         return;
     }
     const int32_t index = cellIndex(walker.x, walker.y);
-    if (g_directMarks[index] != 0)
+    if (g_scratch[index].directMark != 0)
         return;
-    if (!setScratch(g_directMarks, g_directTouched, index, uint8_t{1})) {
+    if (!setScratch(&ScratchCell::directMark, g_directTouched, index, uint8_t{1})) {
         ended_ = true;
         return;
     }
@@ -252,7 +259,7 @@ void Search::process(const PathWalker& walker) {
         return;
     }
     // Two followers taken next, the one turning down first.
-    const uint16_t line = g_lineGrid[index];
+    const uint16_t line = g_scratch[index].line;
     putFront(
         {walker.x, walker.y, static_cast<uint8_t>((d + 3) & 7), WalkerMode::FOLLOW_UP, walker.steps, line});
     putFront(
@@ -262,7 +269,8 @@ void Search::process(const PathWalker& walker) {
 void Search::walk() {
     resetExtents();
     enterExtents(x0_, y0_);
-    if (!setScratch(g_costGrid, g_costTouched, cellIndex(x0_, y0_), static_cast<uint16_t>(START_COST)))
+    if (!setScratch(&ScratchCell::cost, g_costTouched, cellIndex(x0_, y0_),
+                    static_cast<uint16_t>(START_COST)))
         return;
     head_ = 0;
     tail_ = 0;
@@ -327,7 +335,7 @@ int32_t Search::rayValue(int32_t x, int32_t y, int32_t ray) const {
             return RAY_BLOCKED;
         x = nx;
         y = ny;
-        const uint16_t cost = g_costGrid[cellIndex(x, y)];
+        const uint16_t cost = g_scratch[cellIndex(x, y)].cost;
         if (cost != 0)
             return cost;
         if (beyond(x, y))
@@ -406,25 +414,21 @@ void releasePathScratch() {
     if (g_scratchReleased)
         return;
     g_scratchReleased = true;
-    for (int32_t i = 0; i < MAP_CELL_COUNT; ++i) {
-        g_lineGrid[i] = 0;
-        g_costGrid[i] = 0;
-        g_directMarks[i] = 0;
-        g_followerMarks[i] = 0;
-    }
+    for (ScratchCell& cell : g_scratch)
+        cell = ScratchCell{};
     g_lineTouched.count = g_costTouched.count = g_directTouched.count = g_followerTouched.count = 0;
 }
 
 void clearPathScratch() {
-    clearTouched(g_lineGrid, g_lineTouched);
-    clearTouched(g_costGrid, g_costTouched);
-    clearTouched(g_directMarks, g_directTouched);
-    clearTouched(g_followerMarks, g_followerTouched);
+    clearTouched(&ScratchCell::line, g_lineTouched);
+    clearTouched(&ScratchCell::cost, g_costTouched);
+    clearTouched(&ScratchCell::directMark, g_directTouched);
+    clearTouched(&ScratchCell::followerMarks, g_followerTouched);
     g_scratchOverflow = false;
 }
 
 uint16_t pathCellCost(int32_t x, int32_t y) {
-    return isOnArray(x, y) ? g_costGrid[cellIndex(x, y)] : 0;
+    return isOnArray(x, y) ? g_scratch[cellIndex(x, y)].cost : 0;
 }
 
 bool pathScratchOverflowed() {
