@@ -1,5 +1,6 @@
 // Placeholders of the unit core, until the parts that give these operations their behaviour are built.
 // Each does the harmless least: nothing, null, 0 or "no".
+#include "game/units/movement_curves.h"
 #include "game/units/units.h"
 
 // Units module start and end, march groups, curves and shot pools.
@@ -11,11 +12,9 @@ bool unitsStart() {
     return g_orderPool.init();
 }
 void unitsDone() {
-    resetUnitRegistry();
     g_orderPool.free();
-}
-bool loadCurves() {
-    return true;
+    freeCurves();
+    resetUnitRegistry();
 }
 void freeMarchGroups() {}
 bool initShotPools() {

@@ -2,6 +2,7 @@
 
 #include "game/world/land/land_types.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/desc/curve_file_writer.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
 
@@ -108,7 +109,8 @@ bool writeMission(const fs::path& root, std::string& error) {
 }
 
 bool writeDescriptions(const fs::path& data, std::string& error) {
-    if (writeBasicDescriptions(data.string()))
+    if (writeBasicDescriptions(data.string()) &&
+        writeCurveFile((data / CURVE_FILE).string(), straightCurves()))
         return true;
     error = "cannot write the descriptions in " + data.string();
     return false;
