@@ -15,8 +15,8 @@ void unitsDone() {
     g_orderPool.free();
     freeCurves();
     resetUnitRegistry();
+    freeMarchGroups();
 }
-void freeMarchGroups() {}
 bool initShotPools() {
     return true;
 }

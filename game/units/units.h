@@ -1,5 +1,6 @@
 #pragma once
 // The unit core: units, their registry, shots and the units module start and end.
+#include "game/units/march_group.h"
 #include "game/units/movement_curves.h"
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
@@ -8,7 +9,6 @@
 
 [[nodiscard]] bool unitsStart(); // units module start: mission units; false on failure
 void unitsDone();
-void freeMarchGroups();
 [[nodiscard]] bool initShotPools(); // false on failure
 void freeShotPools();
 void updateShots();
