@@ -65,7 +65,7 @@ void addOccupancy(int32_t x, int32_t y, uint32_t mask);
 void removeOccupancy(int32_t x, int32_t y, uint32_t mask);
 
 // Where a vehicle stands: the front cell (x, y), the direction of the step being driven (0..7, or
-// FOOTPRINT_STANDING) and how much of the front and back cell it covers. Part of the vehicle record;
+// FOOTPRINT_STANDING) and how much of the front and back cell it covers. Kept in the vehicle record;
 // 6 bytes where it is saved.
 struct VehicleFootprint {
     int16_t x = 0; // cell
@@ -110,7 +110,7 @@ bool relocateVehicleFootprint(V& vehicle, VehicleFootprint& footprint, int32_t x
     return true;
 }
 
-// Where a one-cell unit stands: one quarter of one cell, counted for the sides of its mask kind. Part of
+// Where a one-cell unit stands: one quarter of one cell, counted for the sides of its mask kind. Kept in
 // the one-cell unit record; 6 bytes where it is saved.
 struct CellFootprint {
     int16_t x = 0; // cell

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t SEED = 12345;
 
-// The byte 16..23 of the synchronised generator's next state from the seed, the driver's wait draw.
+// Bits 16..23 of the synchronised generator's next state from a starting state: the driver's wait draw.
 uint32_t drawAfter(uint32_t seed) {
     const uint32_t next = seed * 1103515245u + 12345u;
     return (next >> 16) & 0xFF;
