@@ -5,6 +5,7 @@
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "tools/desc/curve_file_writer.h"
 
 #include "engine/bytes/byte_writer.h"
+#include "game/units/route.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,8 +9,6 @@
 namespace {
 constexpr int16_t CELL_CENTRE = 15 * 256;
 constexpr int32_t HALF_CELL = 16 * 256;
-constexpr int32_t STEP_DX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int32_t STEP_DY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int32_t STOP_GROUP = 8;
 
 // count even points from (x, y) to the centre, the centre last.
@@ -43,8 +42,8 @@ CurveSet straightCurves() {
             const bool stop = group == STOP_GROUP;
             const int32_t d = stop ? curve : group;
             // A stop after no step (curve 8) starts at the centre already.
-            const int32_t dx = d < 8 ? STEP_DX[d] : 0;
-            const int32_t dy = d < 8 ? STEP_DY[d] : 0;
+            const int32_t dx = d < DIRECTION_COUNT ? DIRECTION_DX[d] : 0;
+            const int32_t dy = d < DIRECTION_COUNT ? DIRECTION_DY[d] : 0;
             const int32_t from = stop ? HALF_CELL / 2 : HALF_CELL;
             curves[group * CURVES_PER_GROUP + curve] =
                 towardCentre(CELL_CENTRE - dx * from, CELL_CENTRE - dy * from, stop ? 2 : 4);
