@@ -63,6 +63,8 @@ extern uint32_t localPlayer; // index of the local player in the player table
 void stop();
 } // namespace Net
 
+// Frees the support entries of the mission.
+void freeSupport();
 [[nodiscard]] bool readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; true
 void freeCampaignForces();
 void writeCampaignForces();

@@ -86,3 +86,5 @@ bool SaveGame::readMultiplayer() {
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
 void CommandQueue::forgetUnit(uint16_t) {}
+// No support is read yet: nothing to free.
+void freeSupport() {}

@@ -5,6 +5,9 @@
 class Unit;
 struct PlaneOrder;
 
+// Frees the train consists.
+void freeTrainConsists();
+
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true
 void update();             // one tick of every flying plane

@@ -11,3 +11,5 @@ void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint
 void AviaList::notifyOwner(uint32_t) {}
 // No plane flies, so none holds the unit.
 void AviaList::forgetTarget(const Unit*) {}
+// No train runs yet: nothing to free.
+void freeTrainConsists() {}

@@ -3,6 +3,8 @@
 // A unit's marchGroup points to at most one record; the group routines count their members in.
 #include <cstdint>
 
+class Stream;
+
 constexpr int32_t MARCH_SPEED_NONE = 32767; // the speed of a group before its members are counted
 
 struct MarchGroup {
@@ -22,5 +24,17 @@ struct MarchGroup {
 
 // The head of the list of march groups.
 MarchGroup* marchGroupList();
-// Frees every record (session start and end).
+// Frees every record (session start and end), and the relocation table of a load.
 void freeMarchGroups();
+
+// Savegames name a group by its identity: its position in the list, 1 for the head; 0 for none.
+uint32_t marchGroupSaveId(const MarchGroup* group);
+// u32 count, then per record in list order: u32 identity, u32 speed, u32 references. False when a
+// write failed.
+[[nodiscard]] bool saveMarchGroups(Stream& stream);
+// Empties the list and reads the records back, each a new group entered under its saved identity.
+// False, with the list empty, when the stream ends early or the count is more than it can hold.
+[[nodiscard]] bool loadMarchGroups(Stream& stream);
+// Every unit's marchGroup becomes the group loaded under its savedMarchGroup identity (none when no
+// group has it); the relocation table is freed afterwards.
+void relocateMarchGroups();

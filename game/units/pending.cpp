@@ -2,20 +2,11 @@
 // Each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/movement_curves.h"
 #include "game/units/units.h"
+#include "game/units/vehicle.h"
 
-// Units module start and end, march groups, curves and shot pools.
-// The mission units are not read yet; the registry, the order pool and the soldier record ids are at
-// least made ready at the start, and emptied at the end.
-bool unitsStart() {
-    resetUnitRegistry();
-    resetSoldierRecordIds();
-    return g_orderPool.init();
-}
-void unitsDone() {
-    g_orderPool.free();
-    freeCurves();
-    resetUnitRegistry();
-    freeMarchGroups();
+// The mission's units are not read yet: a mission starts without units.
+bool loadMissionUnits() {
+    return true;
 }
 bool initShotPools() {
     return true;
@@ -57,19 +48,23 @@ int32_t Unit::groupAmmoPercent(int32_t, int32_t& count, uint8_t) {
     count = 0;
     return 0;
 }
-void Unit::enterCell(int32_t, int32_t) {}
-void Unit::leaveCell(int32_t, int32_t) {}
 void Unit::noticeAttacker(Unit*, Unit*) {}
 void Unit::makeWay(int32_t, int32_t) {}
 int32_t Unit::sightRange() {
+    return unitSightRange(*this, 0);
+}
+// No sight rule yet (weather and difficulty come with it): units see nothing.
+int32_t unitSightRange(const Unit&, int32_t) {
     return 0;
 }
+// The attacker memory, panic, periodic effects and permanent animations come with hits and morale.
+void Unit::baseTick() {}
+// No movement smoke can be described yet: "movesmoke" is refused until animation references are read.
+void spawnMoveSmoke(const Vehicle&) {}
 void Unit::revealFog() {}
 void Unit::updateVisibility() {}
 void Unit::countIntoStats() {}
 void Unit::addToForces(uint32_t, uint8_t) {}
-void Unit::putOnMap() {}
-void Unit::takeOffMap(bool) {}
 void Unit::tick() {}
 void Unit::tickDead() {}
 void Unit::die(uint32_t, uint32_t) {}
@@ -134,8 +129,24 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// Crews and passengers come with the container's behaviour: until then a container stays empty, without
-// an owner, and every unit counts as having no crew.
-void UnitContainer::allocate(Unit*, int32_t, int32_t) {}
+// Boarding, leaving and the passengers' work come with the rest of the container: until then nobody
+// boards or gets out.
 // An empty container has no passenger targets to drop.
 void UnitContainer::forgetTarget(const Unit*) {}
+void UnitContainer::board(Unit*) {}
+Unit* UnitContainer::alightPassenger(int32_t) {
+    return nullptr;
+}
+Unit* UnitContainer::alightById(uint32_t) {
+    return nullptr;
+}
+int32_t UnitContainer::slowestPassengerSpeed() {
+    return 0;
+}
+void UnitContainer::updateMorale() {}
+void UnitContainer::tick() {}
+// No passengers, so no place is out of reach and none is done.
+void UnitContainer::firePassengers(uint8_t& outOfReach, uint8_t& done) {
+    outOfReach = 0;
+    done = 0;
+}

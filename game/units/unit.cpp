@@ -29,6 +29,10 @@ Unit::Unit() {
     container.owner = this;
 }
 
+Unit::~Unit() {
+    container.release();
+}
+
 void Unit::processOrders() {
     // A refused order is dropped at once; when every queued order is refused the unit is idle and
     // its idle order still runs this tick.
@@ -366,4 +370,17 @@ bool Unit::planRoute(int32_t, int32_t) {
 }
 Route* Unit::route() {
     return nullptr;
+}
+
+int32_t Unit::effectiveSkill() const {
+    constexpr int32_t SKILL_FULL = 32768;
+    constexpr int32_t SKILL_INFLUENCED_FLOOR = 3277;
+    const int32_t value = int32_t{morale} + experience;
+    if (officerInfluence() == 0)
+        return std::clamp(value, 0, SKILL_FULL);
+    return std::min(std::max(value, SKILL_INFLUENCED_FLOOR) + experience / 2, SKILL_FULL);
+}
+
+int32_t Unit::skillValue(int32_t base, int32_t spread) const {
+    return base + static_cast<int32_t>((int64_t{spread} * effectiveSkill()) >> 15);
 }

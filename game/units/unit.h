@@ -60,6 +60,10 @@ constexpr int32_t ACTION_COST_IMPOSSIBLE = 1000000;
 // goalPoint answers.
 constexpr int32_t GOAL_NONE = -1;
 
+// The root sight rule: the description's "sight" pair plus a bonus, scaled by the weather's visibility,
+// at least 1 and at most 31 cells.
+int32_t unitSightRange(const Unit& unit, int32_t bonus);
+
 // Octagonal distance: max(|dx|, |dy|) + min(|dx|, |dy|) / 2.
 int32_t octagonalDistance(int32_t dx, int32_t dy);
 
@@ -80,7 +84,7 @@ struct UnitInitRecord {
 class Unit {
   public:
     Unit();
-    virtual ~Unit() = default;
+    virtual ~Unit(); // frees the container's arrays
     Unit(const Unit&) = delete;
     Unit& operator=(const Unit&) = delete;
 
@@ -89,6 +93,16 @@ class Unit {
     int32_t pixelY() const { return cellY * CELL_PIXELS + (subY >> SUB_PIXEL_SHIFT); }
     uint16_t highlight() const { return (state & UNIT_HIGHLIGHT_MASK) >> UNIT_HIGHLIGHT_SHIFT; }
     uint16_t officerInfluence() const { return (state & UNIT_OFFICER_MASK) >> UNIT_OFFICER_SHIFT; }
+
+    // The skill that scales a unit's abilities, 0..32768: morale plus experience, clamped; under an
+    // officer's influence at least 3277, plus half the experience.
+    int32_t effectiveSkill() const;
+    // base + effective skill x spread / 32768 of a description's value pair.
+    int32_t skillValue(int32_t base, int32_t spread) const;
+    // The per-tick step that every class's tick calls first.
+    void baseTick();
+    // Moves the unit's registration from its cell's unit chain to the chain of another cell.
+    void setCell(int32_t x, int32_t y);
 
     // The order driver that every class's tick calls: takes queued orders into the current order,
     // starts them and runs the current one.
@@ -253,6 +267,7 @@ class Unit {
     uint32_t speechTimers[UNIT_SPEECH_EVENT_COUNT] = {};
     int16_t morale = 0;
     MarchGroup* marchGroup = nullptr;
+    uint32_t savedMarchGroup = 0; // the group's saved identity, from loading until relocateMarchGroups
     uint8_t squad = 0;
     uint32_t aiFlags = 0;
     Unit* aiUnit = nullptr;

@@ -46,4 +46,26 @@ struct UnitContainer {
     void allocate(Unit* unit, int32_t crewPlaces, int32_t passengerPlaces);
     // Passenger targets that are the unit become null, and the next target scan comes at once.
     void forgetTarget(const Unit* unit);
+    // Frees the arrays; owner null, capacities and counts 0.
+    void release();
+    // The passenger space in use: armour 4, towed guns 2, everything else 1 per record.
+    int32_t usedPassengerSpace() const;
+    // 2 when the unit may board (room, kind), else 0.
+    int32_t canBoard(Unit* unit);
+    // The unit becomes a stored record of the container (the caller then deletes the unit).
+    void board(Unit* unit);
+    // The passenger of a place gets out as a unit beside the owner; null when it cannot.
+    Unit* alightPassenger(int32_t index);
+    // The occupant with a record id gets out as a unit; null when there is none.
+    Unit* alightById(uint32_t recordId);
+    // Where the occupant with a record id is: passengers by index, crew by index + 100.
+    bool findById(uint32_t recordId, int32_t& index);
+    // The own speed of the slowest passenger; 0 without passengers.
+    int32_t slowestPassengerSpeed();
+    // The owner's morale becomes the mean of the stored records' morale.
+    void updateMorale();
+    // One tick of the passengers: healing, supply, target scans.
+    void tick();
+    // The passengers choose targets and fire from inside; bit i of each set is passenger place i.
+    void firePassengers(uint8_t& outOfReach, uint8_t& done);
 };

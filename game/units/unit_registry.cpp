@@ -4,6 +4,7 @@
 #include "engine/log/error_box.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
+#include "game/units/fire_solution.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
 #include "game/world/desc/unit_desc.h"
@@ -229,6 +230,8 @@ void updateUnits(uint32_t tick) {
     g_walkCurrent = unitList;
     while (g_walkCurrent != nullptr) {
         g_walkNext = g_walkCurrent->nextUnit;
+        g_fireSolution.shooterX = g_walkCurrent->pixelX();
+        g_fireSolution.shooterY = g_walkCurrent->pixelY();
         if (g_walkCurrent->isAlive())
             g_walkCurrent->tick();
         else

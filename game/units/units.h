@@ -7,8 +7,14 @@
 
 #include <cstdint>
 
-[[nodiscard]] bool unitsStart(); // units module start: mission units; false on failure
+// Units module start (after the map): an empty registry, soldier record ids from 0, the order pool
+// and the mission's units; false on failure.
+[[nodiscard]] bool unitsStart();
+// Units module end: the order pool, the curves, every unit with its stored records, the march groups,
+// the support entries and the train consists.
 void unitsDone();
+// The mission's units from the exchange folder; false on failure.
+[[nodiscard]] bool loadMissionUnits();
 [[nodiscard]] bool initShotPools(); // false on failure
 void freeShotPools();
 void updateShots();

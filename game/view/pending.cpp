@@ -16,6 +16,11 @@ int SoundSystem::findScheme(const char*, SoundScheme**, int, int) {
     return 1;
 }
 
+// Nothing plays until the sound system is built.
+int SoundSystem::playAt(SoundScheme*, int32_t, int32_t, float, uint32_t) {
+    return -1;
+}
+
 void GameInterface::open() {}
 void GameInterface::update(uint32_t) {}
 void GameInterface::close() {}

@@ -19,6 +19,9 @@ void shutdown();
 // found, for "none" and while the sound system is off (then *scheme is left alone); 0 for an
 // unknown name, reported unless quiet.
 int findScheme(const char* name, SoundScheme** scheme, int loadNow, int quiet);
+// Plays a scheme at a map pixel position (loudness and pan from the view), after at least minDelay ms
+// since it last started; the channel, or -1 when nothing was started.
+int playAt(SoundScheme* scheme, int32_t x, int32_t y, float volume, uint32_t minDelay);
 // Every looping unit sound channel of the unit loses its owner (a unit killed or deleted).
 void detachUnit(uint16_t unitId);
 } // namespace SoundSystem

@@ -4,20 +4,29 @@
 #include "game/units/route.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 namespace {
-constexpr int16_t CELL_CENTRE = 15 * 256;
-constexpr int32_t HALF_CELL = 16 * 256;
+constexpr int32_t CELL_CENTRE = 15 * 256;
+constexpr int32_t CELL = 32 * 256;
+constexpr int32_t QUARTER_CELL = 8 * 256;
 constexpr int32_t STOP_GROUP = 8;
 
-// count even points from (x, y) to the centre, the centre last.
-std::vector<CurvePoint> towardCentre(int32_t x, int32_t y, int32_t count) {
+// count even points from (x0, y0), not included, to (x1, y1), included.
+std::vector<CurvePoint> line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t count) {
     std::vector<CurvePoint> points;
     for (int32_t k = 1; k <= count; ++k)
-        points.push_back({static_cast<int16_t>(x + (CELL_CENTRE - x) * k / count),
-                          static_cast<int16_t>(y + (CELL_CENTRE - y) * k / count), 0});
+        points.push_back({static_cast<int16_t>(x0 + (x1 - x0) * k / count),
+                          static_cast<int16_t>(y0 + (y1 - y0) * k / count), 0});
     return points;
+}
+
+int32_t stepX(int32_t direction) {
+    return direction < DIRECTION_COUNT ? DIRECTION_DX[direction] : 0;
+}
+int32_t stepY(int32_t direction) {
+    return direction < DIRECTION_COUNT ? DIRECTION_DY[direction] : 0;
 }
 } // namespace
 
@@ -39,14 +48,20 @@ CurveSet straightCurves() {
     CurveSet curves;
     for (int32_t group = 0; group < CURVE_GROUPS; ++group) {
         for (int32_t curve = 0; curve < CURVES_PER_GROUP; ++curve) {
-            const bool stop = group == STOP_GROUP;
-            const int32_t d = stop ? curve : group;
-            // A stop after no step (curve 8) starts at the centre already.
-            const int32_t dx = d < DIRECTION_COUNT ? DIRECTION_DX[d] : 0;
-            const int32_t dy = d < DIRECTION_COUNT ? DIRECTION_DY[d] : 0;
-            const int32_t from = stop ? HALF_CELL / 2 : HALF_CELL;
-            curves[group * CURVES_PER_GROUP + curve] =
-                towardCentre(CELL_CENTRE - dx * from, CELL_CENTRE - dy * from, stop ? 2 : 4);
+            std::vector<CurvePoint>& points = curves[group * CURVES_PER_GROUP + curve];
+            if (group == STOP_GROUP) {
+                // From where the step before ended (the centre, after no step) on to the centre.
+                const int32_t x0 = CELL_CENTRE - QUARTER_CELL * stepX(curve);
+                const int32_t y0 = CELL_CENTRE - QUARTER_CELL * stepY(curve);
+                points = line(x0, y0, CELL_CENTRE, CELL_CENTRE, 2);
+                continue;
+            }
+            // From where the step before ended, seen from the cell just entered, to a quarter cell short
+            // of its centre, on the line the vehicle came in.
+            const int32_t x0 = CELL_CENTRE - QUARTER_CELL * stepX(curve) - CELL * stepX(group);
+            const int32_t y0 = CELL_CENTRE - QUARTER_CELL * stepY(curve) - CELL * stepY(group);
+            points = line(x0, y0, CELL_CENTRE - QUARTER_CELL * stepX(group),
+                          CELL_CENTRE - QUARTER_CELL * stepY(group), 4);
         }
     }
     return curves;

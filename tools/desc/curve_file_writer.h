@@ -12,9 +12,9 @@ using CurveSet = std::array<std::vector<CurvePoint>, CURVE_COUNT>; // index grou
 
 // The file's bytes; a curve of more than 255 points is cut to 255.
 std::vector<uint8_t> encodeCurveFile(const CurveSet& curves);
-// A plain set: a vehicle that stepped in direction g (0..7) drives in four even steps from the cell's
-// edge it came through to the centre, whatever its step before; group 8 (stop) closes in on the centre
-// in two steps from where the step before left it.
+// A plain set that fits together: a step curve leads in four even steps from where the curve before it
+// ended to a quarter cell short of the new cell's centre, on the line of the step; a stop curve (group 8)
+// leads from there to the centre in two steps. A vehicle never drives backwards on them.
 CurveSet straightCurves();
 // Writes the file; false when it cannot be written.
 bool writeCurveFile(const std::string& path, const CurveSet& curves);

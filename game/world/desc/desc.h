@@ -34,6 +34,11 @@ class Desc {
     Desc* next = nullptr;
 };
 
+// An explosion description of the "explosions" kind goes off at map pixel (x, y) and height, with the
+// variant (a direction 0..31) and the owner of the shots it adds; nothing for null.
+void explodeDesc(const Desc* explosion, int32_t x, int32_t y, int32_t height, int32_t variant,
+                 uint32_t owner);
+
 // Whether a description lookup takes the word "none" for no description (null), and whether it
 // reports a name it does not find.
 enum class DescNone : uint8_t { REFUSED, ALLOWED };

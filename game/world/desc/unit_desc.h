@@ -31,9 +31,15 @@ enum UnitDescFlag : int {
     UDF_MOVING = 1,
     UDF_VEHICLE = 2,
     UDF_ARMOUR = 3,
+    UDF_PLANE = 15,
+    UDF_GUN = 16,
     UDF_STATIC = 21,
+    UDF_WALKER = 22,
     UDF_SOLDIER = 23,
+    UDF_MACHINE = 28,
     UDF_PARA = 29,
+    UDF_CRATE = 30,
+    UDF_PORTAL = 32,
 };
 
 // One weapon of an armed unit kind, read from the keys "shot_..." or "shot<n>_...".
@@ -180,6 +186,10 @@ class StaticUnitDesc : public UnitDesc {
   public:
     explicit StaticUnitDesc(const char* descName);
 };
+
+// "canbecrew" of a soldier description: 0 never crew, odd crew of ground vehicles, even crew of
+// aeroplanes; 0 for every other description.
+int32_t soldierCanBeCrew(const UnitDesc& desc);
 
 // "to few params (%i) for %s" under "KZ_UNITS_DESC" when the statement has fewer words than needed.
 bool unitKeyHasWords(const Tokenizer& words, int needed);

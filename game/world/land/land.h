@@ -7,9 +7,12 @@
 #include <cstdint>
 
 class Stream;
+class Unit;
 
 [[nodiscard]] bool loadLand(); // false on failure
 void freeLand();
+// A vehicle entered the cell: its mine, then every land object of the cell, react.
+void unitEntersCell(int32_t x, int32_t y, Unit& unit);
 // Marks the cells that buildings cover on the map.
 void applyBuildingFootprints();
 

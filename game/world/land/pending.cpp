@@ -24,3 +24,5 @@ bool writeLandRecord(int32_t, int32_t, const LandObject&, LandObjectRecord&) {
 bool writeBridgeRecords(Stream&) {
     return true;
 }
+// No land object is placed and no mine is laid yet: nothing reacts.
+void unitEntersCell(int32_t, int32_t, Unit&) {}

@@ -3,6 +3,8 @@
 // them are in map_grid.h, map_walks.h and map_queries.h.
 #include <cstdint>
 
+class Unit;
+
 // The map header read from "XCHNG\TOGAME\map_info".
 struct MapInfo {
     uint32_t mapNumber;
@@ -34,6 +36,8 @@ int32_t miniMapScale(int32_t width, int32_t height);
 [[nodiscard]] bool loadMinesDesc();    // "misc\mines"; false on failure
 [[nodiscard]] bool initMinesFromMap(); // false on failure
 void tickTimedMines();
+// A unit entered the cell: its mine, when it has one, may go off.
+void checkMineAtCell(int32_t x, int32_t y, Unit& unit);
 [[nodiscard]] bool loadVisCircles(); // false on failure
 void freeVisCircles();
 void decayVisibility();

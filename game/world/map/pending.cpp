@@ -24,3 +24,5 @@ bool loadWeather() {
 bool loadAirfields() {
     return true;
 }
+// No mine is laid yet, so none goes off.
+void checkMineAtCell(int32_t, int32_t, Unit&) {}

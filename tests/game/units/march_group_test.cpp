@@ -1,7 +1,13 @@
-// March groups: the common speed of their members, and release that frees exactly the released group.
+// March groups: the common speed of their members, release that frees exactly the released group,
+// and their savegame section.
 #include "game/units/march_group.h"
+
+#include "engine/file/file_stream.h"
+#include "engine/file/stream.h"
 #include "game/units/units.h"
 #include "game/world/desc/unit_desc.h"
+
+#include "tests/engine/file/file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +114,106 @@ TEST_F(MarchGroupTest, ReleasingOneOfTwoMembersRecomputesTheSpeed) {
     group->release();
     EXPECT_EQ(group->speed, 20);
     EXPECT_EQ(marchGroupList(), group);
+}
+
+} // namespace
+
+namespace {
+
+// Saved groups come back under their saved identities, and units find their group again through the
+// relocation; what a damaged section says is refused before anything is made of it.
+class MarchGroupSaveTest : public FileTest {
+  protected:
+    MarchGroupSaveTest() {
+        resetUnitRegistry();
+        freeMarchGroups();
+    }
+    ~MarchGroupSaveTest() override {
+        resetUnitRegistry();
+        freeMarchGroups();
+    }
+    Bytes saved() {
+        FileStream out;
+        EXPECT_NE(out.open(path("groups").c_str(), OPEN_CREATE), 0u);
+        EXPECT_TRUE(saveMarchGroups(out));
+        out.close();
+        return readFile("groups");
+    }
+    bool load(const Bytes& bytes) {
+        writeFile("groups", bytes);
+        FileStream in;
+        EXPECT_NE(in.open(path("groups").c_str(), OPEN_READ), 0u);
+        return loadMarchGroups(in);
+    }
+
+    MarchingDesc<VehicleDesc> vehicle_{"lorry"};
+};
+
+TEST_F(MarchGroupSaveTest, GroupsAndTheirMembersSurviveASaveAndLoad) {
+    MarchGroup* first = MarchGroup::create();
+    MarchGroup* second = MarchGroup::create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->speed = 700;
+    first->references = 1;
+    second->speed = 300;
+    second->references = 2;
+    Unit* a = createUnit(&vehicle_, 0);
+    Unit* b = createUnit(&vehicle_, 0);
+    Unit* c = createUnit(&vehicle_, 1);
+    Unit* loner = createUnit(&vehicle_, 1);
+    ASSERT_TRUE(a && b && c && loner);
+    a->marchGroup = first;
+    b->marchGroup = second;
+    c->marchGroup = second;
+    // What the unit records will hold in their march group field.
+    EXPECT_EQ(marchGroupSaveId(second), 1u); // the head of the list
+    EXPECT_EQ(marchGroupSaveId(first), 2u);
+    EXPECT_EQ(marchGroupSaveId(nullptr), 0u);
+    a->savedMarchGroup = marchGroupSaveId(first);
+    b->savedMarchGroup = marchGroupSaveId(second);
+    c->savedMarchGroup = marchGroupSaveId(second);
+    const Bytes bytes = saved();
+    const Bytes expected = {2, 0, 0, 0, 1, 0, 0,   0, 44, 1, 0, 0, 2, 0,
+                            0, 0, 2, 0, 0, 0, 188, 2, 0,  0, 1, 0, 0, 0};
+    EXPECT_EQ(bytes, expected);
+
+    a->marchGroup = b->marchGroup = c->marchGroup = nullptr;
+    loner->savedMarchGroup = 99; // no group was saved under it
+    ASSERT_TRUE(load(bytes));
+    relocateMarchGroups();
+    ASSERT_NE(a->marchGroup, nullptr);
+    ASSERT_NE(b->marchGroup, nullptr);
+    EXPECT_EQ(a->marchGroup->speed, 700);
+    EXPECT_EQ(a->marchGroup->references, 1);
+    EXPECT_EQ(b->marchGroup->speed, 300);
+    EXPECT_EQ(b->marchGroup->references, 2);
+    EXPECT_EQ(c->marchGroup, b->marchGroup);
+    EXPECT_EQ(loner->marchGroup, nullptr);
+    EXPECT_EQ(a->savedMarchGroup, 0u);
+    int count = 0;
+    for (MarchGroup* g = marchGroupList(); g != nullptr; g = g->next)
+        ++count;
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(MarchGroupSaveTest, DamagedSectionsAreRefusedAndLeaveNoGroups) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"no count", {1, 0}},
+        {"a count beyond the records there", {2, 0, 0, 0, 1, 0, 0, 0, 44, 1, 0, 0, 2, 0, 0, 0}},
+        {"a huge count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
+        {"a record cut short", {1, 0, 0, 0, 1, 0, 0, 0, 44, 1}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(MarchGroup::create(), nullptr); // what was there before the load goes
+        EXPECT_FALSE(load(c.bytes)) << c.name;
+        EXPECT_EQ(marchGroupList(), nullptr) << c.name;
+    }
+    ASSERT_TRUE(load({0, 0, 0, 0}));
+    EXPECT_EQ(marchGroupList(), nullptr);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 #include "engine/file/file.h"
 #include "engine/heap/tagged_heap.h"
 #include "game/units/movement_curves.h"
+#include "game/units/route.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tools/desc/curve_file_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -75,11 +77,30 @@ TEST_F(MovementCurvesTest, AFileCutInsideItsRecordsFailsAndKeepsNoCurve) {
     }
 }
 
-TEST_F(MovementCurvesTest, TheStraightSetEndsEveryCurveAtTheCellCentre) {
-    for (const std::vector<CurvePoint>& curve : straightCurves()) {
-        ASSERT_FALSE(curve.empty());
-        EXPECT_EQ(curve.back().x, 3840);
-        EXPECT_EQ(curve.back().y, 3840);
+TEST_F(MovementCurvesTest, TheStraightSetJoinsEachCurveToTheNext) {
+    const CurveSet curves = straightCurves();
+    const auto dx = [](int32_t d) { return d < 8 ? DIRECTION_DX[d] : 0; };
+    const auto dy = [](int32_t d) { return d < 8 ? DIRECTION_DY[d] : 0; };
+    for (int32_t group = 0; group < CURVE_GROUPS; ++group) {
+        for (int32_t curve = 0; curve < CURVES_PER_GROUP; ++curve) {
+            const std::vector<CurvePoint>& points = curves[group * 9 + curve];
+            ASSERT_FALSE(points.empty());
+            // Where the vehicle stands when the curve begins: the end of the curve before, seen from the
+            // cell just entered.
+            const int32_t startX = 3840 - 2048 * dx(curve) - (group < 8 ? 8192 * dx(group) : 0);
+            const int32_t startY = 3840 - 2048 * dy(curve) - (group < 8 ? 8192 * dy(group) : 0);
+            const int32_t endX = group < 8 ? 3840 - 2048 * dx(group) : 3840;
+            const int32_t endY = group < 8 ? 3840 - 2048 * dy(group) : 3840;
+            EXPECT_EQ(points.back().x, endX) << group << ":" << curve;
+            EXPECT_EQ(points.back().y, endY) << group << ":" << curve;
+            // Every point comes nearer the end: the vehicle never turns back on a curve.
+            int32_t last = std::abs(startX - endX) + std::abs(startY - endY);
+            for (const CurvePoint& p : points) {
+                const int32_t left = std::abs(p.x - endX) + std::abs(p.y - endY);
+                EXPECT_LT(left, last + (last == 0 ? 1 : 0)) << group << ":" << curve;
+                last = left;
+            }
+        }
     }
 }
 

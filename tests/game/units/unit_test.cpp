@@ -72,6 +72,7 @@ TEST_F(UnitRootTest, RecordInitialisesTheCommonFieldsAndDropsWhatTheUnitHeld) {
     // Each speech timer takes the next draw of the synchronised generator, bits 16-23.
     for (uint32_t timer : unit.speechTimers)
         EXPECT_EQ(timer, (nextRandom(random) >> 16) & 0xFF);
+    nextRandom(random); // then the container draws its first scan delay
     EXPECT_EQ(syncRandom, random);
     EXPECT_EQ(unitList, &other); // still registered, the list untouched
     EXPECT_EQ(other.nextUnit, &unit);

@@ -1,0 +1,3 @@
+#include "game/units/fire_solution.h"
+
+FireSolution g_fireSolution;
