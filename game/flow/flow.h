@@ -63,6 +63,8 @@ extern uint32_t localPlayer; // index of the local player in the player table
 void stop();
 } // namespace Net
 
+// A unit died: the game mode counts the loss of its owner and the kill of its last attacker.
+void creditUnitKill(const Unit& unit);
 // Frees the support entries of the mission.
 void freeSupport();
 [[nodiscard]] bool readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; true
@@ -80,6 +82,20 @@ void readScrambleSettings();
 [[nodiscard]] bool read();            // single play from XCHNG\game.sav; false on failure
 [[nodiscard]] bool readMultiplayer(); // network game from XCHNG\game.sav; false on failure
 } // namespace SaveGame
+
+// The census of the mission statistics, refilled every 64 ticks.
+namespace MissionStats {
+// One manned unit or occupant of an owner, mission group and map zone.
+void countManned(uint32_t owner, uint8_t squad, int32_t zone);
+// One unit without crew and passengers of an owner and mission group.
+void countUnmanned(uint32_t owner, uint8_t squad);
+} // namespace MissionStats
+
+// The forces each player carries to the next mission.
+namespace ForceList {
+// A living unit joins the player's forces.
+void addUnit(uint32_t player, const Unit& unit);
+} // namespace ForceList
 
 // Arrivals of support units.
 void tickArrivals();                       // the tick of every arrival object, after the movement pass

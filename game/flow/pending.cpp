@@ -86,5 +86,11 @@ bool SaveGame::readMultiplayer() {
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
 void CommandQueue::forgetUnit(uint16_t) {}
+// No census and no carried forces are kept yet: units are counted and carried nowhere.
+void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
+void MissionStats::countUnmanned(uint32_t, uint8_t) {}
+void ForceList::addUnit(uint32_t, const Unit&) {}
 // No support is read yet: nothing to free.
 void freeSupport() {}
+// No game mode keeps statistics yet: a kill is not counted.
+void creditUnitKill(const Unit&) {}

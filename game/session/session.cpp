@@ -15,6 +15,7 @@
 #include "engine/text/text.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
+#include "game/units/session_values.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
 #include "game/world/desc/desc.h"
@@ -93,7 +94,7 @@ void interfaceFrame(uint32_t worldAdvanced) {
 }
 
 void updateWorld() {
-    decayVisibility();
+    decayVisibility(session.tickCount);
     tickTimedMines();
     updateShots();
     session.gameMode->frame();
@@ -176,7 +177,7 @@ bool start() {
 bool startNewGame() {
     readTurnSettings();
     session.frameTime = timeGetTime();
-    session.experienceCap = SESSION_EXPERIENCE_CAP;
+    g_experienceCap = UNIT_EXPERIENCE_CAP;
     seedStartGenerators();
     if (!createGameMode() || !startServices())
         return false;

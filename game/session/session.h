@@ -10,7 +10,6 @@
 class CGame;
 
 constexpr int32_t SESSION_PRIORITY = 0x10000000;
-constexpr uint32_t SESSION_EXPERIENCE_CAP = 32768;
 constexpr uint32_t SINGLE_PLAY_TICK_MS = 40;
 constexpr uint32_t SINGLE_PLAY_TURN_TICKS = 4;
 constexpr uint32_t MOUSE_MODE_INPUT = 3; // mouse and keyboard events
@@ -36,7 +35,6 @@ struct SessionState {
     uint32_t tickMs;
     uint32_t turnTicks;
     uint32_t networkGame;
-    uint32_t experienceCap;
     bool ownerColours; // units marked with their owner's colour (network games)
     bool weatherDrops; // the interface spawns rain and snow drops
 

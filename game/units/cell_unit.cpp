@@ -3,6 +3,7 @@
 #include "game/units/cell_unit.h"
 
 #include "game/units/movement_classes.h"
+#include "game/units/shot.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map.h"
@@ -211,4 +212,15 @@ bool CellUnit::runCommonOrder(UnitOrder current) {
     default:
         return Unit::runOrder(current);
     }
+}
+
+// A one-cell unit is hit by the first column of its protection row, whatever side the shot comes
+// from; the description's radius is how far from its centre a shot still counts as on it.
+int32_t CellUnit::computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t distance = 0;
+    aimPoint(shot.targetX, shot.targetY, x, y, distance);
+    return computeShotDamage(*this, x, y, distance - desc->radius, 0, effectiveSkill(), desc->protection, 0,
+                             shot, boomKind, noDamage);
 }

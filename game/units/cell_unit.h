@@ -27,6 +27,7 @@ uint8_t cellUnitMaskKind(const UnitDesc& desc, uint32_t owner);
 class CellUnit : public Unit {
   public:
     void hitPoint(int32_t shooterX, int32_t shooterY, int32_t& x, int32_t& y, int32_t& sizeClass) override;
+    int32_t computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) override;
     int32_t marchSpeed() override;
     int32_t idle() override;
     void placeOnGrid() override;

@@ -13,6 +13,8 @@ bool initShotPools() {
 }
 void freeShotPools() {}
 void updateShots() {}
+// No animation lies on the map yet, so none is trampled.
+void removeTrampledAnimats(int32_t, int32_t) {}
 // No shots fly yet, so none names a unit.
 void replaceShotUnitId(const Unit&, uint16_t) {}
 void clearShotUnitId(const Unit&) {}
@@ -31,15 +33,6 @@ void Unit::hitPoint(int32_t, int32_t, int32_t& x, int32_t& y, int32_t& sizeClass
     y = pixelY();
     sizeClass = 0;
 }
-int32_t Unit::expectedDamage(int32_t, int32_t) {
-    return 0;
-}
-void Unit::relationToLocalPlayer(uint32_t (&words)[3]) {
-    words[0] = 0;
-    words[1] = 0;
-    words[2] = 0;
-}
-void Unit::statusInfo(UnitStatusInfo&) {}
 void Unit::listOccupants() {}
 bool Unit::canPassengersEnter(Unit*) {
     return false;
@@ -48,59 +41,15 @@ int32_t Unit::groupAmmoPercent(int32_t, int32_t& count, uint8_t) {
     count = 0;
     return 0;
 }
-void Unit::noticeAttacker(Unit*, Unit*) {}
-void Unit::makeWay(int32_t, int32_t) {}
-int32_t Unit::sightRange() {
-    return unitSightRange(*this, 0);
-}
-// No sight rule yet (weather and difficulty come with it): units see nothing.
-int32_t unitSightRange(const Unit&, int32_t) {
-    return 0;
-}
-// The attacker memory, panic, periodic effects and permanent animations come with hits and morale.
-void Unit::baseTick() {}
 // No movement smoke can be described yet: "movesmoke" is refused until animation references are read.
 void spawnMoveSmoke(const Vehicle&) {}
-void Unit::revealFog() {}
-void Unit::updateVisibility() {}
-void Unit::countIntoStats() {}
-void Unit::addToForces(uint32_t, uint8_t) {}
 void Unit::tick() {}
 void Unit::tickDead() {}
-void Unit::die(uint32_t, uint32_t) {}
-void Unit::onPlayerRemoved(uint32_t) {}
-const SoundRef* Unit::selectSound(int32_t) {
-    return nullptr;
-}
-const SoundRef* Unit::orderAckSound(int32_t, UnitOrder) {
-    return nullptr;
-}
-void Unit::sayEvent(int32_t, int32_t) {}
-void Unit::trampleAnimats() {}
 // Negative: no hit.
 int32_t Unit::computeDamage(Shot&, int32_t& boomKind, bool) {
     boomKind = 0;
     return -1;
 }
-int32_t Unit::takeHit(Shot&, bool) {
-    return 0;
-}
-int32_t Unit::changeHealth(int32_t, uint32_t, uint32_t) {
-    return 0;
-}
-void Unit::addExperience(int32_t) {}
-int32_t Unit::supplyNeed(Unit*, int32_t& priority) {
-    priority = 0;
-    return 0;
-}
-int32_t Unit::takeSupply(Unit*) {
-    return 0;
-}
-void Unit::adjustStat(int32_t, bool, int32_t) {}
-bool Unit::changeMorale(int32_t, uint32_t, uint32_t) {
-    return false;
-}
-void Unit::onUnitChangedSides(Unit*, uint32_t, uint16_t) {}
 void Unit::invalidate() {}
 void Unit::queueDraw() {}
 void Unit::drawLayer1() {}
@@ -144,6 +93,30 @@ int32_t UnitContainer::slowestPassengerSpeed() {
     return 0;
 }
 void UnitContainer::updateMorale() {}
+// Until the container spreads hits, trains, supplies and reports its records, a vehicle's occupants
+// are untouched by hits, supply and experience, and are dropped unreported with a dead vehicle.
+void UnitContainer::hitOccupants(Shot&, int32_t) {}
+// No passenger is known to be a soldier: a hit never takes an unmanned vehicle from its owner.
+bool UnitContainer::noSoldierPassengers() {
+    return false;
+}
+void UnitContainer::adjustAllRecords(int32_t, bool, int32_t) {}
+void UnitContainer::updateCrewSkill(int32_t) {}
+void UnitContainer::reportKilledAndRelease() {
+    release();
+}
+int32_t UnitContainer::passengersSupplyNeed(Unit*, int32_t&) {
+    return 0;
+}
+int32_t UnitContainer::passengersTakeSupply(Unit*) {
+    return 0;
+}
+// No passengers and no stored crew to count, to match against a group or to carry.
+void UnitContainer::countPassengersInStats() {}
+bool UnitContainer::hasGroupMember(int32_t) {
+    return false;
+}
+void UnitContainer::addToForces(uint32_t, int32_t) {}
 void UnitContainer::tick() {}
 // No passengers, so no place is out of reach and none is done.
 void UnitContainer::firePassengers(uint8_t& outOfReach, uint8_t& done) {

@@ -67,6 +67,10 @@ int32_t unitSightRange(const Unit& unit, int32_t bonus);
 // Octagonal distance: max(|dx|, |dy|) + min(|dx|, |dy|) / 2.
 int32_t octagonalDistance(int32_t dx, int32_t dy);
 
+// An escaped crew member of a soldier description: a new unit of the unit's owner on the nearest
+// free half-cell around it, sent a short way off; nothing when there is no room.
+void spawnSoldierNear(Unit& unit, const UnitDesc* desc);
+
 // The block from which a unit's common fields are initialised.
 struct UnitInitRecord {
     uint8_t squad = 0;
@@ -103,6 +107,8 @@ class Unit {
     void baseTick();
     // Moves the unit's registration from its cell's unit chain to the chain of another cell.
     void setCell(int32_t x, int32_t y);
+    // The map zone (0..63) of the unit's cell; 0 off the map.
+    int32_t zone() const;
 
     // The order driver that every class's tick calls: takes queued orders into the current order,
     // starts them and runs the current one.
@@ -134,7 +140,8 @@ class Unit {
     virtual void hitPoint(int32_t shooterX, int32_t shooterY, int32_t& x, int32_t& y, int32_t& sizeClass);
     virtual int32_t expectedDamage(int32_t hitType, int32_t damage);
     virtual void relationToLocalPlayer(uint32_t (&words)[3]);
-    virtual void statusInfo(UnitStatusInfo& info);
+    // Fills the status panel's record; true when the unit is unmanned.
+    virtual bool statusInfo(UnitStatusInfo& info);
     virtual int32_t selectionType();
     virtual void listOccupants();
     virtual int32_t occupantPlaceTag(uint32_t occupantId);

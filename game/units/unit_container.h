@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Unit;
+struct Shot;
 
 // Heap tags of the container's arrays.
 constexpr const char* CONTAINER_CREW_TAG = "cont_crew";
@@ -64,6 +65,26 @@ struct UnitContainer {
     int32_t slowestPassengerSpeed();
     // The owner's morale becomes the mean of the stored records' morale.
     void updateMorale();
+    // Every passenger counts as manned in the statistics census, in the owner's zone.
+    void countPassengersInStats();
+    // A passenger or crew record of the mission group; group -1 matches any record.
+    bool hasGroupMember(int32_t group);
+    // Every passenger, then every crew record, joins the player's carried forces with the value.
+    void addToForces(uint32_t player, int32_t value);
+    // Passes a shot's hit on to one occupant; nothing when skip is not 0.
+    void hitOccupants(Shot& shot, int32_t skip);
+    // False without owner; true when no passenger is a soldier, also with no passengers.
+    bool noSoldierPassengers();
+    // The stored-record version of Unit::adjustStat on every crew record, then every passenger record.
+    void adjustAllRecords(int32_t kind, bool raise, int32_t percent);
+    // Every crew record's skill grows by amount; the owner's experience becomes the crew's mean skill.
+    void updateCrewSkill(int32_t amount);
+    // Every crew and passenger record is reported killed to the game mode, then the arrays are freed.
+    void reportKilledAndRelease();
+    // What the passengers need of the supplier's stock: 0, 1 or 3, with the priority of the most needed.
+    int32_t passengersSupplyNeed(Unit* supplier, int32_t& priority);
+    // One supply step of one passenger; its duration, 0 when none could take anything.
+    int32_t passengersTakeSupply(Unit* supplier);
     // One tick of the passengers: healing, supply, target scans.
     void tick();
     // The passengers choose targets and fire from inside; bit i of each set is passenger place i.

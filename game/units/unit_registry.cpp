@@ -14,6 +14,7 @@
 #include <vector>
 
 Unit* unitList = nullptr;
+uint32_t g_unitTick = 0;
 
 namespace {
 // Indexed by unit id; entry 0 of every owner's block and entry 1023 stay null.
@@ -137,6 +138,7 @@ void resetUnitRegistry() {
     g_walkNext = nullptr;
     g_damageGuard = nullptr;
     g_sweeps = nullptr;
+    g_unitTick = 0;
 }
 
 uint16_t findFreeUnitId(uint32_t owner) {
@@ -212,6 +214,7 @@ void tickUnitHighlights() {
 }
 
 void updateUnits(uint32_t tick) {
+    g_unitTick = tick;
     forEachUnit([tick](Unit& unit) {
         if ((tick & FOG_PHASE_MASK) == unit.fogPhase)
             unit.revealFog();

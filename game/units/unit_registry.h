@@ -55,6 +55,8 @@ void tickUnitHighlights();
 // One world tick of every unit: fog phases, officer influence and morale drift, visibility, the walk
 // that ticks every unit, then the movement pass and the arrivals.
 void updateUnits(uint32_t tick);
+// The world tick the units live in: the tick updateUnits runs (kept after it), 0 after a reset.
+extern uint32_t g_unitTick;
 // The first appearance on the map of every registered unit, in list order (session start).
 void putUnitsOnMap();
 

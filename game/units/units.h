@@ -22,6 +22,8 @@ void updateShots();
 void replaceShotUnitId(const Unit& unit, uint16_t newId);
 // Every shot that names the unit's id as shooter or target takes 0 (a unit going away).
 void clearShotUnitId(const Unit& unit);
+// Every animation instance of the cell whose description is trampled by passing units goes.
+void removeTrampledAnimats(int32_t x, int32_t y);
 // The movement pass, once per world tick after every unit's tick.
 void moveUnits();
 // The first corner (cell) of the entry point that names the player; false when none does.

@@ -8,6 +8,7 @@
 #include "game/units/march_group.h"
 #include "game/units/movement_classes.h"
 #include "game/units/movement_curves.h"
+#include "game/units/shot.h"
 #include "game/units/unit_registry.h"
 #include "game/view/view.h"
 #include "game/world/desc/desc.h"
@@ -699,4 +700,14 @@ void Vehicle::runOver() {
         damageUnit(*victim, RUN_OVER_DAMAGE, RUN_OVER_FLAGS, owner);
         addExperience(gain.base + static_cast<int32_t>((int64_t{gain.spread} * experience) >> 15));
     }
+}
+
+// A vehicle's protection depends on the side the shot comes from, against its body's direction.
+int32_t Vehicle::computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t distance = 0;
+    aimPoint(shot.targetX, shot.targetY, x, y, distance);
+    return computeShotDamage(*this, x, y, distance - desc->radius, body, effectiveSkill(), desc->protection,
+                             PROTECTION_BY_DIRECTION, shot, boomKind, noDamage);
 }

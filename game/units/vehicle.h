@@ -71,6 +71,7 @@ class Vehicle : public Unit {
     int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) override;
     void approachCell(int32_t x, int32_t y, int32_t kind, int32_t& cx, int32_t& cy) override;
     void hitPoint(int32_t shooterX, int32_t shooterY, int32_t& x, int32_t& y, int32_t& sizeClass) override;
+    int32_t computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) override;
     int32_t idle() override;
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;

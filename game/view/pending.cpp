@@ -1,6 +1,8 @@
 // Placeholders of the battlefield view, interface and sound, until they are built.
 #include "game/view/view.h"
 
+#include "engine/frame/module_frame.h"
+
 bool Screen::init() {
     return true;
 }
@@ -55,6 +57,9 @@ bool loadWoofers() {
     return true;
 }
 void freeWoofers() {}
+
+// No alert is shown until the interface is built.
+void alertUnderAttack(int32_t, int32_t, int32_t) {}
 
 // No channel, interface state or drawn item holds a unit yet.
 void SoundSystem::detachUnit(uint16_t) {}

@@ -59,6 +59,10 @@ void freeInterfaceResources();
 [[nodiscard]] bool loadWoofers();      // ambient sound sources; true
 void freeWoofers();
 
+// Shows the local player's under-attack alert for an event of 128 or more at a cell (the interface
+// limits how often).
+void alertUnderAttack(int32_t event, int32_t x, int32_t y);
+
 // The drawn-items list.
 namespace FList {
 void removeOwner(uint16_t unitId);                   // drops every item of a deleted unit

@@ -2,6 +2,7 @@
 
 #include "game/world/land/land_types.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
@@ -110,7 +111,8 @@ bool writeMission(const fs::path& root, std::string& error) {
 
 bool writeDescriptions(const fs::path& data, std::string& error) {
     if (writeBasicDescriptions(data.string()) &&
-        writeCurveFile((data / CURVE_FILE).string(), straightCurves()))
+        writeCurveFile((data / CURVE_FILE).string(), straightCurves()) &&
+        writeCircleFile((data / VIS_CIRCLE_FILE).string(), realCircles()))
         return true;
     error = "cannot write the descriptions in " + data.string();
     return false;

@@ -13,6 +13,9 @@ class Unit;
 void freeLand();
 // A vehicle entered the cell: its mine, then every land object of the cell, react.
 void unitEntersCell(int32_t x, int32_t y, Unit& unit);
+// The visibility byte of cell (x, y) changed to newByte: the building and the land objects standing on
+// it show or forget themselves.
+void notifyLandVisibility(int32_t x, int32_t y, uint8_t newByte);
 // Marks the cells that buildings cover on the map.
 void applyBuildingFootprints();
 

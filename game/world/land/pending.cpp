@@ -26,3 +26,5 @@ bool writeBridgeRecords(Stream&) {
 }
 // No land object is placed and no mine is laid yet: nothing reacts.
 void unitEntersCell(int32_t, int32_t, Unit&) {}
+// Nothing stands on a cell yet to show or forget itself.
+void notifyLandVisibility(int32_t, int32_t, uint8_t) {}

@@ -40,9 +40,12 @@ void tickTimedMines();
 void checkMineAtCell(int32_t x, int32_t y, Unit& unit);
 [[nodiscard]] bool loadVisCircles(); // false on failure
 void freeVisCircles();
-void decayVisibility();
+// Every 64 ticks (when tick + 4 is a multiple of 64) what was revealed becomes what is seen.
+void decayVisibility(uint32_t tick);
 // Recomputes the masks of the sides that take part and of the human sides from the players table.
 void computeSideMasks();
 [[nodiscard]] bool loadWeather(); // false on failure
+// How far units see in the current weather, in percent of their clear-weather sight.
+int32_t weatherVisibilityPercent();
 // Reads the airfields of "XCHNG\TOGAME\map_airfields"; false when the file is missing (reported).
 [[nodiscard]] bool loadAirfields();

@@ -1,4 +1,4 @@
-// Placeholders of the map's mines, visibility, airfields and weather, until they are built.
+// Placeholders of the map's mines, airfields and weather, until they are built.
 #include "game/world/map/map.h"
 
 bool loadMinesDesc() {
@@ -8,15 +8,12 @@ bool initMinesFromMap() {
     return true;
 }
 void tickTimedMines() {}
-bool loadVisCircles() {
-    return true;
-}
-void freeVisCircles() {}
-void decayVisibility() {}
-// No fog of war yet: no side masks to work out.
-void computeSideMasks() {}
 bool loadWeather() {
     return true;
+}
+// No weather is read yet: clear sight.
+int32_t weatherVisibilityPercent() {
+    return 100;
 }
 // Reads nothing yet: a map without airfields. The airfield reader will open
 // "XCHNG\TOGAME\map_airfields" and fail the load, with "can't open togame.map_airfields" under

@@ -9,6 +9,7 @@
 #include "engine/text/text.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
+#include "game/units/session_values.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
 #include "game/world/desc/desc.h"
@@ -174,7 +175,7 @@ FAKE_BOOL(bool initMinesFromMap(), "initMinesFromMap")
 FAKE_VOID(void tickTimedMines(), "tickTimedMines")
 FAKE_BOOL(bool loadVisCircles(), "loadVisCircles")
 FAKE_VOID(void freeVisCircles(), "freeVisCircles")
-FAKE_VOID(void decayVisibility(), "decayVisibility")
+FAKE_VOID(void decayVisibility(uint32_t), "decayVisibility")
 FAKE_BOOL(bool loadWeather(), "loadWeather")
 Player players[PLAYER_COUNT]{};
 PlayMode fakePlayMode = PlayMode::SINGLE;
@@ -193,6 +194,8 @@ FAKE_VOID(void applyBuildingFootprints(), "applyBuildingFootprints")
 FAKE_BOOL(bool unitsStart(), "unitsStart")
 FAKE_VOID(void unitsDone(), "unitsDone")
 FAKE_BOOL(bool loadCurves(), "loadCurves")
+// Not the cap of a new game, so the test sees the session set it.
+uint32_t g_experienceCap = 0;
 FAKE_VOID(void freeMarchGroups(), "freeMarchGroups")
 FAKE_BOOL(bool initShotPools(), "initShotPools")
 FAKE_VOID(void freeShotPools(), "freeShotPools")

@@ -4,6 +4,7 @@
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/units/session_values.h"
 #include "game/units/units.h"
 #include "game/world/map/map.h"
 #include "game/world/mission/mission.h"
@@ -195,7 +196,7 @@ TEST_F(SessionTest, NewGameResetsTheClockAfterLoading) {
     EXPECT_EQ(session.pauseFlags, 0u);
     EXPECT_EQ(session.sessionStartTime, 5000u);
     EXPECT_EQ(session.nextTickTime, 5050u);
-    EXPECT_EQ(session.experienceCap, 32768u);
+    EXPECT_EQ(g_experienceCap, 32768u);
 }
 
 // The order of the units themselves is the registry's (its test puts them on the map newest first).

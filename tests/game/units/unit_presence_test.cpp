@@ -1,8 +1,12 @@
 // The unit chains of the map cells: entering, leaving and moving between cells, and the root steps of
 // putting a unit on the map and taking it off.
+#include "engine/frame/module_frame.h"
+#include "game/flow/flow.h"
+#include "game/units/unit_area.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/mission/players.h"
 #include "tests/game/units/test_units.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +31,15 @@ class UnitPresenceTest : public UnitCoreTest {
             MapInfo{.mapNumber = 0, .originX = 0, .originY = 0, .width = 32, .height = 32, .weather = 0};
         clearMapLayers();
     }
-    ~UnitPresenceTest() override { mapInfo = MapInfo{}; }
+    ~UnitPresenceTest() override {
+        resetUnitRegistry();
+        mapInfo = MapInfo{};
+        g_unitTick = 0;
+        for (int p = 0; p < PLAYER_COUNT; ++p) {
+            playerSideBit[p] = 0;
+            playerEnemyMask[p] = 0;
+        }
+    }
 
     Unit& placed(int32_t x, int32_t y) {
         Unit* unit = createUnit(&placedDesc_, 0);
@@ -135,6 +147,223 @@ TEST_F(UnitPresenceTest, EffectiveSkill) {
     unit.state = 0;
     EXPECT_EQ(unit.skillValue(100, 50), 125);
     EXPECT_EQ(unit.skillValue(100, -50), 75);
+}
+
+TEST_F(UnitPresenceTest, SightIsTheSkillScaledPairClampedToOneTo31AndLongerForTheLocalPlayerOnEasy) {
+    // The weather is clear until the weather is read (100 percent).
+    SharedRecord shared{};
+    HostContext host{};
+    host.shared = &shared;
+    const struct {
+        int32_t base, spread, bonus;
+        uint32_t owner;
+        uint32_t difficulty;
+        int32_t network;
+        int32_t sight;
+    } cases[] = {
+        {10, 8, 0, 1, 0, 0, 14}, // not the local player: 10 + 8 x half skill
+        {10, 8, 2, 1, 0, 0, 16}, // a bonus adds to the pair
+        {0, 0, 0, 1, 1, 0, 1},   // at least 1
+        {40, 0, 0, 1, 1, 0, 31}, // at most 31
+        {10, 8, 0, 0, 0, 0, 18}, // local player, single play, easy: 14 x 1.3
+        {10, 8, 0, 0, 1, 0, 14}, // normal difficulty
+        {10, 8, 0, 0, 0, 1, 14}, // network play
+        {28, 0, 0, 0, 0, 0, 31}, // 36 after the factor, still at most 31
+        {-5, 0, 0, 0, 0, 0, 1},  // 1.3 x 1 stays 1
+    };
+    Net::localPlayer = 0;
+    hostContext = &host;
+    Unit& unit = placed(5, 5);
+    unit.morale = 0;
+    unit.experience = 16384;
+    for (const auto& c : cases) {
+        placedDesc_.sight = ValuePair{c.base, c.spread};
+        shared.setup.difficulty = c.difficulty;
+        shared.setup.network = c.network;
+        unit.owner = static_cast<uint8_t>(c.owner);
+        EXPECT_EQ(unitSightRange(unit, c.bonus), c.sight) << c.base << " " << c.bonus << " " << c.owner;
+        if (c.bonus == 0) {
+            EXPECT_EQ(unit.sightRange(), c.sight);
+        }
+    }
+    hostContext = nullptr;
+    placedDesc_.sight = ValuePair{10, 8};
+    unit.owner = 0;
+    EXPECT_EQ(unit.sightRange(), 14); // without the menu's setup nobody is favoured
+}
+
+TEST_F(UnitPresenceTest, AUnitLosesItsSelectionsTheTickItsSidesStopSeeingIt) {
+    Net::localPlayer = 0;
+    playerSideBit[0] = 1u << 0;
+    playerSideBit[1] = 1u << 1;
+    Unit& own = placed(5, 5);
+    Unit& other = placed(6, 5);
+    ASSERT_TRUE(changeUnitOwner(other, 1));
+    uint8_t& ownCell = mapGrid.cellVisibility[cellIndex(5, 5)];
+    uint8_t& otherCell = mapGrid.cellVisibility[cellIndex(6, 5)];
+
+    own.state |= UNIT_COMMAND_SELECTED | UNIT_SELECTED;
+    ownCell = 0x11;
+    own.updateVisibility();
+    EXPECT_EQ(own.seenBy, 0x1);
+    EXPECT_NE(own.state & UNIT_COMMAND_SELECTED, 0);
+    ownCell = 0x12; // only side 1 sees it now (the high nibble is what was revealed, not what is seen)
+    own.updateVisibility();
+    EXPECT_EQ(own.seenBy, 0x2);
+    EXPECT_EQ(own.state & (UNIT_COMMAND_SELECTED | UNIT_SELECTED), 0);
+
+    // A unit of side 1 that the local side cannot see keeps its command selection but not the local one.
+    other.state |= UNIT_COMMAND_SELECTED | UNIT_SELECTED;
+    otherCell = 0x2;
+    other.updateVisibility();
+    EXPECT_NE(other.state & UNIT_COMMAND_SELECTED, 0);
+    EXPECT_EQ(other.state & UNIT_SELECTED, 0);
+
+    // A wreck only gains sides.
+    other.state |= UNIT_DEAD;
+    otherCell = 0x1;
+    other.updateVisibility();
+    EXPECT_EQ(other.seenBy, 0x3);
+    otherCell = 0;
+    other.updateVisibility();
+    EXPECT_EQ(other.seenBy, 0x3);
+}
+
+TEST_F(UnitPresenceTest, APanickingUnitRunsOnlyOnItsTickOfEach64) {
+    Unit& unit = placed(16, 16);
+    unit.morale = -30000; // below the default "moralerndmove"
+    std::vector<uint32_t> ran;
+    for (uint32_t tick = 0; tick < 256; ++tick) {
+        g_unitTick = tick;
+        unit.baseTick();
+        if (unit.orderQueue != ORDER_NODE_NONE) {
+            ran.push_back(tick);
+            const OrderQueueNode* node = g_orderPool.node(unit.orderQueue);
+            EXPECT_EQ(node->order, ORDER_MOVE);
+            const int32_t x = static_cast<int32_t>(node->argument1 & 0xFFFF) / 32;
+            const int32_t y = static_cast<int32_t>(node->argument1 >> 16) / 32;
+            EXPECT_LE(std::abs(x - 16), 4);
+            EXPECT_LE(std::abs(y - 16), 4);
+            g_orderPool.clear(unit.orderQueue);
+        }
+    }
+    const uint32_t phase = unit.id & 63;
+    EXPECT_EQ(ran, (std::vector<uint32_t>{phase, phase + 64, phase + 128, phase + 192}));
+
+    // Calm units, and units that cannot move, stay.
+    unit.morale = 0;
+    g_unitTick = phase;
+    unit.baseTick();
+    placedDesc_.cannotMove = 1;
+    unit.morale = -30000;
+    unit.baseTick();
+    EXPECT_EQ(unit.orderQueue, ORDER_NODE_NONE);
+    placedDesc_.cannotMove = 0;
+    g_unitTick = 0;
+}
+
+TEST_F(UnitPresenceTest, TheCommonTickAgesTheAttackerAndTheLastHit) {
+    Unit& unit = placed(16, 16);
+    Unit& enemy = placed(17, 16);
+    unit.attacker = &enemy;
+    unit.attackerAge = 199;
+    unit.attackerDamage = 40;
+    unit.ticksSinceHit = 65534;
+    unit.state |= UNIT_BEING_SUPPLIED;
+    g_unitTick = 3; // odd: the supply bit stays
+    unit.baseTick();
+    EXPECT_EQ(unit.attacker, &enemy);
+    EXPECT_EQ(unit.attackerAge, 200);
+    EXPECT_EQ(unit.ticksSinceHit, 65535);
+    EXPECT_NE(unit.state & UNIT_BEING_SUPPLIED, 0);
+    g_unitTick = 4;
+    unit.baseTick();
+    EXPECT_EQ(unit.attacker, nullptr);
+    EXPECT_EQ(unit.attackerDamage, 0);
+    EXPECT_EQ(unit.ticksSinceHit, 65535);
+    EXPECT_EQ(unit.state & UNIT_BEING_SUPPLIED, 0);
+    g_unitTick = 0;
+}
+
+TEST_F(UnitPresenceTest, UnitsAroundNoticeAnAttackerTheirSideSeesAndThatIsHostile) {
+    for (int p = 0; p < 3; ++p) {
+        playerSideBit[p] = static_cast<uint8_t>(1u << p);
+        playerEnemyMask[p] = 0;
+    }
+    playerEnemyMask[0] = 0b0100;
+    Unit& hit = placed(16, 16);
+    Unit& near = placed(18, 14);
+    Unit& far = placed(19, 16);
+    Unit& dead = placed(17, 16);
+    for (Unit* u : {&hit, &near, &far, &dead})
+        u->enterCell(u->cellX, u->cellY);
+    dead.state |= UNIT_DEAD;
+    Unit& shooter = placed(25, 25);
+    ASSERT_TRUE(changeUnitOwner(shooter, 2));
+    Unit& friendShooter = placed(25, 25);
+    ASSERT_TRUE(changeUnitOwner(friendShooter, 1));
+
+    shooter.seenBy = 0; // unseen: nobody notices
+    alertUnitsAround(hit, &shooter);
+    EXPECT_EQ(near.attacker, nullptr);
+    shooter.seenBy = 0x1;
+    friendShooter.seenBy = 0x1;
+    alertUnitsAround(hit, &friendShooter); // not hostile
+    EXPECT_EQ(near.attacker, nullptr);
+    near.attackerAge = 50;
+    alertUnitsAround(hit, &shooter);
+    for (Unit* u : {&hit, &near}) {
+        EXPECT_EQ(u->attacker, &shooter);
+        EXPECT_EQ(u->attackerAge, 0);
+        EXPECT_EQ(u->attackerDamage, 0);
+    }
+    EXPECT_EQ(far.attacker, nullptr);
+    EXPECT_EQ(dead.attacker, nullptr);
+    // The same attacker again only renews the age.
+    near.attackerAge = 9;
+    near.attackerDamage = 30;
+    alertUnitsAround(hit, &shooter);
+    EXPECT_EQ(near.attackerAge, 0);
+    EXPECT_EQ(near.attackerDamage, 30);
+    for (int p = 0; p < 3; ++p) {
+        playerSideBit[p] = 0;
+        playerEnemyMask[p] = 0;
+    }
+}
+
+TEST_F(UnitPresenceTest, AUnitChangingBetweenHostileAndNotIsDroppedAsTargetAndAttacker) {
+    playerEnemyMask[0] = 0b0100;
+    Unit& watcher = placed(10, 10);
+    Unit& target = placed(12, 10);
+    Unit& bystander = placed(13, 10);
+    ASSERT_TRUE(changeUnitOwner(target, 2));
+    ASSERT_TRUE(changeUnitOwner(bystander, 2));
+    const auto aimAt = [&watcher](Unit& unit) {
+        watcher.order = ORDER_ATTACK_UNIT;
+        watcher.orderTarget = unitHandle(&unit);
+        watcher.attacker = &unit;
+    };
+    aimAt(bystander);
+    ASSERT_TRUE(changeUnitOwner(bystander, 3)); // still not friendly, but no longer hostile
+    EXPECT_TRUE(watcher.orderTarget.isNone());
+    EXPECT_EQ(watcher.attacker, nullptr);
+    aimAt(target);
+    ASSERT_TRUE(changeUnitOwner(target, 4)); // hostile to neither: dropped too
+    EXPECT_TRUE(watcher.orderTarget.isNone());
+    playerEnemyMask[0] = 0b10100;
+    aimAt(target);
+    ASSERT_TRUE(changeUnitOwner(target, 2)); // hostile to hostile: kept
+    EXPECT_FALSE(watcher.orderTarget.isNone());
+    EXPECT_EQ(watcher.attacker, &target);
+    playerEnemyMask[0] = 0;
+}
+
+TEST_F(UnitPresenceTest, TheZoneIsTheCellsZoneNumber) {
+    Unit& unit = placed(10, 10);
+    mapGrid.cellFlags[cellIndex(10, 10)] |= 37u << CELL_ZONE_SHIFT;
+    EXPECT_EQ(unit.zone(), 37);
+    unit.cellX = -3;
+    EXPECT_EQ(unit.zone(), 0);
 }
 
 } // namespace

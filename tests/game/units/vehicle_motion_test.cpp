@@ -36,11 +36,6 @@ class MotionVehicle : public Vehicle {
         stepMovement();
         processOrders();
     }
-    // Stands in for the root's health rule, which is not built yet: the change is applied first.
-    int32_t changeHealth(int32_t delta, uint32_t flags, uint32_t killerOwner) override {
-        health = static_cast<uint16_t>(static_cast<int16_t>(health) + delta);
-        return Vehicle::changeHealth(delta, flags, killerOwner);
-    }
     void addExperience(int32_t amount) override { gained.push_back(amount); }
 
     std::vector<int32_t> gained;
