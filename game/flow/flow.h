@@ -2,12 +2,18 @@
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
 #include <cstdint>
 
+class Avia;
 class Unit;
+struct SoldierRecord;
 
 // The game-mode base class.
 class CGame {
   public:
     virtual ~CGame() = default;
+    // A stored soldier of the owner's crew or passengers was killed: the game mode counts it.
+    static void creditOccupantKill(const Unit& owner, const SoldierRecord& record);
+    // A stored soldier carried by a plane that was shot down, credited to the killer player.
+    static void creditRecordKill(const Avia* plane, uint32_t killerPlayer, const SoldierRecord& record);
     // Start steps of the mode; false fails the session start.
     [[nodiscard]] virtual bool load() = 0; // the game mode's section of the descriptions
     [[nodiscard]] virtual bool readMissionDesc() = 0;
@@ -95,6 +101,8 @@ void countUnmanned(uint32_t owner, uint8_t squad);
 namespace ForceList {
 // A living unit joins the player's forces.
 void addUnit(uint32_t player, const Unit& unit);
+// A stored soldier of a unit in a map zone joins the player's forces with a value.
+void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32_t value);
 } // namespace ForceList
 
 // Arrivals of support units.

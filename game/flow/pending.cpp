@@ -90,6 +90,11 @@ void CommandQueue::forgetUnit(uint16_t) {}
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}
 void ForceList::addUnit(uint32_t, const Unit&) {}
+// No forces are carried yet, so no stored soldier joins them.
+void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
+// The game modes do not count losses yet: a killed occupant is not counted.
+void CGame::creditOccupantKill(const Unit&, const SoldierRecord&) {}
+void CGame::creditRecordKill(const Avia*, uint32_t, const SoldierRecord&) {}
 // No support is read yet: nothing to free.
 void freeSupport() {}
 // No game mode keeps statistics yet: a kill is not counted.

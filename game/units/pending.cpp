@@ -1,5 +1,6 @@
 // Placeholders of the unit core, until the parts that give these operations their behaviour are built.
 // Each does the harmless least: nothing, null, 0 or "no".
+#include "game/units/fire_solution.h"
 #include "game/units/movement_curves.h"
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
@@ -8,16 +9,6 @@
 bool loadMissionUnits() {
     return true;
 }
-bool initShotPools() {
-    return true;
-}
-void freeShotPools() {}
-void updateShots() {}
-// No animation lies on the map yet, so none is trampled.
-void removeTrampledAnimats(int32_t, int32_t) {}
-// No shots fly yet, so none names a unit.
-void replaceShotUnitId(const Unit&, uint16_t) {}
-void clearShotUnitId(const Unit&) {}
 // Entry points are not read yet: no player has one.
 bool playerEntryCorner(uint32_t, int32_t&, int32_t&) {
     return false;
@@ -32,14 +23,6 @@ void Unit::hitPoint(int32_t, int32_t, int32_t& x, int32_t& y, int32_t& sizeClass
     x = pixelX();
     y = pixelY();
     sizeClass = 0;
-}
-void Unit::listOccupants() {}
-bool Unit::canPassengersEnter(Unit*) {
-    return false;
-}
-int32_t Unit::groupAmmoPercent(int32_t, int32_t& count, uint8_t) {
-    count = 0;
-    return 0;
 }
 // No movement smoke can be described yet: "movesmoke" is refused until animation references are read.
 void spawnMoveSmoke(const Vehicle&) {}
@@ -78,48 +61,31 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// Boarding, leaving and the passengers' work come with the rest of the container: until then nobody
-// boards or gets out.
-// An empty container has no passenger targets to drop.
-void UnitContainer::forgetTarget(const Unit*) {}
-void UnitContainer::board(Unit*) {}
-Unit* UnitContainer::alightPassenger(int32_t) {
+// The unit condition's rules for stored soldiers are not built yet: no record is healed by a medic
+// and no officer moves the morale of the records around it.
+void healStoredSoldier(SoldierRecord&, SoldierRecord* const*, int32_t) {}
+void applyOfficerInfluenceToStored(SoldierRecord&, SoldierRecord*, int32_t, bool) {}
+// The emplacement's own class is not built yet: no unit has a gunner place.
+GunCrewRecord* emplacementGunner(Unit&) {
     return nullptr;
 }
-Unit* UnitContainer::alightById(uint32_t) {
+// The plane list as the air target search reads it: no plane flies yet, so the list is empty.
+// (Kept with the unit core so that programs that stand in for the plane list still link.)
+Avia* AviaList::first() {
     return nullptr;
 }
-int32_t UnitContainer::slowestPassengerSpeed() {
+Avia* AviaList::next(const Avia&) {
+    return nullptr;
+}
+int32_t AviaList::hitPoints(const Avia&) {
     return 0;
 }
-void UnitContainer::updateMorale() {}
-// Until the container spreads hits, trains, supplies and reports its records, a vehicle's occupants
-// are untouched by hits, supply and experience, and are dropped unreported with a dead vehicle.
-void UnitContainer::hitOccupants(Shot&, int32_t) {}
-// No passenger is known to be a soldier: a hit never takes an unmanned vehicle from its owner.
-bool UnitContainer::noSoldierPassengers() {
-    return false;
-}
-void UnitContainer::adjustAllRecords(int32_t, bool, int32_t) {}
-void UnitContainer::updateCrewSkill(int32_t) {}
-void UnitContainer::reportKilledAndRelease() {
-    release();
-}
-int32_t UnitContainer::passengersSupplyNeed(Unit*, int32_t&) {
+uint32_t AviaList::owner(const Avia&) {
     return 0;
 }
-int32_t UnitContainer::passengersTakeSupply(Unit*) {
-    return 0;
+double AviaList::x(const Avia&) {
+    return 0.0;
 }
-// No passengers and no stored crew to count, to match against a group or to carry.
-void UnitContainer::countPassengersInStats() {}
-bool UnitContainer::hasGroupMember(int32_t) {
-    return false;
-}
-void UnitContainer::addToForces(uint32_t, int32_t) {}
-void UnitContainer::tick() {}
-// No passengers, so no place is out of reach and none is done.
-void UnitContainer::firePassengers(uint8_t& outOfReach, uint8_t& done) {
-    outOfReach = 0;
-    done = 0;
+double AviaList::y(const Avia&) {
+    return 0.0;
 }

@@ -25,7 +25,9 @@
 
 #include <cstdint>
 
+class Unit;
 class UnitDesc;
+struct OccupantInfo;
 
 constexpr uint32_t SOLDIER_RECORD_SAVE_SIZE = 21;
 constexpr uint32_t GUN_CREW_RECORD_SAVE_SIZE = SOLDIER_RECORD_SAVE_SIZE + 2;
@@ -49,6 +51,34 @@ struct SoldierRecord {
     int16_t morale = 0; // -32767..32767
 
     bool operator==(const SoldierRecord&) const = default;
+
+    void zero();                           // every field 0
+    void copy(const SoldierRecord& other); // every field
+    void clear();                          // empty: description null, id 0; the values stay
+    void newId();                          // the next record id of the session
+    // The soldier's description and values, under a new id.
+    void storeUnit(const Unit& soldier);
+    // From a description and the six bytes of a mission's map crew entry (squad, health %, ammunition %,
+    // skill %, missionTag, morale character "2" neutral, 655 a step), under a new id. At least 1 hit
+    // point; the morale at most the description's "moralemax". A null description gives an empty
+    // record.
+    void initFromDesc(const UnitDesc* recordDesc, const uint8_t* mapCrewEntry);
+    // Initialises the new unit (made from the record's description) from the record at pixel (x, y)
+    // with a direction, with at least 1 hit point, and gives it the record's selection group.
+    void restoreTo(int32_t x, int32_t y, int32_t direction, Unit& newUnit) const;
+    // The skill that scales the soldier's abilities, 0..32768: morale plus experience, clamped.
+    // influenced: the owner unit is under an officer's influence; then, unless the soldier is an
+    // officer itself, at least 3277 plus half the experience.
+    int32_t effectiveSkill(bool influenced) const;
+    // The same rule without morale, 0..32768.
+    int32_t baseSkill(bool influenced) const;
+    // A soldier description with a positive "officerradius" minimum.
+    bool isOfficer() const;
+    // Every field of the entry but its link, which the container's list sets.
+    void toInfo(OccupantInfo& info, bool influenced) const;
+    // A mission script's order to bring a value (kind 0 health, 1 ammunition, 2 skill, 3 morale) at
+    // least (raise) or at most to percent of its full value; other kinds and empty records are left.
+    void adjustStat(int32_t kind, bool raise, int32_t percent);
 };
 
 // A fixed crew place: a SoldierRecord with the marker of an empty place behind it. A place made
@@ -58,6 +88,33 @@ struct GunCrewRecord : SoldierRecord {
     uint8_t secondByte = 0;                // always 0 so far
 
     bool operator==(const GunCrewRecord&) const = default;
+
+    void clear(); // every field 0, the place empty
+    // The record operations of the same name, and the place filled (empty when initFromDesc is given
+    // no description).
+    void storeUnit(const Unit& soldier);
+    void initFromDesc(const UnitDesc* recordDesc, const uint8_t* mapCrewEntry);
+    // Takes the record as it is (its id too) into the place, which is filled (empty for an empty
+    // record).
+    void assignRecord(const SoldierRecord& record);
+
+  private:
+    // Filled when the place holds a soldier, empty otherwise; the second byte 0.
+    void markByRecord();
+};
+
+// One entry of the interface's occupant list.
+struct OccupantInfo {
+    const UnitDesc* desc = nullptr;
+    uint16_t health = 0;
+    uint16_t skill = 0; // the record's base skill under the owner's officer influence
+    uint16_t rawSkill = 0;
+    uint16_t ammo1 = 0;
+    uint16_t ammo2 = 0;
+    int16_t morale = 0;
+    uint32_t id = 0;
+    uint8_t selectionGroup = 0;
+    uint8_t link = 0; // set by the container's occupant list
 };
 
 // Writes the 21-byte image; the description goes out as its reference from refs.

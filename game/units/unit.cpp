@@ -384,3 +384,15 @@ int32_t Unit::effectiveSkill() const {
 int32_t Unit::skillValue(int32_t base, int32_t spread) const {
     return base + static_cast<int32_t>((int64_t{spread} * effectiveSkill()) >> 15);
 }
+
+void Unit::listOccupants() {
+    container.listOccupants();
+}
+
+bool Unit::canPassengersEnter(Unit* target) {
+    return container.canPassengersEnter(target);
+}
+
+int32_t Unit::groupAmmoPercent(int32_t weapon, int32_t& count, uint8_t group) {
+    return container.groupAmmoPercent(weapon, count, group);
+}

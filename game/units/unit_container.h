@@ -5,11 +5,14 @@
 //
 // Every array is a block of the tagged heap, allocated for the container's capacity; the records in
 // use are always the first ones (crewCount, passengerCount).
+#include "game/units/fire_solution.h"
 #include "game/units/soldier_record.h"
 
 #include <cstdint>
 
+class Avia;
 class Unit;
+class UnitDesc;
 struct Shot;
 
 // Heap tags of the container's arrays.
@@ -19,14 +22,6 @@ constexpr const char* CONTAINER_TARGETS_TAG = "cont_targets";
 constexpr const char* CONTAINER_ANIM_SHOTS_TAG = "cont_animshots";
 constexpr const char* CONTAINER_ANIM_DIRS_TAG = "cont_animdirs";
 constexpr const char* CONTAINER_FIRE_TIMERS_TAG = "cont_fires";
-
-// The reload state of one weapon (a passenger's, or a unit's own).
-struct FireTimer {
-    int16_t timer = 0; // ticks until the next shot; below 0 during a burst pause
-    uint8_t burst = 0; // shots fired in the current burst
-
-    bool operator==(const FireTimer&) const = default;
-};
 
 struct UnitContainer {
     Unit* owner = nullptr;               // the unit whose container this is; null until allocated
@@ -45,48 +40,105 @@ struct UnitContainer {
 
     // Stores the owner and capacities and makes the arrays, all zeroed; only on an empty container.
     void allocate(Unit* unit, int32_t crewPlaces, int32_t passengerPlaces);
-    // Passenger targets that are the unit become null, and the next target scan comes at once.
-    void forgetTarget(const Unit* unit);
     // Frees the arrays; owner null, capacities and counts 0.
     void release();
+    // Becomes a copy of the other's records and passenger state, without an owner and without the
+    // medic mark.
+    void assign(const UnitContainer& other);
+
     // The passenger space in use: armour 4, towed guns 2, everything else 1 per record.
     int32_t usedPassengerSpace() const;
     // 2 when the unit may board (room, kind), else 0.
     int32_t canBoard(Unit* unit);
-    // The unit becomes a stored record of the container (the caller then deletes the unit).
+    // The unit becomes a stored record of the container (the caller then takes the unit off the map).
     void board(Unit* unit);
+    // Appends one record to the crew or the passengers, from the unit or, without one, from the
+    // description and a map crew entry. The caller checks the room.
+    void addRecord(Unit* unit, const UnitDesc* recordDesc, const uint8_t* mapCrewEntry, bool toCrew);
+    // Removes record index of the array (crew or passengers); the records behind it close the gap.
+    void removeRecord(SoldierRecord* records, int32_t& count, int32_t index);
+    // A unit made from record index at the exit place; null (the record kept) when none can be made.
+    Unit* spawnFromRecord(SoldierRecord* records, int32_t& count, int32_t index);
     // The passenger of a place gets out as a unit beside the owner; null when it cannot.
     Unit* alightPassenger(int32_t index);
     // The occupant with a record id gets out as a unit; null when there is none.
     Unit* alightById(uint32_t recordId);
     // Where the occupant with a record id is: passengers by index, crew by index + 100.
     bool findById(uint32_t recordId, int32_t& index);
-    // The own speed of the slowest passenger; 0 without passengers.
-    int32_t slowestPassengerSpeed();
+
     // The owner's morale becomes the mean of the stored records' morale.
     void updateMorale();
-    // Every passenger counts as manned in the statistics census, in the owner's zone.
-    void countPassengersInStats();
-    // A passenger or crew record of the mission group; group -1 matches any record.
-    bool hasGroupMember(int32_t group);
-    // Every passenger, then every crew record, joins the player's carried forces with the value.
-    void addToForces(uint32_t player, int32_t value);
-    // Passes a shot's hit on to one occupant; nothing when skip is not 0.
-    void hitOccupants(Shot& shot, int32_t skip);
-    // False without owner; true when no passenger is a soldier, also with no passengers.
-    bool noSoldierPassengers();
-    // The stored-record version of Unit::adjustStat on every crew record, then every passenger record.
-    void adjustAllRecords(int32_t kind, bool raise, int32_t percent);
     // Every crew record's skill grows by amount; the owner's experience becomes the crew's mean skill.
     void updateCrewSkill(int32_t amount);
+    // The best effective skill of the crew; 0 without crew.
+    int32_t bestCrewSkill() const;
+    // The stored-record version of Unit::adjustStat on every crew record, then every passenger record.
+    void adjustAllRecords(int32_t kind, bool raise, int32_t percent);
+    // Every wounded soldier passenger gains 1 hit point; how many did.
+    int32_t healPassengers();
+
+    // A passenger or crew record of the mission group; group -1 matches any record.
+    bool hasGroupMember(int32_t group);
+    // A passenger of the selection group.
+    bool passengerInSelectionGroup(int32_t group) const;
+    // False without owner; true when no passenger is a soldier, also with no passengers.
+    bool noSoldierPassengers();
+    // The last passenger that can jump as a paratrooper; -1 when none can.
+    int32_t lastParaPassenger() const;
+    // The own speed of the slowest passenger; 0 without passengers or with one that cannot move.
+    int32_t slowestPassengerSpeed();
+    // The sum of the ammunition percentages of the group's records in a slot (0: ammo1, 1: ammo2);
+    // count grows by the records counted.
+    int32_t groupAmmoPercent(int32_t slot, int32_t& count, int32_t group) const;
+    // Passenger targets that are the unit become null, and the next target scan comes at once.
+    void forgetTarget(const Unit* unit);
+    // Whether any passenger, as a unit of its kind, could enter the target.
+    bool canPassengersEnter(Unit* target);
+
+    // Every passenger counts as manned in the statistics census, in the owner's zone.
+    void countPassengersInStats();
+    // The same for a given player, in zone 0.
+    void countPassengersInStatsFor(uint32_t player);
+    // Every passenger, then every crew record, joins the player's carried forces with the value.
+    void addToForces(uint32_t player, int32_t value);
     // Every crew and passenger record is reported killed to the game mode, then the arrays are freed.
     void reportKilledAndRelease();
+    // The cargo of a plane that was shot down is credited to the killer, then the arrays are freed.
+    void reportKilledInPlaneAndRelease(const Avia* plane, uint32_t killerPlayer);
+    // Fills the interface's occupant list: the crew, then the passengers.
+    void listOccupants();
+
     // What the passengers need of the supplier's stock: 0, 1 or 3, with the priority of the most needed.
     int32_t passengersSupplyNeed(Unit* supplier, int32_t& priority);
     // One supply step of one passenger; its duration, 0 when none could take anything.
     int32_t passengersTakeSupply(Unit* supplier);
-    // One tick of the passengers: healing, supply, target scans.
+
+    // Passes a shot's hit on to one occupant; nothing when skip is not 0.
+    void hitOccupants(Shot& shot, int32_t skip);
+    // One hit on one record of the array, drawn at random.
+    void hitRecord(Shot& shot, SoldierRecord* records, int32_t& count, bool exposed);
+    // One tick of the occupants: healing, officers, recovery, scan countdown and reload timers.
     void tick();
-    // The passengers choose targets and fire from inside; bit i of each set is passenger place i.
+
+    // The owner's range and dead-zone bonuses of armour; 0 and 0 for other owners.
+    void armourFireBonus(int32_t& rangeBonus, int32_t& deadZoneBonus) const;
+    // Whether a passenger can fire from inside (at a point, when asked).
+    bool canPassengersFire(bool pointAttackOnly) const;
+    // Bit i mod 32 for passenger i whose weapon reaches the distance.
+    uint32_t passengersInRange(int32_t distance, bool pointAttackOnly) const;
+    // Every passenger that can fire chooses its best target around the owner.
+    void choosePassengerTargets();
+    // The passengers fire at their targets; each set starts as 15 and loses bit i of passenger place i
+    // when it is not too close (done) and in reach (outOfReach).
     void firePassengers(uint8_t& outOfReach, uint8_t& done);
 };
+
+// Unit condition rules for stored soldiers, defined with the unit condition.
+// The healer treats one of the candidates, when the period's chance comes up.
+void healStoredSoldier(SoldierRecord& healer, SoldierRecord* const* candidates, int32_t count);
+// An officer record's influence on the morale of the records.
+void applyOfficerInfluenceToStored(SoldierRecord& officer, SoldierRecord* records, int32_t count,
+                                   bool selfRaise);
+
+// The emplacement's gunner place; null when the unit has none.
+GunCrewRecord* emplacementGunner(Unit& emplacement);

@@ -64,5 +64,13 @@ void alertUnderAttack(int32_t, int32_t, int32_t) {}
 // No channel, interface state or drawn item holds a unit yet.
 void SoundSystem::detachUnit(uint16_t) {}
 void InterfaceState::forgetUnit(const Unit*) {}
+// The interface keeps no occupant list yet: none is listed, and none waits to get out.
+OccupantInfo* InterfaceState::reserveOccupants(int32_t) {
+    return nullptr;
+}
+void InterfaceState::setOccupantCount(int32_t) {}
+bool InterfaceState::isOccupantPending(uint32_t) {
+    return false;
+}
 void FList::removeOwner(uint16_t) {}
 void FList::replaceOwnerId(uint16_t, uint16_t) {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Unit;
+struct OccupantInfo;
 
 namespace Screen {
 [[nodiscard]] bool init(); // screen size, window lists, block grids, interface settings; true
@@ -38,6 +39,12 @@ void frame(); // keys, mouse events and edge scrolling
 void stop();
 // Clears a unit that is going away from the selection and the interface state.
 void forgetUnit(const Unit* unit);
+// The occupant list of the selected unit, grown to at least count entries; null when it cannot be.
+OccupantInfo* reserveOccupants(int32_t count);
+// The number of entries of the occupant list in use.
+void setOccupantCount(int32_t count);
+// True while the interface has asked the occupant with the record id to get out.
+bool isOccupantPending(uint32_t recordId);
 } // namespace InterfaceState
 
 namespace MapView {

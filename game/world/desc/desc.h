@@ -39,6 +39,34 @@ class Desc {
 void explodeDesc(const Desc* explosion, int32_t x, int32_t y, int32_t height, int32_t variant,
                  uint32_t owner);
 
+struct Shot;
+
+// The operations of a shot's description (kind "shots") that the shot pool's tick calls, in the order
+// of its table; each takes the shot's description, which may be null (a shot loaded without one).
+// Counts the shot's delay down: non-zero while it still waits.
+int32_t shotDelayStep(const Desc* shotDesc, Shot& shot);
+// The delay is over: non-zero when the shot was launched and flies, 0 when it ends here.
+int32_t shotEndDelay(const Desc* shotDesc, Shot& shot);
+// One step of the flight: non-zero while the shot is still in the air.
+int32_t shotFlyStep(const Desc* shotDesc, Shot& shot);
+// The flight is over: the shot comes down at its target point.
+void shotImpact(const Desc* shotDesc, Shot& shot);
+// Copies into the shot what a hit reads of its description: the hit type and the morale flag.
+void setShotHitValues(const Desc* shotDesc, Shot& shot);
+// Sends a shot made for a passenger off at once, with its speed, accuracy and range; firstStep is the
+// flight step it starts at.
+void shotLaunch(const Desc* shotDesc, Shot& shot, int32_t speed, int32_t accuracy, int32_t range,
+                int32_t firstStep);
+
+// What the animation instance pool reads of an instance's description (kind "animat", may be null).
+// The low 16 bits of the clock the description's instances run on: the game tick, or the frame
+// counter for an asynchronous one.
+uint16_t animatClockNow(const Desc* animat);
+// Length in ticks of one of the description's files; an instance of it that has lived as long is over.
+int32_t animatFileTicks(const Desc* animat, int32_t file);
+// Whether units passing over the description's instances trample them away.
+bool animatTrampled(const Desc* animat);
+
 // Whether a description lookup takes the word "none" for no description (null), and whether it
 // reports a name it does not find.
 enum class DescNone : uint8_t { REFUSED, ALLOWED };

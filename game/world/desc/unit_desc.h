@@ -31,11 +31,15 @@ enum UnitDescFlag : int {
     UDF_MOVING = 1,
     UDF_VEHICLE = 2,
     UDF_ARMOUR = 3,
+    UDF_GUN_VEHICLE = 4,
+    UDF_APC = 8,
     UDF_PLANE = 15,
     UDF_GUN = 16,
     UDF_STATIC = 21,
     UDF_WALKER = 22,
     UDF_SOLDIER = 23,
+    UDF_GUNER = 24,
+    UDF_MEDIC = 25,
     UDF_MACHINE = 28,
     UDF_PARA = 29,
     UDF_CRATE = 30,
@@ -121,6 +125,17 @@ class UnitDesc : public Desc {
     int32_t moraleNoAttack = -10922;
     int32_t moraleRndMove = -21844;
     int32_t moraleRage = 21844;
+    // Soldier values, filled only by soldier descriptions: an officer has a positive "officerradius"
+    // minimum; "moraleautoincrease" is an officer's morale gain.
+    ValuePair officerRadius = {0, 0};
+    int32_t moraleAutoIncrease = 0;
+    // Soldier values that the crew container reads, filled only by soldier descriptions: "canbecrew",
+    // "canfirefrominside", weapon 1, the "fire" standing frame delay and the walking speed.
+    int32_t canBeCrew = 0;
+    uint8_t canFireFromInside = 0;
+    const UnitDescShot* soldierWeapon1 = nullptr;
+    ValuePair fireFrameDelay = {0, 0};
+    ValuePair walkSpeed = {0, 0};
     uint8_t crewCanBeHealed = 0;
     uint8_t passCanFire = 0;
     uint16_t walkMask = WALK_MASK_DEFAULT;

@@ -1,6 +1,9 @@
 // Stored soldier records: their saved images byte by byte, reading them back, refusing short images,
-// descriptions the savegame does not know, and the record id counter.
+// descriptions the savegame does not know, and the record id counter; a soldier stored from a unit and
+// made into a unit again, records from a mission's crew entries, the skill under an officer's
+// influence, the scripts' stat orders and the occupant list's entries.
 #include "game/units/soldier_record.h"
+#include "game/units/unit.h"
 #include "game/world/desc/unit_desc.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +263,492 @@ TEST(SoldierRecordIds, CounterNeverHandsOutTheEmptyId) {
     EXPECT_EQ(newSoldierRecordId(), 1u);
     EXPECT_EQ(newSoldierRecordId(), 2u);
     resetSoldierRecordIds();
+}
+
+// ---- The records' operations ----
+
+// Soldier descriptions: a private, an officer, and a pair that look like officers but are not.
+class SoldierRecordOpsTest : public ::testing::Test {
+  protected:
+    SoldierRecordOpsTest() {
+        resetSoldierRecordIds();
+        for (UnitDesc* soldier : {&rifleman, &officer, &sergeant}) {
+            soldier->classFlags |= uint64_t{1} << UDF_SOLDIER;
+            soldier->health = 100;
+            soldier->ammo1 = 50;
+            soldier->ammo2 = 7;
+        }
+        officer.officerRadius = {3, 2};
+        sergeant.officerRadius = {0, 4}; // reaches further with skill, but has no radius of its own
+        cannon.officerRadius = {5, 0};   // not a soldier
+    }
+    ~SoldierRecordOpsTest() override { resetSoldierRecordIds(); }
+
+    UnitDesc rifleman{"rifleman"};
+    UnitDesc officer{"officer"};
+    UnitDesc sergeant{"sergeant"};
+    UnitDesc cannon{"cannon"};
+};
+
+// The map crew entry: squad, health %, ammunition %, skill %, missionTag, morale character.
+struct CrewEntry {
+    uint8_t bytes[6];
+};
+
+// A unit that keeps the block it was initialised from.
+class InitRecordingUnit : public Unit {
+  public:
+    void initFromRecord(const UnitInitRecord& record) override {
+        ++inits;
+        lastInit = record;
+        Unit::initFromRecord(record);
+    }
+    int inits = 0;
+    UnitInitRecord lastInit;
+};
+
+TEST_F(SoldierRecordOpsTest, EffectiveSkillUnderAndWithoutAnOfficersInfluence) {
+    struct Case {
+        const char* name;
+        const UnitDesc* desc;
+        uint16_t skill;
+        int16_t morale;
+        bool influenced;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"low morale, influenced: the floor plus half the skill", &rifleman, 2000, -5000, true, 4277},
+        {"low morale, alone", &rifleman, 2000, -5000, false, 0},
+        {"officer is never raised", &officer, 2000, -5000, true, 0},
+        {"officer alone", &officer, 2000, -5000, false, 0},
+        {"no radius of its own: raised", &sergeant, 2000, -5000, true, 4277},
+        {"not a soldier: raised", &cannon, 2000, -5000, true, 4277},
+        {"empty record: raised", nullptr, 2000, -5000, true, 4277},
+        {"above the floor, influenced", &rifleman, 10000, 1000, true, 16000},
+        {"above the floor, alone", &rifleman, 10000, 1000, false, 11000},
+        {"officer adds no half skill", &officer, 10000, 1000, true, 11000},
+        {"influenced, capped at 1.0", &rifleman, 30000, 10000, true, SOLDIER_SKILL_MAX},
+        {"alone, capped at 1.0", &rifleman, 30000, 10000, false, SOLDIER_SKILL_MAX},
+        {"officer capped at 1.0", &officer, 30000, 10000, true, SOLDIER_SKILL_MAX},
+        {"full skill, broken morale, alone", &rifleman, SOLDIER_SKILL_MAX, -32767, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SoldierRecord record{.desc = c.desc, .skill = c.skill, .morale = c.morale};
+        EXPECT_EQ(record.effectiveSkill(c.influenced), c.expected);
+    }
+}
+
+TEST_F(SoldierRecordOpsTest, BaseSkillIsTheSameRuleWithoutMorale) {
+    struct Case {
+        const char* name;
+        const UnitDesc* desc;
+        uint16_t skill;
+        bool influenced;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"influenced: the floor plus half the skill", &rifleman, 2000, true, 4277},
+        {"alone", &rifleman, 2000, false, 2000},
+        {"officer", &officer, 2000, true, 2000},
+        {"above the floor", &rifleman, 10000, true, 15000},
+        {"capped at 1.0", &rifleman, 30000, true, SOLDIER_SKILL_MAX},
+        {"no skill, influenced", &rifleman, 0, true, 3277},
+        {"full skill alone", &rifleman, SOLDIER_SKILL_MAX, false, SOLDIER_SKILL_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int16_t morale : {int16_t{-32767}, int16_t{0}, int16_t{32767}}) {
+            const SoldierRecord record{.desc = c.desc, .skill = c.skill, .morale = morale};
+            EXPECT_EQ(record.baseSkill(c.influenced), c.expected) << "morale " << morale;
+        }
+    }
+}
+
+TEST_F(SoldierRecordOpsTest, OfficerIsASoldierWithAPositiveRadius) {
+    UnitDesc negative{"negative"};
+    negative.classFlags |= uint64_t{1} << UDF_SOLDIER;
+    negative.officerRadius = {-1, 10};
+    EXPECT_TRUE(SoldierRecord{.desc = &officer}.isOfficer());
+    EXPECT_FALSE(SoldierRecord{.desc = &rifleman}.isOfficer());
+    EXPECT_FALSE(SoldierRecord{.desc = &sergeant}.isOfficer());
+    EXPECT_FALSE(SoldierRecord{.desc = &negative}.isOfficer());
+    EXPECT_FALSE(SoldierRecord{.desc = &cannon}.isOfficer());
+    EXPECT_FALSE(SoldierRecord{}.isOfficer());
+}
+
+TEST_F(SoldierRecordOpsTest, MapCrewEntryMakesTheRecordUnderANewId) {
+    const CrewEntry entry{{7, 80, 50, 25, 9, '9'}};
+    SoldierRecord record{.selectionGroup = 4, .id = 500};
+    record.initFromDesc(&rifleman, entry.bytes);
+    const SoldierRecord expected{.desc = &rifleman,
+                                 .health = 80,
+                                 .ammo1 = 25,
+                                 .ammo2 = 3, // 7 x 50 / 100, truncated
+                                 .skill = 8192,
+                                 .squad = 7,
+                                 .missionTag = 9,
+                                 .selectionGroup = 0,
+                                 .id = 1,
+                                 .morale = 4585};
+    EXPECT_EQ(record, expected);
+
+    record.initFromDesc(&rifleman, entry.bytes);
+    EXPECT_EQ(record.id, 2u);
+}
+
+TEST_F(SoldierRecordOpsTest, MapCrewEntryValuesAreBoundedByTheDescription) {
+    struct Case {
+        const char* name;
+        CrewEntry entry;
+        int32_t moraleMax;
+        uint16_t health, ammo1, skill;
+        int16_t morale;
+    };
+    const Case cases[] = {
+        {"no health still lives", {{0, 0, 100, 100, 0, '2'}}, 32767, 1, 50, SOLDIER_SKILL_MAX, 0},
+        {"1 % of 100 hit points", {{0, 1, 0, 0, 0, '2'}}, 32767, 1, 0, 0, 0},
+        {"skill beyond 100 % is 1.0", {{0, 255, 0, 200, 0, '2'}}, 32767, 255, 0, SOLDIER_SKILL_MAX, 0},
+        {"'9' is seven steps up", {{0, 100, 0, 0, 0, '9'}}, 32767, 100, 0, 0, 4585},
+        {"'9' under a low moralemax", {{0, 100, 0, 0, 0, '9'}}, 1000, 100, 0, 0, 1000},
+        {"'0' is two steps down", {{0, 100, 0, 0, 0, '0'}}, 32767, 100, 0, 0, -1310},
+        {"moralemax below the listed morale", {{0, 100, 0, 0, 0, '0'}}, -2000, 100, 0, 0, -2000},
+        {"moralemax beyond 16 bits", {{0, 100, 0, 0, 0, '9'}}, 40000, 100, 0, 0, 4585},
+        {"moralemax below -32767", {{0, 100, 0, 0, 0, '9'}}, -40000, 100, 0, 0, -32767},
+        {"a character far up is full morale", {{0, 100, 0, 0, 0, 255}}, 32767, 100, 0, 0, 32767},
+        {"no character is nearly broken", {{0, 100, 0, 0, 0, 0}}, 32767, 100, 0, 0, -32750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rifleman.moraleMax = c.moraleMax;
+        SoldierRecord record;
+        record.initFromDesc(&rifleman, c.entry.bytes);
+        EXPECT_EQ(record.health, c.health);
+        EXPECT_EQ(record.ammo1, c.ammo1);
+        EXPECT_EQ(record.skill, c.skill);
+        EXPECT_EQ(record.morale, c.morale);
+    }
+}
+
+TEST_F(SoldierRecordOpsTest, MapCrewEntryHitPointsAndAmmunitionStayInTheirFields) {
+    UnitDesc giant{"giant"};
+    giant.health = 1000000;
+    giant.ammo1 = 1000000;
+    giant.ammo2 = -50;
+    const CrewEntry entry{{0, 100, 100, 0, 0, '2'}};
+    SoldierRecord record;
+    record.initFromDesc(&giant, entry.bytes);
+    EXPECT_EQ(record.health, 32767); // a unit reads its hit points as signed
+    EXPECT_EQ(record.ammo1, 65535);
+    EXPECT_EQ(record.ammo2, 0);
+}
+
+TEST_F(SoldierRecordOpsTest, MapCrewEntryWithoutDescriptionGivesAnEmptyRecord) {
+    const CrewEntry entry{{7, 80, 50, 25, 9, '9'}};
+    SoldierRecord record{.desc = &rifleman, .health = 5, .id = 9};
+    record.initFromDesc(nullptr, entry.bytes);
+    EXPECT_EQ(record, SoldierRecord{});
+    EXPECT_EQ(soldierRecordIdCounter(), 0u);
+}
+
+TEST_F(SoldierRecordOpsTest, StoredUnitIsRestoredAsTheSameSoldier) {
+    Unit soldier;
+    soldier.desc = &rifleman;
+    soldier.health = 63;
+    soldier.ammo1 = 12;
+    soldier.ammo2 = 4;
+    soldier.experience = 20000;
+    soldier.squad = 3;
+    soldier.missionTag = 17;
+    soldier.selectionGroup = 5;
+    soldier.morale = -7000;
+
+    SoldierRecord record;
+    record.storeUnit(soldier);
+    EXPECT_EQ(record, (SoldierRecord{.desc = &rifleman,
+                                     .health = 63,
+                                     .ammo1 = 12,
+                                     .ammo2 = 4,
+                                     .skill = 20000,
+                                     .squad = 3,
+                                     .missionTag = 17,
+                                     .selectionGroup = 5,
+                                     .id = 1,
+                                     .morale = -7000}));
+
+    InitRecordingUnit restored;
+    restored.desc = &rifleman;
+    record.restoreTo(100, 70, 21, restored);
+    ASSERT_EQ(restored.inits, 1);
+    EXPECT_EQ(restored.lastInit.x, 100u);
+    EXPECT_EQ(restored.lastInit.y, 70u);
+    EXPECT_EQ(restored.lastInit.direction, 21u);
+    EXPECT_EQ(restored.pixelX(), 100);
+    EXPECT_EQ(restored.pixelY(), 70);
+    EXPECT_EQ(restored.health, soldier.health);
+    EXPECT_EQ(restored.ammo1, soldier.ammo1);
+    EXPECT_EQ(restored.ammo2, soldier.ammo2);
+    EXPECT_EQ(restored.experience, soldier.experience);
+    EXPECT_EQ(restored.squad, soldier.squad);
+    EXPECT_EQ(restored.missionTag, soldier.missionTag);
+    EXPECT_EQ(restored.morale, soldier.morale);
+    // Set after the unit's own initialisation, which starts every unit without a group.
+    EXPECT_EQ(restored.selectionGroup, soldier.selectionGroup);
+
+    // Storing the restored soldier again is the same soldier under a new id.
+    SoldierRecord again;
+    again.storeUnit(restored);
+    EXPECT_EQ(again.id, 2u);
+    again.id = record.id;
+    EXPECT_EQ(again, record);
+}
+
+TEST_F(SoldierRecordOpsTest, RecordWithoutHitPointsRestoresALivingUnit) {
+    const SoldierRecord record{.desc = &rifleman, .health = 0, .skill = 100, .id = 4};
+    InitRecordingUnit restored;
+    restored.desc = &rifleman;
+    record.restoreTo(0, 0, 0, restored);
+    EXPECT_EQ(restored.lastInit.health, 1);
+    EXPECT_EQ(restored.health, 1);
+    EXPECT_EQ(record.health, 0); // the record itself is not touched
+}
+
+TEST_F(SoldierRecordOpsTest, EveryNewRecordTakesTheNextId) {
+    const CrewEntry entry{{0, 100, 100, 0, 0, '2'}};
+    Unit soldier;
+    soldier.desc = &rifleman;
+
+    SoldierRecord first;
+    first.newId();
+    SoldierRecord second;
+    second.storeUnit(soldier);
+    SoldierRecord third;
+    third.initFromDesc(&rifleman, entry.bytes);
+    GunCrewRecord fourth;
+    fourth.storeUnit(soldier);
+    GunCrewRecord fifth;
+    fifth.initFromDesc(&rifleman, entry.bytes);
+    EXPECT_EQ(first.id, 1u);
+    EXPECT_EQ(second.id, 2u);
+    EXPECT_EQ(third.id, 3u);
+    EXPECT_EQ(fourth.id, 4u);
+    EXPECT_EQ(fifth.id, 5u);
+
+    // Copies keep the id they copy.
+    GunCrewRecord place;
+    place.assignRecord(second);
+    SoldierRecord copied;
+    copied.copy(third);
+    EXPECT_EQ(place.id, 2u);
+    EXPECT_EQ(copied.id, 3u);
+    EXPECT_EQ(soldierRecordIdCounter(), 5u);
+}
+
+TEST_F(SoldierRecordOpsTest, ZeroCopyAndClear) {
+    const SoldierRecord full{.desc = &rifleman,
+                             .health = 1,
+                             .ammo1 = 2,
+                             .ammo2 = 3,
+                             .skill = 4,
+                             .squad = 5,
+                             .missionTag = 6,
+                             .selectionGroup = 7,
+                             .id = 8,
+                             .morale = -9};
+    SoldierRecord record;
+    record.copy(full);
+    EXPECT_EQ(record, full);
+
+    record.clear();
+    SoldierRecord cleared = full;
+    cleared.desc = nullptr;
+    cleared.id = SOLDIER_RECORD_ID_NONE;
+    EXPECT_EQ(record, cleared);
+
+    record.copy(full);
+    record.zero();
+    EXPECT_EQ(record, SoldierRecord{});
+
+    // Copying into a crew place leaves its marker alone.
+    GunCrewRecord place;
+    place.copy(full);
+    EXPECT_EQ(static_cast<const SoldierRecord&>(place), full);
+    EXPECT_EQ(place.marker, GUN_CREW_PLACE_EMPTY);
+}
+
+TEST_F(SoldierRecordOpsTest, StatOrdersMoveAValueOnlyInTheAskedDirection) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool raise;
+        int32_t percent;
+        SoldierRecord before;
+        void (*expect)(SoldierRecord&); // the change from before; none when the record stays
+    };
+    UnitDesc pistolier{"pistolier"}; // one weapon
+    pistolier.health = 100;
+    pistolier.ammo1 = 40;
+    const SoldierRecord base{.desc = &rifleman,
+                             .health = 30,
+                             .ammo1 = 10,
+                             .ammo2 = 6,
+                             .skill = 1000,
+                             .squad = 2,
+                             .missionTag = 3,
+                             .selectionGroup = 1,
+                             .id = 40,
+                             .morale = -1000};
+    const auto with = [&](auto change) {
+        SoldierRecord record = base;
+        change(record);
+        return record;
+    };
+    const Case cases[] = {
+        {"health raised", 0, true, 50, base, [](SoldierRecord& r) { r.health = 50; }},
+        {"health above the target is not raised", 0, true, 20, base, nullptr},
+        {"health lowered", 0, false, 20, base, [](SoldierRecord& r) { r.health = 20; }},
+        {"health below the target is not lowered", 0, false, 50, base, nullptr},
+        {"health lowered to 0 % keeps 1", 0, false, 0, base, [](SoldierRecord& r) { r.health = 1; }},
+        {"ammunition raised", 1, true, 100, with([](SoldierRecord& r) { r.ammo2 = 2; }),
+         [](SoldierRecord& r) {
+             r.ammo1 = 50;
+             r.ammo2 = 7;
+         }},
+        {"ammunition raised only where the description has some", 1, true, 100,
+         with([&](SoldierRecord& r) { r.desc = &pistolier; }), [](SoldierRecord& r) { r.ammo1 = 40; }},
+        {"ammunition lowered", 1, false, 10, base,
+         [](SoldierRecord& r) {
+             r.ammo1 = 5;
+             r.ammo2 = 0;
+         }},
+        {"ammunition lowered only where the description has some", 1, false, 0,
+         with([&](SoldierRecord& r) { r.desc = &pistolier; }), [](SoldierRecord& r) { r.ammo1 = 0; }},
+        {"ammunition below the target is not lowered", 1, false, 100, base, nullptr},
+        {"skill raised", 2, true, 50, base, [](SoldierRecord& r) { r.skill = 16384; }},
+        {"skill raised beyond 100 % is 1.0", 2, true, 300, base,
+         [](SoldierRecord& r) { r.skill = SOLDIER_SKILL_MAX; }},
+        {"skill lowered", 2, false, 1, base, [](SoldierRecord& r) { r.skill = 327; }},
+        {"skill below the target is not lowered", 2, false, 50, base, nullptr},
+        {"morale at 48 % raised to 50 %", 3, true, 50, base, [](SoldierRecord& r) { r.morale = 0; }},
+        {"morale at 48 % is not lowered to 50 %", 3, false, 50, base, nullptr},
+        {"morale lowered to 10 %", 3, false, 10, base, [](SoldierRecord& r) { r.morale = -26200; }},
+        {"morale raised to 100 %", 3, true, 100, base, [](SoldierRecord& r) { r.morale = 32750; }},
+        {"morale raised beyond 100 % stays in range", 3, true, 1000, base,
+         [](SoldierRecord& r) { r.morale = 32767; }},
+        {"unknown kind", 4, true, 100, base, nullptr},
+        {"negative kind", -1, false, 0, base, nullptr},
+        {"empty record, health", 0, true, 100, with([](SoldierRecord& r) { r.desc = nullptr; }), nullptr},
+        {"empty record, morale", 3, true, 100, with([](SoldierRecord& r) { r.desc = nullptr; }), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoldierRecord record = c.before;
+        SoldierRecord expected = c.before;
+        if (c.expect)
+            c.expect(expected);
+        record.adjustStat(c.kind, c.raise, c.percent);
+        EXPECT_EQ(record, expected);
+    }
+}
+
+TEST_F(SoldierRecordOpsTest, MoraleOrderKeepsMoraleUnderTheDescriptionsMaximum) {
+    rifleman.moraleMax = 1000;
+    // Raised to the target, then capped.
+    SoldierRecord record{.desc = &rifleman, .morale = 0};
+    record.adjustStat(3, true, 80);
+    EXPECT_EQ(record.morale, 1000);
+    // Capped even when the morale already lies on the asked side.
+    record.morale = 5000;
+    record.adjustStat(3, true, 10);
+    EXPECT_EQ(record.morale, 1000);
+}
+
+TEST_F(SoldierRecordOpsTest, OccupantEntryCarriesTheRecordAndItsInfluencedSkill) {
+    const SoldierRecord record{.desc = &rifleman,
+                               .health = 44,
+                               .ammo1 = 11,
+                               .ammo2 = 2,
+                               .skill = 2000,
+                               .squad = 6,
+                               .missionTag = 8,
+                               .selectionGroup = 3,
+                               .id = 77,
+                               .morale = -5000};
+    OccupantInfo info;
+    info.link = 9;
+    record.toInfo(info, true);
+    EXPECT_EQ(info.desc, &rifleman);
+    EXPECT_EQ(info.health, 44);
+    EXPECT_EQ(info.skill, 4277);
+    EXPECT_EQ(info.rawSkill, 2000);
+    EXPECT_EQ(info.ammo1, 11);
+    EXPECT_EQ(info.ammo2, 2);
+    EXPECT_EQ(info.morale, -5000);
+    EXPECT_EQ(info.id, 77u);
+    EXPECT_EQ(info.selectionGroup, 3);
+    EXPECT_EQ(info.link, 9); // the container's list sets it
+
+    record.toInfo(info, false);
+    EXPECT_EQ(info.skill, 2000);
+
+    SoldierRecord officerRecord = record;
+    officerRecord.desc = &officer;
+    officerRecord.toInfo(info, true);
+    EXPECT_EQ(info.skill, 2000);
+}
+
+TEST_F(SoldierRecordOpsTest, CrewPlaceIsFilledBySoldiersAndEmptiedByClear) {
+    Unit soldier;
+    soldier.desc = &rifleman;
+    soldier.health = 90;
+    const CrewEntry entry{{1, 50, 50, 50, 2, '3'}};
+
+    GunCrewRecord stored;
+    stored.secondByte = 6;
+    stored.storeUnit(soldier);
+    EXPECT_EQ(stored.desc, &rifleman);
+    EXPECT_EQ(stored.health, 90);
+    EXPECT_EQ(stored.marker, GUN_CREW_PLACE_FILLED);
+    EXPECT_EQ(stored.secondByte, 0);
+
+    GunCrewRecord listed;
+    listed.secondByte = 6;
+    listed.initFromDesc(&rifleman, entry.bytes);
+    SoldierRecord plain;
+    plain.initFromDesc(&rifleman, entry.bytes);
+    plain.id = listed.id;
+    EXPECT_EQ(static_cast<const SoldierRecord&>(listed), plain);
+    EXPECT_EQ(listed.marker, GUN_CREW_PLACE_FILLED);
+    EXPECT_EQ(listed.secondByte, 0);
+
+    GunCrewRecord assigned;
+    assigned.secondByte = 6;
+    assigned.assignRecord(plain);
+    EXPECT_EQ(static_cast<const SoldierRecord&>(assigned), plain);
+    EXPECT_EQ(assigned.marker, GUN_CREW_PLACE_FILLED);
+    EXPECT_EQ(assigned.secondByte, 0);
+
+    assigned.clear();
+    EXPECT_EQ(assigned, GunCrewRecord{});
+    EXPECT_EQ(static_cast<const SoldierRecord&>(assigned), SoldierRecord{});
+    EXPECT_EQ(assigned.marker, GUN_CREW_PLACE_EMPTY);
+}
+
+TEST_F(SoldierRecordOpsTest, CrewPlaceGivenNoSoldierStaysEmpty) {
+    const CrewEntry entry{{1, 50, 50, 50, 2, '3'}};
+    GunCrewRecord fromEntry;
+    fromEntry.initFromDesc(nullptr, entry.bytes);
+    EXPECT_EQ(fromEntry, GunCrewRecord{});
+
+    Unit soldier;
+    soldier.desc = &rifleman;
+    GunCrewRecord place;
+    place.storeUnit(soldier);
+    ASSERT_EQ(place.marker, GUN_CREW_PLACE_FILLED);
+    place.assignRecord(SoldierRecord{.health = 5});
+    EXPECT_EQ(place.desc, nullptr);
+    EXPECT_EQ(place.marker, GUN_CREW_PLACE_EMPTY);
+    EXPECT_EQ(place.secondByte, 0);
 }
 
 } // namespace

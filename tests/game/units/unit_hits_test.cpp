@@ -528,6 +528,9 @@ TEST_F(UnitHitsTest, CrewEscapesFromADyingVehicleByItsChance) {
         soldier.made = 0;
         desc_.crewVer = {c.chance, 0};
         HitUnit& u = unit(0);
+        u.container.allocate(&u, desc_.crewNumber, 0);
+        for (int32_t i = 0; i < c.crew; ++i)
+            u.container.crew[i].desc = &soldier;
         u.container.crewCount = c.crew;
         u.die(c.flags | 4 | 8, 1);
         EXPECT_EQ(soldier.made, c.escaped) << c.name;
