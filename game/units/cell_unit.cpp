@@ -4,6 +4,7 @@
 
 #include "game/units/movement_classes.h"
 #include "game/units/shot.h"
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map.h"
@@ -11,8 +12,7 @@
 
 namespace {
 constexpr int32_t CELL_PIXEL_SHIFT = 5; // 32 pixels per cell
-constexpr int32_t ACTION_MOVE = 2;
-constexpr int32_t HIT_SIZE_CLASS = 1; // a one-cell unit is a small target
+constexpr int32_t HIT_SIZE_CLASS = 1;   // a one-cell unit is a small target
 
 // The sides a unit of the owner blocks, whatever it is: its side, or every side for the neutral
 // owner's side and for an owner outside the players table.

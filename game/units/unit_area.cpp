@@ -6,6 +6,7 @@
 #include "game/units/occupancy.h"
 #include "game/units/route.h"
 #include "game/units/unit.h"
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
@@ -30,8 +31,6 @@ constexpr int32_t ESCAPE_REACH = 2;        // cells an escaped soldier runs off
 constexpr uint32_t RECORD_SCALE_SHIFT = 9; // rand8 x value / 512: up to half the value again
 
 // Unit actions asked of a unit that should move off a point.
-constexpr int32_t ACTION_MOVE = 2;
-constexpr int32_t ACTION_ATTACK_MOVE = 22;
 
 uint32_t draw16() {
     return nextRandom(syncRandom) >> 16;

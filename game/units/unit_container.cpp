@@ -8,6 +8,7 @@
 #include "game/units/session_values.h"
 #include "game/units/shot.h"
 #include "game/units/unit.h"
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
 #include "game/view/view.h"
@@ -161,8 +162,6 @@ namespace {
 // The officer tick of an owner: the tick whose low bits equal those of the owner's id.
 constexpr uint32_t OFFICER_TICK_MASK = 63;
 // Actions of the entry test: the passenger enters the target, the target takes it in.
-constexpr int32_t ACTION_ENTER = 6;
-constexpr int32_t ACTION_TAKE_IN = 8;
 // Supply answers.
 constexpr int32_t SUPPLY_NONE = 0;
 constexpr int32_t SUPPLY_NOTHING_NEEDED = 1;
@@ -507,8 +506,8 @@ bool UnitContainer::canPassengersEnter(Unit* target) {
         if (owner != nullptr)
             probe->owner = owner->owner;
         const bool enters =
-            probe->canDoAction(ACTION_ENTER, target->cellX, target->cellY, target) != ACTION_IMPOSSIBLE &&
-            target->canDoAction(ACTION_TAKE_IN, probe->cellX, probe->cellY, probe) != ACTION_IMPOSSIBLE;
+            probe->canDoAction(ACTION_GO_INTO, target->cellX, target->cellY, target) != ACTION_IMPOSSIBLE &&
+            target->canDoAction(ACTION_PICK_UP, probe->cellX, probe->cellY, probe) != ACTION_IMPOSSIBLE;
         delete probe;
         if (enters)
             return true;

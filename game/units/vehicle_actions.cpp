@@ -1,5 +1,6 @@
 // The vehicle's answers to the actions a player or another unit asks of it, taking units in, and the
 // place where a unit gets out.
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
 #include "game/world/desc/unit_desc.h"
@@ -15,12 +16,6 @@ ApproachRecord g_approach;
 
 namespace {
 // UnitAction numbers the vehicle answers.
-constexpr int32_t ACTION_MOVE = 2;
-constexpr int32_t ACTION_GO_INTO = 6;
-constexpr int32_t ACTION_PICK_UP = 8;
-constexpr int32_t ACTION_UNLOAD = 24;
-constexpr int32_t ACTION_LET_OUT = 25;
-constexpr int32_t ACTION_MOVE_ALT = 44;
 
 // Cost penalties of a queued pick-up: the vehicle is busy, and per order already waiting.
 constexpr int32_t BUSY_PENALTY = 1000;

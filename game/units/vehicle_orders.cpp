@@ -1,5 +1,6 @@
 // The orders every vehicle shares: move, go into a portal, leave the map, let the passengers attack,
 // unload, pick a unit up and wait for it, and let one occupant out.
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
 #include "game/world/desc/unit_desc.h"
@@ -10,9 +11,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int32_t ACTION_MOVE = 2;
-constexpr int32_t ACTION_GO_INTO = 6;
-constexpr int32_t ACTION_PICK_UP = 8;
 
 constexpr int32_t PASSENGER_PLACES = 4; // places that fire from inside, one bit each
 constexpr uint8_t ALL_PASSENGER_PLACES = 0xF;

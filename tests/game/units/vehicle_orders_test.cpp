@@ -2,6 +2,7 @@
 #include "tests/game/units/text_map.h"
 
 #include "game/units/move_goal.h"
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
 #include "game/world/map/map_grid.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-constexpr int32_t ACTION_MOVE = 2;
-constexpr int32_t ACTION_GO_INTO = 6;
-constexpr int32_t ACTION_PICK_UP = 8;
-constexpr int32_t ACTION_UNLOAD = 24;
-constexpr int32_t ACTION_LET_OUT = 25;
-constexpr int32_t ACTION_MOVE_ALT = 44;
 constexpr int32_t SPEED_TWO_PIXELS = 2 * 256;                // 1/256 pixel per tick
 constexpr int16_t SUB_QUARTER_CENTRE = 8 << SUB_PIXEL_SHIFT; // the pixel 8 pixels into the cell
 constexpr uint16_t WATER = 0x00F0;
