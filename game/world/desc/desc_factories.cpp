@@ -2,6 +2,7 @@
 // each and the class it makes.
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/error_box.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/unit_desc.h"
 
@@ -55,7 +56,7 @@ Desc* makeAviaDesc(int type, const char* name) {
     return makeDesc<Desc>(AVIA_TYPES[type].tag, name);
 }
 Desc* makeAnimatDesc(int type, const char* name) {
-    return makeDesc<Desc>(ANIMAT_TYPES[type].tag, name);
+    return makeDesc<AnimatDesc>(ANIMAT_TYPES[type].tag, name);
 }
 Desc* makeExplosionDesc(int type, const char* name) {
     return makeDesc<Desc>(EXPLOSION_TYPES[type].tag, name);

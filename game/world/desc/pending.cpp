@@ -1,20 +1,13 @@
-// Placeholders for description features not built yet: animation frames and unit sprites.
+// Placeholders for description features not built yet: unit sprites, explosions and shots.
 #include "game/units/anim_pool.h"
 #include "game/units/fire_solution.h"
 #include "game/units/shot.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/unit_desc.h"
 
-bool loadAnimatFrames(Desc&) {
-    return true;
-}
 bool preloadUnitGraphics() {
     return true;
 }
-bool loadAnimations() {
-    return true;
-}
-void freeAnimations() {}
 // No explosion is described yet ("explosions" make plain descriptions): nothing goes off.
 void explodeDesc(const Desc*, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 // The soldier descriptions that read "canbecrew" are not built yet: the field keeps its 0 (never
@@ -39,13 +32,6 @@ void setShotHitValues(const Desc*, Shot& shot) {
     shot.hitType = SHOT_HIT_TYPE_NONE;
     shot.moraleShot = false;
 }
-// Animation files are not timed yet: an instance lasts no tick and goes at the first sweep of its row.
-uint16_t animatClockNow(const Desc*) {
-    return 0;
-}
-int32_t animatFileTicks(const Desc*, int32_t) {
-    return 0;
-}
 // No animation description is marked as trampled yet.
 bool animatTrampled(const Desc*) {
     return false;
@@ -55,13 +41,6 @@ void shotAimFrom(const Desc*, Shot&, Unit&, int32_t) {}
 // Shot descriptions read no "checkstolb" yet: no shot asks for a free line of fire.
 int32_t shotCheckStolb(const Desc*) {
     return 0;
-}
-// Animation descriptions have no files yet, and place no instance.
-int32_t animatFileCount(const Desc&) {
-    return 0;
-}
-uint16_t spawnAnimat(const Desc&, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t) {
-    return ANIMAT_NONE;
 }
 // Shot descriptions are not built yet: a passenger's shot is not sent off and stays where it was made.
 void shotLaunch(const Desc*, Shot&, int32_t, int32_t, int32_t, int32_t) {}
