@@ -119,7 +119,7 @@ struct AnimRef {
     void clear();
     // Word `index` names the animation ("none" allowed); then, unless the word is missing or ";", a
     // layer name; then up to four integers dx, dy, dz, standalone, ending early at a ";" word, which
-    // is consumed. Parts not given take the defaults. The index of the next word, or -1 (nothing
+    // is consumed. Values not given take the defaults. The index of the next word, or -1 (nothing
     // stored) when the name is missing or unknown or the layer is unknown.
     int parse(int index, const Tokenizer& words, int32_t defaultLayer, int32_t defaultDx, int32_t defaultDy,
               int32_t defaultDz, int32_t defaultStandalone);
