@@ -7,6 +7,7 @@
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
+#include "tests/game/units/route_walk.h"
 #include "tests/game/units/text_map.h"
 
 #include <gtest/gtest.h>
@@ -65,28 +66,7 @@ class Walker : public CellUnit {
         return action == MOVE && mayMove ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
     }
 
-    // One cell of the route per tick; at the end of it the goal is reached, unreachable, or a plan is
-    // asked of the movement pass.
-    int32_t walkStep() {
-        Route& route = plannedRoute;
-        if (!route.isEmpty()) {
-            const int32_t d = route.stepAt(route.readIndex);
-            route.readIndex = static_cast<uint8_t>((route.readIndex + 1) % ROUTE_RING_SIZE);
-            const int32_t x = cellX + DIRECTION_DX[d];
-            const int32_t y = cellY + DIRECTION_DY[d];
-            setCell(x, y);
-            relocate(x, y, quarter, maskKind);
-            state |= UNIT_MOVING;
-            return PATH_MOVING;
-        }
-        state &= static_cast<uint16_t>(~UNIT_MOVING);
-        if (isAtGoal(goal, *this))
-            return PATH_ARRIVED;
-        if (route.state == ROUTE_NONE)
-            return PATH_FAILED;
-        route.state = ROUTE_WANTED;
-        return PATH_WAITING;
-    }
+    int32_t walkStep() { return walkRouteStep(*this, false); }
 
     bool walks = true;
     bool mayMove = true;

@@ -10,6 +10,7 @@
 #include "game/units/vehicle.h"
 #include "game/world/map/map_grid.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/game/units/route_walk.h"
 #include "tests/game/units/text_map.h"
 #include "tools/desc/curve_file_writer.h"
 
@@ -44,37 +45,13 @@ class CrossingSoldier : public CellUnit {
     void tick() override {
         baseTick();
         if (++pace % 4 == 0)
-            g_pathStatus = walk();
+            g_pathStatus = walkRouteStep(*this, true);
         processOrders();
     }
     bool startOrder() override { return startCommonOrder(); }
     bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
     int32_t canDoAction(int32_t, int32_t, int32_t, Unit*) override { return ACTION_POSSIBLE; }
 
-    int32_t walk() {
-        Route& route = plannedRoute;
-        if (!route.isEmpty()) {
-            const int32_t d = route.stepAt(route.readIndex);
-            const int32_t x = cellX + DIRECTION_DX[d];
-            const int32_t y = cellY + DIRECTION_DY[d];
-            if (!isCellFreeFor(x, y, static_cast<uint8_t>(1u << quarter), desc)) {
-                route.state = ROUTE_WANTED; // someone stands there: plan again
-                return PATH_WAITING;
-            }
-            route.readIndex = static_cast<uint8_t>((route.readIndex + 1) % ROUTE_RING_SIZE);
-            setCell(x, y);
-            relocate(x, y, quarter, maskKind);
-            state |= UNIT_MOVING;
-            return PATH_MOVING;
-        }
-        state &= static_cast<uint16_t>(~UNIT_MOVING);
-        if (isAtGoal(goal, *this))
-            return PATH_ARRIVED;
-        if (route.state == ROUTE_NONE)
-            return PATH_FAILED;
-        route.state = ROUTE_WANTED;
-        return PATH_WAITING;
-    }
     uint32_t pace = 0;
 };
 
