@@ -15,9 +15,11 @@
 #include "engine/text/text.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
+#include "game/session/palette_sources.h"
 #include "game/units/session_values.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/land/land.h"
 #include "game/world/map/map.h"
@@ -87,6 +89,7 @@ void resetClock() {
 
 // The calls every frame makes after the world update; worldAdvanced tells whether one ran.
 void interfaceFrame(uint32_t worldAdvanced) {
+    countAnimatFrame();
     InterfaceState::frame();
     GameInterface::update(worldAdvanced);
     Screen::redraw(worldAdvanced);
@@ -132,6 +135,7 @@ uint32_t onInit() {
     if (!draw.setVideoMode(session.screenDesc->width, session.screenDesc->height))
         return 0;
     InputEvents::setMouseMode(MOUSE_MODE_INPUT);
+    installPaletteSources();
     if (!start())
         return 0;
     session.startCompleted = true;

@@ -402,9 +402,10 @@ uint8_t advanceBurst(FireTimer& timer, int32_t skill, const UnitDescShot& weapon
 void FireSolution::afterShot(FireTimer& timer, uint8_t seenBy, int32_t x, int32_t y, int32_t direction,
                              int32_t skill, const UnitDescShot& weaponDesc) {
     playIfAudible(weaponDesc.sound, seenBy, x, y);
-    // The weapon's muzzle flash reference ("animat": animation, offsets, layer) is not read into the
-    // weapon record yet, so no flash is placed; spawnMuzzleFlash is ready for it.
-    (void)direction;
+    const AnimRef& flash = weaponDesc.animat;
+    if (flash.animation != nullptr)
+        spawnMuzzleFlash(*flash.animation, x + flash.dx, y + flash.dy, flash.dz, direction, flash.layer,
+                         flash.standalone);
     const uint8_t sounds = advanceBurst(timer, skill, weaponDesc);
     if ((sounds & BURST_SOUND_START) != 0)
         playIfAudible(weaponDesc.startBurstSound, seenBy, x, y);

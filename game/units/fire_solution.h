@@ -141,4 +141,7 @@ int32_t hitPoints(const Avia& plane);
 uint32_t owner(const Avia& plane);
 double x(const Avia& plane);
 double y(const Avia& plane);
+// Offers a landing shot to every flying plane, unless skip (the no-damage value of its explosion) is
+// not 0.
+void checkShotHit(const Shot& shot, int32_t skip);
 } // namespace AviaList

@@ -24,8 +24,6 @@ void Unit::hitPoint(int32_t, int32_t, int32_t& x, int32_t& y, int32_t& sizeClass
     y = pixelY();
     sizeClass = 0;
 }
-// No movement smoke can be described yet: "movesmoke" is refused until animation references are read.
-void spawnMoveSmoke(const Vehicle&) {}
 void Unit::tick() {}
 void Unit::tickDead() {}
 // Negative: no hit.
@@ -88,4 +86,9 @@ double AviaList::x(const Avia&) {
 }
 double AviaList::y(const Avia&) {
     return 0.0;
+}
+void AviaList::checkShotHit(const Shot&, int32_t) {}
+// Trains and ships keep no list of their cells yet: every chain ends after the first unit.
+uint16_t hugeUnitNextOnCell(Unit&, int32_t, int32_t) {
+    return 0;
 }

@@ -21,6 +21,7 @@ struct Shot;
 struct SoundRef;
 struct TargetQuery;
 struct UnitStatusInfo;
+struct UnitDescShot;
 struct MissionUnitRecord;
 
 // State bits.
@@ -109,6 +110,10 @@ class Unit {
     void setCell(int32_t x, int32_t y);
     // The map zone (0..63) of the unit's cell; 0 off the map.
     int32_t zone() const;
+
+    // Launches a shot of this unit with one of its weapons: a shot aimed at a unit flies to where that
+    // unit is now, as seen from here; speed, accuracy and range at the unit's skill. Answers 1.
+    int32_t fireShotFromDesc(Shot& shot, const UnitDescShot& weapon, int32_t firstStep);
 
     // The order driver that every class's tick calls: takes queued orders into the current order,
     // starts them and runs the current one.

@@ -22,6 +22,9 @@ void updateShots();
 void replaceShotUnitId(const Unit& unit, uint16_t newId);
 // Every shot that names the unit's id as shooter or target takes 0 (a unit going away).
 void clearShotUnitId(const Unit& unit);
+// The id of the next huge unit (train or ship) standing on cell (x, y) after this one, from its own
+// list of cells; 0 ends the cell's chain, whose first unit the map's huge cover layer names.
+uint16_t hugeUnitNextOnCell(Unit& huge, int32_t x, int32_t y);
 // Every animation instance of the cell whose description is trampled by passing units goes.
 void removeTrampledAnimats(int32_t x, int32_t y);
 // The movement pass, once per world tick after every unit's tick.

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int32_t RANDOM_SHIFT = 16;
 constexpr uint32_t SMOKE_CHANCE_MASK = 7; // one plan in eight smokes
+constexpr int32_t MOVE_SMOKE_HEIGHT = 6;  // above the reference's own height
 constexpr int32_t REVERSE_GOAL_REACH = 4; // cells: only this near the goal a vehicle backs up
 constexpr int32_t REVERSE_EARLY_STEPS = 5;
 constexpr int32_t REVERSE_EARLY_ANGLE = 14;
@@ -378,6 +379,18 @@ int32_t Vehicle::movePriority() {
 
 int32_t Vehicle::goalPoint(int32_t& x, int32_t& y) {
     return resolveGoalPoint(goal, *this, x, y);
+}
+
+void spawnMoveSmoke(const Vehicle& vehicle) {
+    const ArmourDesc* armour = armourDesc(vehicle);
+    if (armour == nullptr || armour->moveSmoke.animation == nullptr)
+        return;
+    const AnimRef& smoke = armour->moveSmoke;
+    const Desc& animation = *smoke.animation;
+    // An effect for the eye alone: its file comes from the local generator.
+    const int32_t file = static_cast<int32_t>((int64_t{localRand15()} * animatFileCount(animation)) >> 15);
+    spawnAnimat(animation, vehicle.pixelX() + smoke.dx, vehicle.pixelY() + smoke.dy,
+                smoke.dz + MOVE_SMOKE_HEIGHT, file, vehicle.body, smoke.layer, smoke.standalone);
 }
 
 bool Vehicle::planRoute(int32_t goalX, int32_t goalY) {

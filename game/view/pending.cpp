@@ -35,6 +35,16 @@ bool MapView::init() {
     return true;
 }
 void MapView::done() {}
+// The view has no camera or screen blocks yet: its origin is the map's corner and nothing is marked
+// or drawn.
+int32_t MapView::originX() {
+    return 0;
+}
+int32_t MapView::originY() {
+    return 0;
+}
+void MapView::markEffectFrame(const AniFile&, int32_t, int32_t, int32_t, uint32_t) {}
+void MapView::drawEffectFrame(const AniFile&, int32_t, int32_t, int32_t, int32_t) {}
 
 void LoadScreen::start() {}
 void LoadScreen::pump() {}

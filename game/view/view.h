@@ -47,9 +47,19 @@ void setOccupantCount(int32_t count);
 bool isOccupantPending(uint32_t recordId);
 } // namespace InterfaceState
 
+struct AniFile;
+
 namespace MapView {
 [[nodiscard]] bool init(); // the map view window and camera; true
 void done();
+// The view's origin: what is subtracted from a map point's screen position to place it in the view.
+int32_t originX();
+int32_t originY();
+// Marks the screen blocks that a frame of an animation file covers at view point (x, y) for
+// redrawing, with a mark mode or plane mask.
+void markEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, uint32_t mode);
+// Draws a frame of an animation file at view point (x, y) and depth.
+void drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth);
 } // namespace MapView
 
 namespace LoadScreen {

@@ -1,6 +1,7 @@
 #include "tools/desc/basic_descriptions.h"
 
 #include "tools/desc/desc_writer.h"
+#include "tools/sprite/effect_animations.h"
 
 bool writeBasicDescriptions(const std::string& folder) {
     DescWriter w(folder);
@@ -21,13 +22,32 @@ bool writeBasicDescriptions(const std::string& folder) {
                              "scream soldier german 1 50 underattack sold_hit"});
     ok = ok && w.writeTexts({{"TANK_NAME", "Medium tank"}, {"RIFLE_NAME", "Rifleman"}});
 
-    ok = ok && w.writeList("animat", {{"animat", "flash"}});
-    ok = ok && w.writeDesc("animat", "flash", {"- muzzle flash"});
-    ok = ok && w.writeList("explosions", {{"standart", "boom"}});
-    ok = ok && w.writeDesc("explosions", "boom", {"- shell burst"});
-    ok = ok && w.writeList("shots", {{"invis", "bullet"}, {"rocket", "rocket"}});
-    ok = ok && w.writeDesc("shots", "bullet", {"- rifle bullet"});
-    ok = ok && w.writeDesc("shots", "rocket", {"- rocket"});
+    // Effects: the animation files are drawn by the sprite tools; explosions come before the shots
+    // that name them, and the fragments an explosion throws are linked once the shots are read.
+    ok = ok && writeEffectAnimations(folder);
+    ok = ok && w.writeList(
+                   "animat",
+                   {{"animat", "flash"}, {"animat", "smoke"}, {"animat", "burst"}, {"animat", "rocketbody"}});
+    ok = ok && w.writeDesc("animat", "flash", {"- muzzle flash", "flash 8 1"});
+    ok = ok && w.writeDesc("animat", "smoke", {"- smoke puff", "smoke 1 0.5"});
+    ok = ok && w.writeDesc("animat", "burst", {"- shell burst", "burst 1 1"});
+    ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
+    ok = ok && w.writeList("explosions", {{"standart", "boom"}, {"standart", "bigboom"}});
+    ok = ok && w.writeDesc("explosions", "boom", {"- shell burst", "vor 0", "animats 1", "animat_1 burst"});
+    ok = ok && w.writeDesc("explosions", "bigboom",
+                           {"- rocket burst throwing fragments", "vor 1", "animats 2", "animat_1 burst",
+                            "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
+                            "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
+    ok =
+        ok && w.writeList("shots",
+                          {{"invis", "bullet"}, {"invis", "shell"}, {"rocket", "rocket"}, {"invis", "frag"}});
+    ok = ok && w.writeDesc("shots", "bullet", {"- rifle bullet", "hitid bullet"});
+    ok = ok && w.writeDesc("shots", "shell", {"- tank shell", "hitid shell", "explosion default boom"});
+    ok = ok && w.writeDesc("shots", "rocket",
+                           {"- rocket", "hitid shell", "explosion default bigboom", "explosion water boom",
+                            "body rocketbody", "useh 1", "sled 1 smoke", "sled2x 1 1"});
+    ok = ok && w.writeDesc("shots", "frag",
+                           {"- fragment", "hitid shell", "explosion default boom", "explosionrnd 0.25"});
     ok = ok && w.writeList("units", {{"guner", "rifleman"}, {"tank", "tank"}});
     ok =
         ok && w.writeDesc("units", "rifleman",

@@ -1,6 +1,7 @@
 #pragma once
 // A small complete description set: the misc name lists, "misc\misc", "misc\sounds", "desc.lng" and
-// a few descriptions of every kind that load and link together. Demo folders and tests start from it.
+// a few descriptions of every kind that load and link together, with the effect animations they
+// name. Demo folders and tests start from it.
 #include <string>
 
 // Writes the set into the game data folder; false when a file cannot be written.

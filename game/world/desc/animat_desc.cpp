@@ -488,6 +488,12 @@ int32_t animatFileTicks(const Desc* animat, int32_t file) {
     return desc->files[file]->duration;
 }
 
+// No statement of an animation description marks its effects as trampled: what lies on the map
+// stays until its file has played once, whoever drives over it.
+bool animatTrampled(const Desc*) {
+    return false;
+}
+
 int32_t animatFileCount(const Desc& animation) {
     const auto* desc = dynamic_cast<const AnimatDesc*>(&animation);
     return desc != nullptr ? desc->fileCount : 0;

@@ -4,6 +4,8 @@
 #include "engine/log/error_box.h"
 #include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/explosion_desc.h"
+#include "game/world/desc/shot_desc.h"
 #include "game/world/desc/unit_desc.h"
 
 #include <cstring>
@@ -59,10 +61,12 @@ Desc* makeAnimatDesc(int type, const char* name) {
     return makeDesc<AnimatDesc>(ANIMAT_TYPES[type].tag, name);
 }
 Desc* makeExplosionDesc(int type, const char* name) {
-    return makeDesc<Desc>(EXPLOSION_TYPES[type].tag, name);
+    return makeDesc<ExplosionDesc>(EXPLOSION_TYPES[type].tag, name);
 }
 Desc* makeShotDesc(int type, const char* name) {
-    return makeDesc<Desc>(SHOT_TYPES[type].tag, name);
+    if (std::strcmp(SHOT_TYPES[type].word, "rocket") == 0)
+        return makeDesc<RocketShotDesc>(SHOT_TYPES[type].tag, name);
+    return makeDesc<InvisShotDesc>(SHOT_TYPES[type].tag, name);
 }
 
 // A kind with a table of type words; an unknown word is reported with the kind's tag and text.

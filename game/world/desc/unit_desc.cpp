@@ -15,6 +15,7 @@ constexpr char UNITS_TAG[] = "KZ_UNITS_DESC";
 constexpr float IDLE_SOUND_VOLUME = 0.03f;
 constexpr float MOVE_SOUND_VOLUME = 0.04f;
 constexpr float MOVE_SMOKE_SOUND_VOLUME = 0.3f;
+constexpr int32_t MOVE_SMOKE_LAYER = 6;
 constexpr int32_t MORALE_LIMIT = 32767;
 constexpr int32_t PERCENT_LIMIT = 100;
 constexpr int32_t BYTE_LIMIT = 255;
@@ -279,8 +280,14 @@ constexpr DescKey<VehicleDesc> VEHICLE_KEYS[] = {
 };
 static_assert(keyTableIsValid(VEHICLE_KEYS));
 
+// "movesmoke": an animation reference from word 2, drawn on the top list unless it names another.
+bool readMoveSmoke(ArmourDesc& desc, const Tokenizer& words) {
+    return desc.moveSmoke.parse(1, words, MOVE_SMOKE_LAYER, 0, 0, 0, 0) >= 0;
+}
+
 constexpr DescKey<ArmourDesc> ARMOUR_KEYS[] = {
     {.key = "movedamagehp", .form = KeyForm::INT, .needs = 2, .member = &ArmourDesc::moveDamageHp},
+    {.key = "movesmoke", .form = KeyForm::SPECIAL, .special = readMoveSmoke},
     {.key = "movesmokesound",
      .form = KeyForm::SOUND,
      .member = &ArmourDesc::moveSmokeSound,
@@ -367,6 +374,7 @@ bool VehicleDesc::parseLine(Tokenizer& words) {
 
 ArmourDesc::ArmourDesc(const char* descName) : VehicleDesc(descName) {
     classFlags |= uint64_t{1} << UDF_ARMOUR;
+    moveSmoke.clear();
     moveSmokeSound.clear();
 }
 

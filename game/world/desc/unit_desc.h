@@ -7,6 +7,7 @@
 // with the unit's skill 0..32767, the product in 64 bits since a spread may take any 32-bit value.
 // A fixed pair holds both numbers times 256.
 #include "game/view/sound_ref.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/desc_keys.h"
 #include "game/world/desc/misc_tables.h"
@@ -44,12 +45,14 @@ enum UnitDescFlag : int {
     UDF_PARA = 29,
     UDF_CRATE = 30,
     UDF_PORTAL = 32,
+    UDF_HUGE = 33, // trains and ships: units that stand on many cells
 };
 
 // One weapon of an armed unit kind, read from the keys "shot_..." or "shot<n>_...".
 struct UnitDescShot {
     Desc* shot;      // of the "shots" kind
     Desc* animation; // of the "animat" kind, or null
+    AnimRef animat;  // the muzzle flash placed at each shot
     SoundRef sound, startBurstSound, endBurstSound;
     ValuePair delay, damage, range, deadzone, speed, accuracy;
     int32_t ammoSlot;    // 0: ammo1, 1: ammo2
@@ -191,6 +194,7 @@ class ArmourDesc : public VehicleDesc {
     bool acceptsPassenger(const UnitDesc& other) const override { return other.hasFlag(UDF_SOLDIER); }
 
     int32_t moveDamageHp = 0;
+    AnimRef moveSmoke; // now and then placed when a route is planned
     SoundRef moveSmokeSound;
     int32_t canMoveBackward = 0;
     ValuePair backMoveSpeed = {-1, -1}; // fixed pair; base -1: copied from moveSpeed by link

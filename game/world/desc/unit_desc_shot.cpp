@@ -9,6 +9,7 @@ constexpr float WEAPON_SOUND_VOLUME = 0.5f;
 constexpr int PREFIX_SIZE = 16;
 constexpr char NONE_NAME[] = "none";
 constexpr int32_t AMMO_SLOTS = 2; // a unit counts two kinds of ammunition
+constexpr int32_t MUZZLE_FLASH_LAYER = 3;
 
 // "useammo": "none" or 0 for a weapon that uses no ammunition, else the counter 1 or 2 and the
 // amount each shot takes.
@@ -24,6 +25,11 @@ bool readUseAmmo(UnitDescShot& weapon, const Tokenizer& words) {
     weapon.ammoSlot = words.intValue[1] - 1;
     weapon.ammoPerShot = words.intValue[2];
     return true;
+}
+
+// "animat": the muzzle flash as an animation reference from word 2.
+bool readMuzzleFlash(UnitDescShot& weapon, const Tokenizer& words) {
+    return weapon.animat.parse(1, words, MUZZLE_FLASH_LAYER, 0, 0, 0, 0) >= 0;
 }
 
 // The keys of a weapon by what follows its prefix.
@@ -53,6 +59,7 @@ constexpr DescKey<UnitDescShot> WEAPON_KEYS[] = {
     {.key = "id", .form = KeyForm::DESC, .member = &UnitDescShot::shot, .find = findShot},
     {.key = "animation", .form = KeyForm::DESC, .member = &UnitDescShot::animation, .find = findAnimatOrNone},
     {.key = "useammo", .form = KeyForm::SPECIAL, .special = readUseAmmo},
+    {.key = "animat", .form = KeyForm::SPECIAL, .special = readMuzzleFlash},
 };
 static_assert(keyTableIsValid(WEAPON_KEYS));
 } // namespace
@@ -60,6 +67,7 @@ static_assert(keyTableIsValid(WEAPON_KEYS));
 void UnitDescShot::init() {
     shot = nullptr;
     animation = nullptr;
+    animat.clear();
     sound.clear();
     startBurstSound.clear();
     endBurstSound.clear();

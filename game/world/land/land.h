@@ -8,6 +8,7 @@
 
 class Stream;
 class Unit;
+struct Shot;
 
 [[nodiscard]] bool loadLand(); // false on failure
 void freeLand();
@@ -18,6 +19,11 @@ void unitEntersCell(int32_t x, int32_t y, Unit& unit);
 void notifyLandVisibility(int32_t x, int32_t y, uint8_t newByte);
 // Marks the cells that buildings cover on the map.
 void applyBuildingFootprints();
+// The boom type of a land object of cell (x, y) that a landing shot hits (its land type's answer), or
+// -1 when the shot does not hit it.
+int32_t shotImpactOnLandObject(int32_t x, int32_t y, LandObject& object, const Shot& shot);
+// The crater land type digs a crater of the group `kind` (0..15) at map point (x, y), 32 units a cell.
+void placeCrater(int32_t x, int32_t y, int32_t kind);
 
 // Places a map_objects record through the placeFromRecord of its land type (record.type holds the
 // index 0..11). A refused record has been appended to the clipped-land file; the result is then null.

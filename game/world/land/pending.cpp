@@ -7,6 +7,12 @@ bool loadLand() {
 }
 void freeLand() {}
 void applyBuildingFootprints() {}
+// No land type reacts to shots yet: every object lets a shot pass.
+int32_t shotImpactOnLandObject(int32_t, int32_t, LandObject&, const Shot&) {
+    return -1;
+}
+// The crater land type is not built yet: an explosion leaves no crater.
+void placeCrater(int32_t, int32_t, int32_t) {}
 
 // No land type places anything yet: every record is refused, so it goes to the clipped-land file
 // unchanged and the map state written back still holds it.

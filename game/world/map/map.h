@@ -1,9 +1,12 @@
 #pragma once
 // The map: grid, exchange files, mines, visibility and weather. The cell layers and the queries over
 // them are in map_grid.h, map_walks.h and map_queries.h.
+#include "engine/palette/palette.h"
+
 #include <cstdint>
 
 class Unit;
+struct Shot;
 
 // The map header read from "XCHNG\TOGAME\map_info".
 struct MapInfo {
@@ -38,6 +41,16 @@ int32_t miniMapScale(int32_t width, int32_t height);
 void tickTimedMines();
 // A unit entered the cell: its mine, when it has one, may go off.
 void checkMineAtCell(int32_t x, int32_t y, Unit& unit);
+// A shot landing near cell (x, y) sets off its mine when the shot destroys mines and lands close
+// enough; always -1 (a mine never chooses the shot's explosion).
+int32_t triggerMineByShot(int32_t x, int32_t y, const Shot& shot);
+// The boom type of what a shot hits at its target cell: the bridge or house there; 0 for a target cell
+// outside the map, -1 without a building.
+int32_t buildingImpact(const Shot& shot);
+// The boom type for a shot landing on cell (x, y): the ground's kind ("shipboomtype" on water under a
+// ship), raised by the building of the target cell and by the mines and land objects of the 5 by 5
+// cells around; -1 none.
+int32_t impactExplosionType(int32_t x, int32_t y, const Shot& shot);
 [[nodiscard]] bool loadVisCircles(); // false on failure
 void freeVisCircles();
 // Every 64 ticks (when tick + 4 is a multiple of 64) what was revealed becomes what is seen.
@@ -47,5 +60,7 @@ void computeSideMasks();
 [[nodiscard]] bool loadWeather(); // false on failure
 // How far units see in the current weather, in percent of their clear-weather sight.
 int32_t weatherVisibilityPercent();
+// The current weather's colour and how strongly it tints the palettes.
+PaletteTint weatherColour();
 // Reads the airfields of "XCHNG\TOGAME\map_airfields"; false when the file is missing (reported).
 [[nodiscard]] bool loadAirfields();

@@ -12,7 +12,9 @@
 #include "game/units/session_values.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/misc_tables.h"
 #include "game/world/land/land.h"
 #include "game/world/map/map.h"
 #include "game/world/mission/mission.h"
@@ -164,6 +166,9 @@ FAKE_BOOL(bool loadMiscDesc(), "loadMiscDesc")
 FAKE_BOOL(bool preloadUnitGraphics(), "preloadUnitGraphics")
 FAKE_BOOL(bool loadAnimations(), "loadAnimations")
 FAKE_VOID(void freeAnimations(), "freeAnimations")
+FAKE_VOID(void countAnimatFrame(), "countAnimatFrame")
+MiscTables miscTables{};
+FAKE_VOID(void setPaletteSources(const PaletteSources&), "setPaletteSources")
 
 // Map, mission, land.
 MapInfo mapInfo{};
@@ -177,6 +182,15 @@ FAKE_BOOL(bool loadVisCircles(), "loadVisCircles")
 FAKE_VOID(void freeVisCircles(), "freeVisCircles")
 FAKE_VOID(void decayVisibility(uint32_t), "decayVisibility")
 FAKE_BOOL(bool loadWeather(), "loadWeather")
+FAKE_BOOL(bool loadMiniMap(), "loadMiniMap")
+int32_t miniMapScale(int32_t, int32_t) {
+    return 1;
+}
+PaletteTint weatherColour() {
+    return {};
+}
+uint32_t playerColourSlot[PLAYER_COUNT]{};
+uint32_t playerColourSlotCount = 1;
 Player players[PLAYER_COUNT]{};
 PlayMode fakePlayMode = PlayMode::SINGLE;
 bool loadPlayers(PlayMode mode) {

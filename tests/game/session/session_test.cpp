@@ -168,6 +168,9 @@ TEST_F(SessionTest, NewGameAnnouncesEveryLoadingStageInOrder) {
     EXPECT_TRUE(called("setVideoMode 800x600"));
     EXPECT_TRUE(called("setMouseMode 3"));
     EXPECT_TRUE(called("reapplyPalettes 255"));
+    // The colour effects read the game's weather, soldier and player colours from the first rebuild on.
+    const auto sources = std::find(fakeCalls.begin(), fakeCalls.end(), "setPaletteSources");
+    EXPECT_LT(sources, std::find(fakeCalls.begin(), fakeCalls.end(), "reapplyPalettes 255"));
 }
 
 bool isLoadingScreenCall(const std::string& call) {
@@ -238,20 +241,20 @@ TEST_F(SessionTest, FrameRunsTheWorldOnlyOnADueUnpausedTick) {
     EXPECT_EQ(fakeCalls, (std::vector<std::string>{
                              "Net::turn", "decayVisibility", "tickTimedMines", "updateShots",
                              "CGameSingle::frame", "MissionScripts::tick", "updateUnits", "AviaList::update",
-                             "InterfaceState::frame", "GameInterface::update 1", "Screen::redraw 1",
-                             "SoundSystem::update 1", "tickUnitHighlights"}));
+                             "countAnimatFrame", "InterfaceState::frame", "GameInterface::update 1",
+                             "Screen::redraw 1", "SoundSystem::update 1", "tickUnitHighlights"}));
     fakeCalls.clear();
     session.pauseFlags = PAUSE_COMMAND;
     VModule_Play();
-    EXPECT_EQ(fakeCalls,
-              (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
-                                        "Screen::redraw 0", "SoundSystem::update 0", "tickUnitHighlights"}));
+    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"Net::turn", "countAnimatFrame", "InterfaceState::frame",
+                                                   "GameInterface::update 0", "Screen::redraw 0",
+                                                   "SoundSystem::update 0", "tickUnitHighlights"}));
     fakeCalls.clear();
     fakeResults["Net::turn"] = 0;
     VModule_Play();
-    EXPECT_EQ(fakeCalls,
-              (std::vector<std::string>{"Net::turn", "InterfaceState::frame", "GameInterface::update 0",
-                                        "Screen::redraw 0", "SoundSystem::update 0"}));
+    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"Net::turn", "countAnimatFrame", "InterfaceState::frame",
+                                                   "GameInterface::update 0", "Screen::redraw 0",
+                                                   "SoundSystem::update 0"}));
 }
 
 TEST_F(SessionTest, FastForwardMakesTheTickDueAtOnce) {

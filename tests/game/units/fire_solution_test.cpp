@@ -1,11 +1,13 @@
 // Aiming, firing and the target searches: reach and dead zone limits, ammunition, directions, bursts,
 // what a shot spends and earns, and how the searches score, keep and drop targets and stagger.
 #include "engine/random/random.h"
+#include "game/units/anim_pool.h"
 #include "game/units/fire_solution.h"
 #include "game/units/session_values.h"
 #include "game/units/shot_pool.h"
 #include "game/units/soldier_record.h"
 #include "game/units/unit_registry.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
@@ -249,6 +251,32 @@ TEST_F(FireSolutionTest, BurstSoundsAndReloadsFollowTheCount) {
     FireSolution::afterShot(timer, 0, 0, 0, 0, 32768, weapon_);
     EXPECT_EQ(timer.timer, 10);
     EXPECT_EQ(timer.burst, 2);
+}
+
+// The weapon's muzzle flash is placed at the shot's point plus its offsets, turned by the shot's
+// direction, on its own draw list; a weapon without one places nothing.
+TEST_F(FireSolutionTest, TheMuzzleFlashIsPlacedAtTheShotsPointWithItsOffsets) {
+    FireTimer timer{};
+    const uint16_t freeBefore = freeAnimatHead();
+    FireSolution::afterShot(timer, 0, 320, 320, 5, 32768, weapon_);
+    EXPECT_EQ(freeAnimatHead(), freeBefore);
+
+    AniFile file{};
+    file.duration = 4;
+    AnimatDesc flash("flash");
+    flash.fileCount = 1;
+    flash.files[0] = &file;
+    weapon_.animat = {.animation = &flash, .layer = 3, .standalone = 1, .dx = 8, .dy = -4, .dz = 6};
+    FireSolution::afterShot(timer, 0, 320, 320, 5, 32768, weapon_);
+    const uint16_t index = mapGrid.cellAnimats[cellIndex((320 + 8) / CELL_PIXELS, (320 - 4) / CELL_PIXELS)];
+    const AnimatInstance* instance = animatAt(index);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->desc, &flash);
+    EXPECT_EQ(instance->variant, 5);
+    EXPECT_EQ(instance->file, 0);
+    EXPECT_EQ(instance->layers, (1u << 3) | ANIMAT_STANDALONE_BIT);
+    EXPECT_EQ(instance->screenX, (320 + 8) - (320 - 4));
+    EXPECT_EQ(instance->screenY, ((320 + 8) + (320 - 4)) / 2 - 6);
 }
 
 TEST_F(FireSolutionTest, AShotCarriesDamageAndTargetAndEarnsExperienceOnlyAgainstEnemies) {

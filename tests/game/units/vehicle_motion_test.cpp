@@ -4,10 +4,12 @@
 #include "engine/file/file.h"
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/units/anim_pool.h"
 #include "game/units/march_group.h"
 #include "game/units/movement_curves.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/text_map.h"
@@ -631,6 +633,37 @@ TEST_F(VehicleMotionTest, TakingTheVehicleOffTheMapEmptiesItsCells) {
     EXPECT_EQ(occupancy(cell), 0u);
     EXPECT_EQ(occupancy({0, 0}), 0u);
     EXPECT_EQ(mapGrid.cellUnits[cellIndex(cell.x, cell.y)], UNIT_ID_NONE);
+}
+
+// The movement smoke rises at the vehicle plus its offsets, six above the reference's height, turned
+// with the body; a description without one places nothing.
+TEST_F(VehicleMotionTest, MoveSmokeRisesAtTheVehicleTurnedWithTheBody) {
+    TextMap map({".....", ".....", ".....", ".....", "....."});
+    ASSERT_TRUE(initAnimatPool());
+    MotionVehicle& vehicle = place(TextMap::at(2, 2), 9);
+    const uint16_t freeBefore = freeAnimatHead();
+    spawnMoveSmoke(vehicle);
+    EXPECT_EQ(freeAnimatHead(), freeBefore);
+
+    AniFile file{};
+    file.duration = 10;
+    AnimatDesc smoke("smoke");
+    smoke.fileCount = 1;
+    smoke.files[0] = &file;
+    desc_.moveSmoke = {.animation = &smoke, .layer = 6, .standalone = 0, .dx = -10, .dy = 4, .dz = 2};
+    spawnMoveSmoke(vehicle);
+    const int32_t x = vehicle.pixelX() - 10;
+    const int32_t y = vehicle.pixelY() + 4;
+    const AnimatInstance* instance =
+        animatAt(mapGrid.cellAnimats[cellIndex(x / CELL_PIXELS, y / CELL_PIXELS)]);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->desc, &smoke);
+    EXPECT_EQ(instance->variant, 9);
+    EXPECT_EQ(instance->layers, 1u << 6);
+    EXPECT_EQ(instance->screenY, (x + y) / 2 - (2 + 6));
+    desc_.moveSmoke.clear();
+    deleteUnit(vehicle, true);
+    freeAnimatPool();
 }
 
 } // namespace

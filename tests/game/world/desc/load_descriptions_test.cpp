@@ -1,9 +1,13 @@
 // The session's description step on a test game folder: the misc tables, then the five kinds in
 // the session's order, then each kind linked in the same order.
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/explosion_desc.h"
+#include "game/world/desc/shot_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/game/world/desc/desc_fixture.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/sprite/effect_animations.h"
 
 namespace {
 
@@ -101,6 +105,28 @@ TEST_F(LoadDescriptionsTest, TheBasicSetLoadsAndLinksWithoutAnyError) {
     EXPECT_STREQ(static_cast<UnitDesc*>(tank)->crewUnit->name, "rifleman");
     EXPECT_STREQ(static_cast<UnitDesc*>(tank)->displayName, "Medium tank");
     EXPECT_NE(aviaKind().head, nullptr);
+
+    // The effects link across their kinds and their animation files load with their palettes.
+    Desc* bigBoom = nullptr;
+    ASSERT_TRUE(explosionsKind().find("bigboom", &bigBoom, DescNone::REFUSED));
+    const ExplosionDesc* explosion = asExplosionDesc(bigBoom);
+    ASSERT_NE(explosion, nullptr);
+    ASSERT_NE(explosion->addShot, nullptr);
+    EXPECT_STREQ(explosion->addShot->name, "frag");
+    Desc* rocket = nullptr;
+    ASSERT_TRUE(shotsKind().find("rocket", &rocket, DescNone::REFUSED));
+    const auto* rocketShot = dynamic_cast<const RocketShotDesc*>(rocket);
+    ASSERT_NE(rocketShot, nullptr);
+    ASSERT_NE(rocketShot->body, nullptr);
+    EXPECT_EQ(rocketShot->explosions[0], explosion);
+    ASSERT_TRUE(loadAnimations());
+    for (const EffectAnimation& effect : effectAnimations()) {
+        const AniFile* file = findAniFile(effect.name.c_str());
+        ASSERT_NE(file, nullptr) << effect.name;
+        EXPECT_EQ(file->frameCount, effect.variants * effect.framesPerVariant) << effect.name;
+        EXPECT_NE(file->palette, nullptr) << effect.name;
+    }
+    freeAnimations();
 }
 
 TEST_F(LoadDescriptionsTest, ABadDescriptionFailsTheStep) {

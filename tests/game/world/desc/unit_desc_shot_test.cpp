@@ -98,4 +98,37 @@ TEST_F(UnitDescShotTest, ShotAnimationAndSoundNames) {
     EXPECT_EQ(weapon_.endBurstSound.delay, 0u);
 }
 
+// The muzzle flash and the movement smoke are animation references: a default layer (3 for the flash,
+// 6 for the smoke) unless the statement names one, then the offsets and the standalone byte.
+TEST_F(UnitDescShotTest, MuzzleFlashAndMoveSmokeAreAnimationReferences) {
+    ASSERT_EQ(parse("shot_animat flash"), 1);
+    ASSERT_NE(weapon_.animat.animation, nullptr);
+    EXPECT_STREQ(weapon_.animat.animation->name, "flash");
+    EXPECT_EQ(weapon_.animat.layer, 3);
+    ASSERT_EQ(parse("shot_animat flash fl_smoke 4 -2 7 1"), 1);
+    EXPECT_EQ(weapon_.animat.layer, 6);
+    EXPECT_EQ(weapon_.animat.dx, 4);
+    EXPECT_EQ(weapon_.animat.dy, -2);
+    EXPECT_EQ(weapon_.animat.dz, 7);
+    EXPECT_EQ(weapon_.animat.standalone, 1);
+    EXPECT_EQ(parse("shot_animat smoke"), 0); // no such animation
+    EXPECT_EQ(parse("shot_animat flash fl_nowhere"), 0);
+
+    ArmourDesc armour("t");
+    EXPECT_EQ(armour.moveSmoke.animation, nullptr);
+    Tokenizer words = statement("movesmoke flash");
+    ASSERT_TRUE(armour.parseLine(words));
+    ASSERT_NE(armour.moveSmoke.animation, nullptr);
+    EXPECT_EQ(armour.moveSmoke.layer, 6);
+    words = statement("movesmoke flash fl_tank 0 0 3");
+    ASSERT_TRUE(armour.parseLine(words));
+    EXPECT_EQ(armour.moveSmoke.layer, 2);
+    EXPECT_EQ(armour.moveSmoke.dz, 3);
+    words = statement("movesmoke none");
+    ASSERT_TRUE(armour.parseLine(words));
+    EXPECT_EQ(armour.moveSmoke.animation, nullptr);
+    words = statement("movesmoke nothing");
+    EXPECT_FALSE(armour.parseLine(words));
+}
+
 } // namespace
