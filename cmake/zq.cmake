@@ -8,15 +8,17 @@ function(zq_library name)
 endfunction()
 
 # zq_module(NAME LIBS...): a shared module that exports only its entry points, with every library
-# of its content linked whole: their static chain registrations must survive although nothing
-# refers to them. The same libraries also come in through one another's dependencies, without a
-# feature; the override makes every mention of them whole, so that each is linked once.
+# of its content there whole: their static chain registrations must survive although nothing refers
+# to them. The module takes the libraries' objects, and the libraries themselves for what they use
+# outside the content; an archive then adds nothing twice, since every symbol of it is defined, even
+# where the libraries' dependencies name them again (the unit core and the kinds use each other).
 function(zq_module name)
     add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
-    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
-    list(JOIN ARGN "," items)
-    set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${items}")
+    foreach(library IN LISTS ARGN)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+    endforeach()
+    target_link_libraries(${name} PRIVATE ${ARGN})
     target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
 endfunction()

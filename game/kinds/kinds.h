@@ -1,9 +1,27 @@
 #pragma once
-// Unit kinds: the flying planes and their global list.
+// Unit kinds: the unit classes that descriptions create, the flying planes and their global list.
 #include <cstdint>
 
 class Unit;
 struct PlaneOrder;
+
+// The unit class of each unit kind that creates units.
+enum class UnitClass : uint8_t {
+    TANK,
+    TANK2,
+    APC,
+    MZENIT,
+    SAMO,
+    ATG,
+    GAUB,
+    SZENIT,
+    GUNER,
+    MEDIC,
+    MINER,
+};
+
+// A new unit object of the class, not yet registered; null without memory.
+Unit* newKindUnit(UnitClass unitClass);
 
 // Frees the train consists.
 void freeTrainConsists();

@@ -1,5 +1,24 @@
-// Placeholders of the plane list, until aircraft are built.
+// Placeholders of the unit kinds and the plane list, until their classes are built.
 #include "game/kinds/kinds.h"
+
+#include "game/units/cell_unit.h"
+#include "game/units/vehicle.h"
+
+#include <new>
+
+// The kinds' own unit classes are not built yet: each kind gets the base it is built on, so its
+// units stand, move and take hits as that base does (vehicles for armour and guns, the one-cell unit
+// for soldiers) without the kind's own behaviour.
+Unit* newKindUnit(UnitClass unitClass) {
+    switch (unitClass) {
+    case UnitClass::GUNER:
+    case UnitClass::MEDIC:
+    case UnitClass::MINER:
+        return new (std::nothrow) CellUnit();
+    default:
+        return new (std::nothrow) Vehicle();
+    }
+}
 
 bool AviaList::init() {
     return true;

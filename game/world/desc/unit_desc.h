@@ -75,6 +75,9 @@ class UnitDesc : public Desc {
 
     // Takes the description whose graphics were just loaded; kinds that borrow graphics copy them.
     virtual void graphicsLoaded(UnitDesc&) {}
+    // Loads the sprites the kind draws with (and those of the descriptions it needs) once; false on
+    // failure. A description without graphics of its own has nothing to load.
+    [[nodiscard]] virtual bool loadSprites() { return true; }
     virtual bool isMobile() const { return false; }
     virtual int32_t stockValue() const { return stock; }
     virtual bool acceptsPassenger(const UnitDesc&) const { return false; }

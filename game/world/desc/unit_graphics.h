@@ -1,0 +1,53 @@
+#pragma once
+// The graphics that unit-kind descriptions load from their own files or borrow from another
+// description: a sprite table filled from the kind's ".pck", the pack block it points into and the
+// colour block filled from the kind's ".col" by the palette effects. A description whose "file" names
+// another description with '!' has an empty own file name and shares its source's tables by pointer.
+#include <cstdint>
+
+struct SpriteFrame;
+class UnitDesc;
+
+// Bytes of one player colour scheme in a colour block: 256 colours and their highlighted half.
+constexpr int32_t UNIT_COLOUR_SCHEME_BYTES = 1024;
+constexpr int32_t UNIT_FILE_PATH_SIZE = 80;
+
+struct UnitGraphics {
+    const SpriteFrame** sprites = nullptr; // spriteCount entries; null entries draw nothing
+    int32_t spriteCount = 0;
+    void* packData = nullptr;       // the ".pck" block the sprites point into
+    uint8_t* colourBlock = nullptr; // UNIT_COLOUR_SCHEME_BYTES per colour scheme, tag "tankpal"
+    bool owned = false;             // loaded from the own files (a borrower's copy is not)
+};
+
+// "<file>.<extension>" of the description's own file name; false (out empty) for a borrower, whose
+// own name is empty, or a name that does not fit.
+bool unitFileName(const UnitDesc& desc, const char* extension, char (&out)[UNIT_FILE_PATH_SIZE]);
+
+// Allocates the colour block (one scheme per player colour variant) and registers it as a player
+// colour palette made from "<file>.col"; false (nothing kept) on failure.
+[[nodiscard]] bool loadUnitColourBlock(const UnitDesc& desc, UnitGraphics& graphics);
+// Loads "<file>.pck" with `count` items into a new sprite table, each item checked as a sprite frame;
+// false (nothing kept) when the file is missing or damaged or memory runs out.
+[[nodiscard]] bool loadUnitPack(const UnitDesc& desc, int32_t count, UnitGraphics& graphics);
+// The common loading steps of a kind with its own files: colour block, then the pack. False (nothing
+// kept) on failure.
+[[nodiscard]] bool loadOwnUnitGraphics(const UnitDesc& desc, int32_t count, UnitGraphics& graphics);
+// Frees what the graphics own (a borrowed copy owns nothing) and clears them.
+void freeUnitGraphics(UnitGraphics& graphics);
+// A borrower's copy of its source's graphics: every pointer shared, nothing owned.
+UnitGraphics borrowedUnitGraphics(const UnitGraphics& source);
+
+// Tells every description of the units kind that `source` has its graphics, so that borrowers of it
+// copy them and announce themselves in turn.
+void announceUnitGraphics(UnitDesc& source);
+
+// A screen offset of the isometric picture (x across, y down) as an offset along the two map axes:
+// (y + x / 2, y - x / 2), the halving an arithmetic shift.
+inline void screenToMapOffset(int32_t& x, int32_t& y) {
+    const int32_t half = x >> 1;
+    const int32_t u = y + half;
+    const int32_t v = y - half;
+    x = u;
+    y = v;
+}
