@@ -55,6 +55,20 @@ void CData::release() {
     }
 }
 
+void CData::freeUnreferenced() {
+    CData** link = &g_cdataList;
+    while (*link != nullptr) {
+        CData* node = *link;
+        if (node->refCount != 0) {
+            link = &node->next;
+            continue;
+        }
+        *link = node->next;
+        KZ_mem_free(node->data);
+        KZ_mem_free(node);
+    }
+}
+
 void CData::resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t count) const {
     if (kind != CDATA_OFFSET_TABLE || data == nullptr)
         return;

@@ -93,4 +93,7 @@ struct CData {
     void release();
     // CDATA_OFFSET_TABLE only: pointers[i] := data + offset word (first + i), for words inside the data.
     void resolveOffsets(const uint8_t** pointers, uint32_t first, int32_t count) const;
+    // Frees every node that nobody holds any more (the data files are going away); nodes still
+    // referenced stay listed.
+    static void freeUnreferenced();
 };

@@ -41,4 +41,6 @@ bool setMapSearchPath() {
 
 void unmountDataFiles() {
     unmountAll();
+    // The shared blocks were read from those files; the session that held them has let them go.
+    CData::freeUnreferenced();
 }

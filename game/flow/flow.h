@@ -4,6 +4,7 @@
 
 class Avia;
 class Unit;
+class UnitDesc;
 struct SoldierRecord;
 
 // The game-mode base class.
@@ -73,6 +74,9 @@ void stop();
 void creditUnitKill(const Unit& unit);
 // Frees the support entries of the mission.
 void freeSupport();
+// Calls visit with the unit description of every line of the mission's support entries and of each
+// of the line's passengers, skipping null ones; stops and answers false as soon as visit does.
+[[nodiscard]] bool visitSupportUnitDescs(bool (*visit)(UnitDesc& desc));
 [[nodiscard]] bool readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; true
 void freeCampaignForces();
 void writeCampaignForces();

@@ -97,5 +97,9 @@ void CGame::creditOccupantKill(const Unit&, const SoldierRecord&) {}
 void CGame::creditRecordKill(const Avia*, uint32_t, const SoldierRecord&) {}
 // No support is read yet: nothing to free.
 void freeSupport() {}
+// No support entry is read yet: there is no description to visit.
+bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
+    return true;
+}
 // No game mode keeps statistics yet: a kill is not counted.
 void creditUnitKill(const Unit&) {}

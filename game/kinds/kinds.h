@@ -18,6 +18,18 @@ enum class UnitClass : uint8_t {
     GUNER,
     MEDIC,
     MINER,
+    FURG,
+    GRUZ,
+    JEEP,
+    KATYA,
+    PLANE,
+    MACHINE,
+    CRATE,
+    PARA,
+    HOUSE,
+    PORTAL,
+    HUGE,
+    TURRET,
 };
 
 // A new unit object of the class, not yet registered; null without memory.

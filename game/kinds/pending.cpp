@@ -1,4 +1,4 @@
-// Placeholders of the unit kinds and the plane list, until their classes are built.
+// Placeholders of the unit kinds, until their classes are built.
 #include "game/kinds/kinds.h"
 
 #include "game/units/cell_unit.h"
@@ -7,28 +7,27 @@
 #include <new>
 
 // The kinds' own unit classes are not built yet: each kind gets the base it is built on, so its
-// units stand, move and take hits as that base does (vehicles for armour and guns, the one-cell unit
-// for soldiers) without the kind's own behaviour.
+// units stand, move and take hits as that base does (vehicles for armour, transport and guns, the
+// one-cell unit for soldiers, emplacements, crates and paratroopers, the root unit for houses,
+// portals, trains, ships and turrets) without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::GUNER:
     case UnitClass::MEDIC:
     case UnitClass::MINER:
+    case UnitClass::MACHINE:
+    case UnitClass::CRATE:
+    case UnitClass::PARA:
         return new (std::nothrow) CellUnit();
+    case UnitClass::HOUSE:
+    case UnitClass::PORTAL:
+    case UnitClass::HUGE:
+    case UnitClass::TURRET:
+        return new (std::nothrow) Unit();
     default:
         return new (std::nothrow) Vehicle();
     }
 }
 
-bool AviaList::init() {
-    return true;
-}
-void AviaList::update() {}
-void AviaList::clear() {}
-// No plane takes off: the group keeps its planes and its allowance.
-void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint32_t) {}
-void AviaList::notifyOwner(uint32_t) {}
-// No plane flies, so none holds the unit.
-void AviaList::forgetTarget(const Unit*) {}
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}

@@ -59,10 +59,6 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// The unit condition's rules for stored soldiers are not built yet: no record is healed by a medic
-// and no officer moves the morale of the records around it.
-void healStoredSoldier(SoldierRecord&, SoldierRecord* const*, int32_t) {}
-void applyOfficerInfluenceToStored(SoldierRecord&, SoldierRecord*, int32_t, bool) {}
 // The emplacement's own class is not built yet: no unit has a gunner place.
 GunCrewRecord* emplacementGunner(Unit&) {
     return nullptr;

@@ -17,6 +17,10 @@ void makeWayAtCell(uint32_t owner, int32_t x, int32_t y, int32_t direction);
 // Manned units of nobody the player knows (neither itself, friend nor enemy) within 32 pixels of map
 // pixel (x, y) join the player; crates are left alone.
 void captureNeutralUnitsNear(uint32_t player, int32_t x, int32_t y);
+// An officer's influence: every living unit of the owner within the octagonal pixel distance radius
+// of (x, y), officers excepted, moves its morale one point toward the level (up only below its
+// "moralemax") and is under the influence for the next three officer ticks.
+void applyOfficerInfluence(uint32_t owner, int32_t x, int32_t y, int32_t radius, int32_t level);
 // Kills every living unit standing or registered on the cell; with remove set every one of them is
 // then deleted too.
 void killUnitsOnCell(int32_t x, int32_t y, uint32_t flags, bool remove, uint32_t killerOwner);

@@ -1,6 +1,11 @@
 #include "tools/desc/basic_descriptions.h"
 
+#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/desc_writer.h"
+#include "tools/desc/gun_descriptions.h"
+#include "tools/desc/infantry_descriptions.h"
+#include "tools/desc/static_descriptions.h"
+#include "tools/desc/transport_descriptions.h"
 #include "tools/sprite/effect_animations.h"
 
 bool writeBasicDescriptions(const std::string& folder) {
@@ -48,16 +53,15 @@ bool writeBasicDescriptions(const std::string& folder) {
                             "body rocketbody", "useh 1", "sled 1 smoke", "sled2x 1 1"});
     ok = ok && w.writeDesc("shots", "frag",
                            {"- fragment", "hitid shell", "explosion default boom", "explosionrnd 0.25"});
-    ok = ok && w.writeList("units", {{"guner", "rifleman"}, {"tank", "tank"}});
-    ok =
-        ok && w.writeDesc("units", "rifleman",
-                          {"name $RIFLE_NAME", "shortname Rifle", "health 10", "sight 6 9", "targettype sold",
-                           "soundtype soldier", "native german", "scoretype sold", "walkonwater 0"});
-    ok = ok &&
-         w.writeDesc("units", "tank",
-                     {"name $TANK_NAME", "shortname Tank", "health 300", "sight 5 8", "targettype tank",
-                      "armor shell 56 120", "armor bullet 200 250", "dieexplosion boom", "crew_unit rifleman",
-                      "crew_number 3", "soundtype tanker", "native german", "scoretype tank"});
+    // Unit kinds with their generated graphics. The soldiers come first: guns name their crew
+    // soldier while they are read.
+    std::vector<DescListEntry> units;
+    ok = ok && writeInfantryDescriptions(w, folder, units);
+    ok = ok && writeArmourDescriptions(w, folder, units);
+    ok = ok && writeGunDescriptions(w, folder, units);
+    ok = ok && writeTransportDescriptions(w, folder, units);
+    ok = ok && writeStaticDescriptions(w, folder, units);
+    ok = ok && w.writeList("units", units);
     ok = ok && w.writeList("avia", {{"spyplane", "scout"}});
     ok = ok && w.writeDesc("avia", "scout", {"- reconnaissance plane"});
     return ok;

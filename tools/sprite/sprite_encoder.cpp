@@ -257,3 +257,22 @@ std::vector<uint8_t> encodeSpriteFrame(const SpritePicture& picture, const Sprit
     }
     return out.take();
 }
+
+std::vector<std::vector<uint8_t>> encodeWithSharedPalette(const std::vector<SpritePicture>& pictures,
+                                                          int32_t hotX, int32_t hotY,
+                                                          SpritePalette& palette) {
+    std::vector<const SpritePicture*> all;
+    for (const SpritePicture& picture : pictures)
+        all.push_back(&picture);
+    palette = buildSpritePalette(all);
+    std::vector<std::vector<uint8_t>> frames;
+    for (const SpritePicture& picture : pictures) {
+        SpriteEncodeOptions options;
+        options.encoding = SpriteEncoding::RLE7;
+        options.palette = &palette;
+        options.hotX = hotX;
+        options.hotY = hotY;
+        frames.push_back(encodeSpriteFrame(picture, options));
+    }
+    return frames;
+}

@@ -32,3 +32,8 @@ struct SpriteEncodeOptions {
 // picture's arrays do not match its size, the palette the encoding needs is missing, or the frame
 // would not fit its 16-bit fields.
 std::vector<uint8_t> encodeSpriteFrame(const SpritePicture& picture, const SpriteEncodeOptions& options);
+
+// Pictures encoded as 7-bit palette runs through one palette built from all of them (put in
+// `palette`), each with the hot point the pictures share.
+std::vector<std::vector<uint8_t>> encodeWithSharedPalette(const std::vector<SpritePicture>& pictures,
+                                                          int32_t hotX, int32_t hotY, SpritePalette& palette);

@@ -30,10 +30,10 @@ std::vector<uint8_t> writeUnitHot(const std::vector<UnitPointTable>& tables) {
     return out.take();
 }
 
-UnitPointTable circlePointTable(int32_t radius) {
+UnitPointTable circlePointTable(int32_t radius, int32_t turn) {
     UnitPointTable table;
     for (int32_t d = 0; d < DIRECTIONS; ++d) {
-        const double angle = TURN * d / DIRECTIONS;
+        const double angle = TURN * ((d + turn) % DIRECTIONS) / DIRECTIONS;
         table.push_back({static_cast<int32_t>(std::lround(radius * std::cos(angle))),
                          static_cast<int32_t>(std::lround(radius * std::sin(angle) / 2))});
     }

@@ -17,7 +17,7 @@ std::vector<uint8_t> writeUnitInf(uint32_t crewPlaces, uint32_t riderPlaces);
 // The tables one after the other.
 std::vector<uint8_t> writeUnitHot(const std::vector<UnitPointTable>& tables);
 // A table of 32 points on a circle of the radius around (0, 0) in screen offsets, point d at the
-// direction d (0 along +x, turning clockwise), the height halved for the slanted view.
-UnitPointTable circlePointTable(int32_t radius);
+// direction d + turn (0 along +x, turning clockwise), the height halved for the slanted view.
+UnitPointTable circlePointTable(int32_t radius, int32_t turn = 0);
 // False when the file cannot be written.
 bool writeBytesFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -112,6 +112,9 @@ DescKind& shotsKind();
 DescKind& unitsKind();
 DescKind& aviaKind();
 
+// Loads the sprites of an aircraft description (kind "avia") once; false on failure.
+[[nodiscard]] bool loadAviaSprites(Desc& aircraft);
+
 // The name lists, "misc\misc" and the sound tables; false on failure.
 [[nodiscard]] bool loadMiscDesc();
 // Loads the sprites of every unit description the mission may bring onto the map; false on failure.

@@ -5,42 +5,19 @@
 #include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/explosion_desc.h"
+#include "game/world/desc/gun_desc.h"
+#include "game/world/desc/gun_vehicle_desc.h"
+#include "game/world/desc/huge_desc.h"
 #include "game/world/desc/shot_desc.h"
+#include "game/world/desc/soldier_desc.h"
+#include "game/world/desc/static_kind_desc.h"
+#include "game/world/desc/transport_desc.h"
 #include "game/world/desc/unit_desc.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-struct TypeWord {
-    const char* word;
-    const char* tag; // heap tag format, "%s" the description's name
-};
-
-constexpr TypeWord UNIT_TYPES[] = {
-    {"art", "uart %s"},     {"para", "upara %s"},    {"tank", "utank %s"},     {"tank2", "utank2 %s"},
-    {"samo", "usamo %s"},   {"mzenit", "mzenit %s"}, {"atg", "uatg %s"},       {"gaub", "ugaub %s"},
-    {"szenit", "uzen %s"},  {"guner", "usold %s"},   {"medic", "umed %s"},     {"miner", "uminer %s"},
-    {"furg", "ufurg %s"},   {"gruz", "ugruz %s"},    {"jeep", "ujeep %s"},     {"apc", "uapc %s"},
-    {"katya", "ukat %s"},   {"machine", "umach %s"}, {"crate", "ucrate %s"},   {"house", "uhous %s"},
-    {"portal", "uport %s"}, {"huge", "uhuge %s"},    {"turret", "uturret %s"}, {"plane", "uplane %s"},
-};
-constexpr TypeWord AVIA_TYPES[] = {{"spyplane", "spydesc %s"},
-                                   {"bomber", "bombdesc %s"},
-                                   {"transport", "trandesc %s"},
-                                   {"boxer", "boxdesc %s"},
-                                   {"interceptor", "intercdesc %s"}};
-constexpr TypeWord ANIMAT_TYPES[] = {{"animat", "animat %s"}};
-constexpr TypeWord EXPLOSION_TYPES[] = {{"standart", "expl %s"}};
-constexpr TypeWord SHOT_TYPES[] = {{"invis", "sinv %s"}, {"rocket", "srock %s"}};
-
-template <size_t N> int typeIndex(const TypeWord (&types)[N], const char* word) {
-    for (size_t i = 0; i < N; ++i)
-        if (std::strcmp(types[i].word, word) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // Runs the class constructor on a block of the tagged heap; null without memory.
 template <class T> Desc* makeDesc(const char* tag, const char* name) {
     void* block = KZ_mem_alloc(sizeof(T), tag, name);
@@ -49,33 +26,51 @@ template <class T> Desc* makeDesc(const char* tag, const char* name) {
     return new (block) T(name);
 }
 
-// The classes each type word makes. Only the base classes exist so far, so every type word of a kind
-// makes the nearest of them; the kinds' own classes replace these lines as they are written.
-Desc* makeUnitDesc(int type, const char* name) {
-    return makeDesc<UnitDesc>(UNIT_TYPES[type].tag, name);
-}
-Desc* makeAviaDesc(int type, const char* name) {
-    return makeDesc<Desc>(AVIA_TYPES[type].tag, name);
-}
-Desc* makeAnimatDesc(int type, const char* name) {
-    return makeDesc<AnimatDesc>(ANIMAT_TYPES[type].tag, name);
-}
-Desc* makeExplosionDesc(int type, const char* name) {
-    return makeDesc<ExplosionDesc>(EXPLOSION_TYPES[type].tag, name);
-}
-Desc* makeShotDesc(int type, const char* name) {
-    if (std::strcmp(SHOT_TYPES[type].word, "rocket") == 0)
-        return makeDesc<RocketShotDesc>(SHOT_TYPES[type].tag, name);
-    return makeDesc<InvisShotDesc>(SHOT_TYPES[type].tag, name);
+using DescMaker = Desc* (*)(const char* tag, const char* name);
+
+struct TypeWord {
+    const char* word;
+    const char* tag;          // heap tag format, "%s" the description's name
+    DescMaker make = nullptr; // the class it makes; null: a plain description
+};
+
+constexpr TypeWord UNIT_TYPES[] = {
+    {"art", "uart %s", makeDesc<ArtDesc>},          {"para", "upara %s", makeDesc<ParaDesc>},
+    {"tank", "utank %s", makeDesc<TankDesc>},       {"tank2", "utank2 %s", makeDesc<Tank2Desc>},
+    {"samo", "usamo %s", makeDesc<SamoDesc>},       {"mzenit", "mzenit %s", makeDesc<MzenitDesc>},
+    {"atg", "uatg %s", makeDesc<AtgDesc>},          {"gaub", "ugaub %s", makeDesc<GaubDesc>},
+    {"szenit", "uzen %s", makeDesc<SzenitDesc>},    {"guner", "usold %s", makeDesc<GunerDesc>},
+    {"medic", "umed %s", makeDesc<MedicDesc>},      {"miner", "uminer %s", makeDesc<MinerDesc>},
+    {"furg", "ufurg %s", makeDesc<FurgDesc>},       {"gruz", "ugruz %s", makeDesc<GruzDesc>},
+    {"jeep", "ujeep %s", makeDesc<JeepDesc>},       {"apc", "uapc %s", makeDesc<ApcDesc>},
+    {"katya", "ukat %s", makeDesc<KatyaDesc>},      {"machine", "umach %s", makeDesc<MachineDesc>},
+    {"crate", "ucrate %s", makeDesc<CrateDesc>},    {"house", "uhous %s", makeDesc<HouseDesc>},
+    {"portal", "uport %s", makeDesc<PortalDesc>},   {"huge", "uhuge %s", makeDesc<HugeDesc>},
+    {"turret", "uturret %s", makeDesc<TurretDesc>}, {"plane", "uplane %s", makeDesc<PlaneDesc>},
+};
+constexpr TypeWord AVIA_TYPES[] = {{"spyplane", "spydesc %s"},
+                                   {"bomber", "bombdesc %s"},
+                                   {"transport", "trandesc %s"},
+                                   {"boxer", "boxdesc %s"},
+                                   {"interceptor", "intercdesc %s"}};
+constexpr TypeWord ANIMAT_TYPES[] = {{"animat", "animat %s", makeDesc<AnimatDesc>}};
+constexpr TypeWord EXPLOSION_TYPES[] = {{"standart", "expl %s", makeDesc<ExplosionDesc>}};
+constexpr TypeWord SHOT_TYPES[] = {{"invis", "sinv %s", makeDesc<InvisShotDesc>},
+                                   {"rocket", "srock %s", makeDesc<RocketShotDesc>}};
+
+template <size_t N> int typeIndex(const TypeWord (&types)[N], const char* word) {
+    for (size_t i = 0; i < N; ++i)
+        if (std::strcmp(types[i].word, word) == 0)
+            return static_cast<int>(i);
+    return -1;
 }
 
-// A kind with a table of type words; an unknown word is reported with the kind's tag and text.
+// A kind with a table of type words; an unknown word is reported with the kind's tag and text. A
+// word without a class of its own makes a plain description.
 template <size_t N> class TableKind final : public DescKind {
   public:
-    using Maker = Desc* (*)(int, const char*);
-    TableKind(const char* kindName, const TypeWord (&types)[N], Maker maker, const char* errorTag,
-              const char* errorText)
-        : DescKind(kindName), types_(types), maker_(maker), errorTag_(errorTag), errorText_(errorText) {}
+    TableKind(const char* kindName, const TypeWord (&types)[N], const char* errorTag, const char* errorText)
+        : DescKind(kindName), types_(types), errorTag_(errorTag), errorText_(errorText) {}
 
     Desc* create(const char* typeWord, const char* descName) override {
         int type = typeIndex(types_, typeWord);
@@ -83,35 +78,34 @@ template <size_t N> class TableKind final : public DescKind {
             showError(errorTag_, errorText_, typeWord);
             return nullptr;
         }
-        return maker_(type, descName);
+        const TypeWord& entry = types_[type];
+        return entry.make != nullptr ? entry.make(entry.tag, descName) : makeDesc<Desc>(entry.tag, descName);
     }
 
   private:
     const TypeWord (&types_)[N];
-    Maker maker_;
     const char* errorTag_;
     const char* errorText_;
 };
 } // namespace
 
 DescKind& animatKind() {
-    static TableKind kind("animat", ANIMAT_TYPES, makeAnimatDesc, "DESC_SPECS", "Invalid AnimatType %s.\n");
+    static TableKind kind("animat", ANIMAT_TYPES, "DESC_SPECS", "Invalid AnimatType %s.\n");
     return kind;
 }
 DescKind& explosionsKind() {
-    static TableKind kind("explosions", EXPLOSION_TYPES, makeExplosionDesc, "DESC_SPECS",
-                          "Invalid ExplosionType %s.\n");
+    static TableKind kind("explosions", EXPLOSION_TYPES, "DESC_SPECS", "Invalid ExplosionType %s.\n");
     return kind;
 }
 DescKind& shotsKind() {
-    static TableKind kind("shots", SHOT_TYPES, makeShotDesc, "DESC_SPECS", "Invalid ShotType %s.\n");
+    static TableKind kind("shots", SHOT_TYPES, "DESC_SPECS", "Invalid ShotType %s.\n");
     return kind;
 }
 DescKind& unitsKind() {
-    static TableKind kind("units", UNIT_TYPES, makeUnitDesc, "KZ_UNITS_DESC", "Invalid UnitType %s.\n");
+    static TableKind kind("units", UNIT_TYPES, "KZ_UNITS_DESC", "Invalid UnitType %s.\n");
     return kind;
 }
 DescKind& aviaKind() {
-    static TableKind kind("avia", AVIA_TYPES, makeAviaDesc, "AVIA_DESC", "Invalid AviaType %s.\n");
+    static TableKind kind("avia", AVIA_TYPES, "AVIA_DESC", "Invalid AviaType %s.\n");
     return kind;
 }

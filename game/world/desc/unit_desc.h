@@ -33,17 +33,32 @@ enum UnitDescFlag : int {
     UDF_VEHICLE = 2,
     UDF_ARMOUR = 3,
     UDF_GUN_VEHICLE = 4,
+    UDF_TANK = 5,
+    UDF_TANK2 = 6,
+    UDF_MZENIT = 7,
     UDF_APC = 8,
+    UDF_SAMO = 9,
+    UDF_FURG = 10,
+    UDF_KATYA = 12,
+    UDF_GRUZ = 13,
+    UDF_JEEP = 14,
     UDF_PLANE = 15,
     UDF_GUN = 16,
+    UDF_ATG = 17,
+    UDF_SZENIT = 18,
+    UDF_GAUB = 19,
+    UDF_TURRET = 20,
     UDF_STATIC = 21,
     UDF_WALKER = 22,
     UDF_SOLDIER = 23,
     UDF_GUNER = 24,
     UDF_MEDIC = 25,
+    UDF_MINER = 26,
+    UDF_ART = 27,
     UDF_MACHINE = 28,
     UDF_PARA = 29,
     UDF_CRATE = 30,
+    UDF_HOUSE = 31,
     UDF_PORTAL = 32,
     UDF_HUGE = 33, // trains and ships: units that stand on many cells
 };
@@ -136,10 +151,12 @@ class UnitDesc : public Desc {
     ValuePair officerRadius = {0, 0};
     int32_t moraleAutoIncrease = 0;
     // Soldier values that the crew container reads, filled only by soldier descriptions: "canbecrew",
-    // "canfirefrominside", weapon 1, the "fire" standing frame delay and the walking speed.
+    // "canfirefrominside", weapons 1 and 2 (a medic's weapon 2 is its healing), the "fire" standing
+    // frame delay and the walking speed.
     int32_t canBeCrew = 0;
     uint8_t canFireFromInside = 0;
     const UnitDescShot* soldierWeapon1 = nullptr;
+    const UnitDescShot* soldierWeapon2 = nullptr;
     ValuePair fireFrameDelay = {0, 0};
     ValuePair walkSpeed = {0, 0};
     uint8_t crewCanBeHealed = 0;

@@ -4,7 +4,9 @@
 // colour block filled from the kind's ".col" by the palette effects. A description whose "file" names
 // another description with '!' has an empty own file name and shares its source's tables by pointer.
 #include <cstdint>
+#include <vector>
 
+class ByteReader;
 struct SpriteFrame;
 class UnitDesc;
 
@@ -37,6 +39,24 @@ bool unitFileName(const UnitDesc& desc, const char* extension, char (&out)[UNIT_
 void freeUnitGraphics(UnitGraphics& graphics);
 // A borrower's copy of its source's graphics: every pointer shared, nothing owned.
 UnitGraphics borrowedUnitGraphics(const UnitGraphics& source);
+
+// A point of a unit kind's information file: a screen offset of the picture (x across, y down), or a
+// map offset once turned by screenToMapOffset.
+struct UnitHotPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+// Point tables hold one point per direction; a point is a signed 32-bit x, then y.
+constexpr int32_t UNIT_DIRECTIONS = 32;
+constexpr int32_t UNIT_POINT_BYTES = 8;
+constexpr int32_t UNIT_POINT_TABLE_BYTES = UNIT_DIRECTIONS * UNIT_POINT_BYTES;
+
+// Loads a whole information file ("<file>.inf", "<file>.hot") into bytes; false when it is missing
+// (reported by the file layer) or cannot be read whole (reported as "Damaged file %s\n"). The caller
+// checks every count and size against bytes.size().
+[[nodiscard]] bool loadUnitInfoFile(const char* name, std::vector<uint8_t>& bytes);
+// Reads `count` points from the reader, which fails (sticky) when they do not fit.
+void readUnitPoints(ByteReader& reader, UnitHotPoint* points, int32_t count);
 
 // Tells every description of the units kind that `source` has its graphics, so that borrowers of it
 // copy them and announce themselves in turn.

@@ -8,6 +8,7 @@
 
 class Stream;
 class Unit;
+class UnitDesc;
 struct Shot;
 
 [[nodiscard]] bool loadLand(); // false on failure
@@ -33,3 +34,7 @@ LandObject* placeLandFromRecord(const LandObjectRecord& record, uint8_t sides);
 [[nodiscard]] bool writeLandRecord(int32_t x, int32_t y, const LandObject& object, LandObjectRecord& record);
 // Appends one map_objects record per bridge in use; false when a write failed.
 [[nodiscard]] bool writeBridgeRecords(Stream& stream);
+
+// Calls visit with the description of every image of a dead unit kept on the map, skipping null ones;
+// stops and answers false as soon as visit does.
+[[nodiscard]] bool visitDeadUnitImageDescs(bool (*visit)(UnitDesc& desc));

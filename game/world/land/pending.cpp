@@ -34,3 +34,7 @@ bool writeBridgeRecords(Stream&) {
 void unitEntersCell(int32_t, int32_t, Unit&) {}
 // Nothing stands on a cell yet to show or forget itself.
 void notifyLandVisibility(int32_t, int32_t, uint8_t) {}
+// No image of a dead unit is kept on the map yet: there is no description to visit.
+bool visitDeadUnitImageDescs(bool (*)(UnitDesc&)) {
+    return true;
+}

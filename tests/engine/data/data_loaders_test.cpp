@@ -284,6 +284,23 @@ TEST_F(DataLoaderTest, SharedBlocksByNameAndKind) {
     missing->release();
 }
 
+// When the data files go, the blocks nobody holds go with them; a block still held stays listed with
+// its data.
+TEST_F(DataLoaderTest, UnmountingKeepsOnlyTheSharedBlocksStillHeld) {
+    writeData("held.dat", le32({4, 7}));
+    writeData("loose.dat", le32({4, 9}));
+    CData* held = CData::find("held.dat", 0);
+    CData* loose = CData::find("loose.dat", 0);
+    ASSERT_TRUE(held->acquire());
+    ASSERT_TRUE(loose->acquire());
+    loose->release();
+    unmountDataFiles();
+    EXPECT_EQ(CData::find("held.dat", 0), held);
+    ASSERT_NE(held->data, nullptr);
+    EXPECT_EQ(held->dataSize, 8u);
+    held->release();
+}
+
 TEST_F(DataLoaderTest, NothingMountedMeansEveryLoadFails) {
     writeData("a.bin", patternBytes(10));
     unmountAll();

@@ -1,0 +1,33 @@
+#pragma once
+// The armed tracked vehicles of the basic description set: one description each of "tank", "tank2",
+// "apc", "mzenit" and "samo" with small generated graphics (".inf", ".hot", ".pck", ".col") that load
+// as they are. The descriptions name the basic set's "shell" shot and its texts, so the set is written
+// first.
+#include "tools/desc/desc_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The crew and rider places each kind's ".inf" gives.
+struct ArmourPlaces {
+    uint32_t crew;
+    uint32_t riders;
+};
+
+// One generated kind: its type word (also its name and file name), the places and its lines.
+struct ArmourKind {
+    std::string type;
+    int32_t spriteCount;
+    int32_t headerTables;
+    int32_t extraTables; // tables past header and places that the kind reads (apc hitch, mzenit barrels)
+    ArmourPlaces places;
+    std::vector<std::string> lines;
+};
+
+const std::vector<ArmourKind>& armourKinds();
+
+// Writes the descriptions and their graphics files into the game data folder and appends their
+// list entries to `units`; false when a file cannot be written.
+bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder,
+                             std::vector<DescListEntry>& units);

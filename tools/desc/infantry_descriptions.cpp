@@ -1,0 +1,84 @@
+#include "tools/desc/infantry_descriptions.h"
+
+#include "tools/sprite/soldier_graphics_writer.h"
+#include "tools/sprite/unit_info_writer.h"
+
+#include <cstdint>
+
+namespace {
+// Lines every soldier kind shares: walking, crouching and the animation speeds.
+std::vector<std::string> soldierLines(const std::vector<std::string>& own) {
+    std::vector<std::string> lines = own;
+    const std::vector<std::string> common = {"sight 6 9",
+                                             "targettype sold",
+                                             "soundtype soldier",
+                                             "native german",
+                                             "scoretype sold",
+                                             "walkonwater 0",
+                                             "movespeed 0.5 0.75",
+                                             "crouchmovespeed 0.25 0.375",
+                                             "crouchsight 4 7",
+                                             "cancrouchexpa 8000",
+                                             "anispeed stop 8 12",
+                                             "anispeed fire 4 6 5 8",
+                                             "anispeed run -1 0 -1 0",
+                                             "anispeed throw 6 8",
+                                             "anispeed die 6 6 8 8",
+                                             "binocular 8 60"};
+    lines.insert(lines.end(), common.begin(), common.end());
+    return lines;
+}
+
+std::vector<InfantryKind> makeKinds() {
+    return {
+        {{"guner", "rifleman"},
+         soldierLines({"- rifleman", "name $RIFLE_NAME", "shortname Rifle", "file rifleman", "health 10",
+                       "ammo1 60", "ammo2 3", "canbecrew 1", "shot1_id bullet", "shot1_damage 4 6",
+                       "shot1_range 128 192", "shot1_reloadtime 30 20", "shot1_useammo 1 1", "shot2_id frag",
+                       "shot2_damage 20 30", "shot2_range 48 64", "shot2_reloadtime 90 60",
+                       "shot2_useammo 2 1"})},
+        {{"medic", "medic"},
+         soldierLines({"- medic", "name Medic", "shortname Medic", "file medic", "health 10", "ammo2 8",
+                       "canbecrew 1", "canfirefrominside 0", "shot1_id bullet", "shot1_damage 2 4",
+                       "shot1_range 96 128", "shot2_damage 3 6", "shot2_range 32 64",
+                       "shot2_reloadtime 60 40", "shot2_expa 100 200"})},
+        {{"miner", "sapper"},
+         soldierLines({"- sapper", "name Sapper", "shortname Sapper", "file sapper", "health 12", "ammo2 400",
+                       "canbecrew 1", "mineammo 100", "layminetime 60 40", "getminetime 80 50",
+                       "shot1_id bullet", "shot1_damage 3 5", "shot1_range 96 160"})},
+        {{"art", "art"},
+         soldierLines({"- gun crew soldier", "name Gunner", "shortname Gunner", "file art", "health 8",
+                       "canbecrew 2"})},
+    };
+}
+
+uint32_t badgeOf(const std::string& type) {
+    if (type == "medic")
+        return SOLDIER_BADGE_MEDIC;
+    if (type == "miner")
+        return SOLDIER_BADGE_MINER;
+    if (type == "art")
+        return SOLDIER_BADGE_CREW;
+    return SOLDIER_BADGE_RIFLE;
+}
+} // namespace
+
+const std::vector<InfantryKind>& infantryKinds() {
+    static const std::vector<InfantryKind> kinds = makeKinds();
+    return kinds;
+}
+
+bool writeInfantryDescriptions(const DescWriter& writer, const std::string& folder,
+                               std::vector<DescListEntry>& units) {
+    if (!writeBytesFile(folder + "/sold.pl", writeSoldierPalette()))
+        return false;
+    for (const InfantryKind& kind : infantryKinds()) {
+        const std::string& name = kind.entry.name;
+        if (!writeBytesFile(folder + "/" + name + ".rs2",
+                            writeSoldierSprites(drawSoldierBlocks(badgeOf(kind.entry.type)))) ||
+            !writer.writeDesc("units", name, kind.lines))
+            return false;
+        units.push_back(kind.entry);
+    }
+    return true;
+}

@@ -1,0 +1,264 @@
+#include "tools/desc/static_descriptions.h"
+
+#include "tools/sprite/col_writer.h"
+#include "tools/sprite/para_pack_writer.h"
+#include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/sprite_pack_writer.h"
+
+#include <cmath>
+
+namespace {
+constexpr int32_t DIRECTIONS = 32;
+constexpr double TURN = 2.0 * 3.14159265358979323846;
+constexpr int32_t HALF = 6; // small pictures are 13 x 13 pixels around their centre
+constexpr int32_t WEAPON_RADIUS = 8;
+constexpr uint32_t SANDBAG_RGB = 0x9C8A5A;
+constexpr uint32_t GUN_RGB = 0x404040;
+constexpr uint32_t FLASH_RGB = 0xFFD040;
+constexpr uint32_t CRATE_RGB = 0x8A6030;
+constexpr uint32_t CANOPY_RGB = 0xE0E0D0;
+constexpr uint32_t CORD_RGB = 0x606060;
+constexpr uint32_t SOLDIER_RGB = 0x506030;
+constexpr uint32_t HULL_RGB = 0x505848;
+constexpr uint32_t ROOF_RGB = 0x384030;
+constexpr uint32_t SHADOW_RGB = 0x000000;
+constexpr uint32_t EMBRASURE_RGB = 0x202020;
+constexpr uint32_t LID_RGB = 0x5A3A18;
+constexpr int32_t WAGON_WIDTH = 100;
+constexpr int32_t WAGON_HEIGHT = 40;
+constexpr int32_t TURRET_GROUPS = 4; // 4 x 32 directions: standing, firing, two recoil steps
+
+struct Drawn {
+    SpritePicture picture;
+    bool shadow;
+    int32_t hotX;
+    int32_t hotY;
+};
+
+Drawn centred(SpritePicture picture, bool shadow = false) {
+    const int32_t hotX = picture.width / 2;
+    const int32_t hotY = picture.height / 2;
+    return {std::move(picture), shadow, hotX, hotY};
+}
+
+// Encodes the pictures with one palette of their colours (shadows take none); the palette's colour
+// file goes to `col`.
+std::vector<std::vector<uint8_t>> encodeAll(const std::vector<Drawn>& drawn, std::vector<uint8_t>& col) {
+    std::vector<const SpritePicture*> coloured;
+    for (const Drawn& d : drawn)
+        if (!d.shadow)
+            coloured.push_back(&d.picture);
+    const SpritePalette palette = buildSpritePalette(coloured);
+    std::vector<std::vector<uint8_t>> items;
+    for (const Drawn& d : drawn) {
+        SpriteEncodeOptions options;
+        options.encoding = d.shadow ? SpriteEncoding::SHADOW : SpriteEncoding::RLE7;
+        options.palette = &palette;
+        options.hotX = d.hotX;
+        options.hotY = d.hotY;
+        items.push_back(encodeSpriteFrame(d.picture, options));
+    }
+    col = writeCol(palette);
+    return items;
+}
+
+// A line of `length` pixels from (cx, cy) along the direction, the height halved for the slanted view.
+void drawLine(SpritePicture& picture, int32_t cx, int32_t cy, int32_t direction, int32_t length,
+              uint32_t rgb) {
+    const double angle = TURN * direction / DIRECTIONS;
+    for (int32_t step = 0; step <= length; ++step) {
+        const auto x = static_cast<int32_t>(std::lround(cx + step * std::cos(angle)));
+        const auto y = static_cast<int32_t>(std::lround(cy + step * std::sin(angle) / 2));
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+            picture.at(x, y) = rgb;
+    }
+}
+
+void fillBox(SpritePicture& picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t rgb) {
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            picture.at(x, y) = rgb;
+}
+
+// A ring of sandbags with the gun pointing along the direction; firing adds a flash at the muzzle.
+SpritePicture nestPicture(int32_t direction, bool firing) {
+    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
+    for (int32_t d = 0; d < DIRECTIONS; d += 2)
+        drawLine(picture, HALF, HALF, d, HALF - 1, SANDBAG_RGB);
+    fillBox(picture, HALF - 2, HALF - 1, HALF + 2, HALF + 1, EMBRASURE_RGB);
+    drawLine(picture, HALF, HALF, direction, HALF, GUN_RGB);
+    if (firing)
+        drawLine(picture, HALF, HALF, direction, HALF, FLASH_RGB);
+    return picture;
+}
+
+SpritePicture cratePicture() {
+    SpritePicture picture(9, 7);
+    fillBox(picture, 1, 1, 7, 5, CRATE_RGB);
+    drawLine(picture, 1, 3, 0, 6, LID_RGB);
+    return picture;
+}
+
+SpritePicture flatShadow(int32_t width, int32_t height) {
+    SpritePicture picture(width, height);
+    const double rx = width / 2.0;
+    const double ry = height / 2.0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double dx = (x + 0.5 - rx) / rx;
+            const double dy = (y + 0.5 - ry) / ry;
+            if (dx * dx + dy * dy <= 1.0)
+                picture.at(x, y) = SHADOW_RGB;
+        }
+    return picture;
+}
+
+// A canopy over a hanging soldier; later frames swing it a little.
+SpritePicture jumperPicture(int32_t frame) {
+    SpritePicture picture(11, 15);
+    const int32_t swing = frame % 2;
+    fillBox(picture, 1 + swing, 0, 9 - 1 + swing, 2, CANOPY_RGB);
+    drawLine(picture, 5, 3, 8, 8, CORD_RGB);
+    fillBox(picture, 4, 11, 6, 14, SOLDIER_RGB);
+    return picture;
+}
+
+// The wagon body seen from one of its 7 views: a hull with a roof, the roof shifted by the view.
+SpritePicture wagonPicture(int32_t view) {
+    SpritePicture picture(WAGON_WIDTH / 4, WAGON_HEIGHT / 4);
+    fillBox(picture, 0, 2, picture.width - 1, picture.height - 1, HULL_RGB);
+    fillBox(picture, 2 + view % 3, 0, picture.width - 4 + view % 3, 3, ROOF_RGB);
+    return picture;
+}
+
+SpritePicture turretPicture(int32_t direction, int32_t group) {
+    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
+    fillBox(picture, HALF - 2, HALF - 2, HALF + 2, HALF + 2, HULL_RGB);
+    drawLine(picture, HALF, HALF, direction, HALF - group % 2, GUN_RGB);
+    if (group == 1)
+        drawLine(picture, HALF, HALF, direction, HALF, FLASH_RGB);
+    return picture;
+}
+
+HugeRecordPoints place(int32_t x, int32_t y) {
+    return {.at = {x, y}, .arcFrom = {x, y}, .arcTo = {x, y}};
+}
+
+struct StaticKind {
+    const char* type;
+    const char* name;
+    std::vector<std::string> lines;
+};
+
+std::vector<StaticKind> staticKinds() {
+    return {
+        {"machine",
+         "mgnest",
+         {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", "file mgnest", "art art",
+          "health 40", "sight 5 7", "targettype gun", "gunturndelay 2", "aninum 1", "crew_number 1",
+          "shot_id bullet", "shot_damage 5 8", "shot_range 4 6", "shot_burstshots 3 5"}},
+        {"crate",
+         "supply",
+         {"- supply crate", "name Supply crate", "shortname Crate", "art mgnest", "ani 64", "health 10",
+          "stock 20"}},
+        {"para",
+         "jumper",
+         {"- paratrooper", "name Paratrooper", "shortname Para", "file jumper", "art art", "paraframedelay 3",
+          "paraanicenter 7", "fallspeed 0.5", "health 3"}},
+        {"house", "cottage", {"- house", "name Cottage", "shortname House", "health 200", "crew_number 4"}},
+        {"portal",
+         "bunkergate",
+         {"- portal", "name Bunker gate", "shortname Gate", "health 300", "crew_number 8"}},
+        {"turret",
+         "wagonturret",
+         {"- wagon turret", "name Wagon turret", "shortname Turret", "file wagonturret", "health 50",
+          "turndelay 2 3", "turret_type atg", "shot1_id shell", "shot1_damage 30 40", "shot1_range 6 9",
+          "shot2_id bullet", "shot2_range 3 5"}},
+        {"huge",
+         "armwagon",
+         {"- armoured wagon", "name Armoured wagon", "shortname Wagon", "file armwagon", "art art",
+          "health 400", "targettype tank", "crew_number 2", "turret_0_unit wagonturret",
+          "turret_0_defaultdir 8", "engine 0.5 0.25", "speedfactor 1.5", "fixrailtime 40", "fixrailradius 3",
+          "anifixrail 1 2 6", "anifixrail 2 3", "expa_crush 10 20"}},
+    };
+}
+} // namespace
+
+std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
+    std::vector<Drawn> drawn;
+    for (int32_t i = 0; i < STATIC_MACHINE_CRATE_PICTURE; ++i)
+        drawn.push_back(centred(nestPicture(i % DIRECTIONS, i >= DIRECTIONS)));
+    drawn.push_back(centred(cratePicture()));
+    drawn.push_back(centred(flatShadow(9, 4), true));
+    return writeSpritePack(encodeAll(drawn, col));
+}
+
+std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
+    std::vector<Drawn> drawn;
+    for (int32_t frame = 0; frame < STATIC_PARA_FRAMES; ++frame) {
+        drawn.push_back(centred(jumperPicture(frame)));
+        drawn.push_back(centred(flatShadow(7, 3), true));
+    }
+    return writeParaPack(encodeAll(drawn, col));
+}
+
+std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col) {
+    std::vector<Drawn> drawn;
+    for (int32_t view = 0; view < STATIC_HUGE_SPRITES; ++view)
+        drawn.push_back(centred(wagonPicture(view)));
+    return writeSpritePack(encodeAll(drawn, col));
+}
+
+std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col) {
+    std::vector<Drawn> drawn;
+    for (int32_t i = 0; i < STATIC_TURRET_SPRITES; ++i)
+        drawn.push_back(centred(turretPicture(i % DIRECTIONS, i / DIRECTIONS % TURRET_GROUPS)));
+    return writeSpritePack(encodeAll(drawn, col));
+}
+
+HugeHotFile hugeWagonHot() {
+    HugeHotFile hot;
+    hot.hotValue = 1;
+    hot.boxA = WAGON_WIDTH;
+    hot.boxB = 0;
+    hot.boxC = 0;
+    hot.boxD = WAGON_HEIGHT;
+    hot.front = {40, 0};
+    hot.rear = {-40, 0};
+    hot.places = {place(-20, -4), place(-10, -4), place(10, -4), place(20, -4)};
+    // The turret covers the front half: its arc runs from one side of the wagon to the other.
+    hot.turrets = {{.at = {0, -8}, .arcFrom = {-16, -8}, .arcTo = {16, -8}}};
+    hot.lists[0] = {{-30, 6}, {30, 6}};
+    hot.lists[1] = {{0, 10}};
+    hot.lists[2] = {{0, -12}};
+    return hot;
+}
+
+bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder,
+                             std::vector<DescListEntry>& units) {
+    const std::string base = folder + "/";
+    std::vector<uint8_t> col;
+    bool ok =
+        writeBytesFile(base + "mgnest.pck", machineSpritePack(col)) && writeColFile(base + "mgnest.col", col);
+    ok = ok && writeBytesFile(base + "mgnest.hot", writeUnitHot({circlePointTable(WEAPON_RADIUS),
+                                                                 circlePointTable(WEAPON_RADIUS)}));
+    ok = ok && writeBytesFile(base + "jumper.pck", paraSpritePack(col)) &&
+         writeColFile(base + "jumper.col", col);
+    const HugeHotFile wagon = hugeWagonHot();
+    ok = ok && writeBytesFile(base + "armwagon.inf", writeHugeInf(hugeInfCountsOf(wagon, 2))) &&
+         writeBytesFile(base + "armwagon.hot", writeHugeHot(wagon));
+    ok = ok && writeBytesFile(base + "armwagon.pck", hugeSpritePack(col)) &&
+         writeColFile(base + "armwagon.col", col);
+    ok = ok && writeBytesFile(base + "wagonturret.inf", writeTurretInf(1)) &&
+         writeBytesFile(base + "wagonturret.hot", writeUnitHot({circlePointTable(HALF)}));
+    ok = ok && writeBytesFile(base + "wagonturret.pck", turretSpritePack(col)) &&
+         writeColFile(base + "wagonturret.col", col);
+    if (!ok)
+        return false;
+    for (const StaticKind& kind : staticKinds()) {
+        if (!writer.writeDesc("units", kind.name, kind.lines))
+            return false;
+        units.push_back({kind.type, kind.name});
+    }
+    return true;
+}

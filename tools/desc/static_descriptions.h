@@ -1,0 +1,35 @@
+#pragma once
+// The kinds of the basic descriptions that do not drive: an emplacement ("mgnest"), a supply crate
+// drawn with the emplacement's crate pictures ("supply"), a paratrooper ("jumper"), a house
+// ("cottage"), a portal ("bunkergate"), an armoured wagon ("armwagon") and the turret it carries
+// ("wagonturret"), with their generated graphics files. The soldiers they name are the description
+// "art" written with the infantry, which the merged list must name before them; their weapons fire
+// the basic shots "bullet" and "shell".
+#include "tools/desc/desc_writer.h"
+#include "tools/sprite/huge_info_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The emplacement's sprite entries: 64 weapon pictures by direction (32 standing, 32 firing), then a
+// crate and its shadow.
+constexpr int32_t STATIC_MACHINE_SPRITES = 66;
+constexpr int32_t STATIC_MACHINE_CRATE_PICTURE = 64;
+constexpr int32_t STATIC_PARA_FRAMES = 4;
+constexpr int32_t STATIC_HUGE_SPRITES = 7;
+constexpr int32_t STATIC_TURRET_SPRITES = 128;
+
+// Packs of the kinds; each one's colour file goes to `col`.
+std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col);
+std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col);
+std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col);
+std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col);
+// The armoured wagon's information: two crew places, two rider places, one turret and the three
+// point lists over a box of 100 x 40 pixels.
+HugeHotFile hugeWagonHot();
+
+// Writes the seven descriptions and their graphics files into the game folder and appends their list
+// entries to `units` (the turret before the wagon that names it); false when a file cannot be written.
+bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder,
+                             std::vector<DescListEntry>& units);

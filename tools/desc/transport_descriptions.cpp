@@ -1,0 +1,183 @@
+#include "tools/desc/transport_descriptions.h"
+
+#include "tools/sprite/col_writer.h"
+#include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/sprite_pack_writer.h"
+
+#include <cmath>
+
+namespace {
+constexpr int32_t DIRECTIONS = 32;
+constexpr int32_t HALF = 5; // pictures are 11 x 11 pixels around the vehicle's centre
+constexpr double TURN = 2.0 * 3.14159265358979323846;
+constexpr uint32_t WHEEL_RGB = 0x202020;
+constexpr uint32_t CAB_RGB = 0xC0C0A0;
+constexpr int32_t HITCH_RADIUS = 8;
+constexpr int32_t RIDER_RADIUS = 3;
+constexpr int32_t ROCKET_RADIUS = 2;
+constexpr int32_t JEEP_RIDER_TABLES = 4;
+constexpr int32_t KATYA_ROCKETS = 8;
+
+constexpr uint32_t VAN_RGB = 0x708868;
+constexpr uint32_t LORRY_RGB = 0x606848;
+constexpr uint32_t JEEP_RGB = 0x78804C;
+constexpr uint32_t KATYA_RGB = 0x585E40;
+
+// The body along the direction (its length shrinks as the view slants), the cab at its front end;
+// later groups darken the wheels' place a little so that frames differ.
+SpritePicture vehiclePicture(int32_t direction, int32_t group, uint32_t bodyRgb) {
+    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
+    const double angle = TURN * direction / DIRECTIONS;
+    const double dx = std::cos(angle);
+    const double dy = std::sin(angle) / 2; // the ground is seen at a slant
+    for (int32_t step = -(HALF - 1); step <= HALF - 1; ++step) {
+        const auto x = static_cast<int32_t>(std::lround(HALF + step * dx));
+        const auto y = static_cast<int32_t>(std::lround(HALF + step * dy));
+        picture.at(x, y) = step >= HALF - 2 ? CAB_RGB : bodyRgb;
+        if (y + 1 < picture.height && step % 3 == group % 3)
+            picture.at(x, y + 1) = WHEEL_RGB;
+    }
+    return picture;
+}
+
+struct TransportKind {
+    const char* type;
+    const char* name;
+    int32_t sprites; // 0: no graphics of its own
+    uint32_t bodyRgb;
+    std::vector<UnitPointTable> hot;
+    std::vector<std::string> lines;
+};
+
+std::vector<UnitPointTable> jeepRiderTables() {
+    std::vector<UnitPointTable> tables;
+    for (int32_t t = 0; t < JEEP_RIDER_TABLES; ++t)
+        tables.push_back(circlePointTable(RIDER_RADIUS, t * DIRECTIONS / JEEP_RIDER_TABLES));
+    return tables;
+}
+
+// The rocket lorry's launch points: 256 points written as eight tables of 32, entry direction x 8 +
+// rocket; the rockets sit in two rows, each pair a pixel higher on the rail than the one before.
+std::vector<UnitPointTable> katyaLaunchTables() {
+    const UnitPointTable rows[2] = {circlePointTable(ROCKET_RADIUS), circlePointTable(ROCKET_RADIUS + 1)};
+    std::vector<UnitPointTable> tables(KATYA_ROCKETS);
+    for (int32_t entry = 0; entry < DIRECTIONS * KATYA_ROCKETS; ++entry) {
+        const int32_t direction = entry / KATYA_ROCKETS;
+        const int32_t rocket = entry % KATYA_ROCKETS;
+        UnitPoint point = rows[rocket % 2][static_cast<size_t>(direction)];
+        point.y -= rocket / 2;
+        tables[static_cast<size_t>(entry / DIRECTIONS)].push_back(point);
+    }
+    return tables;
+}
+
+std::vector<TransportKind> transportKinds() {
+    return {
+        {"furg",
+         "van",
+         512,
+         VAN_RGB,
+         // The hitch is behind the van.
+         {circlePointTable(HITCH_RADIUS, DIRECTIONS / 2)},
+         {"- van with a ladder", "name Van",         "shortname Van",    "file van",
+          "health 80",           "sight 4 6",        "targettype car",   "engine whell",
+          "movespeed 1.0 1.5",   "turndelay 2 3",    "crew_number 1",    "crew_unit rifleman",
+          "healdelay 40 80",     "expa_heal 1 3",    "havepricep light", "pricepspeed light 0.75",
+          "crewpickupdir 8",     "passpickupdir 16", "haveladder 1",     "laddershowtime 30"}},
+        {"gruz",
+         "lorry",
+         160,
+         LORRY_RGB,
+         {},
+         {"- supply lorry",
+          "name Supply lorry",
+          "shortname Lorry",
+          "file lorry",
+          "health 90",
+          "sight 4 6",
+          "targettype car",
+          "engine whell",
+          "movespeed 0.8 1.2",
+          "turndelay 3 4",
+          "crew_number 1",
+          "crew_unit rifleman",
+          "art art",
+          "anireload 1 2",
+          "anireload 2 6 4",
+          "anibuildez1 1 6",
+          "anibuildez2 2 6",
+          "anifixmost 1 2",
+          "anibuildpont 2 2",
+          "ez1 1 2",
+          "ez2 3",
+          "ez1buildtime 100 150",
+          "ez1buildcost 5",
+          "pontbuildtime 200 300",
+          "pontbuildcost 20",
+          "scanrange 3",
+          "ammoregendelay 10 20 30 40",
+          "expa_reload 1 2",
+          "fixrailcost 10",
+          "fixrailtime 120",
+          "fixrailradius 2"}},
+        {"jeep",
+         "jeep",
+         160,
+         JEEP_RGB,
+         jeepRiderTables(),
+         {"- jeep", "name Jeep", "shortname Jeep", "file jeep", "health 40", "sight 5 7", "targettype car",
+          "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1", "crew_unit rifleman"}},
+        {"katya",
+         "katyusha",
+         256,
+         KATYA_RGB,
+         katyaLaunchTables(),
+         {"- rocket lorry",    "name Rocket lorry", "shortname Rockets",   "file katyusha",
+          "health 70",         "sight 4 6",         "targettype car",      "engine whell",
+          "movespeed 0.8 1.2", "turndelay 3 4",     "crew_number 2",       "crew_unit rifleman",
+          "siegespeed 4",      "katyatypegaub 1",   "shot_id rocket",      "shot_damage 60 90",
+          "shot_range 12 20",  "shot_deadzone 4 4", "shot_burstshots 8 8", "shot_reloadtime 400 500"}},
+        {"plane",
+         "airplane",
+         0,
+         0,
+         {},
+         {"- aeroplane on the airfield", "name Aeroplane", "shortname Plane", "health 60", "sight 3 4",
+          "targettype air", "engine whell", "movespeed 0.5 1.0", "planeform scout", "reloadtime 200",
+          "bigpressrange 1", "collisionexplosion bigboom"}},
+    };
+}
+} // namespace
+
+std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
+    std::vector<SpritePicture> pictures;
+    for (int32_t i = 0; i < count; ++i)
+        pictures.push_back(vehiclePicture(i % DIRECTIONS, i / DIRECTIONS, bodyRgb));
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> items = encodeWithSharedPalette(pictures, HALF, HALF, palette);
+    col = writeCol(palette);
+    return writeSpritePack(items);
+}
+
+bool writeTransportGraphics(const std::string& folder, const std::string& file, int32_t count,
+                            uint32_t bodyRgb, const std::vector<UnitPointTable>& hot) {
+    std::vector<uint8_t> col;
+    const std::vector<uint8_t> pack = transportSpritePack(count, bodyRgb, col);
+    const std::string base = folder + "/" + file;
+    if (!hot.empty() && !writeBytesFile(base + ".hot", writeUnitHot(hot)))
+        return false;
+    return writeBytesFile(base + ".pck", pack) && writeColFile(base + ".col", col);
+}
+
+bool writeTransportDescriptions(const DescWriter& writer, const std::string& folder,
+                                std::vector<DescListEntry>& units) {
+    for (const TransportKind& kind : transportKinds()) {
+        if (kind.sprites > 0 &&
+            !writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot))
+            return false;
+        if (!writer.writeDesc("units", kind.name, kind.lines))
+            return false;
+        units.push_back({kind.type, kind.name});
+    }
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The transport kinds of the basic descriptions: a van with a ladder ("van"), a supply lorry
+// ("lorry"), a jeep ("jeep"), a rocket lorry ("katyusha") and an aeroplane on the ground ("airplane"),
+// each with its generated graphics (the aeroplane has none of its own: it is drawn by its aircraft,
+// the basic "avia" description "scout"). The lorry's workers are the description "art", written with
+// the infantry; the rocket lorry fires the basic shot "rocket".
+#include "tools/desc/desc_writer.h"
+#include "tools/sprite/unit_info_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A pack of `count` small vehicle pictures, 32 directions per group, in the body colour; the colour
+// file goes to `col`.
+std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col);
+// "<file>.col", "<file>.pck" of `count` pictures and, when `hot` has tables, "<file>.hot" in the
+// folder; false when a file cannot be written.
+bool writeTransportGraphics(const std::string& folder, const std::string& file, int32_t count,
+                            uint32_t bodyRgb, const std::vector<UnitPointTable>& hot);
+
+// Writes the five descriptions and their graphics files into the game folder and appends their list
+// entries to `units`; false when a file cannot be written.
+bool writeTransportDescriptions(const DescWriter& writer, const std::string& folder,
+                                std::vector<DescListEntry>& units);

@@ -1,0 +1,34 @@
+#pragma once
+// Writes the graphics of soldier descriptions: "<file>.rs2", 80 sprite blocks (block
+// (animation x 2 + crouched) x 8 + direction, animations stop, fire, run, throw, die), each a u32
+// sprite count, a u32 block size and the block's bytes, which begin with the count u32 offsets of its
+// frames measured from the block's start; and "sold.pl", the one palette of every soldier kind (256
+// little-endian 5-6-5 colours). Frames are 7-bit palette frames whose indices refer to that palette.
+#include "tools/sprite/sprite_palette.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int32_t SOLDIER_FILE_BLOCKS = 80;
+
+// The encoded frames of one block.
+using SoldierSpriteBlock = std::vector<std::vector<uint8_t>>;
+
+// The file of the blocks; throws std::invalid_argument unless there are exactly 80.
+std::vector<uint8_t> writeSoldierSprites(const std::vector<SoldierSpriteBlock>& blocks);
+
+// The fixed palette that every generated soldier frame uses.
+const SpritePalette& soldierPalette();
+// "sold.pl": the soldier palette as a colour file.
+std::vector<uint8_t> writeSoldierPalette();
+
+// Generated soldier pictures: a small figure per direction, standing or crouched, a few frames per
+// animation (the "die" frames end lying down); the badge colour tells the kinds apart and must be one
+// of the palette's colours.
+std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb);
+
+// Badge colours of the palette.
+constexpr uint32_t SOLDIER_BADGE_RIFLE = 0x405020;
+constexpr uint32_t SOLDIER_BADGE_MEDIC = 0xF0F0F0;
+constexpr uint32_t SOLDIER_BADGE_MINER = 0xC08020;
+constexpr uint32_t SOLDIER_BADGE_CREW = 0x304060;
