@@ -8,6 +8,7 @@
 // and then checked as any other file.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Stream;
 struct SpriteFrame;
@@ -65,6 +66,9 @@ int32_t KZ_rs2_readRecord(const char* name, int32_t index, void* buffer, int32_t
 uint32_t KZ_rs2_loadRecords(Stream& stream, uint8_t** records, const uint8_t* wanted, int32_t count);
 // Reads a plain disk file, bypassing the file index; the bytes read, -1 when it cannot be read.
 int32_t readFileBytes(const char* name, int32_t offset, void* buffer, int32_t count);
+// The whole file through the file index, read to its end (a gzip-packed file tells no size); false
+// when it cannot be opened (reported) or read whole ("Damaged file").
+[[nodiscard]] bool readWholeFile(const char* name, std::vector<uint8_t>& bytes);
 // Shows "Damaged file %s\n" under "KZFILE": the file is there, but its bytes cannot be read whole.
 void reportDamagedFile(const char* name);
 

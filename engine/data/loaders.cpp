@@ -9,6 +9,8 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/error_box.h"
 
+#include "engine/file/resource_stream.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@ namespace {
 constexpr const char* KZFILE = "KZFILE";
 constexpr const char* FILE_NOT_FOUND = "File not found %s\n";
 constexpr const char* DAMAGED_FILE = "Damaged file %s\n";
+constexpr uint32_t WHOLE_FILE_CHUNK_BYTES = 4096; // read at a time from a file of unknown size
 
 // A data file opened for a loader: the resource stream itself, or for a gzip-packed file its content
 // inflated into memory, so that every loader knows the size and checks against it the same way.
@@ -339,4 +342,24 @@ int32_t readFileBytes(const char* name, int32_t offset, void* buffer, int32_t co
         return -1; // the caller's buffer size is not known: a whole-file read has no place here
     FileStream stream;
     return readNamedFile(stream, name, offset, buffer, count, count);
+}
+
+bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
+    ResourceStream stream;
+    if (KZ_file_open(fileName, stream, FILE_OPEN_SHOW_ERROR) == 0)
+        return false;
+    // A gzip-packed file tells no size: it is read to its end.
+    bytes.clear();
+    uint8_t chunk[WHOLE_FILE_CHUNK_BYTES];
+    for (;;) {
+        const int32_t got = stream.read(chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (stream.failed()) {
+        reportDamagedFile(fileName);
+        return false;
+    }
+    return true;
 }

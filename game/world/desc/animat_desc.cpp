@@ -24,7 +24,6 @@
 namespace {
 constexpr char ANIMATION_TAG[] = "ANIMATION";
 constexpr int32_t FILE_NAME_SIZE = ANI_NAME_SIZE + 8;
-constexpr uint32_t READ_CHUNK_BYTES = 4096; // bytes read at a time from a file of unknown size
 
 // The DrawTable routines and palettes of the format codes.
 constexpr int32_t DRAW_SLOT_PLAIN = 32;
@@ -58,27 +57,6 @@ uint32_t g_animatFrames = 0;
 
 void fileNameOf(const AniFile& file, const char* extension, char (&out)[FILE_NAME_SIZE]) {
     std::snprintf(out, sizeof out, "%s.%s", file.name, extension);
-}
-
-// The whole file through the file index; false when it cannot be opened (reported) or read whole.
-bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
-    ResourceStream stream;
-    if (KZ_file_open(fileName, stream, FILE_OPEN_SHOW_ERROR) == 0)
-        return false;
-    // A gzip-packed file tells no size: it is read to its end.
-    bytes.clear();
-    uint8_t chunk[READ_CHUNK_BYTES];
-    for (;;) {
-        const int32_t got = stream.read(chunk, sizeof chunk);
-        if (got <= 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (stream.failed()) {
-        reportDamagedFile(fileName);
-        return false;
-    }
-    return true;
 }
 
 // Frames per variant and the ticks of one play: the longest play whose frames do not pass the

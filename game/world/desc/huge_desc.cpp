@@ -241,6 +241,21 @@ bool acquireSharedSprites(CData& data, const SpriteFrame** sprites, int32_t coun
     return true;
 }
 
+// The sprites of a train, ship or turret: the information files first when they were not read, then
+// a reference on the shared block, once; borrowers are told either way.
+template <class D> bool loadSharedSprites(D& desc, int32_t count) {
+    if (desc.data == nullptr && !desc.loadInfo())
+        return false;
+    if (!desc.holdsData) {
+        if (!acquireSharedSprites(*desc.data, desc.sprites, count))
+            return false;
+        desc.holdsData = true;
+        desc.spritesLoaded = 1;
+    }
+    announceUnitGraphics(desc);
+    return true;
+}
+
 // Drops what a description holds of its shared graphics.
 void dropSharedGraphics(CData*& data, bool& holdsData, UnitGraphics& colours, const SpriteFrame** sprites,
                         int32_t count) {
@@ -437,16 +452,7 @@ bool HugeDesc::loadInfo() {
 }
 
 bool HugeDesc::loadSprites() {
-    if (data == nullptr && !loadInfo())
-        return false;
-    if (!holdsData) {
-        if (!acquireSharedSprites(*data, sprites, HUGE_SPRITE_COUNT))
-            return false;
-        holdsData = true;
-        spritesLoaded = 1;
-    }
-    announceUnitGraphics(*this);
-    return true;
+    return loadSharedSprites(*this, HUGE_SPRITE_COUNT);
 }
 
 void HugeDesc::freeGraphics() {
@@ -556,16 +562,7 @@ bool TurretDesc::loadInfo() {
 }
 
 bool TurretDesc::loadSprites() {
-    if (data == nullptr && !loadInfo())
-        return false;
-    if (!holdsData) {
-        if (!acquireSharedSprites(*data, sprites, TURRET_SPRITE_COUNT))
-            return false;
-        holdsData = true;
-        spritesLoaded = 1;
-    }
-    announceUnitGraphics(*this);
-    return true;
+    return loadSharedSprites(*this, TURRET_SPRITE_COUNT);
 }
 
 void TurretDesc::freeGraphics() {

@@ -23,7 +23,6 @@ constexpr int32_t SIGHT_MAX = 31;
 constexpr int32_t DEGREES_PER_TURN = 360;
 constexpr int32_t TURN_UNITS = 256;
 constexpr int ANIM_SPEED_SHIFT = 4; // a walking speed in 1/256 cells per tick over 16: a frame delay
-constexpr uint32_t READ_CHUNK_BYTES = 4096;
 constexpr uint32_t OFFSET_BYTES = 4;
 constexpr uint32_t COLOUR_SCHEME_MASK = 0xF;
 constexpr uint32_t DIRECTION_MASK = 0x7;
@@ -127,27 +126,6 @@ int32_t saturatedAdd(int32_t value, int32_t addend) {
     const int64_t sum = int64_t{value} + addend;
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-// The whole file through the file index; false when it cannot be opened (reported) or read whole.
-bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
-    ResourceStream stream;
-    if (KZ_file_open(fileName, stream, FILE_OPEN_SHOW_ERROR) == 0)
-        return false;
-    // A gzip-packed file tells no size: it is read to its end.
-    bytes.clear();
-    uint8_t chunk[READ_CHUNK_BYTES];
-    for (;;) {
-        const int32_t got = stream.read(chunk, sizeof chunk);
-        if (got <= 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (stream.failed()) {
-        reportDamagedFile(fileName);
-        return false;
-    }
-    return true;
 }
 
 void freeSpriteBlocks(SoldierSprites& sprites) {
