@@ -10,6 +10,7 @@
 #include "engine/log/error_box.h"
 
 #include "engine/file/resource_stream.h"
+#include "engine/file/stream_copy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* KZFILE = "KZFILE";
 constexpr const char* FILE_NOT_FOUND = "File not found %s\n";
 constexpr const char* DAMAGED_FILE = "Damaged file %s\n";
-constexpr uint32_t WHOLE_FILE_CHUNK_BYTES = 4096; // read at a time from a file of unknown size
 
 // A data file opened for a loader: the resource stream itself, or for a gzip-packed file its content
 // inflated into memory, so that every loader knows the size and checks against it the same way.
@@ -349,15 +349,7 @@ bool readWholeFile(const char* fileName, std::vector<uint8_t>& bytes) {
     if (KZ_file_open(fileName, stream, FILE_OPEN_SHOW_ERROR) == 0)
         return false;
     // A gzip-packed file tells no size: it is read to its end.
-    bytes.clear();
-    uint8_t chunk[WHOLE_FILE_CHUNK_BYTES];
-    for (;;) {
-        const int32_t got = stream.read(chunk, sizeof chunk);
-        if (got <= 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (stream.failed()) {
+    if (!readStreamToEnd(stream, bytes)) {
         reportDamagedFile(fileName);
         return false;
     }

@@ -83,3 +83,16 @@ int32_t copyFile(const char* sourceName, const Stream& sourcePrototype, const ch
     source->close();
     return copied;
 }
+
+bool readStreamToEnd(Stream& stream, std::vector<uint8_t>& bytes) {
+    constexpr uint32_t CHUNK_BYTES = 4096;
+    bytes.clear();
+    uint8_t chunk[CHUNK_BYTES];
+    for (;;) {
+        const int32_t got = stream.read(chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return !stream.failed();
+}

@@ -3,6 +3,7 @@
 #include "engine/file/stream.h"
 
 #include <cstdint>
+#include <vector>
 
 // Failure results of the copy helpers (a copy that succeeds returns the bytes copied).
 constexpr int32_t COPY_SOURCE_FAILED = -1;      // the source could not be opened
@@ -24,3 +25,6 @@ int32_t copyFile(const char* sourceName, const Stream& sourcePrototype, const ch
 // The same from a source that is already open; the source stays open.
 int32_t copyStreamToFile(Stream& source, const char* destinationName, const Stream& destinationPrototype,
                          int32_t count);
+// Reads the open stream from where it stands to its end into bytes (a gzip stream tells no size); false
+// when the stream reports damage, and then bytes hold what was read.
+[[nodiscard]] bool readStreamToEnd(Stream& stream, std::vector<uint8_t>& bytes);

@@ -72,6 +72,9 @@ void stop();
 
 // A unit died: the game mode counts the loss of its owner and the kill of its last attacker.
 void creditUnitKill(const Unit& unit);
+// Reads the mission's support entries ("XCHNG\TOGAME\mis_support") after the mission's units; false
+// when the file is missing (the mission load then fails).
+[[nodiscard]] bool loadSupport();
 // Frees the support entries of the mission.
 void freeSupport();
 // Calls visit with the unit description of every line of the mission's support entries and of each
@@ -99,6 +102,8 @@ namespace MissionStats {
 void countManned(uint32_t owner, uint8_t squad, int32_t zone);
 // One unit without crew and passengers of an owner and mission group.
 void countUnmanned(uint32_t owner, uint8_t squad);
+// The census count of a player's units in a map zone.
+int32_t unitsInZone(uint32_t player, int32_t zone);
 } // namespace MissionStats
 
 // The forces each player carries to the next mission.

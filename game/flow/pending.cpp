@@ -2,6 +2,7 @@
 #include "game/flow/flow.h"
 
 #include "engine/log/error_box.h"
+#include "game/world/map/map_zones.h"
 
 bool CGameSingle::load() {
     return true;
@@ -45,7 +46,9 @@ bool CGameFlags::afterStart() {
 void CGameFlags::frame() {}
 void CGameFlags::shutdown() {}
 
+// The scripts name places by zone: the zone bounds come first, even before scripts exist.
 bool MissionScripts::init() {
+    computeZoneBounds();
     return true;
 }
 void MissionScripts::start() {}
@@ -89,12 +92,20 @@ void CommandQueue::forgetUnit(uint16_t) {}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}
+// No census is taken yet: no zone holds counted units.
+int32_t MissionStats::unitsInZone(uint32_t, int32_t) {
+    return 0;
+}
 void ForceList::addUnit(uint32_t, const Unit&) {}
 // No forces are carried yet, so no stored soldier joins them.
 void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
 // The game modes do not count losses yet: a killed occupant is not counted.
 void CGame::creditOccupantKill(const Unit&, const SoldierRecord&) {}
 void CGame::creditRecordKill(const Avia*, uint32_t, const SoldierRecord&) {}
+// Support entries are not read yet: a mission has none, and nothing that relies on one can call it.
+bool loadSupport() {
+    return true;
+}
 // No support is read yet: nothing to free.
 void freeSupport() {}
 // No support entry is read yet: there is no description to visit.

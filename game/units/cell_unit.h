@@ -33,6 +33,7 @@ class CellUnit : public Unit {
     void placeOnGrid() override;
     void removeFromGrid() override;
     void initFromRecord(const UnitInitRecord& record) override;
+    void setupFromMapRecord(const MissionUnitRecord& record) override; // on its half-cell's centre
     void putOnMap() override;
     void takeOffMap(bool quiet) override;
     void onOwnerChanged(uint32_t newOwner) override;

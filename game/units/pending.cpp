@@ -5,15 +5,6 @@
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
 
-// The mission's units are not read yet: a mission starts without units.
-bool loadMissionUnits() {
-    return true;
-}
-// Entry points are not read yet: no player has one.
-bool playerEntryCorner(uint32_t, int32_t&, int32_t&) {
-    return false;
-}
-
 // Unit operations whose root behaviour belongs to the movement, hits and morale, crew, fire, map
 // presence, view and savegame parts.
 int32_t Unit::marchSpeed() {
@@ -47,12 +38,6 @@ void Unit::updateOwnStatus(int32_t) {}
 bool Unit::load(Stream&) {
     return false;
 }
-void Unit::setupFromMapRecord(const MissionUnitRecord&) {}
-void Unit::setupFromMapRecordAt(const MissionUnitRecord&, int32_t, int32_t, int32_t) {}
-void Unit::addMapPassenger(const uint8_t*) {}
-void Unit::addPassengerRecord(const uint8_t*, const UnitDesc*) {}
-void Unit::addMapCrew(const uint8_t*) {}
-void Unit::addCrewRecord(const uint8_t*, const UnitDesc*) {}
 void Unit::aiTick(int32_t) {}
 bool Unit::save(Stream&) {
     return false;

@@ -22,6 +22,7 @@ struct SoundRef;
 struct TargetQuery;
 struct UnitStatusInfo;
 struct UnitDescShot;
+struct MissionSoldierRecord;
 struct MissionUnitRecord;
 
 // State bits.
@@ -232,10 +233,11 @@ class Unit {
     virtual void setupFromMapRecord(const MissionUnitRecord& record);
     virtual void setupFromMapRecordAt(const MissionUnitRecord& record, int32_t x, int32_t y,
                                       int32_t direction);
-    virtual void addMapPassenger(const uint8_t* record);
-    virtual void addPassengerRecord(const uint8_t* record, const UnitDesc* recordDesc);
-    virtual void addMapCrew(const uint8_t* record);
-    virtual void addCrewRecord(const uint8_t* record, const UnitDesc* recordDesc);
+    // The adders take a description whose graphics they may still have to load.
+    virtual void addMapPassenger(const MissionSoldierRecord& record);
+    virtual void addPassengerRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc);
+    virtual void addMapCrew(const MissionSoldierRecord& record);
+    virtual void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc);
     virtual bool isInSquad(uint8_t value);
     virtual void aiTick(int32_t value);
     virtual int32_t currentSpeed();

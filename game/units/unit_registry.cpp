@@ -8,6 +8,7 @@
 #include "game/units/units.h"
 #include "game/view/view.h"
 #include "game/world/desc/unit_desc.h"
+#include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
 

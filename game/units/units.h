@@ -29,5 +29,3 @@ uint16_t hugeUnitNextOnCell(Unit& huge, int32_t x, int32_t y);
 void removeTrampledAnimats(int32_t x, int32_t y);
 // The movement pass, once per world tick after every unit's tick.
 void moveUnits();
-// The first corner (cell) of the entry point that names the player; false when none does.
-[[nodiscard]] bool playerEntryCorner(uint32_t player, int32_t& cellX, int32_t& cellY);

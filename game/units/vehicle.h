@@ -79,6 +79,7 @@ class Vehicle : public Unit {
     void placeOnGrid() override;
     void removeFromGrid() override;
     void initFromRecord(const UnitInitRecord& record) override;
+    void setupFromMapRecord(const MissionUnitRecord& record) override; // on its cell's centre
     void putOnMap() override;
     void takeOffMap(bool quiet) override;
     void tick() override;

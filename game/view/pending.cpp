@@ -84,3 +84,9 @@ bool InterfaceState::isOccupantPending(uint32_t) {
 }
 void FList::removeOwner(uint16_t) {}
 void FList::replaceOwnerId(uint16_t, uint16_t) {}
+
+// The sprite lists are not built yet: nothing is queued, so there is nothing to remove.
+int32_t SpriteLists::add(int32_t, const SpriteListEntry&) {
+    return -1;
+}
+void SpriteLists::removeOwner(uint32_t, uint32_t) {}

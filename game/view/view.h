@@ -80,6 +80,27 @@ void freeWoofers();
 // limits how often).
 void alertUnderAttack(int32_t event, int32_t x, int32_t y);
 
+struct SpriteFrame;
+
+// A map sprite queued in a sprite list: its place on the view (the depth orders it), the key of
+// whoever owns it (so that the owner can take it back), its frame and its palette.
+struct SpriteListEntry {
+    int16_t screenX;
+    int16_t screenY;
+    int16_t depth;
+    uint32_t ownerKey;
+    const SpriteFrame* sprite;
+    const uint16_t* palette; // the address 1 marks a shadow, drawn without palette
+};
+
+// The 16 lists of map sprites of the battlefield view (land objects, mine markers, animations).
+namespace SpriteLists {
+// Queues the entry in list 0..15; its entry number, or -1 when it does not meet the view.
+int32_t add(int32_t list, const SpriteListEntry& entry);
+// Removes every entry of the owner from the lists of the mask (bit i: lists i and i + 8).
+void removeOwner(uint32_t ownerKey, uint32_t listMask);
+} // namespace SpriteLists
+
 // The drawn-items list.
 namespace FList {
 void removeOwner(uint16_t unitId);                   // drops every item of a deleted unit

@@ -49,6 +49,9 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // The demo mission's map and players were loaded, and its end wrote the map state back.
     EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
+    // Two platoons of six units and an abandoned tank; three tanks' and two carriers' crews, and a
+    // squad of four aboard each carrier.
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 13, crew 10, passengers 8")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     RgbImage image;

@@ -6,8 +6,10 @@
 #include "tests/fuzz/fuzz_folder.h"
 #include "tools/audio/wave_writer.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
+#include "tools/mission/unit_files.h"
 #include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/glyph_font_writer.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -254,15 +256,47 @@ NetworkPlayers seedNetworkPlayers() {
     return players;
 }
 
-// Every map file but the airfields, which the loader leaves to the airfield reader, and the players
-// of both kinds of game, as one folder input.
+// Two units of each side, one with a crew and passengers, one of them unknown, and a bad record.
+MissionUnits seedUnits() {
+    MissionUnits mission;
+    const MissionSoldierEntry soldier{.name = "rifleman", .squad = 1, .skillPercent = 40};
+    mission.units.push_back({.name = "apc",
+                             .owner = 0,
+                             .x = 5 * 32 + 16,
+                             .y = 5 * 32 + 16,
+                             .crew = {soldier, soldier},
+                             .passengers = {soldier, soldier, soldier}});
+    mission.units.push_back({.name = "rifleman", .owner = 1, .x = 6 * 32 + 3, .y = 5 * 32 + 20});
+    mission.units.push_back({.name = "tank", .owner = 1, .x = 7 * 32, .y = 5 * 32});
+    mission.units.push_back({.name = "nosuchunit", .owner = 0, .x = 5 * 32, .y = 4 * 32, .crew = {soldier}});
+    return mission;
+}
+
+// Entry points on two edges and one inside, and one airfield.
+void addSeedEntries(MapFiles& map, std::vector<EntryPointRecord>& entries) {
+    entries = {{.x0 = 3, .y0 = 4, .x1 = 6, .y1 = 5, .width = 3},
+               {.x0 = 5, .y0 = map.height - 4, .x1 = 5, .y1 = 4, .width = 2},
+               {.x0 = 6, .y0 = 5, .x1 = 7, .y1 = 3, .width = 1}};
+    AirfieldRecord airfield{.p0x = 4, .p0y = 4, .d0 = 0, .p1x = 7, .p1y = 4, .d1 = 1};
+    airfield.parking[0] = {.x = 5, .y = 5, .value = 1};
+    airfield.parking[1] = {.x = 1, .y = 1, .value = 1};
+    setMapAirfields(map, {airfield});
+}
+
+// Every map file with the mission's units and entry points, and the players of both kinds of game,
+// as one folder input.
 void writeMissionSeeds(const fs::path& root) {
     SeedFolder seeds(root, "mission_fuzz");
     const fs::path folder = fs::temp_directory_path() / ("zqfuzzseeds-mission-" + std::to_string(getpid()));
     fs::remove_all(folder);
     std::string error;
-    if (!writeMapFiles(folder.string(), seedMap(), {{"map_airfields", ExchangeCut::missing()}}, error) ||
-        !writeSinglePlayers(folder.string(), seedSinglePlayers(), ExchangeCut::whole(), error))
+    MapFiles map = seedMap();
+    std::vector<EntryPointRecord> entries;
+    addSeedEntries(map, entries);
+    if (!writeMapFiles(folder.string(), map, {}, error) ||
+        !writeSinglePlayers(folder.string(), seedSinglePlayers(), ExchangeCut::whole(), error) ||
+        !writeMisFlags(folder.string(), entries, ExchangeCut::whole(), error) ||
+        !writeMissionUnits(folder.string(), seedUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error))
         throw std::runtime_error(error);
     seeds.write("single", folderInput(folder));
     if (!writeNetworkPlayers(folder.string(), seedNetworkPlayers(), ExchangeCut::whole(),

@@ -1,8 +1,9 @@
 // Fuzz target of the mission's exchange files as the session start reads them: the players of a
-// single mission and of a network game ("mis_players", "mplay_info"), and the map with its layers,
-// land names, land records, zones, mines and minimap; then the map state written back. Mission
-// containers come from other players: loading must refuse what is damaged, never read out of bounds,
-// overflow or hang.
+// single mission and of a network game ("mis_players", "mplay_info"), the map with its layers, land
+// names, land records, zones, mines, airfields and minimap, the timed mines of the map, the zones'
+// bounds with a few zone queries, the mission's units with their crews and passengers, and the entry
+// points; then the map state written back. Mission containers come from other players: loading must
+// refuse what is damaged, never read out of bounds, overflow or hang.
 //
 // The input is a folder input (see fuzz_folder.h) whose default file is "XCHNG\TOGAME\map_info"; the
 // game folder is the scratch folder. The plane and unit type names resolve against the description
@@ -12,8 +13,12 @@
 
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
+#include "engine/random/random.h"
+#include "game/units/units.h"
 #include "game/world/desc/desc.h"
+#include "game/world/map/entry_points.h"
 #include "game/world/map/map.h"
+#include "game/world/map/map_zones.h"
 #include "game/world/mission/mission.h"
 #include "tools/desc/basic_descriptions.h"
 
@@ -55,6 +60,32 @@ void loadDescriptions(const DescriptionFolder& folder) {
             std::abort();
     }
 }
+// The zones' bounds, and a draw from every pair of neighbouring zone numbers (numbers above 64
+// included): every draw must end.
+void exerciseZones() {
+    computeZoneBounds();
+    syncRandom = 1;
+    for (int32_t n = 0; n < 256; n += 17) {
+        int32_t x = 0;
+        int32_t y = 0;
+        (void)randomCellInZonePair({static_cast<uint8_t>(n), static_cast<uint8_t>(n + 1)}, x, y);
+    }
+}
+
+// Every entry point's cells and zones as the support and the flags mode read them.
+void exerciseEntryPoints() {
+    for (EntryPoint& entry : g_entryPoints) {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t stepX = 0;
+        int32_t stepY = 0;
+        int32_t direction = 0;
+        entry.segmentStart(x, y, stepX, stepY, direction);
+        entry.randomCell(x, y, 1);
+        entry.borderPixel(x, y, direction);
+        entry.collectZones();
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -73,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)loadPlayers(PlayMode::SINGLE);
     if (loadMap()) {
         (void)loadMiniMap();
+        if (initMinesFromMap())
+            tickTimedMines();
+        exerciseZones();
+        if (unitsStart())
+            exerciseEntryPoints();
+        unitsDone();
         saveMapFromGame();
     }
     freeMap();

@@ -4,8 +4,10 @@
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
+#include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
+#include "tools/mission/unit_files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -54,7 +56,8 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 }
 
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
-// waves across the middle, a few trees and a mine known to side 0.
+// waves across the middle, a few trees, a small minefield on each bank, the north bank as zone 1 and
+// the south bank as zone 2, and an airfield in the north-west.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -65,15 +68,80 @@ MapFiles demoMap() {
             map.flags2[cell] = 1; // landing ground everywhere
             if (y == 31 || y == 32)
                 map.flags[cell] = 1u << 15;
+            else
+                map.zones[cell] = y < 31 ? 1 : 2;
         }
     }
-    map.mines[map.cell(20, 20)] = 0x01 | 0x02; // a mine of kind 0, known to side 0
+    // Mine cells: bit 0 mine, bits 1-4 known to sides 0-3, bits 5-6 the kind.
+    map.mines[map.cell(20, 20)] = 0x01 | 0x02;            // a mine of kind 0, known to side 0
+    map.mines[map.cell(21, 20)] = 0x01 | 0x02 | (2 << 5); // one that soldiers set off too
+    map.mines[map.cell(40, 44)] = 0x01 | 0x04;            // the enemy's, known to side 1
+    map.mines[map.cell(41, 44)] = 0x01 | 0x04 | (3 << 5); // a dud: it can only be cleared
     for (const char* name : LAND_TYPE_NAMES)
         map.landNames.emplace_back(name);
     const auto tree = static_cast<uint8_t>(LAND_TREE);
     for (uint16_t at : {10, 14, 18})
         map.objects.push_back({.x = static_cast<uint16_t>(at * 32 + 16), .y = 12 * 32 + 16, .type = tree});
+    AirfieldRecord airfield{.p0x = 8, .p0y = 8, .d0 = 0, .p1x = 16, .p1y = 8, .d1 = 1};
+    for (int32_t place = 0; place < 3; ++place)
+        airfield.parking[static_cast<size_t>(place)] = {.x = 10 + 2 * place, .y = 6, .value = 1};
+    setMapAirfields(map, {airfield});
     return map;
+}
+
+// Entry points: the player's along the north edge, the enemy's along the south edge, and one on the
+// west edge that both may use.
+std::vector<EntryPointRecord> demoEntryPoints() {
+    return {{.x0 = 24, .y0 = 3, .x1 = 28, .y1 = 10, .width = 8},
+            {.x0 = 24, .y0 = DEMO_MAP_SIZE - 4, .x1 = 28, .y1 = DEMO_MAP_SIZE - 11, .width = 8},
+            {.x0 = 3, .y0 = 36, .x1 = 10, .y1 = 40, .width = 6}};
+}
+
+MissionSoldierEntry demoSoldier(const char* name, uint8_t squad) {
+    return {.name = name, .squad = squad, .healthPercent = 100, .ammoPercent = 100, .skillPercent = 30};
+}
+
+// A side's platoon around a point: a tank with its crew, a carrier with a squad aboard, riflemen and a
+// medic on foot, and a gun.
+void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cellY, uint8_t direction) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const uint8_t squad = static_cast<uint8_t>(owner + 1);
+    const MissionSoldierEntry crew = demoSoldier("rifleman", squad);
+    mission.units.push_back({.name = "tank",
+                             .owner = owner,
+                             .x = at(cellX),
+                             .y = at(cellY),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {crew, crew, crew}});
+    mission.units.push_back({.name = "apc",
+                             .owner = owner,
+                             .x = at(cellX + 4),
+                             .y = at(cellY),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {crew, crew},
+                             .passengers = {crew, crew, crew, demoSoldier("medic", squad)}});
+    for (int32_t i = 0; i < 3; ++i)
+        mission.units.push_back({.name = "rifleman",
+                                 .owner = owner,
+                                 .x = at(cellX + 8 + i),
+                                 .y = at(cellY),
+                                 .squad = squad,
+                                 .experiencePercent = 20});
+    mission.units.push_back(
+        {.name = "pak", .owner = owner, .x = at(cellX + 2), .y = at(cellY + 3), .squad = squad});
+}
+
+// The mission's units: a platoon on each bank and an abandoned tank by the river that belongs to
+// nobody until someone mans it.
+MissionUnits demoUnits() {
+    MissionUnits mission;
+    addPlatoon(mission, 0, 20, 16, 8);
+    addPlatoon(mission, 1, 24, 48, 24);
+    mission.units.push_back(
+        {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
+    return mission;
 }
 
 // Two players of a single mission: the local human on side 0 and the computer on side 1, each with a
@@ -106,7 +174,9 @@ SinglePlayers demoPlayers() {
 
 bool writeMission(const fs::path& root, std::string& error) {
     return writeMapFiles(root.string(), demoMap(), {}, error) &&
-           writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), error);
+           writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), error) &&
+           writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
+           writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
 }
 
 bool writeDescriptions(const fs::path& data, std::string& error) {

@@ -95,7 +95,7 @@ const std::vector<ArmourKind>& armourKinds() {
          {"- armoured carrier", "name " + quoteWord("Armoured carrier"), "shortname APC", "health 200",
           "sight 5 8", "targettype tank", "crew_number 2", "scoretype tank", "file apc", "movespeed 3 4",
           "davirange auto", "soldonarmor none", "shot1_id bullet", "shot1_range 192 256", "havepricep all",
-          "pricepspeed heavy 0.5"}},
+          "pricepspeed heavy 0.5", "stock 8"}},
         {"mzenit",
          288,
          3,

@@ -4,6 +4,7 @@
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
+#include "tools/desc/mines_description.h"
 #include "tools/desc/static_descriptions.h"
 #include "tools/desc/transport_descriptions.h"
 #include "tools/sprite/effect_animations.h"
@@ -43,9 +44,11 @@ bool writeBasicDescriptions(const std::string& folder) {
                            {"- rocket burst throwing fragments", "vor 1", "animats 2", "animat_1 burst",
                             "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
                             "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
-    ok =
-        ok && w.writeList("shots",
-                          {{"invis", "bullet"}, {"invis", "shell"}, {"rocket", "rocket"}, {"invis", "frag"}});
+    ok = ok && w.writeList("shots", {{"invis", "bullet"},
+                                     {"invis", "shell"},
+                                     {"rocket", "rocket"},
+                                     {"invis", "frag"},
+                                     {"invis", "mineboom"}});
     ok = ok && w.writeDesc("shots", "bullet", {"- rifle bullet", "hitid bullet"});
     ok = ok && w.writeDesc("shots", "shell", {"- tank shell", "hitid shell", "explosion default boom"});
     ok = ok && w.writeDesc("shots", "rocket",
@@ -53,6 +56,18 @@ bool writeBasicDescriptions(const std::string& folder) {
                             "body rocketbody", "useh 1", "sled 1 smoke", "sled2x 1 1"});
     ok = ok && w.writeDesc("shots", "frag",
                            {"- fragment", "hitid shell", "explosion default boom", "explosionrnd 0.25"});
+    // Every kind of mine goes off as the same burst.
+    ok =
+        ok && w.writeDesc("shots", "mineboom", {"- mine going off", "hitid shell", "explosion default boom"});
+    ok = ok && writeMinesDescription(w, {.vor = 0,
+                                         .shot = "mineboom",
+                                         .shotAuto = "mineboom",
+                                         .shotSold = "mineboom",
+                                         .damage = 120,
+                                         .level = 1,
+                                         .destroyObjs = 0,
+                                         .radius = 24,
+                                         .explDelay = 100});
     // Unit kinds with their generated graphics. The soldiers come first: guns name their crew
     // soldier while they are read.
     std::vector<DescListEntry> units;

@@ -32,3 +32,10 @@ std::vector<uint8_t> readExchangeFile(const std::string& gameFolder, const char*
     std::ifstream file(fs::path(gameFolder) / folder / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+void writeFixedText(ByteWriter& out, const std::string& text, size_t width) {
+    const size_t length = std::min(text.size(), width);
+    out.writeBytes(text.data(), length);
+    for (size_t i = length; i < width; ++i)
+        out.writeU8(0);
+}

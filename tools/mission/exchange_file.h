@@ -1,6 +1,8 @@
 #pragma once
 // Writes one file of an exchange folder ("XCHNG\TOGAME\name" under a game folder), whole or cut short,
 // so that tests can hand the loaders missing, short and damaged files.
+#include "engine/bytes/byte_writer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,3 +32,7 @@ struct ExchangeCut {
 // The bytes of gameFolder/folder/name; empty when the file cannot be read.
 std::vector<uint8_t> readExchangeFile(const std::string& gameFolder, const char* folder,
                                       const std::string& name);
+
+// A text in a fixed field: its first `width` bytes, zero-padded. A text of the whole width is written
+// without a terminator, as a damaged or careless file may hold it.
+void writeFixedText(ByteWriter& out, const std::string& text, size_t width);

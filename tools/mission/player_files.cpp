@@ -12,18 +12,9 @@ constexpr uint32_t MPLAY_INFO_UNUSED_WORDS = 2;
 constexpr char MIS_PLAYERS[] = "mis_players";
 constexpr char MPLAY_INFO[] = "mplay_info";
 
-// A text in a fixed field: its first `width` bytes, zero-padded. A text of the whole width is written
-// without a terminator, as a damaged or careless file may hold it.
-void writeName(ByteWriter& out, const std::string& text, size_t width) {
-    const size_t length = std::min(text.size(), width);
-    out.writeBytes(text.data(), length);
-    for (size_t i = length; i < width; ++i)
-        out.writeU8(0);
-}
-
 // 44 bytes.
 void writePlaneGroup(ByteWriter& out, const PlaneGroupRecord& group) {
-    writeName(out, group.type, NAME_FIELD);
+    writeFixedText(out, group.type, NAME_FIELD);
     out.writeU32(group.planes);
     out.writeU32(group.allowance);
     out.writeU32(group.seconds);
@@ -34,7 +25,7 @@ void writeDropCargo(ByteWriter& out, const DropCargoRecord& cargo) {
     out.writeU8(cargo.value);
     out.writeU8(cargo.experiencePercent);
     for (const std::string& type : cargo.unitTypes)
-        writeName(out, type, UNIT_TYPE_FIELD);
+        writeFixedText(out, type, UNIT_TYPE_FIELD);
     for (uint8_t count : cargo.counts)
         out.writeU8(count);
 }
@@ -50,7 +41,7 @@ std::vector<uint8_t> singlePlayersBytes(const SinglePlayers& players) {
     ByteWriter out;
     out.writeU32(static_cast<uint32_t>(players.players.size()));
     for (const SinglePlayerRecord& player : players.players) {
-        writeName(out, player.name, NAME_FIELD);
+        writeFixedText(out, player.name, NAME_FIELD);
         out.writeU8(player.side);
         out.writeU16(player.colour);
         out.writeU8(player.nation);
@@ -65,7 +56,7 @@ std::vector<uint8_t> mplayInfoBytes(const NetworkPlayers& players) {
     for (uint32_t i = 0; i < MPLAY_INFO_UNUSED_WORDS; ++i)
         out.writeU32(0);
     for (const StartPlayerRecord& player : players.startPlayers) {
-        writeName(out, player.name, NAME_FIELD);
+        writeFixedText(out, player.name, NAME_FIELD);
         out.writeU32(player.playerId);
         out.writeU8(player.nation);
         out.writeU8(player.team);
@@ -78,7 +69,7 @@ std::vector<uint8_t> networkMisPlayersBytes(const NetworkPlayers& players) {
     ByteWriter out;
     out.writeU32(0); // not read in network play
     for (const NationBlockRecord& nation : players.nations) {
-        writeName(out, nation.name, NAME_FIELD);
+        writeFixedText(out, nation.name, NAME_FIELD);
         out.writeU8(nation.entryDirection);
         for (size_t i = 0; i < NATION_HEAD_PADDING; ++i)
             out.writeU8(0);

@@ -43,8 +43,6 @@ constexpr size_t TURRET_INF_BYTES = 16;
 constexpr uint32_t CDATA_WORD_BYTES = 4;
 
 constexpr const char* TURRET_TYPE_WORDS[] = {"atg", "gaub", "zenit", "atg_gaub", "atg_zenit"};
-constexpr const char* ARRIVAL_KEYS[HUGE_ARRIVAL_COUNT] = {"fileupleft", "fileupright", "filedownright",
-                                                          "filedownleft"};
 
 // A screen offset as a map offset, (y + x/2, y - x/2), wrapping as 32-bit values do so that damaged
 // files cannot overflow.

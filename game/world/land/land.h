@@ -10,6 +10,7 @@ class Stream;
 class Unit;
 class UnitDesc;
 struct Shot;
+struct SpriteFrame;
 
 [[nodiscard]] bool loadLand(); // false on failure
 void freeLand();
@@ -25,6 +26,10 @@ void applyBuildingFootprints();
 int32_t shotImpactOnLandObject(int32_t x, int32_t y, LandObject& object, const Shot& shot);
 // The crater land type digs a crater of the group `kind` (0..15) at map point (x, y), 32 units a cell.
 void placeCrater(int32_t x, int32_t y, int32_t kind);
+
+// Sprite n of the crater land type "vor" and that type's palette; false when the type has no such
+// sprite (then nothing is drawn with it).
+[[nodiscard]] bool craterSprite(int32_t n, const SpriteFrame*& sprite, const uint16_t*& palette);
 
 // Places a map_objects record through the placeFromRecord of its land type (record.type holds the
 // index 0..11). A refused record has been appended to the clipped-land file; the result is then null.

@@ -13,6 +13,10 @@ int32_t shotImpactOnLandObject(int32_t, int32_t, LandObject&, const Shot&) {
 }
 // The crater land type is not built yet: an explosion leaves no crater.
 void placeCrater(int32_t, int32_t, int32_t) {}
+// Nor are its sprites loaded: it has none to lend.
+bool craterSprite(int32_t, const SpriteFrame*&, const uint16_t*&) {
+    return false;
+}
 
 // No land type places anything yet: every record is refused, so it goes to the clipped-land file
 // unchanged and the map state written back still holds it.
