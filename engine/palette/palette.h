@@ -36,8 +36,13 @@ constexpr uint32_t PLAYER_COLOUR_VARIANTS_MAX = 13;
 constexpr int32_t PALETTE_MINIMAP_ROW_PIXELS = 128;
 constexpr int32_t PALETTE_MINIMAP_ROWS = 128;
 
-// The loader number of the pack form of a palette name: a record of a record pack.
+// Palette names of the form "!" loader "!" argument name a loader routine by its number and hand it
+// the rest of the name. Loader 1 reads a record of a record pack ("!1!record!file"); the others are
+// installed by the game's land types, whose palettes live inside their own graphics files.
 constexpr int32_t PALETTE_LOADER_PACK_RECORD = 1;
+constexpr int32_t PALETTE_LOADER_HOUSE = 2;  // argument: the house type number, "!2!%i"
+constexpr int32_t PALETTE_LOADER_BRIDGE = 3; // argument: the bridge type number, "!3!%i"
+constexpr int32_t PALETTE_LOADER_COUNT = 8;  // loader numbers are 0 .. PALETTE_LOADER_COUNT - 1
 // Longest palette name an entry holds (without the terminating zero).
 constexpr size_t PALETTE_NAME_MAX = 127;
 
@@ -90,3 +95,11 @@ void scalePictureColours(uint16_t* colours, int32_t count);
 // Reads a record named by "record!file" into the destination, at most byteCount bytes; the bytes read
 // (0 for a malformed name, an empty or missing record).
 int32_t loadPackPaletteRecord(const char* recordAndFile, void* destination, int32_t byteCount);
+
+// A loader routine: reads the palette that the argument text (the name after "!<loader>!") designates
+// into the destination, at most byteCount bytes; the bytes read, 0 when it cannot.
+using PaletteLoader = int32_t (*)(const char* argument, void* destination, int32_t byteCount);
+// Installs the routine of a loader number (null removes it); numbers outside 2 .. PALETTE_LOADER_COUNT
+// - 1 are ignored, so the pack record loader cannot be replaced. A name whose loader has no routine
+// fails to load.
+void setPaletteLoader(int32_t number, PaletteLoader loader);

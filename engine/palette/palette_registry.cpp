@@ -20,6 +20,8 @@ bool g_paletteEffectsOn = false; // while off, registering only records the entr
 float g_paletteColourScale = 1.0f;
 float g_pictureColourScale = 1.0f;
 PaletteSources g_paletteSources{};
+// The loader routines by number; the pack record loader is always there.
+PaletteLoader g_paletteLoaders[PALETTE_LOADER_COUNT] = {nullptr, loadPackPaletteRecord};
 
 // Map 1 is drawn brighter: unit colours are boosted and light greys of the land dimmed.
 constexpr uint32_t BRIGHT_MAP_NUMBER = 1;
@@ -94,15 +96,20 @@ bool readPaletteData(const PaletteEntry& entry, PaletteSource source, RecordFill
         return false;
     const char* text = entry.name + 1;
     int32_t loader = 0;
-    if (!readPackNumber(text, loader) || loader != PALETTE_LOADER_PACK_RECORD)
+    if (!readPackNumber(text, loader) || loader < 0 || loader >= PALETTE_LOADER_COUNT ||
+        g_paletteLoaders[loader] == nullptr)
         return false;
-    const int32_t read = loadPackPaletteRecord(text, buffer.data(), capacity);
+    const int32_t read = g_paletteLoaders[loader](text, buffer.data(), capacity);
     if (read <= 0)
         return false;
-    bytesRead = static_cast<size_t>(read);
-    if (bytesRead % unit != 0 || (fill == RecordFill::WHOLE && bytesRead != buffer.size())) {
+    // A loader never reports more than it was given room for; a routine that does is not trusted.
+    bytesRead = static_cast<size_t>(std::min(read, capacity));
+    if (read > capacity || bytesRead % unit != 0 ||
+        (fill == RecordFill::WHOLE && bytesRead != buffer.size())) {
+        // Only the pack form names a file; the other loaders report their own files.
         const char* file = std::strchr(text, '!');
-        reportDamagedFile(file != nullptr ? file + 1 : text);
+        if (loader == PALETTE_LOADER_PACK_RECORD)
+            reportDamagedFile(file != nullptr ? file + 1 : text);
         return false;
     }
     return true;
@@ -372,4 +379,10 @@ int32_t loadPackPaletteRecord(const char* recordAndFile, void* destination, int3
     if (!readPackNumber(file, record) || *file == '\0')
         return 0;
     return KZ_rs2_readRecord(file, record, destination, byteCount);
+}
+
+void setPaletteLoader(int32_t number, PaletteLoader loader) {
+    if (number <= PALETTE_LOADER_PACK_RECORD || number >= PALETTE_LOADER_COUNT)
+        return;
+    g_paletteLoaders[number] = loader;
 }

@@ -118,6 +118,23 @@ void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32
 void tickArrivals();                       // the tick of every arrival object, after the movement pass
 void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a unit that is going away
 
+// The game's message log: lines of text shown to the player, each placed at a map cell or nowhere.
+struct MessageLog {
+    // Adds a formatted message placed at map cell (x, y); (-1, -1) places it nowhere.
+    void addf(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+};
+extern MessageLog messageLog;
+
+// The replay recorder and player.
+namespace Replay {
+constexpr uint32_t MODE_PLAYBACK = 2; // a recorded game is being played back
+// The replay's mode word.
+uint32_t mode();
+} // namespace Replay
+
+// Pauses the world while a menu window is open (the session's "menu open" pause reason).
+void pauseForMenuWindow();
+
 namespace CommandQueue {
 // Removes a unit id from the queued commands (targets and selection bits).
 void forgetUnit(uint16_t unitId);

@@ -114,3 +114,14 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
 }
 // No game mode keeps statistics yet: a kill is not counted.
 void creditUnitKill(const Unit&) {}
+
+// The message log is not built yet: a message is shown nowhere.
+MessageLog messageLog;
+void MessageLog::addf(int32_t, int32_t, const char*, ...) {}
+// No replay is recorded or played back yet.
+uint32_t Replay::mode() {
+    return 0;
+}
+// The session keeps its pause reasons to itself until the interface's menus open windows that pause
+// it: the world goes on.
+void pauseForMenuWindow() {}

@@ -348,6 +348,7 @@ void readTurnSettings() {
         session.ownerColours = false;
     }
     session.weatherDrops = readSettingInt(Str::fromResource(STR_SETTING_WEATHER_DROPS), 1) != 0;
+    GameInterface::setWeatherDrops(session.weatherDrops);
     errorHostStrings = session.sharedRecord->resources;
 }
 

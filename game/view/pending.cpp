@@ -2,6 +2,8 @@
 #include "game/view/view.h"
 
 #include "engine/frame/module_frame.h"
+#include "game/world/map/waves.h"
+#include "game/world/map/weather.h"
 
 bool Screen::init() {
     return true;
@@ -23,9 +25,28 @@ int SoundSystem::playAt(SoundScheme*, int32_t, int32_t, float, uint32_t) {
     return -1;
 }
 
-void GameInterface::open() {}
-void GameInterface::update(uint32_t) {}
+namespace {
+bool g_weatherDrops = true;
+} // namespace
+
+// Of the interface's opening only the waves are built: a bad waves file was reported, and the battle
+// goes on without waves rather than with the lines read before the bad one.
+void GameInterface::open() {
+    if (!loadWaves())
+        waves = Waves{};
+}
+// Waves and drops come with the world: a frame without a tick adds none.
+void GameInterface::update(uint32_t worldAdvanced) {
+    if (worldAdvanced == 0)
+        return;
+    waves.spawn(MapView::originX(), MapView::originY(), MapView::width(), MapView::height());
+    if (g_weatherDrops)
+        weather.spawnDrops();
+}
 void GameInterface::close() {}
+void GameInterface::setWeatherDrops(bool on) {
+    g_weatherDrops = on;
+}
 
 void InterfaceState::start() {}
 void InterfaceState::frame() {}
@@ -41,6 +62,13 @@ int32_t MapView::originX() {
     return 0;
 }
 int32_t MapView::originY() {
+    return 0;
+}
+// Nor a size: no point of it is on the map.
+int32_t MapView::width() {
+    return 0;
+}
+int32_t MapView::height() {
     return 0;
 }
 void MapView::markEffectFrame(const AniFile&, int32_t, int32_t, int32_t, uint32_t) {}
@@ -90,3 +118,17 @@ int32_t SpriteLists::add(int32_t, const SpriteListEntry&) {
     return -1;
 }
 void SpriteLists::removeOwner(uint32_t, uint32_t) {}
+
+// No voice plays and no minimap, description control or menu window exists until the interface and
+// the sound system are built: a phrase's voice and window show nothing.
+void SoundSystem::playVoice(SoundScheme*, float, uint32_t) {}
+// No scheme table is read yet, so no scheme is ever found and none has a name.
+const char* SoundSystem::schemeName(const SoundScheme*) {
+    return "none";
+}
+void Minimap::blinkAtCell(int32_t, int32_t, int32_t) {}
+void setMissionDescriptionText(const char*) {}
+MenuWindow* newMenuWindow() {
+    return nullptr;
+}
+void loadMenuPage(MenuWindow*, int32_t) {}

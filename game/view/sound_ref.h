@@ -3,6 +3,7 @@
 // flag it is played with. Descriptions, phrases and interface resources hold one by value.
 #include <cstdint>
 
+class Stream;
 struct SoundScheme;
 struct Tokenizer;
 
@@ -19,4 +20,13 @@ struct SoundRef {
     int parse(int index, const Tokenizer& words, float defaultVolume, int defaultPermanent,
               uint8_t defaultForced, uint32_t defaultDelay);
     void clear();
+    // Plays the sound at map pixel (px, py) when it is forced or the local side sees that cell now;
+    // nothing without a scheme.
+    void playIfVisible(int32_t px, int32_t py) const;
+    // The savegame form: the scheme by its name ("none" without one), so that a load finds it again
+    // in whatever scheme table the loading session has; false when the stream takes fewer bytes.
+    [[nodiscard]] bool save(Stream& stream) const;
+    // Reads the savegame form and looks the name up again, quietly and without loading it: a scheme
+    // that is gone leaves no sound. False, with the reference cleared, on a short or damaged stream.
+    [[nodiscard]] bool load(Stream& stream);
 };

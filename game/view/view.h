@@ -25,12 +25,19 @@ int findScheme(const char* name, SoundScheme** scheme, int loadNow, int quiet);
 int playAt(SoundScheme* scheme, int32_t x, int32_t y, float volume, uint32_t minDelay);
 // Every looping unit sound channel of the unit loses its owner (a unit killed or deleted).
 void detachUnit(uint16_t unitId);
+// Plays a scheme as a voice: at once when no voice is playing, otherwise queued behind the voices
+// waiting (16 at most; a full queue drops it).
+void playVoice(SoundScheme* scheme, float volume, uint32_t delay);
+// The name a scheme was found by, for savegames.
+const char* schemeName(const SoundScheme* scheme);
 } // namespace SoundSystem
 
 namespace GameInterface {
 void open();
 void update(uint32_t worldAdvanced);
 void close();
+// The session's weather-drops switch: while off, rain and snow spawn no drops. On until set.
+void setWeatherDrops(bool on);
 } // namespace GameInterface
 
 namespace InterfaceState {
@@ -55,12 +62,31 @@ void done();
 // The view's origin: what is subtracted from a map point's screen position to place it in the view.
 int32_t originX();
 int32_t originY();
+// The view's size in screen pixels.
+int32_t width();
+int32_t height();
 // Marks the screen blocks that a frame of an animation file covers at view point (x, y) for
 // redrawing, with a mark mode or plane mask.
 void markEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, uint32_t mode);
 // Draws a frame of an animation file at view point (x, y) and depth.
 void drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth);
 } // namespace MapView
+
+namespace Minimap {
+// Adds a blinking mark of a kind at a map cell on the minimap (the phrase window uses kind 0).
+void blinkAtCell(int32_t x, int32_t y, int32_t mark);
+} // namespace Minimap
+
+// The mission description control shows a copy of the text.
+void setMissionDescriptionText(const char* text);
+
+// An in-game menu window.
+struct MenuWindow;
+// Allocates a menu window on the tagged heap (tag "menu") and constructs it, not built yet; null when
+// it cannot be made.
+MenuWindow* newMenuWindow();
+// Builds the menu window as a page of "menu.dat" and opens it.
+void loadMenuPage(MenuWindow* window, int32_t page);
 
 namespace LoadScreen {
 void start();

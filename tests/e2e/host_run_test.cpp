@@ -1,5 +1,6 @@
 // zqhost runs the game module headless on each draw back-end, logs the session and writes a
 // screenshot of the back-end's screen size.
+#include "game/world/land/land_types.h"
 #include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
@@ -54,6 +55,21 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     EXPECT_TRUE(contains(log, "KIBGame: units loaded: 13, crew 10, passengers 8")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
+    // The land came back: the four houses and the bridge that the land types placed, and the trees
+    // that no land type places yet, kept as they were.
+    const std::string objects = readTextFile(game.file("XCHNG/FROMGAME/map_objects"));
+    int houses = 0;
+    int bridges = 0;
+    int trees = 0;
+    for (size_t at = 0; at + 10 <= objects.size(); at += 10) {
+        const auto type = static_cast<uint8_t>(objects[at + 4]);
+        houses += type == LAND_DOM;
+        bridges += type == LAND_MOST;
+        trees += type == LAND_TREE;
+    }
+    EXPECT_EQ(houses, 4);
+    EXPECT_EQ(bridges, 1);
+    EXPECT_EQ(trees, 3);
     RgbImage image;
     ASSERT_TRUE(readPng(shot, image)) << result.err;
     EXPECT_EQ(image.width, backEnd.width);

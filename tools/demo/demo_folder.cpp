@@ -4,10 +4,16 @@
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
+#include "tools/desc/desc_writer.h"
+#include "tools/desc/land_descriptions.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
+#include "tools/mission/phrase_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
+#include "tools/sprite/bridge_pack_writer.h"
+#include "tools/sprite/house_pack_writer.h"
+#include "tools/sprite/rhombs_writer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,23 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t DEMO_MAP_SIZE = 64;
+// The river's rows, and the bridge that crosses it from the row above to the row below.
+constexpr int32_t RIVER_FIRST_ROW = 31;
+constexpr int32_t RIVER_LAST_ROW = 32;
+constexpr int32_t BRIDGE_CELL_X = 36;
+constexpr int32_t BRIDGE_CELL_Y = RIVER_FIRST_ROW - 1;
+constexpr int32_t BRIDGE_LENGTH = 4;
+// Terrain tiles: two kinds of grass that alternate, and water.
+constexpr uint32_t TILE_WATER = 2;
+constexpr uint32_t GROUND_WATER = 1; // the ground type "water" of the basic set
+constexpr uint32_t WEATHER_RAIN = 2;
+constexpr uint8_t COLOUR_GRASS = 1;
+constexpr uint8_t COLOUR_DARK_GRASS = 2;
+constexpr uint8_t COLOUR_WATER = 3;
+// House types: a farmhouse of 2 by 2 cells and a bunker gate (a portal) of one cell.
+constexpr int32_t HOUSE_FARM = 0;
+constexpr int32_t HOUSE_GATE = 1;
+constexpr int32_t HOUSE_KIND_PORTAL = 6;
 
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
@@ -61,15 +84,17 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
+    map.weather = WEATHER_RAIN;
     for (int32_t y = 0; y < map.height; ++y) {
         for (int32_t x = 0; x < map.width; ++x) {
             const size_t cell = map.cell(x, y);
-            map.rhombs[cell] = (31u << 16) | static_cast<uint32_t>((x + y) % 2);
+            const bool river = y >= RIVER_FIRST_ROW && y <= RIVER_LAST_ROW;
+            map.rhombs[cell] = (31u << 16) | (river ? TILE_WATER : static_cast<uint32_t>((x + y) % 2));
             map.flags2[cell] = 1; // landing ground everywhere
-            if (y == 31 || y == 32)
-                map.flags[cell] = 1u << 15;
+            if (river)
+                map.flags[cell] = GROUND_WATER << 8 | 1u << 15; // water ground under a water surface
             else
-                map.zones[cell] = y < 31 ? 1 : 2;
+                map.zones[cell] = y < RIVER_FIRST_ROW ? 1 : 2;
         }
     }
     // Mine cells: bit 0 mine, bits 1-4 known to sides 0-3, bits 5-6 the kind.
@@ -82,10 +107,29 @@ MapFiles demoMap() {
     const auto tree = static_cast<uint8_t>(LAND_TREE);
     for (uint16_t at : {10, 14, 18})
         map.objects.push_back({.x = static_cast<uint16_t>(at * 32 + 16), .y = 12 * 32 + 16, .type = tree});
+    // Two farmhouses and a bunker gate on the north bank, a farmhouse on the south bank.
+    const auto house = static_cast<uint8_t>(LAND_DOM);
+    const struct {
+        int32_t x, y, type;
+    } houses[] = {{12, 22, HOUSE_FARM}, {16, 24, HOUSE_FARM}, {44, 20, HOUSE_GATE}, {30, 40, HOUSE_FARM}};
+    for (const auto& h : houses)
+        map.objects.push_back({.x = static_cast<uint16_t>(h.x * 32),
+                               .y = static_cast<uint16_t>(h.y * 32),
+                               .type = house,
+                               .subType = static_cast<uint16_t>(h.type)});
+    map.objects.push_back(
+        {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
     AirfieldRecord airfield{.p0x = 8, .p0y = 8, .d0 = 0, .p1x = 16, .p1y = 8, .d1 = 1};
     for (int32_t place = 0; place < 3; ++place)
         airfield.parking[static_cast<size_t>(place)] = {.x = 10 + 2 * place, .y = 6, .value = 1};
     setMapAirfields(map, {airfield});
+    PhraseRecord orders;
+    orders.scheme = "none";
+    orders.text = "Hold the crossing.\r\nReinforcements are on their way.";
+    PhraseRecord warning;
+    warning.scheme = "none";
+    warning.text = "The bridge must not fall.";
+    map.phrases.phrases = {orders, warning};
     return map;
 }
 
@@ -179,10 +223,47 @@ bool writeMission(const fs::path& root, std::string& error) {
            writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
 }
 
+bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file.good();
+}
+
+// The terrain tiles: grass, a grass checker and water, under a palette of greens and blue.
+bool writeTerrain(const fs::path& data) {
+    RhombColours colours{};
+    colours[COLOUR_GRASS] = 0x3DE7;      // 5-6-5 green
+    colours[COLOUR_DARK_GRASS] = 0x2C64; // darker green
+    colours[COLOUR_WATER] = 0x21B4;      // blue
+    return writeRhombsFiles(
+        data.string(),
+        {flatRhomb(COLOUR_GRASS), checkerRhomb(COLOUR_GRASS, COLOUR_DARK_GRASS, 8), flatRhomb(COLOUR_WATER)},
+        colours);
+}
+
+// The house and bridge types, with their stage values in the land descriptions.
+bool writeBuildings(const fs::path& data) {
+    const HousePackType farm = makeHouseType(HOUSE_FARM, 0, 2, 2, "Farmhouse");
+    const HousePackType gate = makeHouseType(HOUSE_GATE, HOUSE_KIND_PORTAL, 1, 1, "Bunker gate");
+    const BridgeStageDesc stage{.hp = 100, .explosionType = "small", .onHit = {}, .onDamage = {}};
+    std::array<BridgeStageDesc, BRIDGE_FILE_STAGES> stages{stage, stage, stage, stage};
+    for (size_t s = 0; s < stages.size(); ++s)
+        stages[s].hp = 100 - 20 * static_cast<int32_t>(s);
+    LandDescriptionLines added;
+    added[LAND_DOM] = houseDescriptionLines({farm, gate});
+    added[LAND_MOST] = bridgeDescriptionLines(5, {{0, stages}});
+    added[LAND_MOST].erase(added[LAND_MOST].begin()); // the level line comes with the type's own lines
+    return writeBytes(data / "dom.res", writeHousePack({farm, gate})) &&
+           writeBytes(data / "most.res",
+                      writeBridgePack({straightBridgeType(BRIDGE_LENGTH, 2, 0x8A6A40, 0, BridgeAxis::Y)})) &&
+           writeLandDescriptions(DescWriter(data.string()), added);
+}
+
 bool writeDescriptions(const fs::path& data, std::string& error) {
     if (writeBasicDescriptions(data.string()) &&
         writeCurveFile((data / CURVE_FILE).string(), straightCurves()) &&
-        writeCircleFile((data / VIS_CIRCLE_FILE).string(), realCircles()))
+        writeCircleFile((data / VIS_CIRCLE_FILE).string(), realCircles()) && writeTerrain(data) &&
+        writeBuildings(data))
         return true;
     error = "cannot write the descriptions in " + data.string();
     return false;

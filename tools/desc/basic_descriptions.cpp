@@ -4,9 +4,11 @@
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
+#include "tools/desc/land_descriptions.h"
 #include "tools/desc/mines_description.h"
 #include "tools/desc/static_descriptions.h"
 #include "tools/desc/transport_descriptions.h"
+#include "tools/desc/weather_descriptions.h"
 #include "tools/sprite/effect_animations.h"
 
 bool writeBasicDescriptions(const std::string& folder) {
@@ -68,6 +70,7 @@ bool writeBasicDescriptions(const std::string& folder) {
                                          .destroyObjs = 0,
                                          .radius = 24,
                                          .explDelay = 100});
+    ok = ok && writeBasicWavesAndWeather(w);
     // Unit kinds with their generated graphics. The soldiers come first: guns name their crew
     // soldier while they are read.
     std::vector<DescListEntry> units;
@@ -79,5 +82,6 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeList("units", units);
     ok = ok && w.writeList("avia", {{"spyplane", "scout"}});
     ok = ok && w.writeDesc("avia", "scout", {"- reconnaissance plane"});
+    ok = ok && writeLandDescriptions(w);
     return ok;
 }

@@ -165,9 +165,10 @@ std::vector<StaticKind> staticKinds() {
          "jumper",
          {"- paratrooper", "name Paratrooper", "shortname Para", "file jumper", "art art", "paraframedelay 3",
           "paraanicenter 7", "fallspeed 0.5", "health 3"}},
-        {"house", "cottage", {"- house", "name Cottage", "shortname House", "health 200", "crew_number 4"}},
+        // The land's houses create their units by these two names.
+        {"house", "house", {"- house", "name Cottage", "shortname House", "health 200", "crew_number 4"}},
         {"portal",
-         "bunkergate",
+         "__testportal",
          {"- portal", "name Bunker gate", "shortname Gate", "health 300", "crew_number 8"}},
         {"turret",
          "wagonturret",

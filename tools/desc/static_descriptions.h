@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of the basic descriptions that do not drive: an emplacement ("mgnest"), a supply crate
 // drawn with the emplacement's crate pictures ("supply"), a paratrooper ("jumper"), a house
-// ("cottage"), a portal ("bunkergate"), an armoured wagon ("armwagon") and the turret it carries
+// ("house"), a portal ("__testportal"), an armoured wagon ("armwagon") and the turret it carries
 // ("wagonturret"), with their generated graphics files. The soldiers they name are the description
 // "art" written with the infantry, which the merged list must name before them; their weapons fire
 // the basic shots "bullet" and "shell".

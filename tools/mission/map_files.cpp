@@ -97,6 +97,14 @@ std::vector<uint8_t> encodeAirfields(const MapFiles& map) {
                                  : map.airfields;
 }
 
+std::vector<uint8_t> encodePhrases(const MapFiles& map) {
+    return encodeMisPhrases(map.phrases);
+}
+
+std::vector<uint8_t> encodePoints(const MapFiles& map) {
+    return encodeMisObjects(map.misObjects);
+}
+
 struct MapFileEncoder {
     const char* name;
     std::vector<uint8_t> (*encode)(const MapFiles&);
@@ -108,7 +116,8 @@ constexpr MapFileEncoder MAP_FILE_ENCODERS[] = {
     {"map_obstacles", encodeObstacles}, {"map_landnames", encodeLandNames},
     {"map_objects", encodeObjects},     {"mis_zones", encodeZones},
     {"map_mines", encodeMines},         {"map_airfields", encodeAirfields},
-    {"map_mini", encodeMiniMap},
+    {"map_mini", encodeMiniMap},        {"mis_phrases2", encodePhrases},
+    {"mis_objects", encodePoints},
 };
 
 const MapFileEncoder* findEncoder(const std::string& name) {

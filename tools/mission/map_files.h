@@ -3,6 +3,8 @@
 // short or left out, for the map loader's tests and the demo.
 #include "game/world/land/land_object_record.h"
 #include "tools/mission/exchange_file.h"
+#include "tools/mission/mission_object_files.h"
+#include "tools/mission/phrase_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,10 @@ struct MapFiles {
     std::vector<LandObjectRecord> objects; // type byte: the map's land type number
     std::vector<uint8_t> airfields;        // raw records; 16 zero records when empty
     std::vector<uint16_t> miniMap;         // pixels row by row; a zero 128 by 128 picture when empty
+    // The mission's phrases ("mis_phrases2", none when empty) and marked points ("mis_objects", all
+    // unset when empty), which the map loader reads with the map.
+    PhraseFile phrases;
+    std::vector<MisObjectRecord> misObjects;
 
     // A map of that size with every per-cell layer present and zero.
     static MapFiles blank(int32_t width, int32_t height);

@@ -16,6 +16,11 @@ struct SpriteFrame;
 void freeLand();
 // A vehicle entered the cell: its mine, then every land object of the cell, react.
 void unitEntersCell(int32_t x, int32_t y, Unit& unit);
+// The cell is destroyed under whatever stands on it (a bridge span falls, a pontoon sinks): its mine
+// and every side's knowledge of it go, the units on it are killed (hitKind, flag and owner as
+// killUnitsOnCell takes them: a non-zero flag deletes them too), then every land object of the cell
+// takes the blow.
+void destroyCellContents(int32_t x, int32_t y, uint32_t hitKind, uint32_t flag, uint32_t owner);
 // The visibility byte of cell (x, y) changed to newByte: the building and the land objects standing on
 // it show or forget themselves.
 void notifyLandVisibility(int32_t x, int32_t y, uint8_t newByte);

@@ -1,7 +1,10 @@
 #pragma once
 // The land object list: one fixed pool from which every land object on the map (trees, craters,
 // fences, houses, ...) takes an entry. Each map cell keeps its objects in a singly linked list whose
-// head is in the grid's cellLand layer; free entries are chained through the same link.
+// head is in the grid's cellLand layer; free entries are chained through the same link. The pool never
+// grows after the map is loaded: when it runs out, one reclaim pass frees a batch of the least valuable
+// objects (about RECLAIM_BATCH of them), choosing among equals with syncRandom so that every peer
+// frees the same ones.
 #include <cstdint>
 
 // One land object: an entry of the pool, in its cell's list while in use.
@@ -19,6 +22,14 @@ constexpr uint8_t LAND_OBJECT_FREE = 255;
 constexpr uint32_t MAP_OBJECT_SPARE = 16384;
 // ...but never larger than this.
 constexpr uint32_t MAP_OBJECT_MAX = 260000;
+// How many objects a reclaim pass aims to free.
+constexpr uint32_t RECLAIM_BATCH = 1024;
+// Reclaim priorities from this one up are never reclaimed.
+constexpr int32_t RECLAIM_PRIORITIES = 32;
+// The sprite list owner keys of land objects: this tag with the entry's index in the pool.
+constexpr uint32_t LAND_OBJECT_KEY_TAG = 0x4C000000u;
+
+struct LandObjectServices; // land_object_list_local.h
 
 // The pool size for a map whose map_objects file holds recordCount records.
 constexpr uint32_t mapObjectCapacityFor(uint32_t recordCount) {
@@ -39,8 +50,27 @@ class MapObjectList {
     // The first free entry, or null when the pool is exhausted or not allocated.
     LandObject* freeHead() const { return freeHead_; }
 
+    // A new object at map pixel (px, py), which must lie inside the map, at the head of its cell's
+    // list. When the pool is exhausted one reclaim pass runs first; null when it freed nothing.
+    LandObject* add(int32_t px, int32_t py, uint8_t type, uint32_t data, uint8_t sides);
+    // Takes the object off the map: its sprites leave the view when the local side has it on screen,
+    // its land type sees it go, and its entry becomes free. Nothing when the object is not in the list
+    // of cell (x, y) (a free entry, or another cell's).
+    void remove(int32_t x, int32_t y, LandObject& object);
+    // Frees about RECLAIM_BATCH objects of the lowest reclaim priorities of the map (those of the last
+    // priority taken one in four, by syncRandom); nothing when no object has a priority below
+    // RECLAIM_PRIORITIES.
+    void reclaim();
+    // The owner key of the object's sprites in the view's sprite lists; the object must be an entry of
+    // this pool.
+    uint32_t ownerKey(const LandObject& object) const;
+
   private:
+    friend void setLandObjectServices(MapObjectList& list, const LandObjectServices* services);
+    const LandObjectServices& services() const;
+
     uint32_t capacity_ = 0;
     LandObject* entries_ = nullptr;
     LandObject* freeHead_ = nullptr;
+    const LandObjectServices* services_ = nullptr; // null: the land types and the view
 };

@@ -5,6 +5,7 @@
 #include "game/units/shot.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/land/land.h"
+#include "game/world/land/land_buildings.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
 

@@ -44,9 +44,6 @@ void checkMineAtCell(int32_t x, int32_t y, Unit& unit);
 // A shot landing near cell (x, y) sets off its mine when the shot destroys mines and lands close
 // enough; always -1 (a mine never chooses the shot's explosion).
 int32_t triggerMineByShot(int32_t x, int32_t y, const Shot& shot);
-// The boom type of what a shot hits at its target cell: the bridge or house there; 0 for a target cell
-// outside the map, -1 without a building.
-int32_t buildingImpact(const Shot& shot);
 // The boom type for a shot landing on cell (x, y): the ground's kind ("shipboomtype" on water under a
 // ship), raised by the building of the target cell and by the mines and land objects of the 5 by 5
 // cells around; -1 none.

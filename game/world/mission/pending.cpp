@@ -1,17 +1,3 @@
-// Placeholders of the mission description, its objects and its phrases, until they are read from the
-// mission.
+// Placeholders of the mission's players, objects and phrases, until the Parts that they call are
+// built. None is left: the mission description, objects and phrases are read from the mission.
 #include "game/world/mission/mission.h"
-
-bool readMissionDesc() {
-    return true;
-}
-// Nothing is read yet: a mission without phrases.
-bool readMissionPhrases() {
-    return true;
-}
-// No phrases to free.
-void freePhrases() {}
-// Nothing is read yet: a mission without objects.
-bool readMissionObjects() {
-    return true;
-}

@@ -113,6 +113,8 @@ class PaletteRegistryTest : public DataFolderTest {
         writeData("unit.pal", colourBytes(testPalette()));
     }
     ~PaletteRegistryTest() override {
+        for (int32_t number = 0; number < PALETTE_LOADER_COUNT; ++number)
+            setPaletteLoader(number, nullptr);
         freePalettes();
         setPaletteSources({});
         dataMapNumber = 0;
@@ -515,6 +517,94 @@ TEST_F(PaletteRegistryTest, ScaleSettingsTakeEffectOnTheNextReapply) {
     EXPECT_EQ(picture[0], display(rgb(50, 50, 50)));
     ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_PALETTES));
     EXPECT_EQ(palette[0], display(rgb(100, 100, 100)));
+}
+
+// Numbered loaders: what the routine of a loader number was handed and what it answers.
+std::string g_loaderArgument;
+Colours g_loaderColours;
+int32_t g_loaderAnswer = -1; // bytes the routine claims to have read; -1: what it copied
+
+int32_t testLoader(const char* argument, void* destination, int32_t byteCount) {
+    g_loaderArgument = argument;
+    const Bytes bytes = colourBytes(g_loaderColours);
+    const auto copied = std::min(static_cast<int32_t>(bytes.size()), byteCount);
+    std::memcpy(destination, bytes.data(), static_cast<size_t>(copied));
+    return g_loaderAnswer < 0 ? copied : g_loaderAnswer;
+}
+
+class PaletteLoaderTest : public PaletteRegistryTest {
+  protected:
+    PaletteLoaderTest() {
+        g_loaderArgument.clear();
+        g_loaderColours = testPalette();
+        g_loaderAnswer = -1;
+    }
+};
+
+TEST_F(PaletteLoaderTest, NamedLoaderGetsTheRestOfTheNameAndFillsTheTarget) {
+    setPaletteLoader(PALETTE_LOADER_HOUSE, testLoader);
+    Colours target(PALETTE_COLOURS, UNTOUCHED);
+    ASSERT_TRUE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!2!17", target.data()));
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    EXPECT_EQ(g_loaderArgument, "17");
+    EXPECT_EQ(target, displayed(testPalette()));
+    // The bridge number has no routine of its own yet: its names fail until one is installed.
+    Colours bridge(PALETTE_COLOURS, UNTOUCHED);
+    EXPECT_FALSE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!3!17", bridge.data()));
+    setPaletteLoader(PALETTE_LOADER_BRIDGE, testLoader);
+    EXPECT_TRUE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!3!4", bridge.data()));
+    EXPECT_EQ(g_loaderArgument, "4");
+}
+
+TEST_F(PaletteLoaderTest, ShortAnswerSetsTheCountAsAPackRecordDoes) {
+    setPaletteLoader(PALETTE_LOADER_HOUSE, testLoader);
+    g_loaderColours = {rgb(8, 16, 24), KEY};
+    Colours target(PALETTE_COLOURS, UNTOUCHED);
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    ASSERT_TRUE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!2!0", target.data()));
+    EXPECT_EQ(Colours(target.begin(), target.begin() + 2), displayed(g_loaderColours));
+    EXPECT_EQ(target[2], UNTOUCHED);
+}
+
+// Answers of a routine that no palette can be built from.
+TEST_F(PaletteLoaderTest, RoutineThatReadsNothingOrClaimsMoreThanItsRoomFails) {
+    setPaletteLoader(PALETTE_LOADER_HOUSE, testLoader);
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    // Nothing read, more than the room given, not a whole number of colours.
+    for (int32_t answer : {0, int32_t{PALETTE_COLOURS * 2 + 2}, 3}) {
+        g_loaderAnswer = answer;
+        Colours target(PALETTE_COLOURS, UNTOUCHED);
+        EXPECT_FALSE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!2!1", target.data())) << answer;
+        EXPECT_EQ(target, Colours(PALETTE_COLOURS, UNTOUCHED)) << answer;
+        unregisterPalette(target.data());
+    }
+}
+
+TEST_F(PaletteLoaderTest, PackLoaderCannotBeReplacedAndNumbersOutsideTheTableAreIgnored) {
+    writeData("pals.rs2", writeRecordPack({colourBytes(testPalette())}));
+    for (int32_t number : {PALETTE_LOADER_PACK_RECORD, 0, -1, PALETTE_LOADER_COUNT})
+        setPaletteLoader(number, testLoader);
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    Colours target(PALETTE_COLOURS, UNTOUCHED);
+    EXPECT_TRUE(registerPackPalette(PALETTE_KIND_LAND_OBJECT, "pals.rs2", 0, target.data()));
+    EXPECT_EQ(target, displayed(testPalette()));
+    EXPECT_TRUE(g_loaderArgument.empty());
+    const std::string pastTheTable = "!" + std::to_string(PALETTE_LOADER_COUNT) + "!1";
+    for (const char* name : {"!0!1", pastTheTable.c_str(), "!-1!1"}) {
+        Colours other(PALETTE_COLOURS, UNTOUCHED);
+        EXPECT_FALSE(registerPalette(PALETTE_KIND_LAND_OBJECT, name, other.data())) << name;
+        EXPECT_TRUE(g_loaderArgument.empty()) << name;
+        unregisterPalette(other.data());
+    }
+}
+
+TEST_F(PaletteLoaderTest, RemovedRoutineFailsItsNames) {
+    setPaletteLoader(PALETTE_LOADER_HOUSE, testLoader);
+    setPaletteLoader(PALETTE_LOADER_HOUSE, nullptr);
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    Colours target(PALETTE_COLOURS, UNTOUCHED);
+    EXPECT_FALSE(registerPalette(PALETTE_KIND_LAND_OBJECT, "!2!1", target.data()));
+    EXPECT_TRUE(g_loaderArgument.empty());
 }
 
 } // namespace

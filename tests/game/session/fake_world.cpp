@@ -236,6 +236,7 @@ void GameInterface::update(uint32_t advanced) {
     note("GameInterface::update " + std::to_string(advanced));
 }
 FAKE_VOID(void GameInterface::close(), "GameInterface::close")
+void GameInterface::setWeatherDrops(bool) {}
 FAKE_VOID(void InterfaceState::start(), "InterfaceState::start")
 FAKE_VOID(void InterfaceState::frame(), "InterfaceState::frame")
 FAKE_VOID(void InterfaceState::stop(), "InterfaceState::stop")

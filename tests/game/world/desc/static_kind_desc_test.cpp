@@ -399,7 +399,7 @@ TEST_F(StaticKindDescTest, TheWrittenDescriptionsLoadLinkAndMakeTheirUnits) {
         return static_cast<UnitDesc*>(found);
     };
     for (const char* name :
-         {"mgnest", "supply", "jumper", "cottage", "bunkergate", "armwagon", "wagonturret"}) {
+         {"mgnest", "supply", "jumper", "house", "__testportal", "armwagon", "wagonturret"}) {
         UnitDesc* desc = unitDesc(name);
         ASSERT_NE(desc, nullptr) << name;
         EXPECT_TRUE(desc->loadSprites()) << name;
@@ -418,7 +418,7 @@ TEST_F(StaticKindDescTest, TheWrittenDescriptionsLoadLinkAndMakeTheirUnits) {
     EXPECT_EQ(wagon->turrets[0].defaultDir, 8);
     auto* turret = static_cast<TurretDesc*>(unitDesc("wagonturret"));
     EXPECT_EQ(turret->barrelCount, 1);
-    for (const char* name : {"supply", "cottage", "bunkergate", "wagonturret"}) {
+    for (const char* name : {"supply", "house", "__testportal", "wagonturret"}) {
         std::unique_ptr<Unit> unit(unitDesc(name)->createUnit());
         EXPECT_NE(unit, nullptr) << name;
     }

@@ -1,0 +1,81 @@
+#include "tools/sprite/rhombs_writer.h"
+
+#include "engine/bytes/byte_writer.h"
+#include "tools/sprite/unit_info_writer.h"
+
+namespace {
+constexpr int32_t HALF_ROWS = 16;
+constexpr size_t TOP_HALF_BYTES = 528;
+constexpr int32_t LIGHT_STEPS = 63; // the light steps of level 63: the palette itself
+constexpr int32_t LEVEL_MASK = 31;
+constexpr int32_t DITHER_SHIFT = 5;
+
+// The 5-6-5 channel at bit `shift` of `bits` bits, scaled by steps / LIGHT_STEPS.
+uint16_t scaledChannel(uint16_t colour, int32_t shift, int32_t bits, int32_t steps) {
+    const int32_t value = (colour >> shift) & ((1 << bits) - 1);
+    return static_cast<uint16_t>((value * steps / LIGHT_STEPS) << shift);
+}
+} // namespace
+
+RhombPixel rhombPixelOf(size_t byte) {
+    if (byte < TOP_HALF_BYTES) {
+        // Row k starts at 2k^2 + k and covers 3 + 4k pixels from x - 1 - 2k.
+        int32_t k = 0;
+        while (static_cast<size_t>(2 * (k + 1) * (k + 1) + (k + 1)) <= byte)
+            ++k;
+        const auto start = static_cast<size_t>(2 * k * k + k);
+        return {static_cast<int32_t>(byte - start) - 1 - 2 * k, k};
+    }
+    // Row j of the bottom half starts at 528 + 61j - 2j(j - 1) and covers 61 - 4j pixels from x - 30 + 2j.
+    const size_t rest = byte - TOP_HALF_BYTES;
+    int32_t j = 0;
+    while (static_cast<size_t>(61 * (j + 1) - 2 * (j + 1) * j) <= rest)
+        ++j;
+    const auto start = static_cast<size_t>(61 * j - 2 * j * (j - 1));
+    return {static_cast<int32_t>(rest - start) - 30 + 2 * j, HALF_ROWS + j};
+}
+
+RhombTile flatRhomb(uint8_t colour) {
+    RhombTile tile;
+    tile.fill(colour);
+    return tile;
+}
+
+RhombTile checkerRhomb(uint8_t first, uint8_t second, int32_t squarePixels) {
+    RhombTile tile;
+    const int32_t side = squarePixels > 0 ? squarePixels : 1;
+    for (size_t byte = 0; byte < tile.size(); ++byte) {
+        const RhombPixel at = rhombPixelOf(byte);
+        // Shifted so that both coordinates are positive before dividing.
+        const int32_t square = (at.dx + 64) / side + at.dy / side;
+        tile[byte] = (square & 1) == 0 ? first : second;
+    }
+    return tile;
+}
+
+std::vector<uint8_t> writeRhombsRes(const std::vector<RhombTile>& tiles) {
+    ByteWriter writer;
+    for (const RhombTile& tile : tiles)
+        writer.writeBytes(tile.data(), tile.size());
+    return writer.take();
+}
+
+uint16_t rhombShade(uint16_t colour, int32_t level) {
+    const int32_t steps = (level & LEVEL_MASK) * 2 + ((level >> DITHER_SHIFT) & 1);
+    return static_cast<uint16_t>(scaledChannel(colour, 11, 5, steps) | scaledChannel(colour, 5, 6, steps) |
+                                 scaledChannel(colour, 0, 5, steps));
+}
+
+std::vector<uint8_t> writeRhombsPalette(const RhombColours& colours) {
+    ByteWriter writer;
+    for (int32_t level = 0; level < RHOMB_SHADE_LEVELS; ++level)
+        for (uint16_t colour : colours)
+            writer.writeU16(rhombShade(colour, level));
+    return writer.take();
+}
+
+bool writeRhombsFiles(const std::string& folder, const std::vector<RhombTile>& tiles,
+                      const RhombColours& colours) {
+    return writeBytesFile(folder + "/" + RHOMBS_TILE_FILE, writeRhombsRes(tiles)) &&
+           writeBytesFile(folder + "/" + RHOMBS_PALETTE_FILE, writeRhombsPalette(colours));
+}
