@@ -264,6 +264,19 @@ void dropSharedGraphics(CData*& data, bool& holdsData, UnitGraphics& colours, co
     freeUnitGraphics(colours);
     std::fill(sprites, sprites + count, nullptr);
 }
+// The description's ".inf" file, which must hold at least minBytes, with the names of it and of its
+// ".hot" file; false when a name cannot be made or the file cannot be read, or is short (reported).
+bool loadInfoOfAtLeast(const UnitDesc& desc, size_t minBytes, std::vector<uint8_t>& inf,
+                       char (&infName)[UNIT_FILE_PATH_SIZE], char (&hotName)[UNIT_FILE_PATH_SIZE]) {
+    if (!unitFileName(desc, "inf", infName) || !unitFileName(desc, "hot", hotName) ||
+        !loadUnitInfoFile(infName, inf))
+        return false;
+    if (inf.size() < minBytes) {
+        reportDamagedFile(infName);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 HugeSampleAxis hugeSampleAxis(int32_t length) {
@@ -337,15 +350,9 @@ void HugeDesc::freeInfo() {
 bool HugeDesc::loadInfo() {
     char infName[UNIT_FILE_PATH_SIZE];
     char hotName[UNIT_FILE_PATH_SIZE];
-    if (!unitFileName(*this, "inf", infName) || !unitFileName(*this, "hot", hotName))
-        return false;
     std::vector<uint8_t> inf;
-    if (!loadUnitInfoFile(infName, inf))
+    if (!loadInfoOfAtLeast(*this, HUGE_INF_BYTES, inf, infName, hotName))
         return false;
-    if (inf.size() < HUGE_INF_BYTES) {
-        reportDamagedFile(infName);
-        return false;
-    }
     ByteReader infReader(inf.data(), inf.size());
     (void)infReader.skip(HUGE_INF_COUNTS_AT);
     const int32_t crewPlaces = infReader.readI32();
@@ -528,15 +535,9 @@ bool TurretDesc::parseLine(Tokenizer& words) {
 bool TurretDesc::loadInfo() {
     char infName[UNIT_FILE_PATH_SIZE];
     char hotName[UNIT_FILE_PATH_SIZE];
-    if (!unitFileName(*this, "inf", infName) || !unitFileName(*this, "hot", hotName))
-        return false;
     std::vector<uint8_t> inf;
-    if (!loadUnitInfoFile(infName, inf))
+    if (!loadInfoOfAtLeast(*this, TURRET_INF_BYTES, inf, infName, hotName))
         return false;
-    if (inf.size() < TURRET_INF_BYTES) {
-        reportDamagedFile(infName);
-        return false;
-    }
     const uint32_t barrels = loadU32LE(inf.data() + TURRET_INF_BARRELS_AT);
     std::vector<uint8_t> hot;
     if (!loadUnitInfoFile(hotName, hot))
