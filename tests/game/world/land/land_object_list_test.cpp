@@ -123,7 +123,8 @@ class LandObjectListTest : public ::testing::Test {
         }
     }
 
-    // How many of n draws of syncRandom from the seed have bits 16 and 17 clear: one in four.
+    // How many of n values of the game generator, from the seed, free an object at the threshold
+    // (bits 16 and 17 both clear, about a quarter of them); `after` is the generator's state then.
     static uint32_t quarterDraws(uint32_t seed, uint32_t n, uint32_t& after) {
         uint32_t state = seed, hits = 0;
         for (uint32_t i = 0; i < n; ++i)
