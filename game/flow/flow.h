@@ -122,6 +122,11 @@ void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a uni
 struct MessageLog {
     // Adds a formatted message placed at map cell (x, y); (-1, -1) places it nowhere.
     void addf(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+    // The players that the messages' player placeholders show: the giving and the receiving player of
+    // units handed over.
+    uint32_t givingPlayer = 0;
+    uint32_t receivingPlayer = 0;
 };
 extern MessageLog messageLog;
 

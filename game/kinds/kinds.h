@@ -38,6 +38,16 @@ Unit* newKindUnit(UnitClass unitClass);
 // Frees the train consists.
 void freeTrainConsists();
 
+// Towing: the gun a van or armoured carrier tows (null when none), and whether a towed gun is hitched
+// to a tower.
+Unit* towedGunOf(const Unit& carrier);
+bool isGunHitched(const Unit& gun);
+// The towed gun's operations that the unit core calls.
+struct GunUnit {
+    // The position (map pixels) and 32-step heading a towed gun takes behind its towing vehicle.
+    static void followTowingVehicle(Unit& gun, int32_t& x, int32_t& y, int32_t& heading);
+};
+
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true
 void update();             // one tick of every flying plane

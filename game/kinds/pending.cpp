@@ -31,3 +31,16 @@ Unit* newKindUnit(UnitClass unitClass) {
 
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}
+
+// No carrier tows a gun yet, so no gun is hitched and none follows a tower.
+Unit* towedGunOf(const Unit&) {
+    return nullptr;
+}
+bool isGunHitched(const Unit&) {
+    return false;
+}
+void GunUnit::followTowingVehicle(Unit& gun, int32_t& x, int32_t& y, int32_t& heading) {
+    x = gun.pixelX();
+    y = gun.pixelY();
+    heading = 0;
+}

@@ -48,26 +48,8 @@ void Unit::relocate() {}
 GunCrewRecord* emplacementGunner(Unit&) {
     return nullptr;
 }
-// The plane list as the air target search reads it: no plane flies yet, so the list is empty.
+// No plane class takes shots yet.
 // (Kept with the unit core so that programs that stand in for the plane list still link.)
-Avia* AviaList::first() {
-    return nullptr;
-}
-Avia* AviaList::next(const Avia&) {
-    return nullptr;
-}
-int32_t AviaList::hitPoints(const Avia&) {
-    return 0;
-}
-uint32_t AviaList::owner(const Avia&) {
-    return 0;
-}
-double AviaList::x(const Avia&) {
-    return 0.0;
-}
-double AviaList::y(const Avia&) {
-    return 0.0;
-}
 void AviaList::checkShotHit(const Shot&, int32_t) {}
 // Trains and ships keep no list of their cells yet: every chain ends after the first unit.
 uint16_t hugeUnitNextOnCell(Unit&, int32_t, int32_t) {

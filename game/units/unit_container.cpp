@@ -15,6 +15,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_grid.h"
 #include "game/world/map/map_queries.h"
 #include "game/world/mission/players.h"
 
@@ -191,6 +192,29 @@ int32_t scaled(const ValuePair& pair, int32_t skill) {
 
 bool influencedBy(const Unit& owner) {
     return owner.officerInfluence() != 0;
+}
+
+// The units of the cell square that unitsInSquare(x, y, size, false) would list, in the opposite order
+// of its list: rows from the top, each cell's chain from its first unit. Read straight off the grid,
+// so that the scan of many units links none of them into a list it would only walk once.
+std::vector<Unit*> g_squareUnits;
+
+const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
+    const CellRect rect = squareRect(x, y, size);
+    const int32_t x0 = std::max(rect.x0, 0);
+    const int32_t y0 = std::max(rect.y0, 0);
+    const int32_t x1 = std::min(rect.x1, mapInfo.width - 1);
+    const int32_t y1 = std::min(rect.y1, mapInfo.height - 1);
+    g_squareUnits.clear();
+    for (int32_t cy = y0; cy <= y1; ++cy)
+        for (int32_t cx = x0; cx <= x1; ++cx) {
+            const uint16_t id = mapGrid.cellUnits[cellIndex(cx, cy)];
+            if (id == 0)
+                continue;
+            for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
+                g_squareUnits.push_back(unit);
+        }
+    return g_squareUnits;
 }
 
 uint16_t& ammoOfSlot(SoldierRecord& record, int32_t slot) {
@@ -919,8 +943,11 @@ void UnitContainer::choosePassengerTargets() {
     }
     int32_t nearest = INT32_MAX;
     const int32_t cells = (largestSearch >> 4) + 1;
-    for (Unit* unit = unitsInSquare(owner->cellX, owner->cellY, cells, false); unit != nullptr;
-         unit = unit->nextInList) {
+    // The units are taken in the order of the square's list (the last cell's last unit first): the
+    // first of equal scores wins.
+    const std::vector<Unit*>& square = unitsOfSquareForward(owner->cellX, owner->cellY, cells);
+    for (auto it = square.rbegin(); it != square.rend(); ++it) {
+        Unit* unit = *it;
         if (!unit->isVisibleEnemyOf(owner->owner))
             continue;
         int32_t tx = 0;

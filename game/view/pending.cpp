@@ -24,6 +24,9 @@ int SoundSystem::findScheme(const char*, SoundScheme**, int, int) {
 int SoundSystem::playAt(SoundScheme*, int32_t, int32_t, float, uint32_t) {
     return -1;
 }
+int SoundSystem::play(SoundScheme*, float, uint32_t) {
+    return -1;
+}
 
 namespace {
 bool g_weatherDrops = true;

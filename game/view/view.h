@@ -5,6 +5,21 @@
 class Unit;
 struct OccupantInfo;
 
+// The interface's set of 96 action flags: the actions that the selected units and planes offer.
+struct FlagSet96 {
+    static constexpr int32_t COUNT = 96;
+    uint32_t words[3] = {};
+
+    // Sets flag 0..95; other numbers are not flags of the set and are ignored.
+    void set(int32_t flag) {
+        if (flag >= 0 && flag < COUNT)
+            words[flag / 32] |= 1u << (flag % 32);
+    }
+    bool has(int32_t flag) const {
+        return flag >= 0 && flag < COUNT && ((words[flag / 32] >> (flag % 32)) & 1u) != 0;
+    }
+};
+
 namespace Screen {
 [[nodiscard]] bool init(); // screen size, window lists, block grids, interface settings; true
 void redraw(uint32_t worldAdvanced);
@@ -23,6 +38,9 @@ int findScheme(const char* name, SoundScheme** scheme, int loadNow, int quiet);
 // Plays a scheme at a map pixel position (loudness and pan from the view), after at least minDelay ms
 // since it last started; the channel, or -1 when nothing was started.
 int playAt(SoundScheme* scheme, int32_t x, int32_t y, float volume, uint32_t minDelay);
+// Plays a scheme without a position (interface sounds, acknowledgements), after at least minDelay ms
+// since it last started; the channel, or -1 when nothing was started.
+int play(SoundScheme* scheme, float volume, uint32_t minDelay);
 // Every looping unit sound channel of the unit loses its owner (a unit killed or deleted).
 void detachUnit(uint16_t unitId);
 // Plays a scheme as a voice: at once when no voice is playing, otherwise queued behind the voices

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -27,6 +28,18 @@ class HostRun : public ::testing::TestWithParam<BackEnd> {};
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The number of 10-byte land object records of each land type in a map_objects file.
+std::array<int, LAND_TYPE_COUNT> landObjectsByType(const std::string& path) {
+    std::array<int, LAND_TYPE_COUNT> counts{};
+    const std::string objects = readTextFile(path);
+    for (size_t at = 0; at + 10 <= objects.size(); at += 10) {
+        const auto type = static_cast<uint8_t>(objects[at + 4]);
+        if (type < LAND_TYPE_COUNT)
+            ++counts[type];
+    }
+    return counts;
 }
 } // namespace
 
@@ -57,19 +70,18 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     // The land came back: the four houses and the bridge that the land types placed, and the trees
     // that no land type places yet, kept as they were.
-    const std::string objects = readTextFile(game.file("XCHNG/FROMGAME/map_objects"));
-    int houses = 0;
-    int bridges = 0;
-    int trees = 0;
-    for (size_t at = 0; at + 10 <= objects.size(); at += 10) {
-        const auto type = static_cast<uint8_t>(objects[at + 4]);
-        houses += type == LAND_DOM;
-        bridges += type == LAND_MOST;
-        trees += type == LAND_TREE;
-    }
-    EXPECT_EQ(houses, 4);
-    EXPECT_EQ(bridges, 1);
-    EXPECT_EQ(trees, 3);
+    // Every land object came back: each land type placed and wrote back as many objects as the
+    // mission gave it (nothing was destroyed in these frames).
+    const std::array<int, LAND_TYPE_COUNT> given = landObjectsByType(game.file("XCHNG/TOGAME/map_objects"));
+    const std::array<int, LAND_TYPE_COUNT> written =
+        landObjectsByType(game.file("XCHNG/FROMGAME/map_objects"));
+    EXPECT_EQ(written, given);
+    EXPECT_EQ(written[LAND_DOM], 4);
+    EXPECT_EQ(written[LAND_MOST], 1);
+    EXPECT_EQ(written[LAND_TREE], 6);
+    EXPECT_EQ(written[LAND_ZABOR], 7);
+    for (int32_t type : {LAND_FRE, LAND_TROP, LAND_STAND, LAND_VOR, LAND_CLIFF, LAND_LAY})
+        EXPECT_GT(written[static_cast<size_t>(type)], 0) << LAND_TYPE_NAMES[type];
     RgbImage image;
     ASSERT_TRUE(readPng(shot, image)) << result.err;
     EXPECT_EQ(image.width, backEnd.width);

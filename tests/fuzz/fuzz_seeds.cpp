@@ -197,7 +197,7 @@ void writeUtf8Seeds(const fs::path& root) {
     seeds.write("planes", "\xF0\x9F\x98\x80 \xF0\x90\x80\xAF \xF4\x8F\xBF\xBF save:1");
     seeds.write("broken", "a\xC3\x28\xE2\x82\x80\x80\x80\xF8\x88\x80\x80\x80 e\xCC\x81");
 }
-// A small map with something in every layer the loader reads, and records of two land types.
+// A small map with something in every layer the loader reads, and records of every land type.
 MapFiles seedMap() {
     MapFiles map = MapFiles::blank(12, 10);
     map.mapNumber = 1;
@@ -221,6 +221,24 @@ MapFiles seedMap() {
                            .valueA = 1,
                            .subType = 2});
     map.objects.push_back({.x = 7 * 32, .y = 4 * 32, .type = static_cast<uint8_t>(LAND_VOR), .valueB = 3});
+    // One record of every other land type: a fence post and the half-segment that leads to it (byte 6
+    // is piece * 2 + broken), a stand knocked down, broken planks, and the rest as placed.
+    map.objects.push_back(
+        {.x = 6 * 32, .y = 5 * 32, .type = static_cast<uint8_t>(LAND_ZABOR), .valueB = 4 * 2, .subType = 24});
+    map.objects.push_back({.x = 5 * 32,
+                           .y = 5 * 32,
+                           .type = static_cast<uint8_t>(LAND_ZABOR),
+                           .valueB = 0 * 2 + 1,
+                           .subType = 4});
+    map.objects.push_back(
+        {.x = 6 * 32 + 8, .y = 6 * 32 + 8, .type = static_cast<uint8_t>(LAND_STAND), .valueA = 1});
+    map.objects.push_back(
+        {.x = 4 * 32 + 8, .y = 5 * 32 + 8, .type = static_cast<uint8_t>(LAND_LAY), .valueA = 1});
+    for (int32_t type : {LAND_UNIT, LAND_FRE, LAND_TROP, LAND_CLIFF, LAND_PONTON})
+        map.objects.push_back({.x = static_cast<uint16_t>(4 * 32 + 3 * type),
+                               .y = static_cast<uint16_t>(6 * 32 + 5),
+                               .type = static_cast<uint8_t>(type),
+                               .subType = static_cast<uint16_t>(type == LAND_TROP ? 112 : 1)});
     map.miniMap.assign(static_cast<size_t>(map.width) * map.height, 0x7BEF);
     return map;
 }

@@ -12,11 +12,15 @@
 #include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
 #include "tools/sprite/bridge_pack_writer.h"
+#include "tools/sprite/ground_pack_writer.h"
 #include "tools/sprite/house_pack_writer.h"
+#include "tools/sprite/knockable_pack_writer.h"
 #include "tools/sprite/rhombs_writer.h"
+#include "tools/sprite/scenery_pack_writer.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 namespace fs = std::filesystem;
@@ -107,6 +111,30 @@ MapFiles demoMap() {
     const auto tree = static_cast<uint8_t>(LAND_TREE);
     for (uint16_t at : {10, 14, 18})
         map.objects.push_back({.x = static_cast<uint16_t>(at * 32 + 16), .y = 12 * 32 + 16, .type = tree});
+    // A copse of the second kind of tree, one of them already fallen.
+    for (uint16_t at : {24, 25, 26})
+        map.objects.push_back({.x = static_cast<uint16_t>(at * 32 + 8),
+                               .y = 14 * 32 + 8,
+                               .type = tree,
+                               .valueA = static_cast<uint8_t>(at == 26 ? 1 : 0),
+                               .subType = 1});
+    // A fence of three posts along the north bank's road, a stack of crates and planks by the houses.
+    for (const LandObjectRecord& piece : fenceLineRecords(20, 26, 3, FenceAxis::X, 0, 0))
+        map.objects.push_back(piece);
+    map.objects.push_back({.x = 14 * 32 + 8, .y = 20 * 32 + 8, .type = static_cast<uint8_t>(LAND_STAND)});
+    map.objects.push_back({.x = 15 * 32 + 8, .y = 20 * 32 + 8, .type = static_cast<uint8_t>(LAND_LAY)});
+    // Ground patches, a landing path by the airfield, a rock face on the south bank and an old
+    // crater by the bridge.
+    for (uint16_t patch = 0; patch < 4; ++patch)
+        map.objects.push_back({.x = static_cast<uint16_t>((6 + 9 * patch) * 32 + 5),
+                               .y = 45 * 32 + 11,
+                               .type = static_cast<uint8_t>(LAND_FRE),
+                               .subType = patch});
+    map.objects.push_back(
+        {.x = 12 * 32, .y = 9 * 32, .type = static_cast<uint8_t>(LAND_TROP), .subType = 112});
+    map.objects.push_back(
+        {.x = 50 * 32, .y = 50 * 32, .type = static_cast<uint8_t>(LAND_CLIFF), .subType = 1});
+    map.objects.push_back({.x = 38 * 32 + 10, .y = 28 * 32 + 12, .type = static_cast<uint8_t>(LAND_VOR)});
     // Two farmhouses and a bunker gate on the north bank, a farmhouse on the south bank.
     const auto house = static_cast<uint8_t>(LAND_DOM);
     const struct {
@@ -189,7 +217,7 @@ MissionUnits demoUnits() {
 }
 
 // Two players of a single mission: the local human on side 0 and the computer on side 1, each with a
-// scout plane and a drop of riflemen.
+// plane of every class and a drop of riflemen.
 SinglePlayers demoPlayers() {
     SinglePlayers players;
     const struct {
@@ -206,8 +234,13 @@ SinglePlayers demoPlayers() {
         player.colour = head.colour;
         player.nation = head.nation;
         player.entryDirection = head.entryDirection;
-        for (PlaneGroupRecord& group : player.planeGroups)
-            group = {.type = "scout", .planes = 1, .allowance = 1, .seconds = 30};
+        // A plane group of each class: reconnaissance, bombers, paratroopers, supplies, fighters.
+        const char* const planeTypes[] = {"scout", "bomber", "paradrop", "supplydrop", "fighter"};
+        for (size_t group = 0; group < player.planeGroups.size(); ++group)
+            player.planeGroups[group] = {.type = planeTypes[group % std::size(planeTypes)],
+                                         .planes = 1,
+                                         .allowance = 1,
+                                         .seconds = 30};
         player.dropCargo[0].experiencePercent = 50;
         player.dropCargo[0].unitTypes[0] = "rifleman";
         player.dropCargo[0].counts[0] = 4;
@@ -241,7 +274,8 @@ bool writeTerrain(const fs::path& data) {
         colours);
 }
 
-// The house and bridge types, with their stage values in the land descriptions.
+// The land types' pictures, with the values of houses, bridges, trees, stands and planks in the land
+// descriptions.
 bool writeBuildings(const fs::path& data) {
     const HousePackType farm = makeHouseType(HOUSE_FARM, 0, 2, 2, "Farmhouse");
     const HousePackType gate = makeHouseType(HOUSE_GATE, HOUSE_KIND_PORTAL, 1, 1, "Bunker gate");
@@ -249,13 +283,21 @@ bool writeBuildings(const fs::path& data) {
     std::array<BridgeStageDesc, BRIDGE_FILE_STAGES> stages{stage, stage, stage, stage};
     for (size_t s = 0; s < stages.size(); ++s)
         stages[s].hp = 100 - 20 * static_cast<int32_t>(s);
+    const KnockableFiles knockables = demoKnockables();
     LandDescriptionLines added;
     added[LAND_DOM] = houseDescriptionLines({farm, gate});
     added[LAND_MOST] = bridgeDescriptionLines(5, {{0, stages}});
     added[LAND_MOST].erase(added[LAND_MOST].begin()); // the level line comes with the type's own lines
+    added[LAND_TREE] = treeDescriptionLines(knockables.trees);
+    added[LAND_STAND] = standDescriptionLines(knockables.stands);
+    added[LAND_LAY] = layDescriptionLines(knockables.lays);
     return writeBytes(data / "dom.res", writeHousePack({farm, gate})) &&
            writeBytes(data / "most.res",
                       writeBridgePack({straightBridgeType(BRIDGE_LENGTH, 2, 0x8A6A40, 0, BridgeAxis::Y)})) &&
+           writeKnockableFiles(data.string(), knockables) && writeGroundFiles(data.string()) &&
+           writeSceneryFiles(data.string(), "fre.res", "fre.pl", makeFlatScenery(4, 0x7A6A48)) &&
+           writeSceneryFiles(data.string(), "trop.res", "trop.pl", makeFlatScenery(114, 0xB09868)) &&
+           writeSceneryFiles(data.string(), "cliff.res", "cliff.pl", makeCliffScenery(2, 0x807868)) &&
            writeLandDescriptions(DescWriter(data.string()), added);
 }
 

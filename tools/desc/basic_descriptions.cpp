@@ -1,6 +1,7 @@
 #include "tools/desc/basic_descriptions.h"
 
 #include "tools/desc/armour_descriptions.h"
+#include "tools/desc/avia_descriptions.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
@@ -80,8 +81,7 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && writeTransportDescriptions(w, folder, units);
     ok = ok && writeStaticDescriptions(w, folder, units);
     ok = ok && w.writeList("units", units);
-    ok = ok && w.writeList("avia", {{"spyplane", "scout"}});
-    ok = ok && w.writeDesc("avia", "scout", {"- reconnaissance plane"});
+    ok = ok && writeAviaDescriptions(w, folder);
     ok = ok && writeLandDescriptions(w);
     return ok;
 }

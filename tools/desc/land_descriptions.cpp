@@ -43,6 +43,14 @@ std::vector<std::string> landDescriptionLines(size_t typeIndex, const std::vecto
     } else {
         lines.push_back("level " + std::to_string(levels.level));
     }
+    // Two standing trees make a cell block sight.
+    if (typeIndex == LAND_TREE)
+        lines.push_back("stolbnum 2");
+    // Shots that fill craters and sink pontoons must land this near them.
+    if (typeIndex == LAND_VOR)
+        lines.push_back("radius default 12");
+    if (typeIndex == LAND_PONTON)
+        lines.push_back("radius 16");
     lines.insert(lines.end(), added.begin(), added.end());
     return lines;
 }

@@ -3,6 +3,7 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/error_box.h"
 #include "game/world/desc/animat_desc.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/explosion_desc.h"
 #include "game/world/desc/gun_desc.h"
@@ -48,11 +49,11 @@ constexpr TypeWord UNIT_TYPES[] = {
     {"portal", "uport %s", makeDesc<PortalDesc>},   {"huge", "uhuge %s", makeDesc<HugeDesc>},
     {"turret", "uturret %s", makeDesc<TurretDesc>}, {"plane", "uplane %s", makeDesc<PlaneDesc>},
 };
-constexpr TypeWord AVIA_TYPES[] = {{"spyplane", "spydesc %s"},
-                                   {"bomber", "bombdesc %s"},
-                                   {"transport", "trandesc %s"},
-                                   {"boxer", "boxdesc %s"},
-                                   {"interceptor", "intercdesc %s"}};
+constexpr TypeWord AVIA_TYPES[] = {{"spyplane", "spydesc %s", makeDesc<AviaSpyDesc>},
+                                   {"bomber", "bombdesc %s", makeDesc<AviaBomberDesc>},
+                                   {"transport", "trandesc %s", makeDesc<AviaTransportDesc>},
+                                   {"boxer", "boxdesc %s", makeDesc<AviaBoxerDesc>},
+                                   {"interceptor", "intercdesc %s", makeDesc<AviaInterceptorDesc>}};
 constexpr TypeWord ANIMAT_TYPES[] = {{"animat", "animat %s", makeDesc<AnimatDesc>}};
 constexpr TypeWord EXPLOSION_TYPES[] = {{"standart", "expl %s", makeDesc<ExplosionDesc>}};
 constexpr TypeWord SHOT_TYPES[] = {{"invis", "sinv %s", makeDesc<InvisShotDesc>},

@@ -1,12 +1,9 @@
-// Placeholders for description features not built yet: the aircraft descriptions.
-#include "game/units/anim_pool.h"
-#include "game/units/fire_solution.h"
-#include "game/units/shot.h"
-#include "game/world/desc/desc.h"
-#include "game/world/desc/unit_desc.h"
+// Placeholders for description features not built yet: the flying planes the aircraft descriptions
+// create.
+#include "game/world/desc/avia_desc.h"
 
-// The aircraft descriptions are plain descriptions until their own classes are written: they have no
-// sprites to load, so nothing that needs them (a plane unit on the ground) can be made yet.
-bool loadAviaSprites(Desc&) {
-    return false;
+// The flying plane classes come with the plane list: until then no plane can be made, and whoever
+// launches one treats the null as a plane that did not take off.
+Avia* newAviaPlane(AviaPlaneClass, const AviaDesc&) {
+    return nullptr;
 }

@@ -9,16 +9,42 @@
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
 
+#include <vector>
+
 namespace {
-// Calls visit(object) for every land object of cell (x, y). The successor is taken before the call,
-// so that an object may remove itself (and only itself) from the cell.
+bool isInCell(const LandObject* head, const LandObject* object) {
+    for (; head != nullptr; head = head->next)
+        if (head == object)
+            return true;
+    return false;
+}
+
+// Calls visit(object) for every land object of cell (x, y). A visit may remove any objects of the
+// cell, not only its own (a sinking pontoon destroys the whole cell again, craters included), so the
+// walk works on a snapshot of the cell and visits an object only while it is still in the cell.
 template <class Visit> void forEachLandObject(int32_t x, int32_t y, Visit visit) {
-    LandObject* object = mapGrid.cellLand[cellIndex(x, y)];
-    while (object != nullptr) {
-        LandObject* const next = object->next;
-        visit(*object);
-        object = next;
+    constexpr size_t INLINE_OBJECTS = 32;
+    LandObject* inlineObjects[INLINE_OBJECTS];
+    std::vector<LandObject*> moreObjects;
+    LandObject** objects = inlineObjects;
+    size_t count = 0;
+    LandObject* const head = mapGrid.cellLand[cellIndex(x, y)];
+    for (LandObject* object = head; object != nullptr; object = object->next) {
+        if (count == INLINE_OBJECTS) {
+            moreObjects.assign(inlineObjects, inlineObjects + count);
+            objects = nullptr;
+        }
+        if (objects == nullptr)
+            moreObjects.push_back(object);
+        else
+            objects[count] = object;
+        ++count;
     }
+    if (objects == nullptr)
+        objects = moreObjects.data();
+    for (size_t i = 0; i < count; ++i)
+        if (isInCell(mapGrid.cellLand[cellIndex(x, y)], objects[i]))
+            visit(*objects[i]);
 }
 } // namespace
 

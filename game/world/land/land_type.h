@@ -149,6 +149,3 @@ LandType& landType(int32_t index);
 // The types whose classes are built, by name.
 LandType& landDom();  // houses
 LandType& landMost(); // bridges
-// The types whose own classes are not built yet: they read their description, place nothing (every
-// record is clipped and so kept for the map state written back) and draw nothing.
-LandType& pendingLandType(int32_t index);

@@ -1,7 +1,16 @@
 #include "game/world/land/land_types.h"
 
+#include "game/world/land/land_lay.h"
+#include "game/world/land/land_ponton.h"
+#include "game/world/land/land_scenery.h"
+#include "game/world/land/land_stand.h"
+#include "game/world/land/land_tree.h"
 #include "game/world/land/land_type_local.h"
+#include "game/world/land/land_unit.h"
+#include "game/world/land/land_vor.h"
+#include "game/world/land/land_zabor.h"
 
+#include <cassert>
 #include <cstring>
 
 int32_t landTypeIndexByName(const char* name, size_t fieldSize) {
@@ -27,6 +36,9 @@ void setLandTypeOverride(int32_t index, LandType* type) {
 }
 
 LandType& landType(int32_t index) {
+    // Callers check the index: the placement of map records refuses any other, and objects on the
+    // map carry only the indexes they were placed with.
+    assert(index >= 0 && index < LAND_TYPE_COUNT);
     if (g_landTypeOverrides[index] != nullptr)
         return *g_landTypeOverrides[index];
     switch (index) {
@@ -34,7 +46,26 @@ LandType& landType(int32_t index) {
         return landDom();
     case LAND_MOST:
         return landMost();
+    case LAND_UNIT:
+        return landUnit();
+    case LAND_FRE:
+        return landFre();
+    case LAND_TROP:
+        return landTrop();
+    case LAND_CLIFF:
+        return landCliff();
+    case LAND_TREE:
+        return landTree();
+    case LAND_STAND:
+        return landStand();
+    case LAND_LAY:
+        return landLay();
+    case LAND_VOR:
+        return landVor();
+    case LAND_ZABOR:
+        return landZabor();
+    case LAND_PONTON:
     default:
-        return pendingLandType(index);
+        return landPonton();
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -289,4 +290,157 @@ TEST(PathSearch, FullTouchedListsEndTheSearchWithTheBestCellSoFar) {
             if (pathCellCost(x, y) != 0) {
                 ASSERT_TRUE(isInsideMargin(x, y) && y < small.find('S').y + 3) << x << "," << y;
             }
+}
+
+namespace {
+
+// The back-trace by its plain definition, from the costs the search left: every ray is walked cell by
+// cell with the class's step test until it meets a reached cell or leaves the extent of the reached
+// cells on its line, and the lowest value wins (the earlier ray among equals). The extents of the cells
+// walkers entered are those of the reached cells while the touched lists did not run full.
+struct ModelTrace {
+    bool reachesStart = false;
+    std::vector<int32_t> steps; // directions as seen from the start, first step first
+    double length = 0;
+};
+
+ModelTrace modelBackTrace(MapCell start, MapCell best, StepTest step) {
+    constexpr int32_t BLOCKED = 32767;
+    constexpr int32_t RAY_DX[8] = {-1, -1, -1, 1, 1, 1, 0, 0};
+    constexpr int32_t RAY_DY[8] = {-1, 0, 1, -1, 0, 1, -1, 1};
+    auto cost = [](int32_t x, int32_t y) { return pathCellCost(x, y); };
+    // The line of a ray through a cell, as a key and the coordinate that runs along it.
+    auto lineKey = [](int32_t ray, int32_t x, int32_t y) {
+        switch (ray) {
+        case 0:
+        case 5:
+            return x - y + MAP_SIZE;
+        case 2:
+        case 3:
+            return x + y;
+        case 1:
+        case 4:
+            return y;
+        default:
+            return x;
+        }
+    };
+    auto along = [](int32_t ray, int32_t x, int32_t y) { return ray >= 6 ? y : x; };
+    // The least and greatest coordinate along each line of reached cells, by ray and line key.
+    std::vector<int32_t> least(8 * 2 * MAP_SIZE, MAP_SIZE);
+    std::vector<int32_t> greatest(8 * 2 * MAP_SIZE, -1);
+    for (int32_t cy = 0; cy < MAP_SIZE; ++cy)
+        for (int32_t cx = 0; cx < MAP_SIZE; ++cx)
+            if (cost(cx, cy) != 0)
+                for (int32_t ray = 0; ray < 8; ++ray) {
+                    const size_t slot = static_cast<size_t>(ray * 2 * MAP_SIZE + lineKey(ray, cx, cy));
+                    least[slot] = std::min(least[slot], along(ray, cx, cy));
+                    greatest[slot] = std::max(greatest[slot], along(ray, cx, cy));
+                }
+    auto reachedOnLineBeyond = [&](int32_t ray, int32_t x, int32_t y) {
+        // Whether some reached cell of the line lies at or past (x, y) in the ray's sense.
+        const size_t slot = static_cast<size_t>(ray * 2 * MAP_SIZE + lineKey(ray, x, y));
+        const int32_t sense = ray >= 6 ? RAY_DY[ray] : RAY_DX[ray];
+        return sense < 0 ? least[slot] <= along(ray, x, y) : greatest[slot] >= along(ray, x, y);
+    };
+    auto rayValue = [&](int32_t ray, int32_t x, int32_t y) {
+        if (!reachedOnLineBeyond(ray, x, y))
+            return BLOCKED;
+        int32_t d = 0;
+        while (DIRECTION_DX[d] != RAY_DX[ray] || DIRECTION_DY[d] != RAY_DY[ray])
+            ++d;
+        while (true) {
+            const int32_t nx = x + RAY_DX[ray];
+            const int32_t ny = y + RAY_DY[ray];
+            if (nx < 0 || ny < 0 || nx >= MAP_SIZE || ny >= MAP_SIZE || !step(x, y, nx, ny, d))
+                return BLOCKED;
+            x = nx;
+            y = ny;
+            if (cost(x, y) != 0)
+                return static_cast<int32_t>(cost(x, y));
+            if (!reachedOnLineBeyond(ray, x, y))
+                return BLOCKED;
+        }
+    };
+    ModelTrace trace;
+    std::vector<int32_t> backward;
+    MapCell c = best;
+    while (!(c == start)) {
+        int32_t bestRay = -1;
+        int32_t bestValue = BLOCKED;
+        for (int32_t ray = 0; ray < 8; ++ray) {
+            const int32_t value = rayValue(ray, c.x, c.y);
+            if (value < bestValue) {
+                bestValue = value;
+                bestRay = ray;
+            }
+        }
+        if (bestRay < 0 || backward.size() >= static_cast<size_t>(PATH_TRACE_STEPS))
+            return trace;
+        int32_t d = 0;
+        while (DIRECTION_DX[d] != -RAY_DX[bestRay] || DIRECTION_DY[d] != -RAY_DY[bestRay])
+            ++d;
+        backward.push_back(d);
+        c = {c.x + RAY_DX[bestRay], c.y + RAY_DY[bestRay]};
+        trace.length += RAY_DX[bestRay] != 0 && RAY_DY[bestRay] != 0 ? DIAGONAL : 1;
+    }
+    trace.reachesStart = true;
+    trace.steps.assign(backward.rbegin(), backward.rend());
+    return trace;
+}
+
+// A small generator of the test's own, so that the maps do not depend on the game's generator.
+struct TestDraws {
+    uint32_t state;
+    int32_t below(int32_t n) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int32_t>((state >> 16) % static_cast<uint32_t>(n));
+    }
+};
+
+} // namespace
+
+TEST(PathSearch, BackTraceFollowsTheRayOfLowestValueOnScatteredWalls) {
+    // Maps of scattered wall pieces, which send followers around and give the back-trace corners to
+    // cut: the stored route, its length and its end are those of the plain back-trace.
+    constexpr int32_t WIDTH = 34;
+    constexpr int32_t HEIGHT = 22;
+    TestDraws draws{20261215u};
+    int32_t traced = 0;
+    for (int32_t round = 0; round < 24; ++round) {
+        std::vector<std::string> rows = openRows(WIDTH, HEIGHT);
+        for (int32_t piece = 0; piece < 26; ++piece) {
+            const int32_t x = draws.below(WIDTH);
+            const int32_t y = draws.below(HEIGHT);
+            const bool across = draws.below(2) == 0;
+            const int32_t length = 2 + draws.below(8);
+            for (int32_t i = 0; i < length; ++i) {
+                const int32_t cx = across ? x + i : x;
+                const int32_t cy = across ? y : y + i;
+                if (cx < WIDTH && cy < HEIGHT)
+                    rows[static_cast<size_t>(cy)][static_cast<size_t>(cx)] = '#';
+            }
+        }
+        const MapCell s{draws.below(6), draws.below(HEIGHT)};
+        const MapCell g{WIDTH - 1 - draws.below(6), draws.below(HEIGHT)};
+        rows[static_cast<size_t>(s.y)][static_cast<size_t>(s.x)] = 'S';
+        rows[static_cast<size_t>(g.y)][static_cast<size_t>(g.x)] = 'G';
+        const TextMap map(rows);
+        const Planned planned = searchWheeled(map.find('S'), map.find('G'));
+        ASSERT_FALSE(pathScratchOverflowed()) << "round " << round;
+        setContext(map.find('S'), nullptr);
+        const MapCell end{planned.result.endX, planned.result.endY};
+        const ModelTrace model =
+            modelBackTrace(map.find('S'), end, movementClass(MovementClass::FURG).reservationTest);
+        ASSERT_TRUE(model.reachesStart) << "round " << round;
+        const std::vector<int32_t> stored = routeSteps(planned.route);
+        const std::vector<int32_t> expected(
+            model.steps.begin(),
+            model.steps.begin() + std::min<ptrdiff_t>(ROUTE_SEARCH_STEPS, std::ssize(model.steps)));
+        EXPECT_EQ(stored, expected) << "round " << round;
+        EXPECT_EQ(planned.result.length, model.length) << "round " << round;
+        if (!model.steps.empty())
+            ++traced;
+    }
+    EXPECT_GT(traced, 12);
 }

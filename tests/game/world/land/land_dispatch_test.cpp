@@ -37,6 +37,9 @@ constexpr int32_t PROBE_SUB_TYPES = 10;
 // Data words of probe objects that do something when their cell is told of an event.
 constexpr uint32_t DATA_REMOVES_ITSELF = 100;
 constexpr uint32_t DATA_NOT_WRITTEN = 99;
+// A destroyed object of this data takes every other object of its cell with it, as a sinking pontoon
+// destroys its whole cell once more.
+constexpr uint32_t DATA_CLEARS_CELL = 200;
 
 // Every call the probe types saw, in order, across all types.
 std::vector<std::string> g_calls;
@@ -84,8 +87,14 @@ class ProbeLandType final : public LandType {
     }
     void cellDestroyed(int32_t x, int32_t y, LandObject& object, uint32_t owner) override {
         record(std::string(name) + " destroyed" + at(x, y, object) + " by " + std::to_string(owner));
-        if (object.data >= DATA_REMOVES_ITSELF)
+        if (object.data == DATA_CLEARS_CELL) {
+            while (mapGrid.cellLand[cellIndex(x, y)] != &object)
+                mapGrid.objects.remove(x, y, *mapGrid.cellLand[cellIndex(x, y)]);
+            while (object.next != nullptr)
+                mapGrid.objects.remove(x, y, *object.next);
+        } else if (object.data >= DATA_REMOVES_ITSELF) {
             mapGrid.objects.remove(x, y, object);
+        }
     }
     void unitEnters(int32_t x, int32_t y, LandObject& object, Unit& unit) override {
         record(std::string(name) + " enters" + at(x, y, object) + " unit " + std::to_string(unit.owner));
@@ -205,6 +214,18 @@ TEST_F(LandCellEventTest, DestroyedCellIsWalkedToItsEndThoughEveryObjectRemovesI
     EXPECT_EQ(callsWith("removed").size(), 3u);
     EXPECT_EQ(objectsOf(5, 6), 0);
     EXPECT_EQ(objectsOf(6, 6), 1);
+}
+
+TEST_F(LandCellEventTest, ObjectsThatAnEarlierOneTookAlongAreNotVisited) {
+    put(5, 6, 1);
+    put(5, 6, 2);
+    put(5, 6, DATA_CLEARS_CELL);
+    put(5, 6, 3);
+    destroyCellContents(5, 6, 3, 0, 2);
+    EXPECT_EQ(callsWith("destroyed"),
+              (std::vector<std::string>{"fre destroyed 5,6 #3 by 2", "fre destroyed 5,6 #200 by 2"}));
+    EXPECT_EQ(callsWith("removed").size(), 3u);
+    EXPECT_EQ(objectsOf(5, 6), 1);
 }
 
 TEST_F(LandCellEventTest, DestroyedCellLosesItsMineAndItsUnitsBeforeItsObjectsHear) {

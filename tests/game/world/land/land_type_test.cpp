@@ -7,7 +7,15 @@
 #include "game/units/units.h"
 #include "game/world/desc/desc.h"
 #include "game/world/land/clipped_land.h"
+#include "game/world/land/land_lay.h"
+#include "game/world/land/land_ponton.h"
+#include "game/world/land/land_scenery.h"
+#include "game/world/land/land_stand.h"
+#include "game/world/land/land_tree.h"
 #include "game/world/land/land_type.h"
+#include "game/world/land/land_unit.h"
+#include "game/world/land/land_vor.h"
+#include "game/world/land/land_zabor.h"
 #include "game/world/map/map_grid.h"
 #include "tests/game/world/land/land_framework_fixture.h"
 #include "tests/game/world/map/map_fixture.h"
@@ -501,9 +509,11 @@ TEST_F(LandTypeTableTest, EveryIndexHasTheTypeOfItsName) {
         EXPECT_EQ(landType(index).index, index);
         EXPECT_STREQ(landType(index).name, LAND_TYPE_NAMES[index]);
     }
-    EXPECT_EQ(&landType(LAND_DOM), &landDom());
-    EXPECT_EQ(&landType(LAND_MOST), &landMost());
-    EXPECT_EQ(&landType(LAND_TREE), &pendingLandType(LAND_TREE));
+    const std::array<LandType*, LAND_TYPE_COUNT> types = {
+        &landUnit(),  &landFre(), &landTrop(), &landTree(), &landStand(), &landVor(),
+        &landCliff(), &landDom(), &landMost(), &landLay(),  &landZabor(), &landPonton()};
+    for (int32_t index = 0; index < LAND_TYPE_COUNT; ++index)
+        EXPECT_EQ(&landType(index), types[static_cast<size_t>(index)]) << LAND_TYPE_NAMES[index];
 }
 
 TEST_F(LandTypeTableTest, WrittenDescriptionsLoadForEveryTypeAndCarryTheAddedLines) {
@@ -529,29 +539,6 @@ TEST_F(LandTypeTableTest, WrittenDescriptionsLoadForEveryTypeAndCarryTheAddedLin
     remount();
     EXPECT_FALSE(landType(LAND_TREE).readDescription());
     EXPECT_EQ(logged(LAND_BASE_TAG), (std::vector<std::string>{"invalid tree desc line\nzap 1"}));
-}
-
-TEST_F(LandTypeTableTest, TypeNotBuiltYetPlacesNothingAndKeepsEveryRecordForTheMapState) {
-    makeFolder("game/xchng");
-    ASSERT_TRUE(createClippedLandFile());
-    std::vector<LandObjectRecord> records;
-    for (int32_t index : {LAND_UNIT, LAND_TREE, LAND_VOR, LAND_PONTON}) {
-        LandType& type = landType(index);
-        const LandObjectRecord record{.x = 320,
-                                      .y = 330,
-                                      .type = static_cast<uint8_t>(index),
-                                      .valueA = 1,
-                                      .valueB = 2,
-                                      .reserved = 0,
-                                      .subType = 5};
-        EXPECT_EQ(type.placeFromRecord(record, LAND_SIDES_ALL), nullptr) << type.name;
-        EXPECT_EQ(type.createAt(320, 330, 5, LAND_SIDES_ALL), nullptr) << type.name;
-        records.push_back(record);
-        EXPECT_TRUE(type.loadGraphics()) << type.name;
-    }
-    closeClippedLandFile();
-    EXPECT_EQ(mapGrid.cellLand[cellIndex(10, 10)], nullptr);
-    EXPECT_EQ(landRecordsOf(readFile("game/xchng/tmpgame/clipedland")), records);
 }
 
 } // namespace

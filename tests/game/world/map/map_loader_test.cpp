@@ -117,11 +117,12 @@ TEST_F(MapLoaderTest, LandNamesTranslateFileNumbersExactlyAndRecordsOfUnknownNam
                    landRecord(190, 290, 255, 10)};
     ASSERT_TRUE(load(map));
     saveMapFromGame();
-    // Nothing is placed yet, so every record kept comes back, with the system's land type index.
+    // Every record kept comes back with the system's land type index: the trees, whose cells lie
+    // outside the margin, set aside as they were, the pontoon placed and written from its cell's corner.
     EXPECT_EQ(
         landRecordsOf(fromgame("map_objects")),
         (std::vector<LandObjectRecord>{landRecord(100, 200, LAND_TREE, 1), landRecord(110, 210, LAND_TREE, 2),
-                                       landRecord(150, 250, LAND_PONTON, 6)}));
+                                       landRecord(128, 224, LAND_PONTON, 6)}));
 }
 
 TEST_F(MapLoaderTest, ATrailingPartRecordIsIgnoredAndTheListHasRoomForPlay) {

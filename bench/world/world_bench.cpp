@@ -1,0 +1,525 @@
+// The world tick on a 512 by 512 generated map (the path benchmark's U-shapes map) with two armies of
+// N units that drive at each other and fight: three of every four units are jeeps with a driver and a
+// rifleman aboard, the fourth a rifleman on foot. Each unit is ordered to the place where its opposite
+// number stands and then to attack it; a jeep left without an order attacks the next enemy alive.
+//
+// One benchmark iteration is one world tick, with the services of the game's world tick in its order:
+// visibility decay, timed mines, shots, mission scripts, units, planes. The game mode is left out: it
+// needs a whole session (players, interface, network). Every run ticks the same fixed number of ticks
+// from the same start, so the figures of one N compare across runs.
+//
+// The unit kinds are not built yet; the bench's kinds do what the tests' kinds do: the vehicle family's
+// tick, the drive and the orders, the passengers choose targets and fire; the soldier walks one cell
+// of its route every fourth tick with the tests' stand-in step, which asks for a new plan whenever the
+// next quarter is taken, and does not fire (its fire comes with the soldier kinds). The shot
+// descriptions' launch belongs to the kinds as well: the bench flies every shot four ticks to the unit
+// it was fired at and brings it down there.
+//
+// The path search share is measured by the bench's kinds around planRoute, the movement pass's only
+// entry to the search.
+#include "bench/path/bench_maps.h"
+#include "engine/file/file.h"
+#include "engine/frame/module_frame.h"
+#include "engine/random/random.h"
+#include "game/flow/flow.h"
+#include "game/kinds/kinds.h"
+#include "game/units/cell_unit.h"
+#include "game/units/mission_unit_record.h"
+#include "game/units/movement_curves.h"
+#include "game/units/order_pool.h"
+#include "game/units/session_values.h"
+#include "game/units/shot.h"
+#include "game/units/shot_pool.h"
+#include "game/units/unit_registry.h"
+#include "game/units/units.h"
+#include "game/units/vehicle.h"
+#include "game/world/desc/misc_tables.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/map/map.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/visibility.h"
+#include "game/world/mission/players.h"
+#include "tests/game/units/route_walk.h"
+#include "tools/desc/circle_file_writer.h"
+#include "tools/desc/curve_file_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+const char MODULE_LOG_PREFIX[] = "WorldBench: ";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t TICKS = 1200;
+constexpr int32_t SOLDIER_EVERY = 4; // every fourth unit walks
+constexpr int32_t SOLDIER_PACE = 4;  // ticks per cell of a soldier
+constexpr int32_t SLOT_SPACING = 2;  // cells between two units of a rank
+constexpr int32_t FIRST_COLUMN = 16;
+constexpr int32_t LAST_COLUMN = MAP_SIZE - 17;
+constexpr int32_t FRONT_ROW_NEAR = 230; // side 0's front rank; side 1's is its mirror
+constexpr int32_t RETARGET_SCAN = 16;   // roster entries an idle jeep looks at per tick
+constexpr int32_t SHOT_FLIGHT_STEPS = 4;
+// The driver and the rifleman aboard, as a mission's crew entry lists them: squad, health, ammo and
+// skill in percent, mission tag, morale character.
+constexpr uint8_t CREW_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, 100, 100, 50, 0, MISSION_MORALE_NEUTRAL};
+
+// Time spent in the path search and in the services of the tick, in nanoseconds.
+struct SearchClock {
+    int64_t nanos = 0;
+    int64_t calls = 0;
+};
+struct TickClocks {
+    SearchClock jeeps, soldiers;
+    int64_t shots = 0;
+    int64_t units = 0;
+    int64_t other = 0;
+    int64_t landed = 0;
+};
+TickClocks g_clocks;
+
+int64_t nanosSince(Clock::time_point begin) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count();
+}
+
+struct BenchCell {
+    int32_t x, y;
+};
+
+// Every unit of a side in creation order, for the jeeps that look for a new enemy.
+std::vector<UnitHandle> g_roster[2];
+
+class BenchJeep : public Vehicle {
+  public:
+    void tick() override {
+        Vehicle::tick();
+        stepMovement();
+        processOrders();
+        if (!isAlive())
+            return;
+        container.choosePassengerTargets();
+        // Under an attack order the order itself fires the passengers.
+        if (order != ORDER_ATTACK_UNIT) {
+            uint8_t outOfReach = 0;
+            uint8_t done = 0;
+            passengersFire(outOfReach, done);
+        }
+        if (order == ORDER_STOP && orderQueue == ORDER_NODE_NONE)
+            attackNextEnemy();
+    }
+    void passengersFire(uint8_t& outOfReach, uint8_t& done) override {
+        container.firePassengers(outOfReach, done);
+    }
+    bool planRoute(int32_t goalX, int32_t goalY) override {
+        const Clock::time_point begin = Clock::now();
+        const bool planned = Vehicle::planRoute(goalX, goalY);
+        g_clocks.jeeps.nanos += nanosSince(begin);
+        ++g_clocks.jeeps.calls;
+        return planned;
+    }
+
+    size_t rosterCursor = 0;
+
+  private:
+    void attackNextEnemy() {
+        const std::vector<UnitHandle>& enemies = g_roster[owner == 0 ? 1 : 0];
+        for (int32_t n = 0; n < RETARGET_SCAN && !enemies.empty(); ++n) {
+            Unit* enemy = unitByHandle(enemies[rosterCursor++ % enemies.size()]);
+            if (enemy != nullptr && enemy->isAlive()) {
+                (void)queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, enemy);
+                return;
+            }
+        }
+    }
+};
+
+class BenchJeepDesc : public ArmourDesc {
+  public:
+    BenchJeepDesc() : ArmourDesc("jeep") {
+        moveSpeed = {300, 0};
+        engine = 1; // wheels
+        health = 100;
+        sight = {8, 0};
+        crewNumber = 1;
+        stock = 4;
+        passCanFire = 1;
+        scanDelay = 4;
+        initProtectionTable(protection);
+        protection[0][0] = {128, 0}; // half of every bullet goes through
+    }
+    Unit* createUnit() const override { return new BenchJeep(); }
+};
+
+class BenchSoldier : public CellUnit {
+  public:
+    void tick() override {
+        baseTick();
+        g_pathStatus = ++pace % SOLDIER_PACE == 0 ? walkRouteStep(*this, true) : PATH_MOVING;
+        processOrders();
+    }
+    bool startOrder() override { return startCommonOrder(); }
+    bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
+    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*) override { return ACTION_POSSIBLE; }
+    bool planRoute(int32_t goalX, int32_t goalY) override {
+        const Clock::time_point begin = Clock::now();
+        const bool planned = CellUnit::planRoute(goalX, goalY);
+        g_clocks.soldiers.nanos += nanosSince(begin);
+        ++g_clocks.soldiers.calls;
+        return planned;
+    }
+
+    uint32_t pace = 0;
+};
+
+class BenchRiflemanDesc : public UnitDesc {
+  public:
+    explicit BenchRiflemanDesc(const UnitDescShot* weapon) : UnitDesc("rifleman") {
+        classFlags |= uint64_t{1} << UDF_WALKER | uint64_t{1} << UDF_SOLDIER | uint64_t{1} << UDF_GUNER;
+        health = 50;
+        ammo1 = 200;
+        sight = {2, 0};
+        canBeCrushed = 1;
+        canFireFromInside = 1;
+        soldierWeapon1 = weapon;
+        fireFrameDelay = {8, 0};
+        initProtectionTable(protection);
+        protection[0][0] = {256, 0}; // every bullet goes through
+    }
+    Unit* createUnit() const override { return new BenchSoldier(); }
+};
+
+// Each shot flies a few ticks to the unit it was fired at and hits it there.
+class BenchShotFlight : public ShotSteps {
+  public:
+    int32_t delayStep(Shot& shot) override { return shot.counter-- > 0 ? 1 : 0; }
+    int32_t endDelay(Shot& shot) override {
+        const Unit* target = unitById(shot.targetId);
+        if (target == nullptr)
+            return 0;
+        shot.targetX = static_cast<int16_t>(target->pixelX());
+        shot.targetY = static_cast<int16_t>(target->pixelY());
+        if (const Unit* shooter = unitById(shot.shooterId))
+            shot.owner = static_cast<uint8_t>(shooter->owner);
+        shot.step = 0;
+        shot.totalSteps = SHOT_FLIGHT_STEPS;
+        return 1;
+    }
+    int32_t flyStep(Shot& shot) override { return ++shot.step < shot.totalSteps ? 1 : 0; }
+    void impact(Shot& shot) override {
+        shot.hitType = 0;
+        if (Unit* target = unitById(shot.targetId))
+            (void)target->takeHit(shot, false);
+        ++g_clocks.landed;
+    }
+};
+
+// The world of one run: the descriptions, the data files in a folder of their own, the two armies.
+class BenchWorld {
+  public:
+    BenchWorld() {
+        rifle_.init();
+        rifle_.shot = &bullet_;
+        rifle_.damage = {10, 0};
+        rifle_.range = {300, 0};
+        rifle_.deadzone = {0, 0};
+        rifle_.delay = {2, 0};
+        rifle_.reloadTime = {12, 0};
+        rifle_.ammoSlot = 0;
+        rifle_.ammoPerShot = 1;
+        char pattern[] = "/tmp/zq-worldbench-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            folder_ = pattern;
+    }
+    ~BenchWorld() {
+        close();
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    BenchWorld(const BenchWorld&) = delete;
+    BenchWorld& operator=(const BenchWorld&) = delete;
+
+    // Builds the map and the armies; false (with the reason printed) when a step fails.
+    [[nodiscard]] bool open(int32_t unitCount) {
+        if (folder_.empty() || !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
+            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
+            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+            std::fprintf(stderr, "world bench: cannot write its data folder\n");
+            return false;
+        }
+        opened_ = true;
+        resetUnitRegistry();
+        const struct {
+            const char* what;
+            bool done;
+        } steps[] = {{"order pool", g_orderPool.init()},
+                     {"shot pool", initShotPools()},
+                     {"plane list", AviaList::init()},
+                     {CURVE_FILE, loadCurves()},
+                     {VIS_CIRCLE_FILE, loadVisCircles()}};
+        for (const auto& step : steps)
+            if (!step.done) {
+                std::fprintf(stderr, "world bench: %s did not load\n", step.what);
+                return false;
+            }
+        setShotSteps(&flight_);
+        syncRandom = START_SEED;
+        hostContext = nullptr;
+        g_experienceCap = UNIT_EXPERIENCE_CAP;
+        Net::localPlayer = 0;
+        players[0].side = 0;
+        players[1].side = 1;
+        playerSideBit[0] = 1;
+        playerSideBit[1] = 2;
+        playerEnemyMask[0] = 1u << 1;
+        playerEnemyMask[1] = 1u << 0;
+        for (Player& p : players)
+            p.incomingShift = p.outgoingShift = 0;
+        miscTables.hitTypeCount = 1;
+        miscTables.hitTypes[0] = HitType{"", 400, 0, HIT_AREA_ALL, 0};
+        miscTables.settings.damageSlope[0] = 1.0f;
+        miscTables.settings.damageIntercept[0] = 0.0f;
+        miscTables.settings.shotDelta[0] = 10;
+        buildBenchMap(BenchMap::U_SHAPES);
+        return placeArmies(unitCount);
+    }
+
+    void close() {
+        if (!opened_)
+            return;
+        opened_ = false;
+        resetUnitRegistry();
+        setShotSteps(nullptr);
+        AviaList::clear();
+        freeShotPools();
+        g_orderPool.free();
+        freeCurves();
+        freeVisCircles();
+        unmountAll();
+        miscTables = MiscTables{};
+        playerEnemyMask[0] = playerEnemyMask[1] = 0;
+        g_roster[0].clear();
+        g_roster[1].clear();
+        slots_[0].clear();
+        slots_[1].clear();
+    }
+
+    int32_t alive(uint32_t owner) const {
+        int32_t count = 0;
+        for (const UnitHandle handle : g_roster[owner]) {
+            Unit* unit = unitByHandle(handle);
+            count += unit != nullptr && unit->isAlive();
+        }
+        return count;
+    }
+
+    // Units still registered that stand elsewhere than where they were put.
+    int32_t moved() const {
+        int32_t count = 0;
+        for (int32_t side = 0; side < 2; ++side)
+            for (size_t i = 0; i < g_roster[side].size(); ++i) {
+                const Unit* unit = unitByHandle(g_roster[side][i]);
+                count +=
+                    unit != nullptr && (unit->cellX != slots_[side][i].x || unit->cellY != slots_[side][i].y);
+            }
+        return count;
+    }
+
+  private:
+    static bool isOpenCell(int32_t x, int32_t y) {
+        const int32_t index = cellIndex(x, y);
+        return isInsideMargin(x, y) && (mapGrid.cellFlags[index] & CELL_BLOCKED_QUARTERS) == 0 &&
+               mapGrid.cellOccupancy[index] == 0;
+    }
+
+    Unit* place(int32_t slot, uint32_t owner, int32_t x, int32_t y) {
+        const bool walks = slot % SOLDIER_EVERY == SOLDIER_EVERY - 1;
+        const UnitDesc& desc = walks ? static_cast<const UnitDesc&>(riflemanDesc_) : jeepDesc_;
+        Unit* unit = createUnit(&desc, owner);
+        if (unit == nullptr)
+            return nullptr;
+        const int32_t inCell = walks ? 7 : 15;
+        unit->initFromRecord({.health = static_cast<uint16_t>(desc.health),
+                              .ammo1 = 200,
+                              .x = static_cast<uint32_t>(x * CELL_PIXELS + inCell),
+                              .y = static_cast<uint32_t>(y * CELL_PIXELS + inCell),
+                              .direction = owner == 0 ? 8u : 24u});
+        unit->putOnMap();
+        if (!walks) {
+            unit->container.addRecord(nullptr, &riflemanDesc_, CREW_ENTRY, true);
+            unit->container.addRecord(nullptr, &riflemanDesc_, CREW_ENTRY, false);
+        }
+        return unit;
+    }
+
+    // Ranks of SLOT_SPACING-spaced slots, side 0 north of the middle, side 1 its mirror south of it;
+    // a slot on a wall of the map moves along its rank to the next open cell.
+    bool placeArmies(int32_t unitCount) {
+        const int32_t perSide = unitCount / 2;
+        for (int32_t side = 0; side < 2; ++side) {
+            int32_t slot = 0;
+            for (int32_t rank = 0; slot < perSide; ++rank) {
+                const int32_t near = FRONT_ROW_NEAR - rank * SLOT_SPACING;
+                const int32_t y = side == 0 ? near : MAP_SIZE - 1 - near;
+                if (!isInsideMargin(FIRST_COLUMN, y))
+                    break;
+                for (int32_t x = FIRST_COLUMN; x <= LAST_COLUMN && slot < perSide; x += SLOT_SPACING) {
+                    int32_t free = x;
+                    while (free <= LAST_COLUMN && !isOpenCell(free, y))
+                        ++free;
+                    if (free > LAST_COLUMN)
+                        break;
+                    Unit* unit = place(slot, static_cast<uint32_t>(side), free, y);
+                    if (unit == nullptr) {
+                        std::fprintf(stderr, "world bench: unit %d of side %d was not made\n", slot, side);
+                        return false;
+                    }
+                    g_roster[side].push_back(unitHandle(unit));
+                    slots_[side].push_back({free, y});
+                    x = free;
+                    ++slot;
+                }
+            }
+            if (slot < perSide) {
+                std::fprintf(stderr, "world bench: only %d of %d units of side %d found room\n", slot,
+                             perSide, side);
+                return false;
+            }
+        }
+        // Each unit drives to where its opposite number stands, then attacks it.
+        for (int32_t side = 0; side < 2; ++side)
+            for (int32_t i = 0; i < perSide; ++i) {
+                Unit* unit = unitByHandle(g_roster[side][i]);
+                Unit* enemy = unitByHandle(g_roster[1 - side][i]);
+                const BenchCell goal = slots_[1 - side][i];
+                (void)unit->queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(goal.x * CELL_PIXELS),
+                                         static_cast<uint16_t>(goal.y * CELL_PIXELS), nullptr);
+                (void)unit->queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, enemy);
+            }
+        return true;
+    }
+
+    Desc bullet_{"bullet"};
+    UnitDescShot rifle_{};
+    BenchShotFlight flight_;
+    BenchJeepDesc jeepDesc_;
+    BenchRiflemanDesc riflemanDesc_{&rifle_};
+    std::vector<BenchCell> slots_[2]; // where each unit of the rosters was put
+    std::string folder_;
+    bool opened_ = false;
+};
+
+// The services of the game's world tick, in its order, without the game mode.
+void worldTick(uint32_t tick) {
+    Clock::time_point begin = Clock::now();
+    decayVisibility(tick);
+    tickTimedMines();
+    g_clocks.other += nanosSince(begin);
+    begin = Clock::now();
+    updateShots();
+    g_clocks.shots += nanosSince(begin);
+    begin = Clock::now();
+    MissionScripts::tick();
+    g_clocks.other += nanosSince(begin);
+    begin = Clock::now();
+    updateUnits(tick);
+    g_clocks.units += nanosSince(begin);
+    begin = Clock::now();
+    AviaList::update();
+    g_clocks.other += nanosSince(begin);
+}
+
+struct RunFigures {
+    int32_t units = 0;
+    double tickMicros = 0;
+    double unitNanos = 0;
+    double searchShare = 0;
+    double soldierSearchShare = 0;
+    double jeepSearchesPerTick = 0;
+    double soldierSearchesPerTick = 0;
+    double shotsShare = 0;
+    double unitsShare = 0;
+    int32_t alive[2] = {};
+    int32_t moved = 0;
+    int64_t landed = 0;
+};
+std::map<int32_t, RunFigures> g_figures;
+
+void runWorld(benchmark::State& state) {
+    const int32_t unitCount = static_cast<int32_t>(state.range(0));
+    BenchWorld world;
+    if (!world.open(unitCount)) {
+        state.SkipWithError("the world could not be built");
+        return;
+    }
+    g_clocks = {};
+    uint32_t tick = 1;
+    int64_t total = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        worldTick(tick++);
+        total += nanosSince(begin);
+    }
+    const double ticks = static_cast<double>(tick - 1);
+    RunFigures& figures = g_figures[unitCount];
+    figures.units = unitCount;
+    figures.tickMicros = total / ticks / 1e3;
+    figures.unitNanos = total / ticks / unitCount;
+    const int64_t search = g_clocks.jeeps.nanos + g_clocks.soldiers.nanos;
+    figures.searchShare = total > 0 ? static_cast<double>(search) / total : 0;
+    figures.soldierSearchShare = total > 0 ? static_cast<double>(g_clocks.soldiers.nanos) / total : 0;
+    figures.jeepSearchesPerTick = g_clocks.jeeps.calls / ticks;
+    figures.soldierSearchesPerTick = g_clocks.soldiers.calls / ticks;
+    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.unitsShare = total > 0 ? static_cast<double>(g_clocks.units) / total : 0;
+    figures.alive[0] = world.alive(0);
+    figures.alive[1] = world.alive(1);
+    figures.moved = world.moved();
+    figures.landed = g_clocks.landed;
+    state.counters["us_per_tick"] = figures.tickMicros;
+    state.counters["ns_per_unit"] = figures.unitNanos;
+    state.counters["search_share"] = figures.searchShare;
+    state.counters["searches_per_tick"] = figures.jeepSearchesPerTick + figures.soldierSearchesPerTick;
+}
+
+void printTable() {
+    std::printf("\nworld tick on the 512 x 512 U-shapes map, %d ticks from the same start\n", TICKS);
+    std::printf("(services: visibility decay, timed mines, shots, mission scripts, units, planes; the game\n"
+                "mode is not ticked: it needs a whole session)\n");
+    std::printf("%6s %10s %9s %8s %9s %10s %10s %7s %7s %13s %7s %8s\n", "units", "us/tick", "ns/unit",
+                "search", "by sold.", "jeep pl/t", "sold. pl/t", "shots", "units", "alive 0 / 1", "moved",
+                "hits");
+    for (const auto& [count, f] : g_figures)
+        std::printf("%6d %10.1f %9.1f %7.1f%% %8.1f%% %10.1f %10.1f %6.1f%% %6.1f%% %6d / %-5d %7d %8lld\n",
+                    count, f.tickMicros, f.unitNanos, 100 * f.searchShare, 100 * f.soldierSearchShare,
+                    f.jeepSearchesPerTick, f.soldierSearchesPerTick, 100 * f.shotsShare, 100 * f.unitsShare,
+                    f.alive[0], f.alive[1], f.moved, static_cast<long long>(f.landed));
+    std::printf(
+        "search: time inside planRoute (the movement pass's entry to the path search), measured by the\n"
+        "bench's unit kinds around each call; by sold.: the part of it that soldiers' plans took;\n"
+        "pl/t: plans per tick; shots and units: updateShots and updateUnits; moved: units off their\n"
+        "first cell at the end; hits: shots that came down on their target.\n"
+        "goal: a tick with 2000 units under 2000 us on one core.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("world_tick", runWorld)
+        ->Arg(500)
+        ->Arg(1000)
+        ->Arg(2000)
+        ->Iterations(TICKS)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    printTable();
+    return 0;
+}

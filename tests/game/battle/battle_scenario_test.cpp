@@ -1,0 +1,375 @@
+// A battle on the demo mission, played by the real game module's code: the session starts through the
+// module's entry points as the host starts it, a group command moves the local player's mixed group
+// across the river to the south bank in formation, another orders it to attack an enemy, and every
+// host frame runs one world tick of the session. The same battle played twice in one process (the
+// session's own end and teardown between the two) gives the same world digest after every tick.
+#include "draw/screen_desc.h"
+#include "engine/frame/module_frame.h"
+#include "game/flow/flow.h"
+#include "game/session/session.h"
+#include "game/units/unit_group.h"
+#include "game/units/unit_registry.h"
+#include "game/world/desc/unit_desc.h"
+#include "host/debug_log.h"
+#include "host/module_records.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo/demo_folder.h"
+#include "tools/digest/world_digest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The group commands of the battle.
+constexpr uint16_t COMMAND_MOVE = 0x4009;
+constexpr uint16_t COMMAND_ATTACK = 0xC00A;
+
+// Where the group goes: over the bridge to the south bank, eight rows short of the enemy platoon,
+// which stands within the weapon range of the tank from there.
+constexpr int32_t MOVE_CELL_X = 36;
+constexpr int32_t MOVE_CELL_Y = 40;
+// Members that stand at most this many cells (on both axes) from the target cell have arrived.
+constexpr int32_t ARRIVAL_RADIUS = 4;
+// The player's platoon stands on the rows above this one; the abandoned tank of owner 0 further south.
+constexpr int32_t PLATOON_LAST_ROW = 20;
+
+// Bounds of each phase in world ticks: a phase that is not over by then has failed, and both runs
+// stop at the same tick when they agree.
+constexpr int32_t MOVE_TICK_LIMIT = 2000;
+constexpr int32_t ATTACK_TICK_LIMIT = 1500;
+
+constexpr int32_t SCREEN_WIDTH = 800;
+constexpr int32_t SCREEN_HEIGHT = 600;
+
+bool isMemberKind(const Unit& unit) {
+    for (const char* name : {"tank", "apc", "rifleman"})
+        if (std::strcmp(unit.desc->name, name) == 0)
+            return true;
+    return false;
+}
+
+int32_t pixelOfCell(int32_t cell) {
+    return cell * CELL_PIXELS + CELL_PIXELS / 2;
+}
+
+// The screen of a headless back-end: a mode of its own size, and no surface ever drawn to.
+ScreenDesc g_screen;
+
+void resetScreenDescriptor() {}
+int32_t setVideoMode(int32_t width, int32_t height) {
+    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
+}
+void releasePrimarySurface() {}
+
+ScreenDesc* headlessScreen() {
+    g_screen = ScreenDesc{};
+    g_screen.width = SCREEN_WIDTH;
+    g_screen.height = SCREEN_HEIGHT;
+    g_screen.pitch = SCREEN_WIDTH * 2;
+    g_screen.clipRight = SCREEN_WIDTH - 1;
+    g_screen.clipBottom = SCREEN_HEIGHT - 1;
+    g_screen.redMask[0] = g_screen.redMask[1] = 0xF800;
+    g_screen.greenMask[0] = g_screen.greenMask[1] = 0x07E0;
+    g_screen.blueMask[0] = g_screen.blueMask[1] = 0x001F;
+    g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
+    g_screen.draw.setVideoMode = setVideoMode;
+    g_screen.draw.releasePrimarySurface = releasePrimarySurface;
+    return &g_screen;
+}
+
+// The game module as the host drives it: records filled by the host's own code, the module's init,
+// one play call per host frame, and its done.
+class HostedSession {
+  public:
+    explicit HostedSession(const std::string& gameFolder) : records_(std::make_unique<ModuleRecords>()) {
+        log_.setMirrorToStderr(false);
+        log_.setPrefixSource(&records_->context.logPrefix);
+        logOpen_ = log_.openFile(gameFolder + "/battle.log");
+        stringsRead_ = records_->strings.loadFile(HOST_STRINGS_FILE);
+        RecordLinks links{.gameFolder = gameFolder,
+                          .commandLine = "",
+                          .hwnd = &window_,
+                          .log = log_.record(),
+                          .screen = headlessScreen()};
+        std::string error;
+        recordsReady_ = prepareModuleRecords(*records_, links, error);
+    }
+    ~HostedSession() { end(); }
+    HostedSession(const HostedSession&) = delete;
+    HostedSession& operator=(const HostedSession&) = delete;
+
+    // Starts the session and runs its loading frame; false when the module does not start.
+    [[nodiscard]] bool start() {
+        if (!logOpen_ || !stringsRead_ || !recordsReady_)
+            return false;
+        started_ = true;
+        if (VModule_Init(&records_->context) == 0)
+            return false;
+        VModule_Play();
+        // Every host frame from here on is due for a world tick, whatever the clock says.
+        session.fastForward = 1;
+        return records_->context.state == HOST_RUNNING;
+    }
+    // One host frame, which runs one world tick of the session.
+    void frame() { VModule_Play(); }
+    bool running() const { return records_->context.state == HOST_RUNNING; }
+    void end() {
+        if (started_)
+            VModule_Done();
+        started_ = false;
+    }
+
+  private:
+    // A headless host window: no display, no message boxes (errors go to the log).
+    Win32Window window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT};
+    std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
+    HostLog log_;
+    bool logOpen_ = false;
+    bool stringsRead_ = false;
+    bool recordsReady_ = false;
+    bool started_ = false;
+};
+
+struct MemberPlace {
+    uint16_t id;
+    int32_t cellX;
+    int32_t cellY;
+    UnitOrder order;
+    uint16_t orderQueue;
+};
+
+// What one battle did: the digest after every tick, and what the assertions of the outcome read.
+struct BattleRecord {
+    bool started = false;
+    std::vector<uint64_t> digests;
+    std::vector<std::vector<std::string>> digestLines;
+    uint64_t digestBeforeCommands = 0;
+
+    std::vector<uint16_t> groupIds;
+    std::vector<std::string> groupKinds;
+    int32_t moveTicks = 0;
+    bool arrived = false;
+    std::vector<MemberPlace> afterMove;
+
+    uint16_t targetId = UNIT_ID_NONE;
+    uint16_t targetHealthBefore = 0;
+    uint16_t targetHealthAfter = 0; // 0 as well when the target is gone
+    int32_t enemyHealthLost = 0;
+    int32_t attackTicks = 0;
+    int32_t deaths = 0; // units alive when the attack was ordered that are dead or gone at its end
+};
+
+void recordTick(HostedSession& host, BattleRecord& record) {
+    host.frame();
+    record.digests.push_back(worldDigest());
+    record.digestLines.push_back(worldDigestLines());
+}
+
+// The local player's platoon of tanks, carriers and riflemen: the mixed group of the battle.
+std::vector<Unit*> platoonMembers() {
+    std::vector<Unit*> members;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->owner == Net::localPlayer && unit->isAlive() && unit->cellY <= PLATOON_LAST_ROW &&
+            isMemberKind(*unit))
+            members.push_back(unit);
+    return members;
+}
+
+void selectUnits(const std::vector<uint16_t>& ids) {
+    uint8_t mask[SELECTION_MASK_BYTES] = {};
+    for (uint16_t id : ids) {
+        const uint32_t number = id % UNIT_IDS_PER_OWNER;
+        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
+    }
+    applySelection(Net::localPlayer, mask);
+}
+
+bool memberArrived(const Unit& unit) {
+    return std::abs(unit.cellX - MOVE_CELL_X) <= ARRIVAL_RADIUS &&
+           std::abs(unit.cellY - MOVE_CELL_Y) <= ARRIVAL_RADIUS && unit.order == ORDER_STOP &&
+           unit.orderQueue == ORDER_NODE_NONE && (unit.state & UNIT_MOVING) == 0;
+}
+
+bool groupArrived(const std::vector<uint16_t>& ids) {
+    for (uint16_t id : ids) {
+        const Unit* unit = unitById(id);
+        if (unit == nullptr || !memberArrived(*unit))
+            return false;
+    }
+    return true;
+}
+
+// The living enemy soldier nearest to the group's new place: a target that one hit can kill.
+Unit* nearestEnemySoldier() {
+    Unit* best = nullptr;
+    int32_t bestDistance = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (unit->owner == Net::localPlayer || unit->owner >= UNIT_OWNER_COUNT - 1 || !unit->isAlive() ||
+            std::strcmp(unit->desc->name, "rifleman") != 0)
+            continue;
+        const int32_t distance = octagonalDistance(unit->cellX - MOVE_CELL_X, unit->cellY - MOVE_CELL_Y);
+        if (best == nullptr || distance < bestDistance) {
+            best = unit;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> livingEnemies() {
+    std::vector<std::pair<uint16_t, uint16_t>> enemies;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->owner != Net::localPlayer && unit->owner < UNIT_OWNER_COUNT - 1 && unit->isAlive())
+            enemies.emplace_back(unit->id, unit->health);
+    return enemies;
+}
+
+std::vector<uint16_t> livingUnitIds() {
+    std::vector<uint16_t> ids;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->isAlive())
+            ids.push_back(unit->id);
+    return ids;
+}
+
+int32_t countDeaths(const std::vector<uint16_t>& livingBefore) {
+    int32_t deaths = 0;
+    for (uint16_t id : livingBefore) {
+        Unit* unit = unitById(id);
+        deaths += unit == nullptr || !unit->isAlive() ? 1 : 0;
+    }
+    return deaths;
+}
+
+// Plays the battle on the demo folder and ends the session.
+BattleRecord playBattle(const std::string& gameFolder) {
+    BattleRecord record;
+    HostedSession host(gameFolder);
+    record.started = host.start();
+    if (!record.started)
+        return record;
+    record.digestBeforeCommands = worldDigest();
+
+    // The move: a formation order of the whole mixed group to a point across the river.
+    for (Unit* unit : platoonMembers()) {
+        record.groupIds.push_back(unit->id);
+        record.groupKinds.emplace_back(unit->desc->name);
+    }
+    selectUnits(record.groupIds);
+    (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(MOVE_CELL_X), pixelOfCell(MOVE_CELL_Y),
+                          UNIT_ID_NONE, 0);
+    while (record.moveTicks < MOVE_TICK_LIMIT && host.running() && !groupArrived(record.groupIds)) {
+        recordTick(host, record);
+        ++record.moveTicks;
+    }
+    record.arrived = groupArrived(record.groupIds);
+    for (uint16_t id : record.groupIds)
+        if (const Unit* unit = unitById(id))
+            record.afterMove.push_back({id, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
+
+    // The attack on the nearest enemy soldier, until someone dies.
+    Unit* target = nearestEnemySoldier();
+    const std::vector<std::pair<uint16_t, uint16_t>> enemiesBefore = livingEnemies();
+    const std::vector<uint16_t> livingBefore = livingUnitIds();
+    if (target != nullptr) {
+        record.targetId = target->id;
+        record.targetHealthBefore = target->health;
+        selectUnits(record.groupIds);
+        (void)runGroupCommand(Net::localPlayer, COMMAND_ATTACK, target->pixelX(), target->pixelY(),
+                              target->id, 0);
+        while (record.attackTicks < ATTACK_TICK_LIMIT && host.running() && countDeaths(livingBefore) == 0) {
+            recordTick(host, record);
+            ++record.attackTicks;
+        }
+        Unit* after = unitById(record.targetId);
+        record.targetHealthAfter = after != nullptr && after->isAlive() ? after->health : 0;
+    }
+    for (const auto& [id, health] : enemiesBefore) {
+        Unit* unit = unitById(id);
+        record.enemyHealthLost += health - (unit != nullptr && unit->isAlive() ? unit->health : 0);
+    }
+    record.deaths = countDeaths(livingBefore);
+    host.end();
+    return record;
+}
+
+class BattleScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
+    }
+    // The session reads and writes its files relative to the game folder, as under the host.
+    BattleRecord play() {
+        WorkingFolder inGame(game_.path());
+        return playBattle(game_.path());
+    }
+    std::string log() const { return readTextFile(game_.file("battle.log")); }
+
+    TempFolder game_;
+};
+
+TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
+    const BattleRecord first = play();
+    ASSERT_TRUE(first.started) << log();
+    const BattleRecord second = play();
+    ASSERT_TRUE(second.started) << log();
+
+    // Both sessions start from the same world and command the same units.
+    EXPECT_EQ(first.digestBeforeCommands, second.digestBeforeCommands);
+    EXPECT_EQ(first.groupIds, second.groupIds);
+    EXPECT_EQ(first.targetId, second.targetId);
+    ASSERT_FALSE(first.digests.empty());
+    ASSERT_EQ(first.digests.size(), second.digests.size());
+    for (size_t tick = 0; tick < first.digests.size(); ++tick) {
+        if (first.digests[tick] != second.digests[tick]) {
+            ADD_FAILURE() << "the worlds differ after tick " << tick + 1;
+            EXPECT_EQ(first.digestLines[tick], second.digestLines[tick]);
+            break;
+        }
+    }
+    // Two worlds in which nothing happened would agree as well: the commands must have changed this
+    // one.
+    EXPECT_NE(first.digests.back(), first.digestBeforeCommands);
+}
+
+// The mixed group crosses the map in formation, and the attack draws blood and kills. The units of
+// the demo stand on the unit core's base classes until the unit kinds' own classes exist; those bases
+// neither run their orders nor walk nor fire, so the group never leaves its place.
+TEST_F(BattleScenario, DISABLED_MixedGroupCrossesTheRiverInFormationAndItsAttackKills) {
+    const BattleRecord battle = play();
+    ASSERT_TRUE(battle.started) << log();
+
+    // Tanks, carriers and riflemen all in the group.
+    const std::set<std::string> kinds(battle.groupKinds.begin(), battle.groupKinds.end());
+    EXPECT_EQ(kinds, (std::set<std::string>{"tank", "apc", "rifleman"}));
+
+    EXPECT_TRUE(battle.arrived) << "after " << battle.moveTicks << " ticks";
+    ASSERT_EQ(battle.afterMove.size(), battle.groupIds.size());
+    std::set<std::pair<int32_t, int32_t>> cells;
+    for (const MemberPlace& member : battle.afterMove) {
+        EXPECT_LE(std::abs(member.cellX - MOVE_CELL_X), ARRIVAL_RADIUS) << "unit " << member.id;
+        EXPECT_LE(std::abs(member.cellY - MOVE_CELL_Y), ARRIVAL_RADIUS) << "unit " << member.id;
+        EXPECT_EQ(member.order, ORDER_STOP) << "unit " << member.id;
+        EXPECT_EQ(member.orderQueue, ORDER_NODE_NONE) << "unit " << member.id;
+        cells.insert({member.cellX, member.cellY});
+    }
+    // A formation gives every member a cell of its own.
+    EXPECT_EQ(cells.size(), battle.afterMove.size());
+
+    ASSERT_NE(battle.targetId, UNIT_ID_NONE);
+    EXPECT_LT(battle.targetHealthAfter, battle.targetHealthBefore)
+        << "after " << battle.attackTicks << " ticks";
+    EXPECT_GT(battle.enemyHealthLost, 0);
+    EXPECT_GE(battle.deaths, 1) << "after " << battle.attackTicks << " ticks";
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "tools/sprite/avia_graphics_writer.h"
+
+#include "engine/bytes/byte_writer.h"
+#include "tools/sprite/col_writer.h"
+#include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/sprite_pack_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr int32_t UNUSED_INF_BYTES = 12;
+constexpr int32_t DIRECTIONS = 32;
+constexpr double TURN = 2.0 * 3.14159265358979323846;
+constexpr int32_t FRAME_HALF = 4; // frames are 9 x 9 pixels around their hot point
+constexpr uint32_t WING_RGB = 0x707880;
+constexpr uint32_t NOSE_RGB = 0xC03020;
+constexpr uint32_t HUGE_SMOKE_COUNT = 0x08000000;
+constexpr size_t WORD_BYTES = 4;
+
+void writeBlock(ByteWriter& out, const std::vector<UnitPoint>& block, int32_t points) {
+    for (int32_t i = 0; i < points; ++i) {
+        const UnitPoint point =
+            i < static_cast<int32_t>(block.size()) ? block[static_cast<size_t>(i)] : UnitPoint{};
+        out.writeU32(static_cast<uint32_t>(point.x));
+        out.writeU32(static_cast<uint32_t>(point.y));
+    }
+}
+
+// A wing bar across the direction of flight and a nose pixel ahead of it, so that every direction
+// draws differently.
+SpritePicture framePicture(int32_t frame) {
+    SpritePicture picture(2 * FRAME_HALF + 1, 2 * FRAME_HALF + 1);
+    const double angle = TURN * (frame % DIRECTIONS) / DIRECTIONS;
+    const double ax = std::cos(angle);
+    const double ay = std::sin(angle);
+    for (int32_t t = -FRAME_HALF; t <= FRAME_HALF; ++t) {
+        const auto x = static_cast<int32_t>(std::lround(FRAME_HALF - ay * t));
+        const auto y = static_cast<int32_t>(std::lround(FRAME_HALF + ax * t));
+        picture.at(x, y) = WING_RGB;
+    }
+    const auto nx = static_cast<int32_t>(std::lround(FRAME_HALF + ax * FRAME_HALF));
+    const auto ny = static_cast<int32_t>(std::lround(FRAME_HALF + ay * FRAME_HALF));
+    picture.at(nx, ny) = NOSE_RGB;
+    return picture;
+}
+
+void storeWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (size_t i = 0; i < WORD_BYTES; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+} // namespace
+
+AviaInfCounts aviaInfCountsOf(const AviaHotFile& hot) {
+    return {.smokes = static_cast<uint32_t>(hot.smokes.size()),
+            .guns = static_cast<uint32_t>(hot.guns.size()),
+            .exits = static_cast<uint32_t>(hot.exits.size())};
+}
+
+std::vector<uint8_t> writeAviaInf(const AviaInfCounts& counts) {
+    ByteWriter out;
+    for (int32_t i = 0; i < UNUSED_INF_BYTES; ++i)
+        out.writeU8(0);
+    out.writeU32(counts.smokes);
+    out.writeU32(counts.guns);
+    out.writeU32(counts.exits);
+    return out.take();
+}
+
+std::vector<uint8_t> writeAviaHot(const AviaHotFile& hot) {
+    ByteWriter out;
+    for (const std::vector<UnitPoint>& block : hot.smokes)
+        writeBlock(out, block, AVIA_GRAPHICS_BLOCK_POINTS);
+    for (const std::vector<UnitPoint>& block : hot.guns)
+        writeBlock(out, block, AVIA_GRAPHICS_BLOCK_POINTS);
+    for (const std::vector<UnitPoint>& block : hot.exits)
+        writeBlock(out, block, AVIA_GRAPHICS_EXIT_POINTS);
+    return out.take();
+}
+
+std::vector<UnitPoint> aviaCircleBlock(int32_t radius, int32_t count) {
+    std::vector<UnitPoint> block;
+    for (int32_t i = 0; i < count; ++i) {
+        const double angle = TURN * i / count;
+        block.push_back({static_cast<int32_t>(std::lround(radius * std::cos(angle))),
+                         static_cast<int32_t>(std::lround(radius * std::sin(angle) / 2))});
+    }
+    return block;
+}
+
+std::vector<uint8_t> aviaSpritePack(std::vector<uint8_t>& col, int32_t count) {
+    std::vector<SpritePicture> pictures;
+    for (int32_t i = 0; i < count; ++i)
+        pictures.push_back(framePicture(i));
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> frames =
+        encodeWithSharedPalette(pictures, FRAME_HALF, FRAME_HALF, palette);
+    col = writeCol(palette);
+    return writeSpritePack(frames);
+}
+
+bool writeAviaGraphics(const std::string& folder, const std::string& file, const AviaHotFile& hot,
+                       AviaGraphicsDamage damage) {
+    AviaInfCounts counts = aviaInfCountsOf(hot);
+    if (damage == AviaGraphicsDamage::INF_HUGE_COUNT)
+        counts.smokes = HUGE_SMOKE_COUNT;
+    std::vector<uint8_t> inf = writeAviaInf(counts);
+    if (damage == AviaGraphicsDamage::INF_SHORT)
+        inf.resize(inf.size() - 1);
+    std::vector<uint8_t> hotBytes = writeAviaHot(hot);
+    if (damage == AviaGraphicsDamage::HOT_SHORT && !hotBytes.empty())
+        hotBytes.pop_back();
+    std::vector<uint8_t> col;
+    std::vector<uint8_t> pack = aviaSpritePack(col);
+    switch (damage) {
+    case AviaGraphicsDamage::PACK_SHORT_TABLE:
+        pack.resize(WORD_BYTES * AVIA_GRAPHICS_SPRITES - 1);
+        break;
+    case AviaGraphicsDamage::PACK_OFFSET_PAST:
+        storeWord(pack, WORD_BYTES * (AVIA_GRAPHICS_SPRITES - 1), static_cast<uint32_t>(pack.size()));
+        break;
+    case AviaGraphicsDamage::PACK_CUT_SPRITE:
+        pack.resize(pack.size() - 1);
+        break;
+    default:
+        break;
+    }
+    const std::string base = folder + "/" + file;
+    bool ok = writeBytesFile(base + ".inf", inf) && writeBytesFile(base + ".hot", hotBytes);
+    if (damage != AviaGraphicsDamage::NO_PACK)
+        ok = ok && writeBytesFile(base + ".pck", pack);
+    else
+        std::remove((base + ".pck").c_str());
+    if (damage != AviaGraphicsDamage::NO_COL)
+        ok = ok && writeColFile(base + ".col", col);
+    else
+        std::remove((base + ".col").c_str());
+    return ok;
+}
