@@ -101,7 +101,7 @@ bool vehicleStep(const VehicleRules& rules, bool reservation, int32_t x0, int32_
 }
 
 // The quarters of a cell that a soldier cannot use.
-uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
+uint8_t computeHeldSet(bool reservation, int32_t x, int32_t y) {
     const int32_t index = cellIndex(x, y);
     uint32_t held = mapGrid.cellFlags[index] & CELL_BLOCKED_QUARTERS;
     const uint32_t obstacles = mapGrid.cellObstacles[index] & g_searchContext.walkMask;
@@ -120,6 +120,44 @@ uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
     if (x == g_searchContext.startX && y == g_searchContext.startY)
         held &= ~static_cast<uint32_t>(g_searchContext.ownQuarter);
     return static_cast<uint8_t>(held);
+}
+
+// A search asks for the held sets of the same cells many times (a cell is the source of up to eight
+// steps and the target of as many), and the grids and the context do not change while it runs: during a
+// soldier's search each cell's held set for the reservation test is computed once and remembered. Only a
+// shortcut: when the list runs full the sets are computed again.
+constexpr uint8_t HELD_KNOWN = 0x80;
+uint8_t g_heldMemo[MAP_CELL_COUNT];
+int32_t g_heldTouched[PATH_TOUCHED_CELLS];
+int32_t g_heldTouchedCount = 0;
+bool g_heldMemoOn = false;
+
+// Remembers held sets for the time of one search.
+class HeldMemoScope {
+  public:
+    HeldMemoScope() { g_heldMemoOn = true; }
+    ~HeldMemoScope() {
+        for (int32_t i = 0; i < g_heldTouchedCount; ++i)
+            g_heldMemo[g_heldTouched[i]] = 0;
+        g_heldTouchedCount = 0;
+        g_heldMemoOn = false;
+    }
+    HeldMemoScope(const HeldMemoScope&) = delete;
+    HeldMemoScope& operator=(const HeldMemoScope&) = delete;
+};
+
+uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
+    if (!reservation || !g_heldMemoOn)
+        return computeHeldSet(reservation, x, y);
+    const int32_t index = cellIndex(x, y);
+    if ((g_heldMemo[index] & HELD_KNOWN) != 0)
+        return static_cast<uint8_t>(g_heldMemo[index] & QUARTERS_ALL);
+    const uint8_t held = computeHeldSet(true, x, y);
+    if (g_heldTouchedCount < PATH_TOUCHED_CELLS) {
+        g_heldTouched[g_heldTouchedCount++] = index;
+        g_heldMemo[index] = static_cast<uint8_t>(held | HELD_KNOWN);
+    }
+    return held;
 }
 
 bool soldierStep(bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
@@ -210,6 +248,7 @@ SearchResult searchTank(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
     return runPathSearch(g_tankSearch, x0, y0, goalX, goalY);
 }
 SearchResult searchSold(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    const HeldMemoScope memo;
     return runPathSearch(g_soldSearch, x0, y0, goalX, goalY);
 }
 SearchResult searchPlane(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {

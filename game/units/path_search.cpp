@@ -45,6 +45,16 @@ struct Ray {
     int8_t dx, dy;
 };
 constexpr Ray RAYS[RAY_COUNT] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}, {0, -1}, {0, 1}};
+// The step direction of each ray.
+constexpr int32_t RAY_DIRECTIONS[RAY_COUNT] = {5, 4, 3, 7, 0, 1, 6, 2};
+constexpr bool raysMatchDirections() {
+    for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
+        if (DIRECTION_DX[RAY_DIRECTIONS[ray]] != RAYS[ray].dx ||
+            DIRECTION_DY[RAY_DIRECTIONS[ray]] != RAYS[ray].dy)
+            return false;
+    return true;
+}
+static_assert(raysMatchDirections());
 
 // Sets a scratch cell to a non-zero value, recording it when it was 0; false (and nothing written)
 // when the list is full, so that the next clear still finds every written cell.
@@ -116,12 +126,18 @@ class Search {
     void process(const PathWalker& walker);
     // The class's step rule, and a diagonal may not pass between two cells of the line.
     bool passes(int32_t x, int32_t y, int32_t direction) const;
+    // The class's step rule for the step from (x, y) in a direction, off the array never.
+    bool stepPasses(int32_t x, int32_t y, int32_t direction) const;
     // Enters the neighbour in the extents and gives it its first cost.
     bool moveTo(int32_t x, int32_t y, int32_t steps);
     void putTail(const PathWalker& walker);
     void putFront(const PathWalker& walker);
     void follow(const PathWalker& walker);
-    int32_t rayValue(int32_t x, int32_t y, int32_t ray) const;
+    // The cost of the first reached cell that a ray from (x, y) meets before it leaves its bound, and
+    // the steps to it; RAY_BLOCKED when it meets none. The step rule is not asked.
+    int32_t rayReach(int32_t x, int32_t y, int32_t ray, int32_t& steps) const;
+    // Whether the step rule lets a ray from (x, y) take that many steps.
+    bool rayPasses(int32_t x, int32_t y, int32_t ray, int32_t steps) const;
     bool backTrace(int32_t& count, double& length);
 
     PathSearchClass& class_;
@@ -149,10 +165,16 @@ void Search::drawLine() {
     }
 }
 
+bool Search::stepPasses(int32_t x, int32_t y, int32_t direction) const {
+    const int32_t nx = x + DIRECTION_DX[direction];
+    const int32_t ny = y + DIRECTION_DY[direction];
+    return isOnArray(nx, ny) && class_.step(x, y, nx, ny, direction);
+}
+
 bool Search::passes(int32_t x, int32_t y, int32_t direction) const {
     const int32_t nx = x + DIRECTION_DX[direction];
     const int32_t ny = y + DIRECTION_DY[direction];
-    if (!isOnArray(nx, ny) || !class_.step(x, y, nx, ny, direction))
+    if (!stepPasses(x, y, direction))
         return false;
     return !isDiagonal(direction) || g_scratch[cellIndex(nx, y)].line == 0 ||
            g_scratch[cellIndex(x, ny)].line == 0;
@@ -286,7 +308,7 @@ void Search::walk() {
     }
 }
 
-int32_t Search::rayValue(int32_t x, int32_t y, int32_t ray) const {
+int32_t Search::rayReach(int32_t x, int32_t y, int32_t ray, int32_t& steps) const {
     const int32_t dx = RAYS[ray].dx;
     const int32_t dy = RAYS[ray].dy;
     // The bound of the line the ray runs on, and which coordinate runs toward it.
@@ -325,16 +347,15 @@ int32_t Search::rayValue(int32_t x, int32_t y, int32_t ray) const {
         const int32_t v = alongX ? cx : cy;
         return toward < 0 ? v < bound : v > bound;
     };
+    steps = 0;
     if (beyond(x, y))
         return RAY_BLOCKED;
-    const int32_t direction = directionToward(0, 0, dx, dy);
     while (true) {
-        const int32_t nx = x + dx;
-        const int32_t ny = y + dy;
-        if (!isOnArray(nx, ny) || !class_.step(x, y, nx, ny, direction))
+        x += dx;
+        y += dy;
+        ++steps;
+        if (!isOnArray(x, y))
             return RAY_BLOCKED;
-        x = nx;
-        y = ny;
         const uint16_t cost = g_scratch[cellIndex(x, y)].cost;
         if (cost != 0)
             return cost;
@@ -343,23 +364,45 @@ int32_t Search::rayValue(int32_t x, int32_t y, int32_t ray) const {
     }
 }
 
+bool Search::rayPasses(int32_t x, int32_t y, int32_t ray, int32_t steps) const {
+    const int32_t direction = RAY_DIRECTIONS[ray];
+    for (int32_t i = 0; i < steps; ++i) {
+        if (!stepPasses(x, y, direction))
+            return false;
+        x += RAYS[ray].dx;
+        y += RAYS[ray].dy;
+    }
+    return true;
+}
+
 bool Search::backTrace(int32_t& count, double& length) {
     int32_t x = bestX_;
     int32_t y = bestY_;
     count = 0;
     length = 0;
     while (x != x0_ || y != y0_) {
-        int32_t best = 0;
-        int32_t bestValue = RAY_BLOCKED + 1;
-        for (int32_t ray = 0; ray < RAY_COUNT; ++ray) {
-            const int32_t value = rayValue(x, y, ray);
-            if (value < bestValue) {
-                bestValue = value;
-                best = ray;
+        // A ray's value is the cost of the first reached cell it meets when the step rule lets it get
+        // there, else RAY_BLOCKED; the lowest value wins and equal values keep the earlier ray. So the
+        // rays are tried by the cost they meet (the earlier ray first among equals): the first one whose
+        // steps pass is the one of lowest value, and the step rule is asked only along the rays tried.
+        int32_t reach[RAY_COUNT];
+        int32_t steps[RAY_COUNT];
+        for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
+            reach[ray] = rayReach(x, y, ray, steps[ray]);
+        int32_t best = -1;
+        while (true) {
+            int32_t next = -1;
+            for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
+                if (reach[ray] < RAY_BLOCKED && (next < 0 || reach[ray] < reach[next]))
+                    next = ray;
+            if (next < 0 || rayPasses(x, y, next, steps[next])) {
+                best = next;
+                break;
             }
+            reach[next] = RAY_BLOCKED;
         }
         // No ray leads on, or the list is full: the traced steps would not begin at the start.
-        if (bestValue >= RAY_BLOCKED || count >= PATH_TRACE_STEPS)
+        if (best < 0 || count >= PATH_TRACE_STEPS)
             return false;
         class_.trace[count++] = {RAYS[best].dx, RAYS[best].dy};
         x += RAYS[best].dx;

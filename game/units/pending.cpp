@@ -1,12 +1,13 @@
-// Placeholders of the unit core, until the parts that give these operations their behaviour are built.
-// Each does the harmless least: nothing, null, 0 or "no".
+// Slots of the unit operation table that other subsystems fill: the unit kinds (each class's own
+// tick, march speed, hit point and damage, the emplacement's gunner, the trains' and ships' cells and
+// the planes that shots hit), the view (drawing) and the mission flow (savegames and the computer
+// player). Until those are built each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/fire_solution.h"
 #include "game/units/movement_curves.h"
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
 
-// Unit operations whose root behaviour belongs to the movement, hits and morale, crew, fire, map
-// presence, view and savegame parts.
+// Each unit class gives its own; vehicles and one-cell units do already.
 int32_t Unit::marchSpeed() {
     return 0;
 }
@@ -22,6 +23,7 @@ int32_t Unit::computeDamage(Shot&, int32_t& boomKind, bool) {
     boomKind = 0;
     return -1;
 }
+// Drawing.
 void Unit::invalidate() {}
 void Unit::queueDraw() {}
 void Unit::drawLayer1() {}
@@ -34,7 +36,8 @@ void Unit::drawSpecial() {}
 void Unit::plotOnMinimap() {}
 void Unit::plotOnOverview() {}
 void Unit::updateOwnStatus(int32_t) {}
-// Units cannot be saved or loaded yet: both fail rather than pretend.
+// Savegames and the computer player. Units cannot be saved or loaded yet: both fail rather than
+// pretend.
 bool Unit::load(Stream&) {
     return false;
 }

@@ -2,8 +2,9 @@
 // Unit: the root of every object that stands on the battlefield grid. It holds the record that every
 // unit class shares (fields in their fixed order), the state bits, the coordinate helpers and the
 // table of common operations, as virtual functions in table order, with the root behaviour that the
-// classes inherit. Operations whose root behaviour belongs to parts of the unit core not built yet do
-// the harmless least (see pending.cpp) and never report a success that a caller relies on.
+// classes inherit. Slots that other subsystems fill (the kinds' own bodies, drawing, savegames) do the
+// harmless least until they are built (see pending.cpp) and never report a success that a caller
+// relies on.
 #include "game/units/order_pool.h"
 #include "game/units/unit_container.h"
 #include "game/units/unit_handle.h"

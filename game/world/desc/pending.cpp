@@ -1,5 +1,4 @@
-// Placeholders for description features not built yet: the flying planes the aircraft descriptions
-// create.
+// What the aircraft descriptions need of the flying planes, which come with the unit kinds.
 #include "game/world/desc/avia_desc.h"
 
 // The flying plane classes come with the plane list: until then no plane can be made, and whoever

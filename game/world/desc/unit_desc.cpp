@@ -393,7 +393,7 @@ StaticUnitDesc::StaticUnitDesc(const char* descName) : UnitDesc(descName) {
     classFlags |= uint64_t{1} << UDF_STATIC;
 }
 
-// The unit kinds' own classes are not built yet: every description makes the root unit class.
+// A description class without a unit class of its own makes the root unit.
 Unit* UnitDesc::createUnit() const {
     return new (std::nothrow) Unit();
 }

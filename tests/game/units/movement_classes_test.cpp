@@ -310,3 +310,24 @@ TEST_F(MovementClassTest, TrackedVehiclesCountOnlyUnitsOfTheirOwnersMasks) {
         EXPECT_EQ(movementClass(MovementClass::FURG).strictTest(s.x, s.y, s.x + 1, s.y, 0), c.occupancy == 0);
     }
 }
+
+TEST_F(MovementClassTest, SoldierSearchesSeeReservationsMadeBetweenThem) {
+    // The only way to the goal is the gap in the wall: whether it is reserved decides each search anew.
+    const TextMap map({"....#....", "S...g...G", "....#...."});
+    const MapCell s = map.find('S');
+    const MapCell g = map.find('G');
+    const MapCell gap = map.find('g');
+    const uint8_t reservations[] = {0, QUARTERS_ALL, 0, QUARTERS_ALL};
+    for (const uint8_t reserved : reservations) {
+        mapGrid.cellReservations[cellIndex(gap.x, gap.y)] = reserved;
+        g_searchContext = {};
+        g_searchContext.startX = s.x;
+        g_searchContext.startY = s.y;
+        g_searchContext.useUnits = true;
+        g_searchContext.walkMask = WALK_MASK_DEFAULT;
+        releasePathScratch();
+        const SearchResult result = movementClass(MovementClass::SOLD).search(s.x, s.y, g.x, g.y);
+        EXPECT_EQ(result.endDistanceSq == 0, reserved == 0) << "reserved " << int{reserved};
+    }
+    mapGrid.cellReservations[cellIndex(gap.x, gap.y)] = 0;
+}
