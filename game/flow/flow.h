@@ -3,30 +3,147 @@
 #include <cstdint>
 
 class Avia;
+class AviaDesc;
 class Unit;
 class UnitDesc;
 struct SoldierRecord;
+struct Tokenizer;
 
-// The game-mode base class.
+// The game modes' statistics: players 0..11 are counted (owner 12, nobody, never is), per unit
+// statistics class 0..7.
+constexpr int GAME_STAT_PLAYERS = 12;
+constexpr int GAME_STAT_CLASSES = 8;
+constexpr int32_t GAME_STAT_CLASS_NONE = 100; // a description whose kills and losses are not counted
+constexpr int32_t GAME_STAT_CLASS_AVIA = 3;   // the class of "avia": planes
+// The plane groups whose usable planes count for a victory's score.
+constexpr int GAME_SCORED_PLANE_GROUPS = 4;
+
+// End codes of endGameFor; `result` holds one once the game is decided for the local player.
+constexpr int32_t GAME_END_NONE = 0;
+constexpr int32_t GAME_END_VICTORY = 1;
+constexpr int32_t GAME_END_DEFEAT = 2;
+constexpr int32_t GAME_END_LEAVE = 3;   // the player leaves: its leave command follows
+constexpr int32_t GAME_END_DROPPED = 4; // the player was dropped from the session
+constexpr int32_t GAME_RESULT_UNDECIDED = 5;
+// How the local player asked to leave (`exitRequest`); requestEndGame's GAME_EXIT_NOT_ASKED ends the
+// game without asking to leave.
+constexpr int32_t GAME_EXIT_NONE = 0;
+constexpr int32_t GAME_EXIT_QUIT = 1;
+constexpr int32_t GAME_EXIT_LOAD = 2;
+constexpr int32_t GAME_EXIT_RESTART = 3;
+constexpr int32_t GAME_EXIT_NOT_ASKED = -1;
+// Why a player left the session (onPlayerLeft).
+constexpr uint32_t LEFT_OUT_OF_STEP = 0;
+constexpr uint32_t LEFT_SILENT = 1; // silent and voted out
+constexpr uint32_t LEFT_BY_COMMAND = 2;
+
+// The game modes' log tag, description sections and messages.
+constexpr const char* CGAME_TAG = "CGAME";
+constexpr const char* CGAME_SECTION = "cgame\\cgame";
+constexpr const char* CGAME_FLAGS_SECTION = "cgame\\cgame_flags";
+constexpr const char* CGAME_KEY_ERROR = "Error in \"%s\" key: %s\n";
+// Language texts of the game modes.
+constexpr uint32_t TEXT_GAME_ENDED = 46;   // + end code, with the player
+constexpr uint32_t TEXT_PLAYER_LEFT = 53;  // + reason, with the player
+constexpr uint32_t TEXT_MENU_INFO = 61;    // the local player's score and census
+constexpr uint32_t TEXT_EXIT_VICTORY = 65; // the end-of-game boxes
+constexpr uint32_t TEXT_EXIT_DEFEAT = 66;
+constexpr uint32_t TEXT_EXIT_OTHER = 67;
+constexpr uint32_t TEXT_SAVED_SINGLE = 68; // with the player and the save name
+constexpr uint32_t TEXT_SAVED_NETWORK = 69;
+constexpr uint32_t TEXT_MISSION_COUNTDOWN = 167;
+// The pause word's bit of a finished single game; the world stands still behind it.
+constexpr uint32_t PAUSE_GAME_OVER = 4;
+
+class CGame;
+// The battle's game mode while one lives (it registers itself), for the units that report deaths.
+inline CGame* g_gameMode = nullptr;
+
+// The game mode of a battle: its statistics (kills, losses and score per player), the end of the game
+// for a player, the in-game save and the hooks of the mission scripts and the interface that differ
+// between modes. Every machine makes the same calls in the same order (executed commands, unit deaths
+// and the tick), so the statistics agree everywhere; only what the local player sees differs.
 class CGame {
   public:
-    virtual ~CGame() = default;
-    // A stored soldier of the owner's crew or passengers was killed: the game mode counts it.
+    CGame() { g_gameMode = this; }
+    virtual ~CGame() {
+        if (g_gameMode == this)
+            g_gameMode = nullptr;
+    }
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    // The units' entry points: a stored soldier of the owner's crew or passengers was killed, or one
+    // carried by a plane that was shot down by the killer player. Nothing without a game mode.
     static void creditOccupantKill(const Unit& owner, const SoldierRecord& record);
-    // A stored soldier carried by a plane that was shot down, credited to the killer player.
     static void creditRecordKill(const Avia* plane, uint32_t killerPlayer, const SoldierRecord& record);
+
+    // The description section of the mode and one of its statements (false: refused).
+    virtual const char* sectionName() const = 0;
+    [[nodiscard]] virtual bool parseLine(const Tokenizer&) { return false; }
+    // Reads the section, each statement through parseLine; a refused one is reported and reading goes
+    // on. False when the section's file is missing.
+    [[nodiscard]] bool loadSettings();
+
     // Start steps of the mode; false fails the session start.
-    [[nodiscard]] virtual bool load() = 0; // the game mode's section of the descriptions
-    [[nodiscard]] virtual bool readMissionDesc() = 0;
+    [[nodiscard]] virtual bool load() = 0;            // loadSettings of the mode's section
+    [[nodiscard]] virtual bool readMissionDesc() = 0; // reads the mission description through
     [[nodiscard]] virtual bool afterWorldLoaded() = 0;
-    [[nodiscard]] virtual bool resetStats() = 0;
-    [[nodiscard]] virtual bool initState() = 0;
+    [[nodiscard]] virtual bool resetStats() = 0; // a new game: kills, losses and score to 0
+    [[nodiscard]] virtual bool initState() = 0;  // result undecided, no exit asked
     [[nodiscard]] virtual bool afterStart() = 0;
     virtual void frame() = 0; // once per due, unpaused tick
     virtual void shutdown() = 0;
+
+    // Credits of a death: the victim's owner loses one of its class, the killer gains one and the
+    // description's score; nothing for a victim of its own owner or of an uncounted class.
+    virtual void creditUnitKill(const Unit& unit) = 0;
+    // A crew member or passenger of the vehicle: owner and killer are the vehicle's.
+    virtual void creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) = 0;
+    // A plane of the owner was shot down: class "avia" and the plane description's score.
+    void creditPlaneKill(uint32_t owner, const AviaDesc& desc, uint32_t killer);
+    // A stored record of the holder's owner.
+    void creditRecordKill(const SoldierRecord& record, uint32_t killer, uint32_t holderOwner);
+
+    // Interface and mission script hooks; the base does nothing in them.
+    virtual void invalidateView() {}
+    virtual int32_t flagAt(int32_t /*x*/, int32_t /*y*/) { return -1; } // the flag at a cell; -1 none
+    virtual void panelFlagCommand(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void startArrivals(const int32_t (&/*support*/)[5], int32_t /*delay*/) {}
+    virtual void scriptFlagSupport(uint32_t /*mask*/, const int32_t (&/*support*/)[5], int32_t /*delay*/,
+                                   int32_t /*entry*/) {}
+    virtual void scriptFlagPairA(uint32_t /*mask*/, int32_t /*count*/, int32_t /*planeGroup*/) {}
+    virtual void scriptFlagPairB(uint32_t /*mask*/, int32_t /*count*/, int32_t /*planeGroup*/) {}
+    virtual void scriptFlagValue(uint32_t /*mask*/, int32_t /*phrase*/) {}
+    // Network games: posts the local player's score and census.
+    void menuInfo() const;
+
+    // The save command of a player of kind 1 or 3: writes the savegame, and says so once it is written.
+    void requestSave(uint32_t player, const char* name, const uint8_t* identity);
+    // The game ends for a human player with an end code (GAME_END_*).
+    virtual void endGameFor(uint32_t player, int32_t code) = 0;
+    // A player left the session for a reason (LEFT_*): the game ends for it and it is removed.
+    void onPlayerLeft(uint32_t player, uint32_t reason);
+    // The local player asks to end the game with a code, and to leave in an exit way (GAME_EXIT_*).
+    void requestEndGame(int32_t code, int32_t exit);
+
+    int32_t result = GAME_RESULT_UNDECIDED; // the local player's end code; undecided until then
+    int32_t exitRequest = GAME_EXIT_NONE;
+    uint32_t kills[GAME_STAT_PLAYERS][GAME_STAT_CLASSES] = {};  // enemy units destroyed
+    uint32_t losses[GAME_STAT_PLAYERS][GAME_STAT_CLASSES] = {}; // own units lost
+    uint32_t score[GAME_STAT_PLAYERS] = {};
+
+  protected:
+    void credit(uint32_t owner, uint32_t killer, int32_t statClass, int32_t scoreValue);
+    void creditDesc(uint32_t owner, uint32_t killer, const UnitDesc& desc); // its class and score
+    // What every mode's endGameFor does.
+    void endGameForPlayer(uint32_t player, int32_t code);
+    void clearStats();
+    void clearState();
 };
 
-// Single play.
+// Single play and campaigns: the mission countdown, the support returns of lost units, and a game
+// that ends stands still.
 class CGameSingle : public CGame {
   public:
     [[nodiscard]] bool load() override;
@@ -37,6 +154,10 @@ class CGameSingle : public CGame {
     [[nodiscard]] bool afterStart() override;
     void frame() override;
     void shutdown() override;
+    void creditUnitKill(const Unit& unit) override;
+    void creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) override;
+    void endGameFor(uint32_t player, int32_t code) override;
+    const char* sectionName() const override { return CGAME_SECTION; }
 };
 
 // Capture the flags, the mode of network games.
@@ -50,6 +171,10 @@ class CGameFlags : public CGame {
     [[nodiscard]] bool afterStart() override;
     void frame() override;
     void shutdown() override;
+    void creditUnitKill(const Unit& unit) override;
+    void creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) override;
+    void endGameFor(uint32_t player, int32_t code) override;
+    const char* sectionName() const override { return CGAME_FLAGS_SECTION; }
 };
 
 namespace MissionScripts {
@@ -57,6 +182,8 @@ namespace MissionScripts {
 void start();
 void tick();
 void free();
+// The mission countdown in ticks; below 0 while none runs.
+int32_t countdown();
 } // namespace MissionScripts
 
 // Sets each mission group's owner from its units.
@@ -68,6 +195,10 @@ extern uint32_t localPlayer; // index of the local player in the player table
 [[nodiscard]] bool start();  // false on failure
 [[nodiscard]] bool turn();   // true when a world tick is due
 void stop();
+// Hands the local player's pack of the turn to the driver, which delivers it to every peer.
+void sendCommandPack(const uint8_t* bytes, uint32_t length);
+// A player's leave command was executed: the player is dropped from the session.
+void leave(uint32_t player);
 } // namespace Net
 
 // A unit died: the game mode counts the loss of its owner and the kill of its last attacker.
@@ -94,6 +225,9 @@ constexpr const char* CANT_OPEN_SAVEGAME = "Can't open savegame.";
 void readScrambleSettings();
 [[nodiscard]] bool read();            // single play from XCHNG\game.sav; false on failure
 [[nodiscard]] bool readMultiplayer(); // network game from XCHNG\game.sav; false on failure
+// Writes the savegame of single play, or of a network game with the save identity; true once written.
+[[nodiscard]] bool write(const char* name);
+[[nodiscard]] bool writeMultiplayer(const char* name, const uint8_t* identity);
 } // namespace SaveGame
 
 // The census of the mission statistics, refilled every 64 ticks.
@@ -104,6 +238,15 @@ void countManned(uint32_t owner, uint8_t squad, int32_t zone);
 void countUnmanned(uint32_t owner, uint8_t squad);
 // The census count of a player's units in a map zone.
 int32_t unitsInZone(uint32_t player, int32_t zone);
+// A player's census: manned units and occupants, units without anyone, support that may be called,
+// support units arriving.
+struct PlayerCensus {
+    int32_t manned;
+    int32_t unmanned;
+    int32_t supportAvailable;
+    int32_t arriving;
+};
+PlayerCensus census(uint32_t player);
 } // namespace MissionStats
 
 // The forces each player carries to the next mission.
@@ -117,6 +260,20 @@ void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32
 // Arrivals of support units.
 void tickArrivals();                       // the tick of every arrival object, after the movement pass
 void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a unit that is going away
+// The smallest countdown among the player's arrivals; 0 without any.
+int32_t smallestArrivalCountdown(uint32_t player);
+// The called support a unit came with: its support number, 0 for none.
+uint32_t supportNumberOf(const Unit& unit);
+// A unit that came with called support was lost: the support line (number - 1) of its owner and
+// mission group gets it back when the support returns.
+void supportUnitLost(const UnitDesc& desc, uint32_t owner, uint8_t squad, uint32_t supportIndex);
+// The score value of a flying plane's description.
+int32_t planeScoreValue(const Avia& plane);
+
+// What the end of a game shows the local player: the end-of-game box with a language text, and the
+// countdown overlay (index 0..2) with the remaining ticks and a language text.
+void showConfirmExit(uint32_t textId);
+void showCountdown(int32_t index, int32_t ticks, uint32_t textId);
 
 // The game's message log: lines of text shown to the player, each placed at a map cell or nowhere.
 struct MessageLog {
@@ -135,7 +292,13 @@ namespace Replay {
 constexpr uint32_t MODE_PLAYBACK = 2; // a recorded game is being played back
 // The replay's mode word.
 uint32_t mode();
+// The game end was asked for: no further record is read.
+void setStopped();
 } // namespace Replay
+
+// The pause command of a player: a human player still in the game pauses (state non-zero) or resumes
+// the world; the pause bit of the session and the message log follow.
+void setPause(uint32_t player, uint32_t state);
 
 // Pauses the world while a menu window is open (the session's "menu open" pause reason).
 void pauseForMenuWindow();

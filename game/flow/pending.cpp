@@ -2,49 +2,10 @@
 #include "game/flow/flow.h"
 
 #include "engine/log/error_box.h"
+#include "game/flow/command_queue.h"
+#include "game/kinds/avia.h"
+#include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"
-
-bool CGameSingle::load() {
-    return true;
-}
-bool CGameSingle::readMissionDesc() {
-    return true;
-}
-bool CGameSingle::afterWorldLoaded() {
-    return true;
-}
-bool CGameSingle::resetStats() {
-    return true;
-}
-bool CGameSingle::initState() {
-    return true;
-}
-bool CGameSingle::afterStart() {
-    return true;
-}
-void CGameSingle::frame() {}
-void CGameSingle::shutdown() {}
-
-bool CGameFlags::load() {
-    return true;
-}
-bool CGameFlags::readMissionDesc() {
-    return true;
-}
-bool CGameFlags::afterWorldLoaded() {
-    return true;
-}
-bool CGameFlags::resetStats() {
-    return true;
-}
-bool CGameFlags::initState() {
-    return true;
-}
-bool CGameFlags::afterStart() {
-    return true;
-}
-void CGameFlags::frame() {}
-void CGameFlags::shutdown() {}
 
 // The scripts name places by zone: the zone bounds come first, even before scripts exist.
 bool MissionScripts::init() {
@@ -54,6 +15,10 @@ bool MissionScripts::init() {
 void MissionScripts::start() {}
 void MissionScripts::tick() {}
 void MissionScripts::free() {}
+// No script runs a mission countdown yet.
+int32_t MissionScripts::countdown() {
+    return -1;
+}
 
 void updateMissionGroupOwners() {}
 
@@ -65,6 +30,29 @@ bool Net::turn() {
     return true;
 }
 void Net::stop() {}
+// The driver is not built: a pack goes nowhere and nobody is dropped.
+void Net::sendCommandPack(const uint8_t*, uint32_t) {}
+void Net::leave(uint32_t) {}
+
+// The interface is not built: it is never in plane mode and no modifier key is held.
+bool InterfaceState::planeMode() {
+    return false;
+}
+uint8_t InterfaceState::modifierKeys() {
+    return 0;
+}
+// Flying planes carry no plane ids yet: no plane is selected by id, and a received plane selection
+// names none of them, so every plane of the player loses the command-selected flag.
+uint32_t AviaList::collectSelectedPlanes(uint8_t (&set)[SELECTION_MASK_BYTES]) {
+    for (uint8_t& byte : set)
+        byte = 0;
+    return 0;
+}
+void AviaList::setCommandSelection(uint32_t player, const uint8_t (&)[SELECTION_MASK_BYTES]) {
+    for (Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
+        if (plane->owner == player)
+            plane->flags &= ~AVIA_COMMAND_SELECTED;
+}
 
 bool readCampaignForces() {
     return true;
@@ -85,10 +73,9 @@ bool SaveGame::readMultiplayer() {
     return false;
 }
 
-// No arrival object and no queued command exists yet, so none holds a unit.
+// No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
-void CommandQueue::forgetUnit(uint16_t) {}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}
@@ -99,9 +86,6 @@ int32_t MissionStats::unitsInZone(uint32_t, int32_t) {
 void ForceList::addUnit(uint32_t, const Unit&) {}
 // No forces are carried yet, so no stored soldier joins them.
 void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
-// The game modes do not count losses yet: a killed occupant is not counted.
-void CGame::creditOccupantKill(const Unit&, const SoldierRecord&) {}
-void CGame::creditRecordKill(const Avia*, uint32_t, const SoldierRecord&) {}
 // Support entries are not read yet: a mission has none, and nothing that relies on one can call it.
 bool loadSupport() {
     return true;
@@ -112,8 +96,6 @@ void freeSupport() {}
 bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
-// No game mode keeps statistics yet: a kill is not counted.
-void creditUnitKill(const Unit&) {}
 
 // The message log is not built yet: a message is shown nowhere.
 MessageLog messageLog;
@@ -122,6 +104,33 @@ void MessageLog::addf(int32_t, int32_t, const char*, ...) {}
 uint32_t Replay::mode() {
     return 0;
 }
+void Replay::setStopped() {}
 // The session keeps its pause reasons to itself until the interface's menus open windows that pause
 // it: the world goes on.
 void pauseForMenuWindow() {}
+
+// Savegames cannot be written yet: nothing is written, and nobody is told that it was.
+bool SaveGame::write(const char*) {
+    return false;
+}
+bool SaveGame::writeMultiplayer(const char*, const uint8_t*) {
+    return false;
+}
+// No census is taken and no support is called yet: a player has nothing counted and nothing arriving.
+MissionStats::PlayerCensus MissionStats::census(uint32_t) {
+    return {};
+}
+int32_t smallestArrivalCountdown(uint32_t) {
+    return 0;
+}
+uint32_t supportNumberOf(const Unit&) {
+    return 0;
+}
+void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
+// No plane class keeps its description yet: a flying plane adds nothing to a victory's score.
+int32_t planeScoreValue(const Avia&) {
+    return 0;
+}
+// The interface has no end-of-game box and no countdown overlay yet: nothing is shown.
+void showConfirmExit(uint32_t) {}
+void showCountdown(int32_t, int32_t, uint32_t) {}

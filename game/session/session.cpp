@@ -13,6 +13,8 @@
 #include "engine/settings/settings.h"
 #include "engine/sound/sound.h"
 #include "engine/text/text.h"
+#include "game/flow/command_pack.h"
+#include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
 #include "game/session/palette_sources.h"
@@ -71,6 +73,9 @@ bool startServices() {
         return false;
     if (!SoundSystem::init() || !Screen::init())
         return false;
+    // Nothing queued or received in an earlier session may reach this one's first pack.
+    CommandQueue::reset();
+    resetReceivedSelections();
     return Net::start();
 }
 

@@ -1,6 +1,7 @@
 // Writes the starting corpus of every fuzz target, one folder per target below the folder given:
 // zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
 // starts from files as the game's tools make them.
+#include "engine/bytes/byte_writer.h"
 #include "game/world/land/land_types.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -197,6 +198,62 @@ void writeUtf8Seeds(const fs::path& root) {
     seeds.write("planes", "\xF0\x9F\x98\x80 \xF0\x90\x80\xAF \xF4\x8F\xBF\xBF save:1");
     seeds.write("broken", "a\xC3\x28\xE2\x82\x80\x80\x80\xF8\x88\x80\x80\x80 e\xCC\x81");
 }
+// Packs of every entry kind, as the pack builder writes them, after the sender's player byte.
+void writeCommandPackSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "command_pack_fuzz");
+    ByteWriter ground;
+    ground.writeU8(1);       // the sender
+    ground.writeU16(0x0B21); // check value
+    ground.writeU16(0x2000); // ground selection of bytes 0..2
+    ground.writeU8(0);
+    ground.writeU8(3);
+    for (uint8_t b : {0x06, 0x00, 0x01})
+        ground.writeU8(b);
+    ground.writeU16(0xC00A); // attack: point, target, flags
+    for (uint16_t v : {0x0102, 0x0304, 0x0809})
+        ground.writeU16(v);
+    ground.writeU8(1);
+    ground.writeU16(0x000F); // stop
+    ground.writeU8(0);
+    seeds.write("ground", ground.take());
+
+    ByteWriter system;
+    system.writeU8(2);
+    system.writeU16(0x7F7E);
+    system.writeU16(0x2142); // plane order with a point
+    system.writeU16(5);
+    system.writeU16(6);
+    system.writeU16(0x2184); // plane order with a target
+    system.writeU16(0x0405);
+    system.writeU16(0x2002); // pause on
+    system.writeU8(1);
+    system.writeU16(0x2001); // plane selection, then a plane move
+    system.writeU8(1);
+    system.writeU8(3);
+    for (uint8_t b : {0x80, 0x00, 0x01})
+        system.writeU8(b);
+    system.writeU16(0x4031);
+    system.writeU16(0x10);
+    system.writeU16(0x20);
+    system.writeU8(0);
+    system.writeU16(0x2003); // end game
+    system.writeU8(0);
+    system.writeU8(44);
+    seeds.write("system", system.take());
+
+    ByteWriter save;
+    save.writeU8(0);
+    save.writeU16(0x0123);
+    save.writeU16(0x2003); // save, then leave
+    save.writeU8(2);
+    for (uint8_t i = 0; i < 16; ++i)
+        save.writeU8(i);
+    save.writeBytes("battle.kss", 11);
+    save.writeU16(0x2003);
+    save.writeU8(1);
+    seeds.write("save", save.take());
+}
+
 // A small map with something in every layer the loader reads, and records of every land type.
 MapFiles seedMap() {
     MapFiles map = MapFiles::blank(12, 10);
@@ -341,6 +398,7 @@ int main(int argc, char** argv) {
         writeWaveSeeds(root);
         writeUtf8Seeds(root);
         writeMissionSeeds(root);
+        writeCommandPackSeeds(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "tools/desc/armour_descriptions.h"
 #include "tools/desc/avia_descriptions.h"
+#include "tools/desc/cgame_descriptions.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
@@ -29,6 +30,7 @@ bool writeBasicDescriptions(const std::string& folder) {
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",
                              "scream soldier german 1 50 underattack sold_hit"});
+    ok = ok && writeCGameDescriptions(w);
     ok = ok && w.writeTexts({{"TANK_NAME", "Medium tank"}, {"RIFLE_NAME", "Rifleman"}});
 
     // Effects: the animation files are drawn by the sprite tools; explosions come before the shots

@@ -7,6 +7,8 @@
 #include "engine/settings/settings.h"
 #include "engine/sound/sound.h"
 #include "engine/text/text.h"
+#include "game/flow/command_pack.h"
+#include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/kinds/kinds.h"
 #include "game/units/session_values.h"
@@ -280,7 +282,10 @@ FAKE_VOID(void freeWoofers(), "freeWoofers")
     }                                                                                                        \
     void Mode::shutdown() {                                                                                  \
         note(#Mode "::shutdown");                                                                            \
-    }
+    }                                                                                                        \
+    void Mode::creditUnitKill(const Unit&) {}                                                                \
+    void Mode::creditOccupantKill(const SoldierRecord&, const Unit&) {}                                      \
+    void Mode::endGameFor(uint32_t, int32_t) {}
 FAKE_MODE(CGameSingle)
 FAKE_MODE(CGameFlags)
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
@@ -289,6 +294,8 @@ FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
 FAKE_VOID(void MissionScripts::free(), "MissionScripts::free")
 FAKE_VOID(void updateMissionGroupOwners(), "updateMissionGroupOwners")
 uint32_t Net::localPlayer = 0;
+FAKE_VOID(void CommandQueue::reset(), "CommandQueue::reset")
+FAKE_VOID(void resetReceivedSelections(), "resetReceivedSelections")
 FAKE_BOOL(bool Net::start(), "Net::start")
 FAKE_BOOL(bool Net::turn(), "Net::turn")
 FAKE_VOID(void Net::stop(), "Net::stop")

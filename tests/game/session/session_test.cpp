@@ -441,7 +441,8 @@ TEST_F(SessionTest, InitForLoadStartsTheServicesOnTheSavegamesTurnSettingsAndLoa
     ASSERT_EQ(init(), 1u);
     EXPECT_TRUE(result);
     EXPECT_EQ(initCalls, (std::vector<std::string>{"setDataSearchPaths", "loadLanguageTexts",
-                                                   "SoundSystem::init", "Screen::init", "Net::start"}));
+                                                   "SoundSystem::init", "Screen::init", "CommandQueue::reset",
+                                                   "resetReceivedSelections", "Net::start"}));
     // The mode follows the network flag the savegame brought, not the shared record's.
     EXPECT_EQ(fakeAllocTags, (std::vector<std::string>{"cgame_flags"}));
     EXPECT_NE(session.gameMode, nullptr);

@@ -1,0 +1,283 @@
+// The game modes' common part and single play: the statistics of kills, losses and score, the end of
+// the game for a player, the in-game save, a player leaving, and the settings section of each mode.
+#include "engine/file/resource_stream.h"
+#include "engine/log/error_box.h"
+#include "engine/text/text.h"
+#include "engine/text/tokenizer.h"
+#include "game/flow/command_queue.h"
+#include "game/flow/flow.h"
+#include "game/session/session.h"
+#include "game/units/avia_list.h"
+#include "game/units/soldier_record.h"
+#include "game/units/unit_registry.h"
+#include "game/world/desc/avia_desc.h"
+#include "game/world/desc/desc_script.h"
+#include "game/world/desc/misc_tables.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/mission/mission.h"
+#include "game/world/mission/players.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+// What the end codes show the local player and add to its score. Codes 4 and 5 only end its game.
+struct EndCodeRule {
+    uint32_t confirmText = 0; // 0: no end-of-game box
+    bool winBonus = false;
+    bool lossPenalty = false;
+    bool leaves = false; // the player's leave command follows
+};
+constexpr EndCodeRule END_CODE_RULES[] = {
+    {.confirmText = TEXT_EXIT_OTHER},                       // 0 none
+    {.confirmText = TEXT_EXIT_VICTORY, .winBonus = true},   // 1 victory
+    {.confirmText = TEXT_EXIT_DEFEAT, .lossPenalty = true}, // 2 defeat
+    {.leaves = true},                                       // 3 leave
+    {},                                                     // 4 dropped
+    {},                                                     // 5
+};
+constexpr int32_t END_CODE_RULE_COUNT = 6;
+
+bool isPlayerIndex(uint32_t player) {
+    return player < static_cast<uint32_t>(PLAYER_COUNT);
+}
+
+// A language text of the game with its arguments after it, in the message log; the player is the
+// message's giving player.
+void postGameText(uint32_t textId, uint32_t player, const char* argumentFormat = nullptr, ...)
+    __attribute__((format(printf, 3, 4)));
+void postGameText(uint32_t textId, uint32_t player, const char* argumentFormat, ...) {
+    if (gameTexts == nullptr || textId >= gameTextCount || gameTexts[textId] == nullptr)
+        return;
+    char arguments[256] = "";
+    if (argumentFormat != nullptr) {
+        va_list list;
+        va_start(list, argumentFormat);
+        std::vsnprintf(arguments, sizeof arguments, argumentFormat, list);
+        va_end(list);
+    }
+    messageLog.givingPlayer = player;
+    messageLog.addf(-1, -1, "%s%s", gameTexts[textId], arguments);
+}
+
+// A victory adds what the winner still has: its living units, its flying planes, and the usable planes
+// of its first plane groups.
+int64_t remainingForcesScore(uint32_t player) {
+    int64_t total = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->owner == player && unit->desc != nullptr && unit->isAlive())
+            total += unit->desc->scoreValue;
+    for (Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
+        if (AviaList::owner(*plane) == player)
+            total += planeScoreValue(*plane);
+    for (int g = 0; g < GAME_SCORED_PLANE_GROUPS; ++g) {
+        const PlayerPlaneGroup& group = players[player].planeGroups[g];
+        if (group.type != nullptr)
+            total += int64_t{group.planeCount()} * static_cast<const AviaDesc*>(group.type)->scoreValue;
+    }
+    return total;
+}
+
+// The single mode's extra for a lost unit that came with called support: it goes back to the support
+// line when that returns.
+void noteSupportLoss(const UnitDesc& desc, const Unit& unit, uint8_t squad) {
+    const uint32_t support = supportNumberOf(unit);
+    if (support != 0 && unit.owner < GAME_STAT_PLAYERS)
+        supportUnitLost(desc, unit.owner, squad, support - 1);
+}
+
+} // namespace
+
+bool CGame::loadSettings() {
+    DescScript script;
+    ResourceStream dataFiles;
+    if (!script.open(sectionName(), dataFiles))
+        return false;
+    Tokenizer words;
+    while (script.readLine(words))
+        if (!parseLine(words))
+            showError(CGAME_TAG, CGAME_KEY_ERROR, sectionName(), words.text[0]);
+    return true;
+}
+
+void CGame::menuInfo() const {
+    if (!session.networkGame || Net::localPlayer >= GAME_STAT_PLAYERS)
+        return;
+    const uint32_t player = Net::localPlayer;
+    const MissionStats::PlayerCensus census = MissionStats::census(player);
+    const int32_t soonest = census.arriving > 0 ? smallestArrivalCountdown(player) : 0;
+    postGameText(TEXT_MENU_INFO, player, " %u %d %d %d %d %d", score[player], census.manned, census.unmanned,
+                 census.supportAvailable, census.arriving, soonest);
+}
+
+void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identity) {
+    if (!isPlayerIndex(player) || name == nullptr)
+        return;
+    const uint8_t kind = players[player].kind;
+    if (kind != PLAYER_HUMAN && kind != PLAYER_LEFT)
+        return;
+    // Only a savegame that was written is announced.
+    if (session.networkGame) {
+        if (SaveGame::writeMultiplayer(name, identity))
+            postGameText(TEXT_SAVED_NETWORK, player, " %s", name);
+    } else if (SaveGame::write(name)) {
+        postGameText(TEXT_SAVED_SINGLE, player, " %s", name);
+    }
+}
+
+void CGame::endGameForPlayer(uint32_t player, int32_t code) {
+    if (!isPlayerIndex(player) || players[player].kind != PLAYER_HUMAN)
+        return;
+    if (code == GAME_END_VICTORY && player < GAME_STAT_PLAYERS)
+        score[player] += static_cast<uint32_t>(remainingForcesScore(player));
+    players[player].setLeft();
+    if (player == Net::localPlayer) {
+        result = code;
+        if (code >= 0 && code < END_CODE_RULE_COUNT) {
+            const EndCodeRule& rule = END_CODE_RULES[code];
+            if (rule.confirmText != 0)
+                showConfirmExit(rule.confirmText);
+            if (player < GAME_STAT_PLAYERS && rule.winBonus)
+                score[player] += static_cast<uint32_t>(miscTables.settings.winScore);
+            if (player < GAME_STAT_PLAYERS && rule.lossPenalty)
+                score[player] += static_cast<uint32_t>(miscTables.settings.looseScore);
+            if (rule.leaves)
+                (void)CommandQueue::pushLeaveGame();
+            if (code >= GAME_END_LEAVE)
+                result = GAME_END_DEFEAT;
+        }
+    }
+    postGameText(TEXT_GAME_ENDED + static_cast<uint32_t>(code), player);
+}
+
+void CGame::onPlayerLeft(uint32_t player, uint32_t reason) {
+    if (!isPlayerIndex(player))
+        return;
+    const uint8_t kind = players[player].kind;
+    if (kind == PLAYER_NONE || kind == PLAYER_REMOVED)
+        return;
+    endGameFor(player, GAME_END_DROPPED);
+    players[player].setRemoved();
+    postGameText(TEXT_PLAYER_LEFT + reason, player);
+}
+
+void CGame::requestEndGame(int32_t code, int32_t exit) {
+    Replay::setStopped();
+    if (exit == GAME_EXIT_NOT_ASKED) {
+        (void)CommandQueue::pushEndGame(static_cast<uint16_t>(code));
+        return;
+    }
+    exitRequest = exit;
+    const bool stillPlaying =
+        isPlayerIndex(Net::localPlayer) && players[Net::localPlayer].kind == PLAYER_HUMAN;
+    if (stillPlaying)
+        (void)CommandQueue::pushEndGame(static_cast<uint16_t>(code));
+    else
+        (void)CommandQueue::pushLeaveGame();
+}
+
+void CGame::clearStats() {
+    for (auto& row : kills)
+        for (uint32_t& value : row)
+            value = 0;
+    for (auto& row : losses)
+        for (uint32_t& value : row)
+            value = 0;
+    for (uint32_t& value : score)
+        value = 0;
+}
+
+void CGame::clearState() {
+    result = GAME_RESULT_UNDECIDED;
+    exitRequest = GAME_EXIT_NONE;
+}
+
+// Single play.
+
+bool CGameSingle::load() {
+    return loadSettings();
+}
+bool CGameSingle::readMissionDesc() {
+    return ::readMissionDesc();
+}
+bool CGameSingle::afterWorldLoaded() {
+    return true;
+}
+bool CGameSingle::resetStats() {
+    clearStats();
+    return true;
+}
+bool CGameSingle::initState() {
+    clearState();
+    return true;
+}
+bool CGameSingle::afterStart() {
+    return true;
+}
+void CGameSingle::shutdown() {}
+
+void CGameSingle::frame() {
+    const int32_t countdown = MissionScripts::countdown();
+    if (countdown >= 0)
+        showCountdown(0, countdown, TEXT_MISSION_COUNTDOWN);
+}
+
+void CGameSingle::creditUnitKill(const Unit& unit) {
+    if (unit.desc == nullptr)
+        return;
+    creditDesc(unit.owner, unit.lastAttackerOwner, *unit.desc);
+    noteSupportLoss(*unit.desc, unit, unit.squad);
+}
+
+void CGameSingle::creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) {
+    if (record.desc == nullptr)
+        return;
+    creditDesc(vehicle.owner, vehicle.lastAttackerOwner, *record.desc);
+    noteSupportLoss(*record.desc, vehicle, record.squad);
+}
+
+void CGameSingle::endGameFor(uint32_t player, int32_t code) {
+    endGameForPlayer(player, code);
+    // Whoever the game ended for, the single game stands still from here.
+    session.pauseFlags |= PAUSE_GAME_OVER;
+}
+
+// Capture the flags keeps the common bodies for now.
+
+bool CGameFlags::load() {
+    return loadSettings();
+}
+bool CGameFlags::readMissionDesc() {
+    return ::readMissionDesc();
+}
+bool CGameFlags::afterWorldLoaded() {
+    return true;
+}
+bool CGameFlags::resetStats() {
+    clearStats();
+    return true;
+}
+bool CGameFlags::initState() {
+    clearState();
+    return true;
+}
+bool CGameFlags::afterStart() {
+    return true;
+}
+void CGameFlags::frame() {}
+void CGameFlags::shutdown() {}
+
+void CGameFlags::creditUnitKill(const Unit& unit) {
+    if (unit.desc != nullptr)
+        creditDesc(unit.owner, unit.lastAttackerOwner, *unit.desc);
+}
+
+void CGameFlags::creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) {
+    if (record.desc != nullptr)
+        creditDesc(vehicle.owner, vehicle.lastAttackerOwner, *record.desc);
+}
+
+void CGameFlags::endGameFor(uint32_t player, int32_t code) {
+    endGameForPlayer(player, code);
+}

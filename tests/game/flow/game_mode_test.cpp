@@ -1,0 +1,370 @@
+#include "engine/file/file.h"
+#include "game/flow/command_queue.h"
+#include "game/flow/flow.h"
+#include "game/session/session.h"
+#include "game/units/soldier_record.h"
+#include "game/units/unit_registry.h"
+#include "game/world/desc/avia_desc.h"
+#include "game/world/desc/misc_tables.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/mission/players.h"
+#include "tests/engine/file/file_fixture.h"
+#include "tools/desc/cgame_descriptions.h"
+#include "tools/desc/desc_writer.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using StatTable = uint32_t[GAME_STAT_PLAYERS][GAME_STAT_CLASSES];
+
+// Both modes' statistics start clear and undecided, as a new game leaves them.
+template <class Mode> std::unique_ptr<Mode> newGame() {
+    auto mode = std::make_unique<Mode>();
+    EXPECT_TRUE(mode->resetStats());
+    EXPECT_TRUE(mode->initState());
+    return mode;
+}
+
+class GameModeTest : public FileTest {
+  protected:
+    GameModeTest() : writer_(root_ + "/game") {
+        makeFolder("game");
+        mountDirectory((root_ + "/game/").c_str(), "");
+        for (Player& player : players)
+            player.kind = PLAYER_NONE;
+        CommandQueue::reset();
+        session.pauseFlags = 0;
+        session.networkGame = 0;
+        Net::localPlayer = 0;
+        miscTables.settings.winScore = 1000;
+        miscTables.settings.looseScore = 7;
+        unitList = nullptr;
+    }
+    ~GameModeTest() override {
+        unitList = nullptr;
+        for (Player& player : players)
+            player.kind = PLAYER_NONE;
+        CommandQueue::reset();
+        unmountAll();
+    }
+
+    void remount() {
+        unmountAll();
+        mountDirectory((root_ + "/game/").c_str(), "");
+    }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> found;
+        for (const std::string& line : log_.linesStartingWith(std::string(CGAME_TAG) + ": "))
+            found.push_back(line.substr(std::strlen(CGAME_TAG) + 2));
+        return found;
+    }
+    const Command* lastCommand() const {
+        return CommandQueue::count > 0 ? &CommandQueue::commands[CommandQueue::count - 1] : nullptr;
+    }
+
+    DescWriter writer_;
+};
+
+// One death to credit: the victim's owner, its killer, and its description's class and score.
+struct CreditCase {
+    const char* name;
+    uint32_t owner;
+    uint32_t killer;
+    int32_t statClass;
+    int32_t scoreValue;
+    bool counted; // the death changes the statistics at all
+};
+
+const CreditCase CREDIT_CASES[] = {
+    {"an enemy's tank", 1, 4, 0, 30, true},
+    {"a soldier killed by the neutral owner", 2, 12, 2, 5, true},
+    {"a neutral unit killed by a player", 12, 3, 7, 11, true},
+    {"a unit killed by its own owner", 3, 3, 0, 30, false},
+    {"a description that is not counted", 1, 4, GAME_STAT_CLASS_NONE, 30, false},
+    {"a class no table holds", 1, 4, -1, 30, false},
+    {"a class one past the table", 1, 4, GAME_STAT_CLASSES, 30, false},
+};
+
+// What the statistics must hold after one death: the owner loses one of its class when it is a player,
+// the killer gains one and the score when it is a player.
+struct ExpectedStats {
+    StatTable kills = {};
+    StatTable losses = {};
+    uint32_t score[GAME_STAT_PLAYERS] = {};
+
+    explicit ExpectedStats(const CreditCase& c) {
+        if (!c.counted)
+            return;
+        if (c.owner != 12)
+            losses[c.owner][c.statClass] = 1;
+        if (c.killer != 12) {
+            kills[c.killer][c.statClass] = 1;
+            score[c.killer] = static_cast<uint32_t>(c.scoreValue);
+        }
+    }
+};
+
+void expectStats(const CGame& mode, const ExpectedStats& expected, const std::string& what) {
+    for (int p = 0; p < GAME_STAT_PLAYERS; ++p) {
+        for (int c = 0; c < GAME_STAT_CLASSES; ++c) {
+            EXPECT_EQ(mode.kills[p][c], expected.kills[p][c]) << what << " kills " << p << "/" << c;
+            EXPECT_EQ(mode.losses[p][c], expected.losses[p][c]) << what << " losses " << p << "/" << c;
+        }
+        EXPECT_EQ(mode.score[p], expected.score[p]) << what << " score " << p;
+    }
+}
+
+TEST_F(GameModeTest, EveryKillEntryCreditsTheOwnersLossAndTheKillersKillAndScore) {
+    for (const CreditCase& c : CREDIT_CASES) {
+        UnitDesc desc("victim");
+        desc.scoreType = c.statClass;
+        desc.scoreValue = c.scoreValue;
+        Unit unit;
+        unit.desc = &desc;
+        unit.owner = static_cast<uint8_t>(c.owner);
+        unit.lastAttackerOwner = static_cast<uint8_t>(c.killer);
+        SoldierRecord record;
+        record.desc = &desc;
+        const ExpectedStats expected(c);
+
+        auto single = newGame<CGameSingle>();
+        creditUnitKill(unit);
+        expectStats(*single, expected, std::string(c.name) + ", single, unit");
+        auto flags = newGame<CGameFlags>();
+        creditUnitKill(unit);
+        expectStats(*flags, expected, std::string(c.name) + ", flags, unit");
+
+        // A crew member takes owner and killer from its vehicle.
+        auto occupant = newGame<CGameSingle>();
+        CGame::creditOccupantKill(unit, record);
+        expectStats(*occupant, expected, std::string(c.name) + ", occupant");
+        auto stored = newGame<CGameFlags>();
+        stored->creditRecordKill(record, c.killer, c.owner);
+        expectStats(*stored, expected, std::string(c.name) + ", stored record");
+    }
+}
+
+// A plane description that makes no plane: only its score is read.
+class ScoredPlaneDesc : public AviaDesc {
+  public:
+    ScoredPlaneDesc() : AviaDesc("fighter", 0) {}
+    Avia* createPlane() const override { return nullptr; }
+};
+
+TEST_F(GameModeTest, APlaneShotDownCountsInTheClassOfPlanes) {
+    ScoredPlaneDesc plane;
+    plane.scoreValue = 40;
+    auto mode = newGame<CGameSingle>();
+    mode->creditPlaneKill(5, plane, 6);
+    const ExpectedStats expected({"plane", 5, 6, GAME_STAT_CLASS_AVIA, 40, true});
+    expectStats(*mode, expected, "plane");
+}
+
+TEST_F(GameModeTest, KillsAreCreditedOnlyWhileAGameModeLivesAndNewGamesStartClear) {
+    UnitDesc desc("victim");
+    desc.scoreType = 1;
+    desc.scoreValue = 9;
+    Unit unit;
+    unit.desc = &desc;
+    unit.owner = 0;
+    unit.lastAttackerOwner = 1;
+    {
+        auto mode = newGame<CGameSingle>();
+        creditUnitKill(unit);
+        creditUnitKill(unit);
+        EXPECT_EQ(mode->kills[1][1], 2u);
+        EXPECT_EQ(mode->score[1], 18u);
+        mode->result = GAME_END_VICTORY;
+        mode->exitRequest = GAME_EXIT_RESTART;
+        ASSERT_TRUE(mode->resetStats());
+        ASSERT_TRUE(mode->initState());
+        expectStats(*mode, ExpectedStats({"none", 0, 0, 0, 0, false}), "after resetStats");
+        EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
+        EXPECT_EQ(mode->exitRequest, GAME_EXIT_NONE);
+    }
+    EXPECT_EQ(g_gameMode, nullptr);
+    creditUnitKill(unit); // no game mode: nothing to credit, and nothing breaks
+}
+
+// Two machines of one game: player 0 wins; only player 0's own machine adds the victory bonus.
+TEST_F(GameModeTest, TheVictoryBonusIsAddedOnlyOnTheWinnersMachine) {
+    UnitDesc desc("tank");
+    desc.scoreValue = 70;
+    Unit alive, dead, enemy;
+    alive.desc = dead.desc = enemy.desc = &desc;
+    alive.owner = dead.owner = 0;
+    enemy.owner = 1;
+    dead.state = UNIT_DEAD;
+    alive.nextUnit = &dead;
+    dead.nextUnit = &enemy;
+
+    uint32_t scoreSeen[2] = {};
+    for (uint32_t machine = 0; machine < 2; ++machine) {
+        players[0].kind = PLAYER_HUMAN;
+        players[1].kind = PLAYER_HUMAN;
+        unitList = &alive;
+        Net::localPlayer = machine;
+        auto mode = newGame<CGameFlags>();
+        mode->endGameFor(0, GAME_END_VICTORY);
+        scoreSeen[machine] = mode->score[0];
+        EXPECT_EQ(players[0].kind, PLAYER_LEFT);
+        EXPECT_EQ(mode->result, machine == 0 ? GAME_END_VICTORY : GAME_RESULT_UNDECIDED);
+        EXPECT_EQ(mode->score[1], 0u);
+    }
+    EXPECT_EQ(scoreSeen[1], 70u); // the winner's living unit, on every machine
+    EXPECT_EQ(scoreSeen[0], 70u + 1000u);
+}
+
+TEST_F(GameModeTest, EndCodesDecideTheLocalResultScoreAndLeaveCommand) {
+    struct Case {
+        int32_t code;
+        int32_t result;
+        uint32_t score;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {GAME_END_NONE, GAME_END_NONE, 0, false},      {GAME_END_VICTORY, GAME_END_VICTORY, 1000, false},
+        {GAME_END_DEFEAT, GAME_END_DEFEAT, 7, false},  {GAME_END_LEAVE, GAME_END_DEFEAT, 0, true},
+        {GAME_END_DROPPED, GAME_END_DEFEAT, 0, false}, {5, GAME_END_DEFEAT, 0, false},
+    };
+    for (const Case& c : cases) {
+        CommandQueue::reset();
+        players[0].kind = PLAYER_HUMAN;
+        auto mode = newGame<CGameFlags>();
+        mode->endGameFor(0, c.code);
+        EXPECT_EQ(mode->result, c.result) << c.code;
+        EXPECT_EQ(mode->score[0], c.score) << c.code;
+        EXPECT_EQ(players[0].kind, PLAYER_LEFT) << c.code;
+        const Command* leave = lastCommand();
+        ASSERT_EQ(leave != nullptr, c.leaves) << c.code;
+        if (leave != nullptr) {
+            EXPECT_EQ(leave->code, COMMAND_GAME);
+            EXPECT_EQ(leave->x, GAME_LEAVE);
+        }
+    }
+}
+
+TEST_F(GameModeTest, OnlyAHumanPlayerStillInTheGameCanEndIt) {
+    const uint8_t kinds[] = {PLAYER_NONE, PLAYER_COMPUTER, PLAYER_LEFT, PLAYER_REMOVED};
+    for (uint8_t kind : kinds) {
+        players[0].kind = kind;
+        auto mode = newGame<CGameFlags>();
+        mode->endGameFor(0, GAME_END_VICTORY);
+        EXPECT_EQ(players[0].kind, kind);
+        EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
+        EXPECT_EQ(mode->score[0], 0u);
+    }
+    // Peer indexes reach beyond the player table: such an end changes nothing.
+    auto mode = newGame<CGameSingle>();
+    mode->endGameFor(15, GAME_END_VICTORY);
+    mode->endGameFor(0xFFFFFFFFu, GAME_END_VICTORY);
+    EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
+}
+
+TEST_F(GameModeTest, AnEndedSingleGameStandsStillAndANetworkGameGoesOn) {
+    players[0].kind = PLAYER_HUMAN;
+    session.pauseFlags = PAUSE_COMMAND;
+    auto single = newGame<CGameSingle>();
+    single->endGameFor(0, GAME_END_DEFEAT);
+    EXPECT_EQ(session.pauseFlags, PAUSE_COMMAND | PAUSE_GAME_OVER);
+
+    players[0].kind = PLAYER_HUMAN;
+    session.pauseFlags = 0;
+    auto flags = newGame<CGameFlags>();
+    flags->endGameFor(0, GAME_END_DEFEAT);
+    EXPECT_EQ(session.pauseFlags, 0u);
+}
+
+TEST_F(GameModeTest, APlayerWhoLeavesIsEndedOnceAndRemoved) {
+    Net::localPlayer = 0;
+    players[0].kind = PLAYER_HUMAN;
+    players[1].kind = PLAYER_LEFT; // finished before, dropped now
+    players[2].kind = PLAYER_NONE;
+    players[3].kind = PLAYER_REMOVED;
+    auto mode = newGame<CGameFlags>();
+    mode->onPlayerLeft(1, LEFT_SILENT);
+    EXPECT_EQ(players[1].kind, PLAYER_REMOVED);
+    EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
+    mode->onPlayerLeft(2, LEFT_BY_COMMAND);
+    mode->onPlayerLeft(3, LEFT_BY_COMMAND);
+    EXPECT_EQ(players[2].kind, PLAYER_NONE);
+    EXPECT_EQ(players[3].kind, PLAYER_REMOVED);
+    mode->onPlayerLeft(0, LEFT_OUT_OF_STEP);
+    EXPECT_EQ(players[0].kind, PLAYER_REMOVED);
+    EXPECT_EQ(mode->result, GAME_END_DEFEAT); // dropped counts as lost
+    EXPECT_EQ(CommandQueue::count, 0);        // a dropped player sends no leave command of its own
+}
+
+TEST_F(GameModeTest, AskingToEndQueuesTheEndOrTheLeaveCommand) {
+    struct Case {
+        uint8_t kind;
+        int32_t exit;
+        int32_t exitRequest;
+        uint16_t subCode;
+    };
+    const Case cases[] = {
+        {PLAYER_HUMAN, GAME_EXIT_NOT_ASKED, GAME_EXIT_NONE, GAME_END},
+        {PLAYER_LEFT, GAME_EXIT_NOT_ASKED, GAME_EXIT_NONE, GAME_END},
+        {PLAYER_HUMAN, GAME_EXIT_LOAD, GAME_EXIT_LOAD, GAME_END},
+        {PLAYER_LEFT, GAME_EXIT_QUIT, GAME_EXIT_QUIT, GAME_LEAVE},
+    };
+    for (const Case& c : cases) {
+        CommandQueue::reset();
+        players[0].kind = c.kind;
+        auto mode = newGame<CGameSingle>();
+        mode->requestEndGame(GAME_END_DEFEAT, c.exit);
+        EXPECT_EQ(mode->exitRequest, c.exitRequest);
+        ASSERT_EQ(CommandQueue::count, 1);
+        const Command& command = CommandQueue::commands[0];
+        EXPECT_EQ(command.code, COMMAND_GAME);
+        EXPECT_EQ(command.x, c.subCode);
+        if (c.subCode == GAME_END) {
+            EXPECT_EQ(command.y, GAME_END_DEFEAT);
+        }
+    }
+}
+
+// The settings sections as the game folder's writer makes them.
+TEST_F(GameModeTest, EachModeLoadsItsOwnSectionAndFailsWithoutIt) {
+    auto single = newGame<CGameSingle>();
+    auto flags = newGame<CGameFlags>();
+    EXPECT_FALSE(single->load());
+    EXPECT_FALSE(flags->load());
+
+    ASSERT_TRUE(writer_.writeLines(CGAME_DESCRIPTION_FILE, CGameDescriptions{}.single));
+    remount();
+    EXPECT_TRUE(single->load());
+    EXPECT_FALSE(flags->load()); // the single section is not the network one
+
+    ASSERT_TRUE(writeCGameDescriptions(writer_));
+    remount();
+    EXPECT_TRUE(single->load());
+    EXPECT_TRUE(flags->load());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(GameModeTest, ARefusedLineIsReportedAndLoadingGoesOn) {
+    ASSERT_TRUE(writeCGameDescriptions(
+        writer_, {.single = {"- comment", "winscore 5", "once 1"}, .flags = {"- comment"}}));
+    remount();
+    auto single = newGame<CGameSingle>();
+    EXPECT_TRUE(single->load());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Error in \"cgame\\cgame\" key: winscore\n",
+                                                  "Error in \"cgame\\cgame\" key: once\n"}));
+}
+
+TEST_F(GameModeTest, TheMissionDescriptionIsReadThroughWithOrWithoutAFile) {
+    auto single = newGame<CGameSingle>();
+    EXPECT_TRUE(single->readMissionDesc());
+    writeFile("XCHNG/TOGAME/mis_desc", "A mission\r\nof two lines\r\n");
+    auto flags = newGame<CGameFlags>();
+    EXPECT_TRUE(flags->readMissionDesc());
+    EXPECT_TRUE(flags->afterWorldLoaded());
+    EXPECT_TRUE(flags->afterStart());
+}
+
+} // namespace
