@@ -1,7 +1,7 @@
 #include "platform/dplay/fault_hook.h"
 
 DPlayFaultHook::DPlayFaultHook(const DPlayFaults& faults) : faults_(faults), state_(faults.seed) {
-    // xorshift stays at 0 forever; any other fixed start keeps the seed-to-damage map stable.
+    // xorshift stays at 0 forever; any other fixed start keeps what each seed damages stable.
     if (state_ == 0) {
         state_ = 0x9E3779B9u;
     }

@@ -457,7 +457,7 @@ TEST_F(DirectPlaySession, CreatorLeavingLosesTheSessionForTheOthers) {
     EXPECT_EQ(a->CreatePlayer(&id, "late", 0), DPERR_SESSIONLOST);
 }
 
-// The damage hook on one machine's plain sends: what arrives, in which order, follows from the seed.
+// The damage hook on one machine's plain sends: what arrives, in which order, follows from its seed.
 class DirectPlayFaults : public DirectPlaySession {
   protected:
     struct Run {

@@ -123,7 +123,7 @@ class LandObjectListTest : public ::testing::Test {
         }
     }
 
-    // How many of n values of the game generator, from the seed, free an object at the threshold
+    // How many of n values of the game generator, started at `seed`, free an object at the threshold
     // (bits 16 and 17 both clear, about a quarter of them); `after` is the generator's state then.
     static uint32_t quarterDraws(uint32_t seed, uint32_t n, uint32_t& after) {
         uint32_t state = seed, hits = 0;
