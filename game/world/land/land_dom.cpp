@@ -14,6 +14,7 @@
 #include "game/units/unit_registry.h"
 #include "game/view/view.h"
 #include "game/world/land/clipped_land.h"
+#include "game/world/land/land_record_table.h"
 #include "game/world/map/map_queries.h"
 #include "game/world/map/visibility.h"
 
@@ -123,15 +124,6 @@ bool readHouseKey(const HouseKey& entry, HouseType& type, const Tokenizer& words
     }
     }
     return false;
-}
-
-// The u32 at a byte offset of the file; false when it does not lie inside.
-bool fileWord(const uint8_t* file, size_t fileSize, size_t offset, uint32_t& value) {
-    if (offset > fileSize || fileSize - offset < 4)
-        return false;
-    ByteReader in(file + offset, 4);
-    value = in.readU32();
-    return true;
 }
 
 } // namespace
@@ -374,17 +366,8 @@ void LandDom::releaseType(int32_t type) {
 bool LandDom::readHouseRecord(int32_t type, const uint8_t* file, size_t fileSize) {
     uint32_t start = 0;
     uint32_t end = 0;
-    const size_t entry = HOUSE_TABLE_OFFSET + 4 * static_cast<size_t>(type);
-    if (!fileWord(file, fileSize, entry, start) || !fileWord(file, fileSize, entry + 4, end)) {
-        reportBadRecord(type, "past the offset table");
-        return false;
-    }
-    if (start == end) {
-        reportBadRecord(type, "no record");
-        return false;
-    }
-    if (end < start || end > fileSize) {
-        reportBadRecord(type, "record outside the file");
+    if (const char* why = findTableRecord(file, fileSize, HOUSE_TABLE_OFFSET, type, start, end)) {
+        reportBadRecord(type, why);
         return false;
     }
     ByteReader in(file + start, end - start);

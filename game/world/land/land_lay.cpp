@@ -11,6 +11,7 @@
 #include "game/units/unit.h"
 #include "game/view/view.h"
 #include "game/world/land/clipped_land.h"
+#include "game/world/land/land_record_table.h"
 #include "game/world/land/land_tree.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
@@ -34,14 +35,6 @@ int32_t subTypeOf(const LandObject& object) {
     return static_cast<int32_t>(object.data & LAY_SUB_TYPE_MASK);
 }
 
-// The u32 at a byte offset of the file; false when it does not lie inside.
-bool fileWord(const uint8_t* file, size_t fileSize, size_t offset, uint32_t& value) {
-    if (offset > fileSize || fileSize - offset < 4)
-        return false;
-    ByteReader in(file + offset, 4);
-    value = in.readU32();
-    return true;
-}
 } // namespace
 
 LandLay::LandLay() : LandType(LAND_TYPE_NAMES[LAND_LAY], LAND_LAY) {}
@@ -71,17 +64,8 @@ void LandLay::releaseAll() {
 bool LandLay::readLayRecord(int32_t subType, bool usedBroken, const uint8_t* file, size_t fileSize) {
     uint32_t start = 0;
     uint32_t end = 0;
-    const size_t entry = LAY_TABLE_OFFSET + 4 * static_cast<size_t>(subType);
-    if (!fileWord(file, fileSize, entry, start) || !fileWord(file, fileSize, entry + 4, end)) {
-        reportBadLay(subType, "past the offset table");
-        return false;
-    }
-    if (start == end) {
-        reportBadLay(subType, "no record");
-        return false;
-    }
-    if (end < start || end > fileSize) {
-        reportBadLay(subType, "record outside the file");
+    if (const char* why = findTableRecord(file, fileSize, LAY_TABLE_OFFSET, subType, start, end)) {
+        reportBadLay(subType, why);
         return false;
     }
     ByteReader in(file + start, end - start);
