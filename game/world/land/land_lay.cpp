@@ -184,25 +184,14 @@ int32_t LandLay::shotImpact(int32_t x, int32_t y, LandObject& object, const Shot
             object.data |= LAY_DRAWN_BROKEN;
             redraw(x, y, object);
         }
-        LandStage::spawnEffect(stage[0].onDamage, px, py, shot.owner);
-        playLandSound(stage[0].onDamage.sound, px, py);
-        return stage[0].explosionType;
+        return knockDownEffects(stage[0], px, py, shot.owner);
     }
-    const LandStage& now = stage[(object.data & LAY_BROKEN) != 0 ? 1 : 0];
-    LandStage::spawnEffect(now.onHit, px, py, shot.owner);
-    now.onHit.sound.playIfVisible(px, py);
-    return now.explosionType;
+    return hitEffects(stage[(object.data & LAY_BROKEN) != 0 ? 1 : 0], px, py, shot.owner);
 }
 
 void LandLay::visibilityChanged(int32_t x, int32_t y, LandObject& object, uint8_t visibility) {
-    if ((visibility & VISIBLE_NOW & localSideMask()) == 0)
-        return;
-    const bool broken = (object.data & LAY_BROKEN) != 0;
-    const bool drawnBroken = (object.data & LAY_DRAWN_BROKEN) != 0;
-    if (broken == drawnBroken)
-        return;
-    object.data ^= LAY_DRAWN_BROKEN;
-    redraw(x, y, object);
+    if (followDrawnLook(object, LAY_BROKEN, LAY_DRAWN_BROKEN, visibility))
+        redraw(x, y, object);
 }
 
 void LandLay::draw(int32_t x, int32_t y, LandObject& object) {

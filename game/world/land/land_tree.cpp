@@ -157,6 +157,27 @@ void playLandSound(const SoundRef& sound, int32_t px, int32_t py) {
         (void)SoundSystem::playAt(sound.scheme, px, py, sound.volume, sound.delay);
 }
 
+int32_t knockDownEffects(const LandStage& standing, int32_t px, int32_t py, uint32_t owner) {
+    LandStage::spawnEffect(standing.onDamage, px, py, owner);
+    playLandSound(standing.onDamage.sound, px, py);
+    return standing.explosionType;
+}
+
+int32_t hitEffects(const LandStage& now, int32_t px, int32_t py, uint32_t owner) {
+    LandStage::spawnEffect(now.onHit, px, py, owner);
+    now.onHit.sound.playIfVisible(px, py);
+    return now.explosionType;
+}
+
+bool followDrawnLook(LandObject& object, uint32_t stateBit, uint32_t drawnBit, uint8_t visibility) {
+    if ((visibility & VISIBLE_NOW & localSideMask()) == 0)
+        return false;
+    if (((object.data & stateBit) != 0) == ((object.data & drawnBit) != 0))
+        return false;
+    object.data ^= drawnBit;
+    return true;
+}
+
 void queueKnockableSprites(int32_t x, int32_t y, const LandObject& object,
                            const SpriteFrame* const (&sprites)[KNOCKABLE_SPRITES], int32_t look,
                            int32_t level, const uint16_t* palette) {
@@ -350,25 +371,14 @@ int32_t LandTree::shotImpact(int32_t x, int32_t y, LandObject& object, const Sho
             object.data |= TREE_DRAWN_FALLEN;
             redraw(x, y, object);
         }
-        LandStage::spawnEffect(stage[0].onDamage, px, py, shot.owner);
-        playLandSound(stage[0].onDamage.sound, px, py);
-        return stage[0].explosionType;
+        return knockDownEffects(stage[0], px, py, shot.owner);
     }
-    const LandStage& now = stage[(object.data & TREE_FALLEN) != 0 ? 1 : 0];
-    LandStage::spawnEffect(now.onHit, px, py, shot.owner);
-    now.onHit.sound.playIfVisible(px, py);
-    return now.explosionType;
+    return hitEffects(stage[(object.data & TREE_FALLEN) != 0 ? 1 : 0], px, py, shot.owner);
 }
 
 void LandTree::visibilityChanged(int32_t x, int32_t y, LandObject& object, uint8_t visibility) {
-    if ((visibility & VISIBLE_NOW & localSideMask()) == 0)
-        return;
-    const bool fallen = (object.data & TREE_FALLEN) != 0;
-    const bool drawnFallen = (object.data & TREE_DRAWN_FALLEN) != 0;
-    if (fallen == drawnFallen)
-        return;
-    object.data ^= TREE_DRAWN_FALLEN;
-    redraw(x, y, object);
+    if (followDrawnLook(object, TREE_FALLEN, TREE_DRAWN_FALLEN, visibility))
+        redraw(x, y, object);
 }
 
 void LandTree::draw(int32_t x, int32_t y, LandObject& object) {

@@ -87,6 +87,14 @@ bool localSideSeesCell(int32_t x, int32_t y);
 bool shotDestroysLand(const Shot& shot, int32_t typeIndex);
 // Plays an effect's sound at the point whether or not the local side sees it.
 void playLandSound(const SoundRef& sound, int32_t px, int32_t py);
+// A knocked-down object's state-0 on-damage effect and sound at its pixel; the stage's explosion type.
+int32_t knockDownEffects(const LandStage& standing, int32_t px, int32_t py, uint32_t owner);
+// A hit that knocks nothing down: the on-hit effect of the object's stage, its sound where the local
+// side hears it, and the stage's explosion type.
+int32_t hitEffects(const LandStage& now, int32_t px, int32_t py, uint32_t owner);
+// Lets the drawn bit follow the state bit once the local side sees the cell in the new visibility;
+// true when it changed (the object is to be redrawn).
+bool followDrawnLook(LandObject& object, uint32_t stateBit, uint32_t drawnBit, uint8_t visibility);
 } // namespace Knockable
 
 class LandTree final : public LandType {
