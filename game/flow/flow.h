@@ -1,5 +1,7 @@
 #pragma once
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
+#include "game/flow/net.h"
+
 #include <cstdint>
 
 class Avia;
@@ -189,17 +191,7 @@ int32_t countdown();
 // Sets each mission group's owner from its units.
 void updateMissionGroupOwners();
 
-// The network turn driver.
-namespace Net {
-extern uint32_t localPlayer; // index of the local player in the player table
-[[nodiscard]] bool start();  // false on failure
-[[nodiscard]] bool turn();   // true when a world tick is due
-void stop();
-// Hands the local player's pack of the turn to the driver, which delivers it to every peer.
-void sendCommandPack(const uint8_t* bytes, uint32_t length);
-// A player's leave command was executed: the player is dropped from the session.
-void leave(uint32_t player);
-} // namespace Net
+// The network turn clock: see net.h.
 
 // A unit died: the game mode counts the loss of its owner and the kill of its last attacker.
 void creditUnitKill(const Unit& unit);
@@ -294,6 +286,14 @@ constexpr uint32_t MODE_PLAYBACK = 2; // a recorded game is being played back
 uint32_t mode();
 // The game end was asked for: no further record is read.
 void setStopped();
+// Session start, for the setup's replay mode (0 none), and end.
+void open(uint32_t replayMode);
+void close();
+// Play-back moves the camera as recorded.
+void pollCamera();
+// The pack of a peer for the turn being executed: recorded, read from the file in play-back, or
+// passed through; false when nothing is to be executed for the peer.
+[[nodiscard]] bool turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length);
 } // namespace Replay
 
 // The pause command of a player: a human player still in the game pauses (state non-zero) or resumes

@@ -1,6 +1,7 @@
 // Placeholders of the mission flow, until game modes, turns and savegames are built.
 #include "game/flow/flow.h"
 
+#include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
 #include "game/kinds/avia.h"
@@ -21,18 +22,6 @@ int32_t MissionScripts::countdown() {
 }
 
 void updateMissionGroupOwners() {}
-
-uint32_t Net::localPlayer = 0;
-bool Net::start() {
-    return true;
-}
-bool Net::turn() {
-    return true;
-}
-void Net::stop() {}
-// The driver is not built: a pack goes nowhere and nobody is dropped.
-void Net::sendCommandPack(const uint8_t*, uint32_t) {}
-void Net::leave(uint32_t) {}
 
 // The interface is not built: it is never in plane mode and no modifier key is held.
 bool InterfaceState::planeMode() {
@@ -100,11 +89,30 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
 // The message log is not built yet: a message is shown nowhere.
 MessageLog messageLog;
 void MessageLog::addf(int32_t, int32_t, const char*, ...) {}
-// No replay is recorded or played back yet.
+// No replay is recorded or played back yet: a replay mode asked for by the setup is ignored and
+// every awaited pack is executed as it arrived.
 uint32_t Replay::mode() {
     return 0;
 }
 void Replay::setStopped() {}
+void Replay::open(uint32_t replayMode) {
+    if (replayMode != 0)
+        logf("replay mode %u ignored: replays are not recorded or played back\n", replayMode);
+}
+void Replay::close() {}
+void Replay::pollCamera() {}
+bool Replay::turnPack(uint32_t, const uint8_t*&, uint32_t&) {
+    return true;
+}
+
+// The interface has no chat window and no wait-for-players dialog yet: a chat line is shown nowhere,
+// and nobody votes to drop a silent peer, so a turn waits for it.
+void onChatMessage(uint32_t, uint16_t, uint16_t, const char*) {}
+void DropDialog::show() {}
+void DropDialog::hide() {}
+uint32_t DropDialog::voteMask() {
+    return 0;
+}
 // The session keeps its pause reasons to itself until the interface's menus open windows that pause
 // it: the world goes on.
 void pauseForMenuWindow() {}

@@ -30,8 +30,6 @@
 
 #include <new>
 
-SessionState session;
-
 namespace {
 
 // The kinds in load order; teardown walks them backwards.
@@ -344,7 +342,9 @@ void readTurnSettings() {
     session.networkGame = setup.network != 0 ? 1 : 0;
     if (session.networkGame) {
         session.tickMs = setup.tickMs;
-        session.turnTicks = setup.turnTicks;
+        // A turn of fewer than two ticks would build its pack again while its last tick waits.
+        session.turnTicks =
+            setup.turnTicks < Net::MIN_TICKS_PER_TURN ? Net::MIN_TICKS_PER_TURN : setup.turnTicks;
         session.ownerColours = readSettingInt(Str::fromResource(STR_SETTING_OWNER_COLOURS), 1) != 0;
     } else {
         session.tickMs = static_cast<uint32_t>(readSettingInt(Str::fromResource(STR_SETTING_TICK_MS),

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -382,6 +383,43 @@ void writeMissionSeeds(const fs::path& root) {
 }
 } // namespace
 
+// Packets of the network driver's records, each a step: selector (sending peer, write the checksum,
+// what the driver does after it), u16 length, packet.
+void writeNetDrvSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "net_drv_fuzz");
+    const auto step = [](ByteWriter& out, uint8_t selector, const std::vector<uint8_t>& records) {
+        out.writeU8(selector);
+        out.writeU16(static_cast<uint16_t>(records.size() + 1));
+        out.writeU8(0); // the checksum, written by the target
+        out.writeBytes(records.data(), records.size());
+    };
+    const auto record = [](uint8_t type, const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> bytes{type, static_cast<uint8_t>(payload.size()),
+                                   static_cast<uint8_t>(payload.size() >> 8)};
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        return bytes;
+    };
+    const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> bytes;
+        for (const std::vector<uint8_t>& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    ByteWriter turn;
+    step(turn, 0x09,
+         join({record(128, {1, 0, 0x21, 0x0B, 0x02, 0x20, 1}), record(130, {1, 0}), record(133, {7})}));
+    step(turn, 0x8A,
+         join({record(128, {1, 0, 0x21, 0x0B}), record(131, {1, 0, 0, 1, 0, 2, 0, 'h', 'i', 0})}));
+    step(turn, 0x3B, join({record(134, {1, 0, 4, 0, 0, 0, 4, 0, 0, 0}), record(132, {1, 0, 2, 0})}));
+    step(turn, 0x1C,
+         join({record(129, {2, 1, 0, 0x21, 0x0B}), record(136, {0, 0, 0xFF, 0xFF, 0, 0}), record(135, {})}));
+    seeds.write("turn", turn.take());
+    ByteWriter silent;
+    step(silent, 0x49, join({record(134, {1, 0, 8, 0, 0, 0, 8, 0, 0, 0})}));
+    step(silent, 0x6A, join({record(134, {1, 0, 8, 0, 0, 0, 8, 0, 0, 0})}));
+    seeds.write("silent", silent.take());
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqfuzzseeds OUT\n");
@@ -399,6 +437,7 @@ int main(int argc, char** argv) {
         writeUtf8Seeds(root);
         writeMissionSeeds(root);
         writeCommandPackSeeds(root);
+        writeNetDrvSeeds(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());
         return 1;

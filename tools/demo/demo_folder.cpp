@@ -20,7 +20,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
 
 namespace {
 namespace fs = std::filesystem;
@@ -249,9 +251,32 @@ SinglePlayers demoPlayers() {
     return players;
 }
 
-bool writeMission(const fs::path& root, std::string& error) {
-    return writeMapFiles(root.string(), demoMap(), {}, error) &&
-           writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), error) &&
+// The same two players in a network game's room: each in the slot of its owner number, on its own
+// side, with its nation's planes and cargo; the other slots are empty.
+NetworkPlayers demoNetworkPlayers(const DemoNetworkSeats& seats) {
+    NetworkPlayers room;
+    room.localIndex = seats.localIndex;
+    const SinglePlayers single = demoPlayers();
+    for (size_t owner = 0; owner < single.players.size(); ++owner) {
+        const SinglePlayerRecord& player = single.players[owner];
+        room.startPlayers[owner] = {.name = player.name,
+                                    .playerId = seats.playerIds[owner],
+                                    .nation = player.nation,
+                                    .team = player.side,
+                                    .colour = player.colour};
+        NationBlockRecord& nation = room.nations[player.nation];
+        nation.name = player.name;
+        nation.entryDirection = player.entryDirection;
+        nation.planeGroups = player.planeGroups;
+        nation.dropCargo = player.dropCargo;
+    }
+    return room;
+}
+
+// The mission around its players' files: the map, the entry points and the units.
+bool writeMission(const fs::path& root, const std::function<bool(std::string&)>& writePlayers,
+                  std::string& error) {
+    return writeMapFiles(root.string(), demoMap(), {}, error) && writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
            writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
 }
@@ -310,13 +335,40 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
     error = "cannot write the descriptions in " + data.string();
     return false;
 }
-} // namespace
 
-bool writeDemoFolder(const std::string& folder, std::string& error) {
-    fs::path root(folder);
+// The host's ini file, the texts, the key map and the game data.
+bool writeGameData(const fs::path& root, std::string& error) {
     return writeText(root / "zqhost.ini", HOST_INI, error) &&
            writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
-           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error) &&
-           writeMission(root, error);
+           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error);
+}
+} // namespace
+
+bool writeDemoFolder(const std::string& folder, std::string& error) {
+    const fs::path root(folder);
+    return writeGameData(root, error) &&
+           writeMission(
+               root,
+               [&](std::string& reason) {
+                   return writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), reason);
+               },
+               error);
+}
+
+bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error) {
+    if (seats.localIndex < 0 || static_cast<size_t>(seats.localIndex) >= seats.playerIds.size()) {
+        error = "the local player must sit in one of the demo's " + std::to_string(seats.playerIds.size()) +
+                " seats";
+        return false;
+    }
+    const fs::path root(folder);
+    return writeGameData(root, error) &&
+           writeMission(
+               root,
+               [&](std::string& reason) {
+                   return writeNetworkPlayers(root.string(), demoNetworkPlayers(seats), ExchangeCut::whole(),
+                                              ExchangeCut::whole(), reason);
+               },
+               error);
 }

@@ -1,8 +1,23 @@
 #pragma once
 // Writes the demo game folder that scripts/run starts the game on and the end-to-end tests use: the
 // host's ini file with the search paths, the game data made by the project's own writers, and a
-// single mission in the exchange folder. The folder grows with the game.
+// single mission in the exchange folder (or the same mission as a network game of two players). The
+// folder grows with the game.
+#include <array>
+#include <cstdint>
 #include <string>
 
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
+
+// The seats of the demo mission played as a network game: the DirectPlay player id of each of its two
+// players (owner 0 on side 0, owner 1 on side 1), and which of them this machine plays.
+struct DemoNetworkSeats {
+    int32_t localIndex = 0;
+    std::array<uint32_t, 2> playerIds{};
+};
+
+// The same folder with the mission's players in network form ("mplay_info" and the nations'
+// "mis_players"): the same map and units, each platoon under a human player of its own side. False,
+// with a reason, when a file cannot be written or the local index names no seat.
+bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);

@@ -8,7 +8,7 @@ namespace {
 constexpr size_t NAME_FIELD = 32;
 constexpr size_t UNIT_TYPE_FIELD = 16;
 constexpr size_t NATION_HEAD_PADDING = 4; // the bytes of the 37-byte head after the entry direction
-constexpr uint32_t MPLAY_INFO_UNUSED_WORDS = 2;
+constexpr uint32_t MPLAY_INFO_UNUSED = 0; // the word after the local index
 constexpr char MIS_PLAYERS[] = "mis_players";
 constexpr char MPLAY_INFO[] = "mplay_info";
 
@@ -53,8 +53,8 @@ std::vector<uint8_t> singlePlayersBytes(const SinglePlayers& players) {
 
 std::vector<uint8_t> mplayInfoBytes(const NetworkPlayers& players) {
     ByteWriter out;
-    for (uint32_t i = 0; i < MPLAY_INFO_UNUSED_WORDS; ++i)
-        out.writeU32(0);
+    out.writeU32(static_cast<uint32_t>(players.localIndex));
+    out.writeU32(MPLAY_INFO_UNUSED);
     for (const StartPlayerRecord& player : players.startPlayers) {
         writeFixedText(out, player.name, NAME_FIELD);
         out.writeU32(player.playerId);

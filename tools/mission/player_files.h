@@ -66,8 +66,10 @@ struct NationBlockRecord {
     std::array<DropCargoRecord, PLAYER_FILE_DROP_CARGOS> dropCargo;
 };
 
-// The players of a network game: the twelve room slots and the five nations (by nation number).
+// The players of a network game: the local player's room slot, the twelve room slots and the five
+// nations (by nation number).
 struct NetworkPlayers {
+    int32_t localIndex = 0; // the slot of the machine that reads the folder
     std::array<StartPlayerRecord, PLAYER_FILE_START_PLAYERS> startPlayers;
     std::array<NationBlockRecord, PLAYER_FILE_NATIONS> nations;
 };

@@ -1,5 +1,8 @@
-// The world digest sees every unit field and queued order it covers, in list order, and nothing else.
+// The world digest sees the synchronised generator and every unit field and queued order it covers, in
+// list order, and nothing that only the local machine decides.
 #include "tools/digest/world_digest.h"
+
+#include "engine/random/random.h"
 
 #include "tests/game/units/test_units.h"
 
@@ -33,7 +36,7 @@ TEST_F(WorldDigestTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
     buildWorld(make);
     EXPECT_EQ(worldDigest(), first);
     EXPECT_EQ(worldDigestLines(), firstLines);
-    EXPECT_EQ(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines.size(), 3u); // the generator's line and one per unit
 }
 
 TEST_F(WorldDigestTest, EveryCoveredFieldChangesTheDigest) {
@@ -49,12 +52,15 @@ TEST_F(WorldDigestTest, EveryCoveredFieldChangesTheDigest) {
         [&] { unit.health = 1; },
         [&] { unit.morale = 1; },
         [&] { unit.state = UNIT_HOLD_FIRE; },
+        [&] { unit.state |= 1u << UNIT_OFFICER_SHIFT; }, // the officer countdown is the world's
+        [&] { unit.state |= UNIT_DEAD | UNIT_MOVING | UNIT_NO_ENEMY_NEAR; },
         [&] { unit.order = ORDER_MOVE; },
         [&] { unit.orderPoint = packOrderPoint(3, 4); },
         [&] { unit.orderTarget = unitHandle(&other); },
         [&] { unit.queueOrder(ORDER_STOP, 0, 0); },
         [&] { g_orderPool.node(unit.orderQueue)->argument1 = packOrderPoint(11, 20); },
         [&] { ASSERT_TRUE(changeUnitOwner(unit, 4)); },
+        [&] { nextRandom(syncRandom); },
     };
     uint64_t before = worldDigest();
     for (size_t i = 0; i < std::size(changes); ++i) {
@@ -67,11 +73,29 @@ TEST_F(WorldDigestTest, EveryCoveredFieldChangesTheDigest) {
 
 TEST_F(WorldDigestTest, FieldsOutsideTheDigestLeaveItAlone) {
     TestUnit& unit = make(0);
+    unit.state = UNIT_MOVING | UNIT_HOLD_FIRE;
     const uint64_t before = worldDigest();
+    const std::vector<std::string> linesBefore = worldDigestLines();
     unit.selectionGroup = 5;
     unit.drawnOwner = 7;
     unit.fogPhase = 40;
+    // The local selection, the drawing mark and every highlight count.
+    unit.state |= UNIT_SELECTED | UNIT_HAS_DRAWN_ITEMS | UNIT_HIGHLIGHT_MASK;
+    nextRandom(localRandom);
     EXPECT_EQ(worldDigest(), before);
+    EXPECT_EQ(worldDigestLines(), linesBefore);
+}
+
+TEST_F(WorldDigestTest, LinesStartWithTheGeneratorAndFollowTheDigest) {
+    make(1);
+    syncRandom = 12345;
+    const std::vector<std::string> lines = worldDigestLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "syncRandom 12345");
+    const uint64_t before = worldDigest();
+    nextRandom(syncRandom);
+    EXPECT_NE(worldDigestLines()[0], lines[0]);
+    EXPECT_NE(worldDigest(), before);
 }
 
 } // namespace

@@ -1,0 +1,610 @@
+// lockstep_peer: one machine of a two-player network game of the demo mission, driven as the host
+// drives the game module, for the test that runs two of them side by side. It creates or joins a
+// DirectPlay session, learns both players' ids, writes its own game folder with the mission in
+// network form, starts the session with every frame's tick due at once, queues a fixed script of
+// orders for its own platoon, and writes "tick digest" after every world tick; with --world also the
+// digest's lines of the whole world after the first and the last recorded tick, under the headings
+// "world first" and "world last". With the role single it plays the same script alone, without
+// DirectPlay.
+//
+// Usage:
+//   lockstep_peer --role create [--address 127.0.0.1:0] --port-file FILE --folder DIR --ticks N --out FILE
+//   lockstep_peer --role join --port-file FILE --folder DIR --ticks N --out FILE
+//   lockstep_peer --role single --folder DIR --ticks N --out FILE
+// (each with an optional --world FILE)
+// The creator writes the port it listens on to the port file; the joiner waits for that file and
+// joins the session at the host of its address (loopback by default) on that port.
+#include "draw/screen_desc.h"
+#include "engine/bytes/byte_reader.h"
+#include "engine/frame/module_frame.h"
+#include "engine/random/random.h"
+#include "game/flow/command_queue.h"
+#include "game/flow/net.h"
+#include "game/session/session.h"
+#include "game/units/units.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/mission/players.h"
+#include "host/debug_log.h"
+#include "host/module_records.h"
+#include "platform/dplay/enet_direct_play.h"
+#include "tools/demo/demo_folder.h"
+#include "tools/digest/world_digest.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Exit codes: which step failed.
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_CONNECT = 3;  // the session could not be created or joined, or the ids not learnt
+constexpr int EXIT_FOLDER = 4;   // the game folder could not be written
+constexpr int EXIT_START = 5;    // the game module did not start
+constexpr int EXIT_STALLED = 6;  // no world tick for too long: a peer's packs never came
+constexpr int EXIT_ENDED = 7;    // the session ended before the ticks were done
+constexpr int EXIT_OUTPUT = 8;   // the digest file could not be written
+constexpr int EXIT_SCRIPT = 9;   // an order of the script could not be queued
+constexpr int EXIT_PLAYERS = 10; // the players table is not the two sides of the demo
+
+// The clock of a turn: 40 ms ticks, four to a turn.
+constexpr uint32_t TICK_MS = 40;
+constexpr uint32_t TURN_TICKS = 4;
+constexpr uint32_t GAME_SEED = 0x5EED1234u; // the menu's seed: the same on both machines
+
+// Waiting for the other machine: a poll every millisecond, at most this long for each step.
+constexpr auto POLL_PAUSE = std::chrono::milliseconds(1);
+constexpr auto CONNECT_LIMIT = std::chrono::seconds(20);
+// A game whose clock stands this long has lost its peer.
+constexpr auto STALL_LIMIT = std::chrono::seconds(20);
+// After the last recorded tick a peer plays on until two more turns have run: once one machine has
+// executed a turn, the other has executed the turn before, so neither stops while the other still
+// needs a pack for a recorded tick. The machine that stops second may find its clock standing at the
+// end, which after the recorded ticks only means the other machine has gone.
+constexpr uint32_t TRAILING_TURNS = 2;
+constexpr auto TRAILING_STALL_LIMIT = std::chrono::seconds(2);
+
+// The messages of the id exchange before the game: the creator greets the joiner's player, and the
+// joiner answers once it knows the creator's id. Guaranteed and read before the game starts, so the
+// game's own reader never sees them.
+constexpr char HELLO[] = "lockstep hello";
+constexpr char READY[] = "lockstep ready";
+
+constexpr int32_t SCREEN_WIDTH = 800;
+constexpr int32_t SCREEN_HEIGHT = 600;
+
+enum class Role { CREATE, JOIN, SINGLE };
+
+struct Options {
+    Role role = Role::SINGLE;
+    std::string address = "127.0.0.1:0";
+    std::string portFile;
+    std::string folder;
+    uint32_t ticks = 0;
+    std::string output;
+    std::string world; // optional: the world's lines after the first and the last recorded tick
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: lockstep_peer --role create|join|single [--address HOST:PORT] [--port-file FILE]"
+                 " --folder DIR --ticks N --out FILE [--world FILE]\n");
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    bool roleGiven = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        const std::string value = argv[i + 1];
+        if (key == "--role") {
+            roleGiven = true;
+            if (value == "create")
+                options.role = Role::CREATE;
+            else if (value == "join")
+                options.role = Role::JOIN;
+            else if (value == "single")
+                options.role = Role::SINGLE;
+            else
+                return false;
+        } else if (key == "--address") {
+            options.address = value;
+        } else if (key == "--port-file") {
+            options.portFile = value;
+        } else if (key == "--folder") {
+            options.folder = value;
+        } else if (key == "--ticks") {
+            char* end = nullptr;
+            const unsigned long ticks = std::strtoul(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || ticks == 0 || ticks > 1000000)
+                return false;
+            options.ticks = static_cast<uint32_t>(ticks);
+        } else if (key == "--out") {
+            options.output = value;
+        } else if (key == "--world") {
+            options.world = value;
+        } else {
+            return false;
+        }
+    }
+    if (argc % 2 == 0 || !roleGiven || options.folder.empty() || options.ticks == 0 || options.output.empty())
+        return false;
+    return options.role == Role::SINGLE || !options.portFile.empty();
+}
+
+// ---- The session before the game: both machines and both player ids ----
+
+struct Received {
+    DPID from = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// The next message, if any; false when none is queued.
+bool receiveOne(DirectPlayInterface& play, Received& message) {
+    DPID from = 0, to = 0;
+    DWORD size = 0;
+    HRESULT result = play.Receive(&from, &to, DPRECEIVE_ALL, nullptr, &size);
+    if (result != DPERR_BUFFERTOOSMALL)
+        return false;
+    message.bytes.assign(size, 0);
+    result = play.Receive(&from, &to, DPRECEIVE_ALL, message.bytes.data(), &size);
+    if (result != DP_OK)
+        return false;
+    message.bytes.resize(size);
+    message.from = from;
+    return true;
+}
+
+bool isText(const Received& message, const char* text) {
+    return message.bytes.size() == std::strlen(text) + 1 &&
+           std::memcmp(message.bytes.data(), text, message.bytes.size()) == 0;
+}
+
+// Reads messages until one satisfies the wanted test; everything before it is dropped. False after
+// CONNECT_LIMIT.
+template <class Wanted> bool awaitMessage(DirectPlayInterface& play, Wanted wanted) {
+    const auto limit = std::chrono::steady_clock::now() + CONNECT_LIMIT;
+    Received message;
+    while (std::chrono::steady_clock::now() < limit) {
+        while (receiveOne(play, message))
+            if (wanted(message))
+                return true;
+        std::this_thread::sleep_for(POLL_PAUSE);
+    }
+    return false;
+}
+
+bool sendText(DirectPlayInterface& play, DPID from, DPID to, const char* text) {
+    return !dpFailed(play.Send(from, to, DPSEND_GUARANTEED, text, static_cast<DWORD>(std::strlen(text) + 1)));
+}
+
+bool writePortFile(const std::string& path, uint16_t port) {
+    // Written under another name and renamed, so that the joiner never reads half a number.
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream file(partial, std::ios::trunc);
+        file << port << "\n";
+        if (!file.good())
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, path, ec);
+    return !ec;
+}
+
+bool awaitPortFile(const std::string& path, uint16_t& port) {
+    const auto limit = std::chrono::steady_clock::now() + CONNECT_LIMIT;
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream file(path);
+        unsigned long value = 0;
+        if (file >> value && value > 0 && value <= 65535) {
+            port = static_cast<uint16_t>(value);
+            return true;
+        }
+        std::this_thread::sleep_for(POLL_PAUSE);
+    }
+    return false;
+}
+
+// The creator: opens the session, creates its player, waits for the joiner's player to appear, greets
+// it and waits for its answer. Seat 0 is the creator's, seat 1 the joiner's.
+bool createSession(EnetDirectPlay& play, const Options& options, DemoNetworkSeats& seats) {
+    DPSessionDesc desc;
+    desc.maxPlayers = 2;
+    std::snprintf(desc.name, sizeof desc.name, "%s", "lockstep");
+    DPID own = 0;
+    if (dpFailed(play.InitializeConnection(options.address.c_str())) ||
+        dpFailed(play.Open(&desc, DPOPEN_CREATE)) || dpFailed(play.CreatePlayer(&own, "creator", 0))) {
+        std::fprintf(stderr, "lockstep_peer: cannot create the session at %s\n", options.address.c_str());
+        return false;
+    }
+    if (!writePortFile(options.portFile, play.localPort())) {
+        std::fprintf(stderr, "lockstep_peer: cannot write %s\n", options.portFile.c_str());
+        return false;
+    }
+    DPID joiner = DPID_UNKNOWN;
+    const bool joined = awaitMessage(play, [&](const Received& message) {
+        ByteReader reader(message.bytes.data(), message.bytes.size());
+        const uint32_t type = reader.readU32();
+        reader.readU32();
+        const DPID id = reader.readU32();
+        if (message.from != DPID_SYSMSG || type != DPSYS_CREATEPLAYERORGROUP || !reader.ok())
+            return false;
+        joiner = id;
+        return true;
+    });
+    if (!joined || !sendText(play, own, joiner, HELLO) ||
+        !awaitMessage(play, [&](const Received& m) { return m.from == joiner && isText(m, READY); })) {
+        std::fprintf(stderr, "lockstep_peer: the joiner's player never answered\n");
+        return false;
+    }
+    seats = {.localIndex = 0, .playerIds = {own, joiner}};
+    return true;
+}
+
+// The joiner: joins the session at the creator's port, creates its player, waits for the creator's
+// greeting (which names the creator's player as its sender) and answers it.
+bool joinSession(EnetDirectPlay& play, const Options& options, DemoNetworkSeats& seats) {
+    uint16_t port = 0;
+    if (!awaitPortFile(options.portFile, port)) {
+        std::fprintf(stderr, "lockstep_peer: no port in %s\n", options.portFile.c_str());
+        return false;
+    }
+    // The host of the address given, at the creator's port.
+    const std::string address =
+        options.address.substr(0, options.address.rfind(':')) + ":" + std::to_string(port);
+    if (dpFailed(play.InitializeConnection(address.c_str())))
+        return false;
+    const auto limit = std::chrono::steady_clock::now() + CONNECT_LIMIT;
+    HRESULT opened = DPERR_CONNECTING;
+    while (opened == DPERR_CONNECTING && std::chrono::steady_clock::now() < limit) {
+        opened = play.Open(nullptr, DPOPEN_JOIN);
+        if (opened == DPERR_CONNECTING)
+            std::this_thread::sleep_for(POLL_PAUSE);
+    }
+    DPID own = 0;
+    if (opened != DP_OK || dpFailed(play.CreatePlayer(&own, "joiner", 0))) {
+        std::fprintf(stderr, "lockstep_peer: cannot join the session at %s\n", address.c_str());
+        return false;
+    }
+    DPID creator = DPID_UNKNOWN;
+    const bool greeted = awaitMessage(play, [&](const Received& message) {
+        if (message.from == DPID_SYSMSG || !isText(message, HELLO))
+            return false;
+        creator = message.from;
+        return true;
+    });
+    if (!greeted || !sendText(play, own, creator, READY)) {
+        std::fprintf(stderr, "lockstep_peer: the creator's player never greeted\n");
+        return false;
+    }
+    seats = {.localIndex = 1, .playerIds = {creator, own}};
+    return true;
+}
+
+// ---- The game module, hosted headless ----
+
+ScreenDesc g_screen;
+
+void resetScreenDescriptor() {}
+int32_t setVideoMode(int32_t width, int32_t height) {
+    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
+}
+void releasePrimarySurface() {}
+
+ScreenDesc* headlessScreen() {
+    g_screen = ScreenDesc{};
+    g_screen.width = SCREEN_WIDTH;
+    g_screen.height = SCREEN_HEIGHT;
+    g_screen.pitch = SCREEN_WIDTH * 2;
+    g_screen.clipRight = SCREEN_WIDTH - 1;
+    g_screen.clipBottom = SCREEN_HEIGHT - 1;
+    g_screen.redMask[0] = g_screen.redMask[1] = 0xF800;
+    g_screen.greenMask[0] = g_screen.greenMask[1] = 0x07E0;
+    g_screen.blueMask[0] = g_screen.blueMask[1] = 0x001F;
+    g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
+    g_screen.draw.setVideoMode = setVideoMode;
+    g_screen.draw.releasePrimarySurface = releasePrimarySurface;
+    return &g_screen;
+}
+
+// The game module as the host drives it: records filled by the host's own code with the menu's
+// choice of a network game (or single play without an interface), the module's init, one play call
+// per host frame, and its done.
+class HostedSession {
+  public:
+    HostedSession(const std::string& gameFolder, DirectPlayInterface* play)
+        : records_(std::make_unique<ModuleRecords>()) {
+        log_.setMirrorToStderr(false);
+        log_.setPrefixSource(&records_->context.logPrefix);
+        logOpen_ = log_.openFile(gameFolder + "/lockstep.log");
+        stringsRead_ = records_->strings.loadFile(HOST_STRINGS_FILE);
+        RecordLinks links{.gameFolder = gameFolder,
+                          .commandLine = "",
+                          .hwnd = &window_,
+                          .log = log_.record(),
+                          .screen = headlessScreen()};
+        std::string error;
+        recordsReady_ = prepareModuleRecords(*records_, links, error);
+        if (play != nullptr) {
+            SessionSetup& setup = records_->shared.setup;
+            setup.network = 1;
+            setup.tickMs = TICK_MS;
+            setup.turnTicks = TURN_TICKS;
+            setup.seed = GAME_SEED;
+            records_->shared.dplay = play;
+        }
+    }
+    ~HostedSession() { end(); }
+    HostedSession(const HostedSession&) = delete;
+    HostedSession& operator=(const HostedSession&) = delete;
+
+    // Starts the session and runs its loading frame; false when the module does not start.
+    [[nodiscard]] bool start() {
+        if (!logOpen_ || !stringsRead_ || !recordsReady_)
+            return false;
+        started_ = true;
+        if (VModule_Init(&records_->context) == 0)
+            return false;
+        VModule_Play();
+        // Every host frame from here on is due for a tick; the last tick of a turn still waits for
+        // the other machine's pack.
+        session.fastForward = 1;
+        return running();
+    }
+    void frame() { VModule_Play(); }
+    bool running() const { return records_->context.state == HOST_RUNNING; }
+    void end() {
+        if (started_)
+            VModule_Done();
+        started_ = false;
+    }
+
+  private:
+    Win32Window window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT};
+    std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
+    HostLog log_;
+    bool logOpen_ = false;
+    bool stringsRead_ = false;
+    bool recordsReady_ = false;
+    bool started_ = false;
+};
+
+// ---- The script: what the local player orders, and when ----
+
+constexpr uint16_t COMMAND_MOVE = 0x4009;
+constexpr uint16_t COMMAND_ATTACK = 0xC00A;
+
+enum class Chosen { PLATOON, RIFLEMEN, TANKS };
+
+// One order of the script: at a world tick, the local player selects some of its units and orders
+// them, for owner 0 and owner 1 to a cell of their own (the attack goes to the enemy unit nearest to
+// that cell).
+struct ScriptStep {
+    uint32_t tick;
+    Chosen chosen;
+    uint16_t code;
+    int32_t cell[2][2]; // [owner][x, y]
+};
+
+constexpr ScriptStep SCRIPT[] = {
+    {.tick = 2, .chosen = Chosen::PLATOON, .code = COMMAND_MOVE, .cell = {{30, 24}, {30, 40}}},
+    {.tick = 41, .chosen = Chosen::RIFLEMEN, .code = COMMAND_MOVE, .cell = {{16, 26}, {40, 44}}},
+    {.tick = 90, .chosen = Chosen::TANKS, .code = COMMAND_ATTACK, .cell = {{30, 40}, {30, 24}}},
+    {.tick = 130, .chosen = Chosen::PLATOON, .code = COMMAND_MOVE, .cell = {{36, 20}, {20, 44}}},
+};
+
+uint16_t pixelOfCell(int32_t cell) {
+    return static_cast<uint16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
+}
+
+bool isKind(const Unit& unit, const char* name) {
+    return unit.desc != nullptr && std::strcmp(unit.desc->name, name) == 0;
+}
+
+bool isChosen(const Unit& unit, Chosen chosen) {
+    switch (chosen) {
+    case Chosen::PLATOON:
+        return isKind(unit, "tank") || isKind(unit, "apc") || isKind(unit, "rifleman");
+    case Chosen::RIFLEMEN:
+        return isKind(unit, "rifleman");
+    case Chosen::TANKS:
+        return isKind(unit, "tank");
+    }
+    return false;
+}
+
+// The interface's selection: only the local selection bit, which is the machine's own; the world
+// learns of it through the command.
+uint32_t selectOwn(Chosen chosen) {
+    uint32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        const bool take = unit->owner == Net::localPlayer && unit->isAlive() && isChosen(*unit, chosen);
+        if (take) {
+            unit->state |= UNIT_SELECTED;
+            ++count;
+        } else {
+            unit->state &= static_cast<uint16_t>(~UNIT_SELECTED);
+        }
+    }
+    return count;
+}
+
+// The living unit of another playing owner nearest to a cell; null when there is none.
+Unit* nearestEnemy(int32_t cellX, int32_t cellY) {
+    Unit* best = nullptr;
+    int32_t bestDistance = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (unit->owner == Net::localPlayer || unit->owner >= UNIT_OWNER_COUNT - 1 || !unit->isAlive())
+            continue;
+        const int32_t distance = octagonalDistance(unit->cellX - cellX, unit->cellY - cellY);
+        if (best == nullptr || distance < bestDistance) {
+            best = unit;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Queues the script's orders that fall on this tick; false when an order could not be queued.
+bool queueScript(uint32_t tick) {
+    const uint32_t owner = Net::localPlayer < 2 ? Net::localPlayer : 0;
+    for (const ScriptStep& step : SCRIPT) {
+        if (step.tick != tick)
+            continue;
+        if (selectOwn(step.chosen) == 0) {
+            std::fprintf(stderr, "lockstep_peer: nothing to select at tick %u\n", tick);
+            return false;
+        }
+        const int32_t cellX = step.cell[owner][0];
+        const int32_t cellY = step.cell[owner][1];
+        int queued = 0;
+        if (step.code == COMMAND_ATTACK) {
+            Unit* target = nearestEnemy(cellX, cellY);
+            if (target == nullptr)
+                continue;
+            queued =
+                CommandQueue::pushSelectionPointTarget(step.code, static_cast<uint16_t>(target->pixelX()),
+                                                       static_cast<uint16_t>(target->pixelY()), target->id);
+        } else {
+            queued = CommandQueue::pushSelectionPoint(step.code, pixelOfCell(cellX), pixelOfCell(cellY));
+        }
+        if (queued == 0) {
+            std::fprintf(stderr, "lockstep_peer: the order of tick %u was not queued\n", tick);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- The run ----
+
+// The demo's players as the session loaded them: in a network game two humans, owners 0 and 1, on
+// sides of their own, and this machine playing the seat it was given; in single play the human is
+// owner 0.
+bool playersSeated(const DemoNetworkSeats* seats) {
+    if (seats == nullptr)
+        return Net::localPlayer == 0 && players[0].kind == PLAYER_HUMAN;
+    return players[0].kind == PLAYER_HUMAN && players[1].kind == PLAYER_HUMAN &&
+           players[0].side != players[1].side && Net::localPlayer == static_cast<uint32_t>(seats->localIndex);
+}
+
+int play(HostedSession& host, const Options& options, const DemoNetworkSeats* seats) {
+    if (!host.start()) {
+        std::fprintf(stderr, "lockstep_peer: the session did not start (see %s/lockstep.log)\n",
+                     options.folder.c_str());
+        return EXIT_START;
+    }
+    if (!playersSeated(seats)) {
+        std::fprintf(stderr, "lockstep_peer: the players are not seated as the folder says\n");
+        return EXIT_PLAYERS;
+    }
+    std::FILE* out = std::fopen(options.output.c_str(), "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "lockstep_peer: cannot write %s\n", options.output.c_str());
+        return EXIT_OUTPUT;
+    }
+    std::FILE* world = options.world.empty() ? nullptr : std::fopen(options.world.c_str(), "w");
+    if (!options.world.empty() && world == nullptr) {
+        std::fclose(out);
+        std::fprintf(stderr, "lockstep_peer: cannot write %s\n", options.world.c_str());
+        return EXIT_OUTPUT;
+    }
+    const uint32_t lastTurnEnd = (options.ticks + TURN_TICKS - 1) / TURN_TICKS * TURN_TICKS;
+    const uint32_t stopTick = lastTurnEnd + TRAILING_TURNS * TURN_TICKS;
+    int result = EXIT_DONE;
+    auto lastTick = std::chrono::steady_clock::now();
+    while (result == EXIT_DONE && session.tickCount < stopTick) {
+        if (!host.running()) {
+            result = session.tickCount >= options.ticks ? EXIT_DONE : EXIT_ENDED;
+            break;
+        }
+        const uint32_t before = session.tickCount;
+        host.frame();
+        if (session.tickCount == before) {
+            const bool recorded = session.tickCount >= options.ticks;
+            if (std::chrono::steady_clock::now() - lastTick > (recorded ? TRAILING_STALL_LIMIT : STALL_LIMIT))
+                break;
+            std::this_thread::sleep_for(POLL_PAUSE);
+            continue;
+        }
+        lastTick = std::chrono::steady_clock::now();
+        if (session.tickCount <= options.ticks)
+            std::fprintf(out, "%" PRIu32 " %016" PRIx64 "\n", session.tickCount, worldDigest());
+        if (world != nullptr && (session.tickCount == 1 || session.tickCount == options.ticks)) {
+            std::fprintf(world, "world %s\n", session.tickCount == 1 ? "first" : "last");
+            for (const std::string& line : worldDigestLines())
+                std::fprintf(world, "%s\n", line.c_str());
+        }
+        if (!queueScript(session.tickCount))
+            result = EXIT_SCRIPT;
+    }
+    if (result == EXIT_DONE && session.tickCount < options.ticks)
+        result = EXIT_STALLED;
+    if (std::fclose(out) != 0 && result == EXIT_DONE)
+        result = EXIT_OUTPUT;
+    if (world != nullptr && std::fclose(world) != 0 && result == EXIT_DONE)
+        result = EXIT_OUTPUT;
+    if (result == EXIT_STALLED)
+        std::fprintf(stderr, "lockstep_peer: the clock stood still at world tick %u (see %s/lockstep.log)\n",
+                     session.tickCount, options.folder.c_str());
+    if (result == EXIT_ENDED)
+        std::fprintf(stderr, "lockstep_peer: the session ended at world tick %u\n", session.tickCount);
+    host.end();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage();
+        return EXIT_USAGE;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.folder, ec);
+    options.folder = std::filesystem::absolute(options.folder).string();
+
+    EnetDirectPlay* directPlay = nullptr;
+    DemoNetworkSeats seats;
+    if (options.role != Role::SINGLE) {
+        directPlay = static_cast<EnetDirectPlay*>(createEnetDirectPlay());
+        const bool connected = options.role == Role::CREATE ? createSession(*directPlay, options, seats)
+                                                            : joinSession(*directPlay, options, seats);
+        if (!connected) {
+            directPlay->Close();
+            directPlay->Release();
+            return EXIT_CONNECT;
+        }
+    }
+
+    std::string error;
+    const bool written = directPlay != nullptr ? writeDemoNetworkFolder(options.folder, seats, error)
+                                               : writeDemoFolder(options.folder, error);
+    int result = EXIT_FOLDER;
+    if (!written) {
+        std::fprintf(stderr, "lockstep_peer: %s\n", error.c_str());
+    } else if (chdir(options.folder.c_str()) != 0) {
+        // The session reads and writes its files relative to the game folder, as under the host.
+        std::fprintf(stderr, "lockstep_peer: cannot enter %s\n", options.folder.c_str());
+    } else {
+        HostedSession host(options.folder, directPlay);
+        result = play(host, options, directPlay != nullptr ? &seats : nullptr);
+    }
+    if (directPlay != nullptr) {
+        directPlay->Close();
+        directPlay->Release();
+    }
+    return result;
+}
