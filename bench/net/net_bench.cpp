@@ -37,6 +37,7 @@
 #include "game/flow/net_drv.h"
 #include "game/session/session.h"
 #include "game/world/mission/players.h"
+#include "tests/support/quiet_direct_play.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,23 +108,14 @@ class CountingTransport final : public DirectPlayInterface {
 };
 
 // A transport that accepts every send and never has anything to receive.
-class SinkTransport final : public DirectPlayInterface {
+class SinkTransport final : public QuietDirectPlay {
   public:
-    HRESULT InitializeConnection(const char*) override { return DP_OK; }
-    HRESULT Open(const DPSessionDesc*, DWORD) override { return DP_OK; }
-    HRESULT Close() override { return DP_OK; }
-    HRESULT GetSessionDesc(DPSessionDesc*) override { return DP_OK; }
-    HRESULT SetSessionDesc(const DPSessionDesc*) override { return DP_OK; }
     HRESULT CreatePlayer(DPID*, const char*, DWORD) override { return DPERR_CANTCREATEPLAYER; }
-    HRESULT DestroyPlayer(DPID) override { return DP_OK; }
     HRESULT Send(DPID, DPID, DWORD, const void*, DWORD size) override {
         bytes += size;
         ++messages;
         return DP_OK;
     }
-    HRESULT Receive(DPID*, DPID*, DWORD, void*, DWORD*) override { return DPERR_NOMESSAGES; }
-    DWORD AddRef() override { return 1; }
-    DWORD Release() override { return 1; }
 
     int64_t bytes = 0;
     int64_t messages = 0;

@@ -17,11 +17,22 @@
 //
 // The path search share is measured by the bench's kinds around planRoute, the movement pass's only
 // entry to the search.
+//
+// The armour benchmark puts the real armoured kinds in contact on an open map: two armies of N / 2
+// vehicles, one of every armoured kind in turn, made by the descriptions the tools write (the basic
+// description set, read and linked as the session reads it) and manned by their crews. They stand in
+// ranks five cells apart, within sight and every gun's reach, and fight from their idle orders with
+// the real shots. One run makes its vehicles through the descriptions and newKindUnit and gives the
+// time per tick; a second run of the same world makes each kind's class with a clock around its
+// target scan (weaponTick), through descriptions parsed from the same lines, and gives the scan's
+// share of the tick.
 #include "bench/path/bench_maps.h"
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
+#include "engine/text/tokenizer.h"
 #include "game/flow/flow.h"
+#include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/kinds.h"
 #include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
@@ -33,6 +44,8 @@
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map.h"
@@ -40,6 +53,8 @@
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/route_walk.h"
+#include "tools/desc/armour_descriptions.h"
+#include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
 
@@ -50,6 +65,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 const char MODULE_LOG_PREFIX[] = "WorldBench: ";
@@ -195,6 +213,51 @@ class BenchRiflemanDesc : public UnitDesc {
     Unit* createUnit() const override { return new BenchSoldier(); }
 };
 
+// The pools, tables and players the world tick needs, started as the session starts them: two players
+// on two sides, enemies of each other. False (with the reason printed) when a step fails.
+bool startServices() {
+    resetUnitRegistry();
+    const struct {
+        const char* what;
+        bool done;
+    } steps[] = {{"order pool", g_orderPool.init()},
+                 {"shot pool", initShotPools()},
+                 {"plane list", AviaList::init()},
+                 {CURVE_FILE, loadCurves()},
+                 {VIS_CIRCLE_FILE, loadVisCircles()}};
+    for (const auto& step : steps)
+        if (!step.done) {
+            std::fprintf(stderr, "world bench: %s did not load\n", step.what);
+            return false;
+        }
+    syncRandom = START_SEED;
+    hostContext = nullptr;
+    g_experienceCap = UNIT_EXPERIENCE_CAP;
+    Net::localPlayer = 0;
+    players[0].side = 0;
+    players[1].side = 1;
+    playerSideBit[0] = 1;
+    playerSideBit[1] = 2;
+    playerEnemyMask[0] = 1u << 1;
+    playerEnemyMask[1] = 1u << 0;
+    for (Player& p : players)
+        p.incomingShift = p.outgoingShift = 0;
+    return true;
+}
+
+void stopServices() {
+    resetUnitRegistry();
+    setShotSteps(nullptr);
+    AviaList::clear();
+    freeShotPools();
+    g_orderPool.free();
+    freeCurves();
+    freeVisCircles();
+    unmountAll();
+    miscTables = MiscTables{};
+    playerEnemyMask[0] = playerEnemyMask[1] = 0;
+}
+
 // Each shot flies a few ticks to the unit it was fired at and hits it there.
 class BenchShotFlight : public ShotSteps {
   public:
@@ -255,33 +318,9 @@ class BenchWorld {
             return false;
         }
         opened_ = true;
-        resetUnitRegistry();
-        const struct {
-            const char* what;
-            bool done;
-        } steps[] = {{"order pool", g_orderPool.init()},
-                     {"shot pool", initShotPools()},
-                     {"plane list", AviaList::init()},
-                     {CURVE_FILE, loadCurves()},
-                     {VIS_CIRCLE_FILE, loadVisCircles()}};
-        for (const auto& step : steps)
-            if (!step.done) {
-                std::fprintf(stderr, "world bench: %s did not load\n", step.what);
-                return false;
-            }
+        if (!startServices())
+            return false;
         setShotSteps(&flight_);
-        syncRandom = START_SEED;
-        hostContext = nullptr;
-        g_experienceCap = UNIT_EXPERIENCE_CAP;
-        Net::localPlayer = 0;
-        players[0].side = 0;
-        players[1].side = 1;
-        playerSideBit[0] = 1;
-        playerSideBit[1] = 2;
-        playerEnemyMask[0] = 1u << 1;
-        playerEnemyMask[1] = 1u << 0;
-        for (Player& p : players)
-            p.incomingShift = p.outgoingShift = 0;
         miscTables.hitTypeCount = 1;
         miscTables.hitTypes[0] = HitType{"", 400, 0, HIT_AREA_ALL, 0};
         miscTables.settings.damageSlope[0] = 1.0f;
@@ -295,16 +334,7 @@ class BenchWorld {
         if (!opened_)
             return;
         opened_ = false;
-        resetUnitRegistry();
-        setShotSteps(nullptr);
-        AviaList::clear();
-        freeShotPools();
-        g_orderPool.free();
-        freeCurves();
-        freeVisCircles();
-        unmountAll();
-        miscTables = MiscTables{};
-        playerEnemyMask[0] = playerEnemyMask[1] = 0;
+        stopServices();
         g_roster[0].clear();
         g_roster[1].clear();
         slots_[0].clear();
@@ -436,6 +466,279 @@ void worldTick(uint32_t tick) {
     g_clocks.other += nanosSince(begin);
 }
 
+// ---- Armour in contact ----
+
+constexpr int32_t ARMOUR_TICKS = 600;
+constexpr uint32_t ARMOUR_OPENING_TICKS = 100;         // the first ticks, while nearly every vehicle fights
+constexpr int32_t ARMOUR_FRONT_ROW = MAP_SIZE / 2 - 3; // side 0's front rank; side 1's faces it
+constexpr int32_t ARMOUR_GAP = 5;                      // rows between the front ranks
+// Crew records of the vehicles: squad, health, ammo and skill in percent, mission tag, morale.
+constexpr uint8_t ARMOUR_CREW_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, 100, 100, 50, 0, MISSION_MORALE_NEUTRAL};
+
+// Time inside the armour's target scan, in nanoseconds.
+SearchClock g_scanClock;
+
+// A kind's own class with a clock around its target scan.
+template <class Kind> class TimedScan : public Kind {
+  public:
+    void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override {
+        const Clock::time_point begin = Clock::now();
+        Kind::weaponTick(extraRange1, extraRange2, turnWhileMoving);
+        g_scanClock.nanos += nanosSince(begin);
+        ++g_scanClock.calls;
+    }
+};
+
+// A kind's description that makes the timed class; read from the lines the tools write.
+template <class Description, class Kind> class TimedScanDesc : public Description {
+  public:
+    explicit TimedScanDesc(const char* name) : Description(name) {}
+    Unit* createUnit() const override {
+        if (!const_cast<TimedScanDesc*>(this)->loadSprites())
+            return nullptr;
+        return new (std::nothrow) TimedScan<Kind>();
+    }
+};
+
+// The timed description of an armoured kind, parsed and linked from the kind's lines; null when a
+// line is refused or the link or the information files fail.
+std::unique_ptr<GunVehicleDesc> timedDescription(const ArmourKind& kind) {
+    std::unique_ptr<GunVehicleDesc> desc;
+    const char* name = kind.type.c_str();
+    if (kind.type == "tank")
+        desc = std::make_unique<TimedScanDesc<TankDesc, TankUnit>>(name);
+    else if (kind.type == "tank2")
+        desc = std::make_unique<TimedScanDesc<Tank2Desc, Tank2Unit>>(name);
+    else if (kind.type == "apc")
+        desc = std::make_unique<TimedScanDesc<ApcDesc, ApcUnit>>(name);
+    else if (kind.type == "mzenit")
+        desc = std::make_unique<TimedScanDesc<MzenitDesc, MzenitUnit>>(name);
+    else if (kind.type == "samo")
+        desc = std::make_unique<TimedScanDesc<SamoDesc, SamoUnit>>(name);
+    if (desc == nullptr)
+        return nullptr;
+    for (const std::string& line : kind.lines) {
+        if (line.empty() || line[0] == '-')
+            continue;
+        Tokenizer words;
+        words.split(line.c_str());
+        if (!desc->parseLine(words))
+            return nullptr;
+    }
+    if (!desc->link() || !desc->loadInfo())
+        return nullptr;
+    return desc;
+}
+
+enum class ArmourMaking { DESCRIPTIONS, TIMED_SCAN };
+
+// The armour world of one run: the basic description set in a folder of its own, read and linked as
+// the session reads it, and the two armies on the open map.
+class ArmourWorld {
+  public:
+    ArmourWorld() {
+        char pattern[] = "/tmp/zq-armourbench-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            folder_ = pattern;
+    }
+    ~ArmourWorld() {
+        close();
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    ArmourWorld(const ArmourWorld&) = delete;
+    ArmourWorld& operator=(const ArmourWorld&) = delete;
+
+    [[nodiscard]] bool open(int32_t unitCount, ArmourMaking making) {
+        if (folder_.empty() || !writeBasicDescriptions(folder_) ||
+            !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
+            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
+            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+            std::fprintf(stderr, "armour bench: cannot write its data folder\n");
+            return false;
+        }
+        opened_ = true;
+        if (!startServices() || !loadDescriptions())
+            return false;
+        for (const ArmourKind& kind : armourKinds()) {
+            const UnitDesc* desc = nullptr;
+            if (making == ArmourMaking::TIMED_SCAN) {
+                timed_.push_back(timedDescription(kind));
+                desc = timed_.back().get();
+            } else {
+                Desc* found = nullptr;
+                if (unitsKind().find(kind.type.c_str(), &found, DescNone::REFUSED))
+                    desc = static_cast<const UnitDesc*>(found);
+            }
+            if (desc == nullptr || desc->crewUnit == nullptr) {
+                std::fprintf(stderr, "armour bench: no description of \"%s\" with its crew\n",
+                             kind.type.c_str());
+                return false;
+            }
+            kinds_.push_back(desc);
+        }
+        buildBenchMap(BenchMap::OPEN);
+        return placeArmies(unitCount);
+    }
+
+    void close() {
+        if (!opened_)
+            return;
+        opened_ = false;
+        resetUnitRegistry();
+        timed_.clear();
+        kinds_.clear();
+        DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
+        for (DescKind* kind : descKinds) {
+            kind->freeGraphicsAll();
+            kind->freeAll();
+        }
+        stopServices();
+        g_roster[0].clear();
+        g_roster[1].clear();
+    }
+
+    // Vehicles alive and still manned by the side.
+    int32_t fighting(uint32_t owner) const {
+        int32_t count = 0;
+        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+            count += unit->isAlive() && unit->owner == owner;
+        return count;
+    }
+
+  private:
+    // The session's description steps: the misc tables, every kind read, every kind linked, the
+    // units' information files.
+    static bool loadDescriptions() {
+        if (!loadMiscDesc()) {
+            std::fprintf(stderr, "armour bench: the misc tables did not load\n");
+            return false;
+        }
+        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
+        for (DescKind* kind : kinds)
+            if (!kind->loadList()) {
+                std::fprintf(stderr, "armour bench: a description list did not load\n");
+                return false;
+            }
+        for (DescKind* kind : kinds)
+            if (!kind->linkAll()) {
+                std::fprintf(stderr, "armour bench: the descriptions did not link\n");
+                return false;
+            }
+        return unitsKind().loadGraphicsAll();
+    }
+
+    Unit* place(int32_t slot, uint32_t owner, int32_t x, int32_t y) {
+        const UnitDesc& desc = *kinds_[static_cast<size_t>(slot) % kinds_.size()];
+        Unit* unit = createUnit(&desc, owner);
+        if (unit == nullptr)
+            return nullptr;
+        unit->initFromRecord({.health = static_cast<uint16_t>(desc.health),
+                              .ammo1 = static_cast<uint16_t>(desc.ammo1),
+                              .ammo2 = static_cast<uint16_t>(desc.ammo2),
+                              .x = static_cast<uint32_t>(x * CELL_PIXELS + CELL_PIXELS / 2),
+                              .y = static_cast<uint32_t>(y * CELL_PIXELS + CELL_PIXELS / 2),
+                              .direction = owner == 0 ? 8u : 24u});
+        unit->putOnMap();
+        for (int32_t member = 0; member < desc.crewNumber; ++member)
+            unit->container.addRecord(nullptr, desc.crewUnit, ARMOUR_CREW_ENTRY, true);
+        return unit;
+    }
+
+    // Ranks of SLOT_SPACING-spaced slots, side 0 north, side 1 its mirror ARMOUR_GAP rows south.
+    bool placeArmies(int32_t unitCount) {
+        const int32_t perSide = unitCount / 2;
+        for (int32_t side = 0; side < 2; ++side) {
+            int32_t slot = 0;
+            for (int32_t rank = 0; slot < perSide; ++rank) {
+                const int32_t back = rank * SLOT_SPACING;
+                const int32_t y = side == 0 ? ARMOUR_FRONT_ROW - back : ARMOUR_FRONT_ROW + ARMOUR_GAP + back;
+                if (!isInsideMargin(FIRST_COLUMN, y))
+                    break;
+                for (int32_t x = FIRST_COLUMN; x <= LAST_COLUMN && slot < perSide; x += SLOT_SPACING) {
+                    Unit* unit = place(slot, static_cast<uint32_t>(side), x, y);
+                    if (unit == nullptr) {
+                        std::fprintf(stderr, "armour bench: vehicle %d of side %d was not made\n", slot,
+                                     side);
+                        return false;
+                    }
+                    ++slot;
+                }
+            }
+            if (slot < perSide) {
+                std::fprintf(stderr, "armour bench: only %d of %d vehicles of side %d found room\n", slot,
+                             perSide, side);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<GunVehicleDesc>> timed_;
+    std::vector<const UnitDesc*> kinds_; // in the order of the tools' kinds
+    std::string folder_;
+    bool opened_ = false;
+};
+
+struct ArmourFigures {
+    int32_t units = 0;
+    bool timed = false;
+    double tickMicros = 0;
+    double openingMicros = 0;
+    double scanShare = 0;
+    double scansPerTick = 0;
+    double shotsShare = 0;
+    int32_t fighting[2] = {};
+};
+std::map<std::pair<int32_t, bool>, ArmourFigures> g_armourFigures;
+
+void runArmour(benchmark::State& state, ArmourMaking making) {
+    const int32_t unitCount = static_cast<int32_t>(state.range(0));
+    ArmourWorld world;
+    if (!world.open(unitCount, making)) {
+        state.SkipWithError("the armour world could not be built");
+        return;
+    }
+    g_clocks = {};
+    g_scanClock = {};
+    uint32_t tick = 1;
+    int64_t total = 0;
+    int64_t opening = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        worldTick(tick++);
+        const int64_t spent = nanosSince(begin);
+        total += spent;
+        if (tick <= ARMOUR_OPENING_TICKS + 1)
+            opening += spent;
+    }
+    const double ticks = static_cast<double>(tick - 1);
+    const bool timed = making == ArmourMaking::TIMED_SCAN;
+    ArmourFigures& figures = g_armourFigures[{unitCount, timed}];
+    figures.units = unitCount;
+    figures.timed = timed;
+    figures.tickMicros = total / ticks / 1e3;
+    figures.openingMicros = opening / std::min<double>(ticks, ARMOUR_OPENING_TICKS) / 1e3;
+    figures.scanShare = total > 0 ? static_cast<double>(g_scanClock.nanos) / total : 0;
+    figures.scansPerTick = g_scanClock.calls / ticks;
+    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.fighting[0] = world.fighting(0);
+    figures.fighting[1] = world.fighting(1);
+    state.counters["us_per_tick"] = figures.tickMicros;
+    state.counters["us_per_opening_tick"] = figures.openingMicros;
+    if (timed)
+        state.counters["scan_share"] = figures.scanShare;
+}
+
+void runArmourByDescriptions(benchmark::State& state) {
+    runArmour(state, ArmourMaking::DESCRIPTIONS);
+}
+
+void runArmourTimedScan(benchmark::State& state) {
+    runArmour(state, ArmourMaking::TIMED_SCAN);
+}
+
 struct RunFigures {
     int32_t units = 0;
     double tickMicros = 0;
@@ -489,7 +792,10 @@ void runWorld(benchmark::State& state) {
     state.counters["searches_per_tick"] = figures.jeepSearchesPerTick + figures.soldierSearchesPerTick;
 }
 
-void printTable() {
+// The world tick's figures, when its benchmark ran.
+void printWorldTable() {
+    if (g_figures.empty())
+        return;
     std::printf("\nworld tick on the 512 x 512 U-shapes map, %d ticks from the same start\n", TICKS);
     std::printf("(services: visibility decay, timed mines, shots, mission scripts, units, planes; the game\n"
                 "mode is not ticked: it needs a whole session)\n");
@@ -509,6 +815,31 @@ void printTable() {
         "goal: a tick with 2000 units under 2000 us on one core.\n");
 }
 
+// The armour's figures, when its benchmarks ran.
+void printArmourTable() {
+    if (g_armourFigures.empty())
+        return;
+    std::printf("\narmour in contact on the 512 x 512 open map, %d ticks from the same start\n",
+                ARMOUR_TICKS);
+    std::printf("%6s %-20s %10s %10s %7s %9s %7s %15s\n", "units", "made by", "us/tick", "opening", "scan",
+                "scans/t", "shots", "fighting 0 / 1");
+    for (const auto& [key, f] : g_armourFigures) {
+        char scan[16] = "-";
+        if (f.timed)
+            std::snprintf(scan, sizeof scan, "%.1f%%", 100 * f.scanShare);
+        std::printf("%6d %-20s %10.1f %10.1f %7s %9.1f %6.1f%% %7d / %-5d\n", f.units,
+                    f.timed ? "timed scan classes" : "descriptions", f.tickMicros, f.openingMicros, scan,
+                    f.scansPerTick, 100 * f.shotsShare, f.fighting[0], f.fighting[1]);
+    }
+    std::printf(
+        "made by: the vehicles come from the loaded descriptions (newKindUnit), or are the kinds'\n"
+        "classes with a clock around weaponTick; opening: us/tick over the first %u ticks; scan: the\n"
+        "time inside weaponTick; scans/t: its calls per tick; shots: updateShots; fighting: vehicles\n"
+        "alive and manned by the side at the end.\n"
+        "goal: a tick with 1000 armoured vehicles in contact under 2000 us on one core.\n",
+        ARMOUR_OPENING_TICKS);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -519,7 +850,16 @@ int main(int argc, char** argv) {
         ->Arg(2000)
         ->Iterations(TICKS)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("armour_tick", runArmourByDescriptions)
+        ->Arg(1000)
+        ->Iterations(ARMOUR_TICKS)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("armour_tick_timed_scan", runArmourTimedScan)
+        ->Arg(1000)
+        ->Iterations(ARMOUR_TICKS)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
-    printTable();
+    printWorldTable();
+    printArmourTable();
     return 0;
 }

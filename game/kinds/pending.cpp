@@ -1,17 +1,24 @@
 // Placeholders of the unit kinds, until their classes are built.
 #include "game/kinds/kinds.h"
 
+#include "game/kinds/armour/armour_kinds.h"
 #include "game/units/cell_unit.h"
 #include "game/units/vehicle.h"
 
 #include <new>
 
-// The kinds' own unit classes are not built yet: each kind gets the base it is built on, so its
-// units stand, move and take hits as that base does (vehicles for armour, transport and guns, the
-// one-cell unit for soldiers, emplacements, crates and paratroopers, the root unit for houses,
-// portals, trains, ships and turrets) without the kind's own behaviour.
+// The armoured kinds have their classes. The other kinds' own unit classes are not built yet: each
+// gets the base it is built on, so its units stand, move and take hits as that base does (vehicles
+// for transport and guns, the one-cell unit for soldiers, emplacements, crates and paratroopers, the
+// root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
+    case UnitClass::TANK:
+    case UnitClass::TANK2:
+    case UnitClass::APC:
+    case UnitClass::MZENIT:
+    case UnitClass::SAMO:
+        return newArmourUnit(unitClass);
     case UnitClass::GUNER:
     case UnitClass::MEDIC:
     case UnitClass::MINER:

@@ -295,6 +295,10 @@ bool Unit::setHoldPosition(bool on) {
 }
 
 void Unit::setAltMode(bool) {}
+
+bool Unit::altModeOn() {
+    return false;
+}
 void Unit::placeOnGrid() {}
 void Unit::removeFromGrid() {}
 

@@ -170,6 +170,8 @@ class Unit {
     virtual bool setHoldFire(bool on);
     virtual bool setHoldPosition(bool on);
     virtual void setAltMode(bool on);
+    // Whether the alternative mode that setAltMode switches is on; the root has none.
+    virtual bool altModeOn();
     virtual void noticeAttacker(Unit* hitUnit, Unit* attacker);
     virtual void makeWay(int32_t x, int32_t y);
     virtual int32_t sightRange();

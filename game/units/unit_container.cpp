@@ -663,14 +663,13 @@ int32_t UnitContainer::passengersTakeSupply(Unit* supplier) {
 void UnitContainer::hitOccupants(Shot& shot, int32_t skip) {
     if (owner == nullptr || skip != 0)
         return;
-    // In a gun vehicle the crew stand in the open unless the alternative mode shelters them, and the
-    // passengers ride outside unless it is an apc; in every other owner all sit inside.
+    // In a gun vehicle the crew stand in the open unless the alternative mode (the closed combat
+    // state) shelters them, and the passengers ride outside unless it is an apc; in every other owner
+    // all sit inside.
     bool crewExposed = false;
     bool passengersExposed = false;
     if (owner->desc->hasFlag(UDF_GUN_VEHICLE)) {
-        // The alternative mode that shelters the crew is a state of the gun vehicle's own class; the
-        // root class never has it on.
-        crewExposed = true;
+        crewExposed = !owner->altModeOn();
         passengersExposed = !owner->desc->hasFlag(UDF_APC);
     }
     const bool hasCrew = crewCount > 0;

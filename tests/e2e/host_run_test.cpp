@@ -63,9 +63,10 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // The demo mission's map and players were loaded, and its end wrote the map state back.
     EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
-    // Two platoons of six units and an abandoned tank; three tanks' and two carriers' crews, and a
-    // squad of four aboard each carrier.
-    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 13, crew 10, passengers 8")) << log;
+    // Two platoons of six units, two armoured platoons of five and an abandoned tank; the crews of two
+    // tanks and two carriers in the platoons (10) and of every armoured platoon's vehicle (16 a
+    // side), and a squad of four aboard each platoon's carrier.
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 23, crew 42, passengers 8")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     // The land came back: the four houses and the bridge that the land types placed, and the trees

@@ -207,12 +207,46 @@ void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cel
         {.name = "pak", .owner = owner, .x = at(cellX + 2), .y = at(cellY + 3), .squad = squad});
 }
 
-// The mission's units: a platoon on each bank and an abandoned tank by the river that belongs to
-// nobody until someone mans it.
+// The armoured kinds with the crew each needs to be manned.
+struct ArmourCrew {
+    const char* kind;
+    int32_t crew;
+};
+constexpr ArmourCrew ARMOUR_PLATOON[] = {{"tank", 3}, {"tank2", 4}, {"apc", 2}, {"mzenit", 3}, {"samo", 4}};
+// The armoured platoons stand east of the bridge, one on each bank, on rows so far apart that no gun of
+// either reaches the other until they are ordered forward.
+constexpr int32_t ARMOUR_FIRST_CELL_X = 48;
+constexpr int32_t ARMOUR_SPACING = 2;
+constexpr int32_t ARMOUR_NORTH_ROW = 21;
+constexpr int32_t ARMOUR_SOUTH_ROW = 43;
+
+// A side's armoured platoon in a row eastward from a cell: one vehicle of every armoured kind, each
+// fully manned.
+void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 3);
+    int32_t cellX = ARMOUR_FIRST_CELL_X;
+    for (const ArmourCrew& vehicle : ARMOUR_PLATOON) {
+        mission.units.push_back({.name = vehicle.kind,
+                                 .owner = owner,
+                                 .x = at(cellX),
+                                 .y = at(cellY),
+                                 .direction = direction,
+                                 .squad = squad,
+                                 .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew),
+                                                                          demoSoldier("rifleman", squad))});
+        cellX += ARMOUR_SPACING;
+    }
+}
+
+// The mission's units: a platoon and an armoured platoon on each bank and an abandoned tank by the
+// river that belongs to nobody until someone mans it.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
     addPlatoon(mission, 1, 24, 48, 24);
+    addArmourPlatoon(mission, 0, ARMOUR_NORTH_ROW, 8);
+    addArmourPlatoon(mission, 1, ARMOUR_SOUTH_ROW, 24);
     mission.units.push_back(
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     return mission;

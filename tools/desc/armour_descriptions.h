@@ -1,8 +1,11 @@
 #pragma once
 // The armed tracked vehicles of the basic description set: one description each of "tank", "tank2",
 // "apc", "mzenit" and "samo" with small generated graphics (".inf", ".hot", ".pck", ".col") that load
-// as they are. The descriptions name the basic set's "shell" shot and its texts, so the set is written
-// first.
+// as they are, armed, armoured and manned so that they fight: two weapons with range, reload, damage
+// and ammunition, target preferences and scan delay, pursuit and alarm reach, turret times and the
+// march state. The descriptions name the basic set's "shell" and "bullet" shots, its "boom" explosion,
+// its texts and its "rifleman" (crew and the figures on the hull), so the set and the infantry are
+// written and listed first.
 #include "tools/desc/desc_writer.h"
 
 #include <cstdint>

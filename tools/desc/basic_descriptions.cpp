@@ -23,9 +23,16 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeNameList("selunittypes", {"single", "group"});
     ok = ok && w.writeNameList("priceptypes", {"light", "heavy"});
     ok = ok && w.writeNameList("soundtypes", {"soldier", "tanker"});
-    ok = ok && w.writeMisc({"- game settings", "winscore 1000", "loosescore 1000", "shot_armor shell 0 256",
-                            "shot_damage shell 0 256", "shot_delta shell 64", "soldclr german 20 20 10",
-                            "starscore 1 100"});
+    ok = ok &&
+         w.writeMisc(
+             {"- game settings", "winscore 1000", "loosescore 1000", "shot_armor shell 0 256",
+              "shot_damage shell 0 256", "shot_delta shell 64", "soldclr german 20 20 10", "starscore 1 100",
+              // How much of a hit reaches armour with open hatches or soldiers on top, and
+              // how fast the figures on the hull move.
+              "tanksonarmorprotection shell 96 160", "tanksonarmorprotection bullet 0 64",
+              "onturretanitime 12", "onarmoranitime 8",
+              // The computer player's waits for its armour, in ticks.
+              "ai_tankwaitstartattack 3 9", "ai_tankwaitrndmove 200 400", "ai_tankwaittozonemove 6 14"});
     ok =
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",

@@ -212,8 +212,10 @@ bool GunVehicleDesc::loadOwnInfo() {
     if (points != nullptr)
         readUnitPoints(hotReader, points, static_cast<int32_t>(places * UNIT_DIRECTIONS));
     dropInfo();
-    crewPlaces = static_cast<int32_t>(crew);
-    riderPlaces = static_cast<int32_t>(riderCount);
+    // Only eight places are drawn on a hull: crew places first, then as many rider places as are left.
+    // The tables keep the file's order, so the places kept stay where the file put them.
+    crewPlaces = static_cast<int32_t>(std::min<uint32_t>(crew, HULL_PLACES_MAX));
+    riderPlaces = static_cast<int32_t>(std::min<uint32_t>(riderCount, HULL_PLACES_MAX - crewPlaces));
     placePoints_ = points;
     ownsPlacePoints_ = points != nullptr;
     infoLoaded_ = true;

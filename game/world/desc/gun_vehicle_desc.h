@@ -24,6 +24,7 @@ constexpr int32_t TRACKED_HEADER_TABLES_MAX = 3;
 constexpr int32_t TANK_SPRITE_COUNT = 288;
 constexpr int32_t SAMO_SPRITE_COUNT = 192;
 constexpr int32_t MZENIT_BARRELS = 8;
+constexpr int32_t HULL_PLACES_MAX = 8;    // crew and rider places of ".inf" beyond these are not used
 constexpr int32_t TOW_FACTOR_ONE = 65536; // towing speed factors are 16.16 fixed
 
 // What differs between the turreted kinds and samo in their graphics files.

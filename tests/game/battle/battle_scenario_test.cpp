@@ -3,15 +3,13 @@
 // across the river to the south bank in formation, another orders it to attack an enemy, and every
 // host frame runs one world tick of the session. The same battle played twice in one process (the
 // session's own end and teardown between the two) gives the same world digest after every tick.
-#include "draw/screen_desc.h"
 #include "engine/frame/module_frame.h"
 #include "game/flow/flow.h"
 #include "game/session/session.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
-#include "host/debug_log.h"
-#include "host/module_records.h"
+#include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/digest/world_digest.h"
@@ -46,9 +44,6 @@ constexpr int32_t PLATOON_LAST_ROW = 20;
 constexpr int32_t MOVE_TICK_LIMIT = 2000;
 constexpr int32_t ATTACK_TICK_LIMIT = 1500;
 
-constexpr int32_t SCREEN_WIDTH = 800;
-constexpr int32_t SCREEN_HEIGHT = 600;
-
 bool isMemberKind(const Unit& unit) {
     for (const char* name : {"tank", "apc", "rifleman"})
         if (std::strcmp(unit.desc->name, name) == 0)
@@ -59,84 +54,6 @@ bool isMemberKind(const Unit& unit) {
 int32_t pixelOfCell(int32_t cell) {
     return cell * CELL_PIXELS + CELL_PIXELS / 2;
 }
-
-// The screen of a headless back-end: a mode of its own size, and no surface ever drawn to.
-ScreenDesc g_screen;
-
-void resetScreenDescriptor() {}
-int32_t setVideoMode(int32_t width, int32_t height) {
-    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
-}
-void releasePrimarySurface() {}
-
-ScreenDesc* headlessScreen() {
-    g_screen = ScreenDesc{};
-    g_screen.width = SCREEN_WIDTH;
-    g_screen.height = SCREEN_HEIGHT;
-    g_screen.pitch = SCREEN_WIDTH * 2;
-    g_screen.clipRight = SCREEN_WIDTH - 1;
-    g_screen.clipBottom = SCREEN_HEIGHT - 1;
-    g_screen.redMask[0] = g_screen.redMask[1] = 0xF800;
-    g_screen.greenMask[0] = g_screen.greenMask[1] = 0x07E0;
-    g_screen.blueMask[0] = g_screen.blueMask[1] = 0x001F;
-    g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
-    g_screen.draw.setVideoMode = setVideoMode;
-    g_screen.draw.releasePrimarySurface = releasePrimarySurface;
-    return &g_screen;
-}
-
-// The game module as the host drives it: records filled by the host's own code, the module's init,
-// one play call per host frame, and its done.
-class HostedSession {
-  public:
-    explicit HostedSession(const std::string& gameFolder) : records_(std::make_unique<ModuleRecords>()) {
-        log_.setMirrorToStderr(false);
-        log_.setPrefixSource(&records_->context.logPrefix);
-        logOpen_ = log_.openFile(gameFolder + "/battle.log");
-        stringsRead_ = records_->strings.loadFile(HOST_STRINGS_FILE);
-        RecordLinks links{.gameFolder = gameFolder,
-                          .commandLine = "",
-                          .hwnd = &window_,
-                          .log = log_.record(),
-                          .screen = headlessScreen()};
-        std::string error;
-        recordsReady_ = prepareModuleRecords(*records_, links, error);
-    }
-    ~HostedSession() { end(); }
-    HostedSession(const HostedSession&) = delete;
-    HostedSession& operator=(const HostedSession&) = delete;
-
-    // Starts the session and runs its loading frame; false when the module does not start.
-    [[nodiscard]] bool start() {
-        if (!logOpen_ || !stringsRead_ || !recordsReady_)
-            return false;
-        started_ = true;
-        if (VModule_Init(&records_->context) == 0)
-            return false;
-        VModule_Play();
-        // Every host frame from here on is due for a world tick, whatever the clock says.
-        session.fastForward = 1;
-        return records_->context.state == HOST_RUNNING;
-    }
-    // One host frame, which runs one world tick of the session.
-    void frame() { VModule_Play(); }
-    bool running() const { return records_->context.state == HOST_RUNNING; }
-    void end() {
-        if (started_)
-            VModule_Done();
-        started_ = false;
-    }
-
-  private:
-    // A headless host window: no display, no message boxes (errors go to the log).
-    Win32Window window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT};
-    std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
-    HostLog log_;
-    bool logOpen_ = false;
-    bool stringsRead_ = false;
-    bool recordsReady_ = false;
-    bool started_ = false;
-};
 
 struct MemberPlace {
     uint16_t id;

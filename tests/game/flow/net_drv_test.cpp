@@ -3,6 +3,7 @@
 #include "engine/bytes/byte_reader.h"
 #include "engine/bytes/byte_writer.h"
 #include "engine/frame/module_frame.h"
+#include "tests/support/quiet_direct_play.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ uint32_t u32At(const Bytes& bytes, size_t at) {
 }
 
 // A DirectPlay object that keeps what is sent and hands out queued messages.
-class FakePlay final : public DirectPlayInterface {
+class FakePlay final : public QuietDirectPlay {
   public:
     struct Sent {
         DPID from = 0;
@@ -122,15 +123,6 @@ class FakePlay final : public DirectPlayInterface {
         Bytes bytes;
     };
 
-    ~FakePlay() override = default;
-
-    HRESULT InitializeConnection(const char*) override { return DP_OK; }
-    HRESULT Open(const DPSessionDesc*, DWORD) override { return DP_OK; }
-    HRESULT Close() override { return DP_OK; }
-    HRESULT GetSessionDesc(DPSessionDesc*) override { return DP_OK; }
-    HRESULT SetSessionDesc(const DPSessionDesc*) override { return DP_OK; }
-    HRESULT CreatePlayer(DPID*, const char*, DWORD) override { return DP_OK; }
-    HRESULT DestroyPlayer(DPID) override { return DP_OK; }
     HRESULT Send(DPID from, DPID to, DWORD flags, const void* data, DWORD size) override {
         const auto* bytes = static_cast<const uint8_t*>(data);
         sent.push_back(Sent{from, to, flags, Bytes(bytes, bytes + size)});
@@ -154,8 +146,6 @@ class FakePlay final : public DirectPlayInterface {
         inbox.pop_front();
         return DP_OK;
     }
-    DWORD AddRef() override { return 1; }
-    DWORD Release() override { return 1; }
 
     // The packets sent to one dpid, decoded.
     std::vector<std::vector<Record>> packetsTo(DPID to) const {

@@ -5,6 +5,7 @@
 #include "game/flow/net_drv.h"
 #include "game/session/session.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/support/quiet_direct_play.h"
 #include "tests/support/temp_folder.h"
 
 #include <cstdio>
@@ -15,22 +16,12 @@
 namespace {
 
 // A transport with nothing to receive that records what is sent.
-class QuietDirectPlay final : public DirectPlayInterface {
+class RecordingDirectPlay final : public QuietDirectPlay {
   public:
-    HRESULT InitializeConnection(const char*) override { return DP_OK; }
-    HRESULT Open(const DPSessionDesc*, DWORD) override { return DP_OK; }
-    HRESULT Close() override { return DP_OK; }
-    HRESULT GetSessionDesc(DPSessionDesc*) override { return DP_OK; }
-    HRESULT SetSessionDesc(const DPSessionDesc*) override { return DP_OK; }
-    HRESULT CreatePlayer(DPID*, const char*, DWORD) override { return DP_OK; }
-    HRESULT DestroyPlayer(DPID) override { return DP_OK; }
     HRESULT Send(DPID from, DPID to, DWORD, const void*, DWORD) override {
         sends.push_back({from, to});
         return DP_OK;
     }
-    HRESULT Receive(DPID*, DPID*, DWORD, void*, DWORD*) override { return DPERR_NOMESSAGES; }
-    DWORD AddRef() override { return 1; }
-    DWORD Release() override { return 1; }
 
     struct Sent {
         DPID from;
@@ -88,7 +79,7 @@ class NetStartTest : public FileTest {
     // The exchange folder is found from the game folder, the working folder of a running game.
     WorkingFolder working_{root_};
     SharedRecord shared_{};
-    QuietDirectPlay transport_;
+    RecordingDirectPlay transport_;
 };
 
 TEST_F(NetStartTest, ThePlayerMapBecomesThePeersInEntryOrder) {

@@ -14,7 +14,6 @@
 // (each with an optional --world FILE)
 // The creator writes the port it listens on to the port file; the joiner waits for that file and
 // joins the session at the host of its address (loopback by default) on that port.
-#include "draw/screen_desc.h"
 #include "engine/bytes/byte_reader.h"
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
@@ -24,9 +23,8 @@
 #include "game/units/units.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/mission/players.h"
-#include "host/debug_log.h"
-#include "host/module_records.h"
 #include "platform/dplay/enet_direct_play.h"
+#include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/digest/world_digest.h"
 
@@ -80,9 +78,6 @@ constexpr auto TRAILING_STALL_LIMIT = std::chrono::seconds(2);
 // game's own reader never sees them.
 constexpr char HELLO[] = "lockstep hello";
 constexpr char READY[] = "lockstep ready";
-
-constexpr int32_t SCREEN_WIDTH = 800;
-constexpr int32_t SCREEN_HEIGHT = 600;
 
 enum class Role { CREATE, JOIN, SINGLE };
 
@@ -294,91 +289,17 @@ bool joinSession(EnetDirectPlay& play, const Options& options, DemoNetworkSeats&
 
 // ---- The game module, hosted headless ----
 
-ScreenDesc g_screen;
-
-void resetScreenDescriptor() {}
-int32_t setVideoMode(int32_t width, int32_t height) {
-    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
+// The menu's choice of a network game over the transport (or single play without one).
+void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play) {
+    if (play == nullptr)
+        return;
+    SessionSetup& setup = host.shared().setup;
+    setup.network = 1;
+    setup.tickMs = TICK_MS;
+    setup.turnTicks = TURN_TICKS;
+    setup.seed = GAME_SEED;
+    host.shared().dplay = play;
 }
-void releasePrimarySurface() {}
-
-ScreenDesc* headlessScreen() {
-    g_screen = ScreenDesc{};
-    g_screen.width = SCREEN_WIDTH;
-    g_screen.height = SCREEN_HEIGHT;
-    g_screen.pitch = SCREEN_WIDTH * 2;
-    g_screen.clipRight = SCREEN_WIDTH - 1;
-    g_screen.clipBottom = SCREEN_HEIGHT - 1;
-    g_screen.redMask[0] = g_screen.redMask[1] = 0xF800;
-    g_screen.greenMask[0] = g_screen.greenMask[1] = 0x07E0;
-    g_screen.blueMask[0] = g_screen.blueMask[1] = 0x001F;
-    g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
-    g_screen.draw.setVideoMode = setVideoMode;
-    g_screen.draw.releasePrimarySurface = releasePrimarySurface;
-    return &g_screen;
-}
-
-// The game module as the host drives it: records filled by the host's own code with the menu's
-// choice of a network game (or single play without an interface), the module's init, one play call
-// per host frame, and its done.
-class HostedSession {
-  public:
-    HostedSession(const std::string& gameFolder, DirectPlayInterface* play)
-        : records_(std::make_unique<ModuleRecords>()) {
-        log_.setMirrorToStderr(false);
-        log_.setPrefixSource(&records_->context.logPrefix);
-        logOpen_ = log_.openFile(gameFolder + "/lockstep.log");
-        stringsRead_ = records_->strings.loadFile(HOST_STRINGS_FILE);
-        RecordLinks links{.gameFolder = gameFolder,
-                          .commandLine = "",
-                          .hwnd = &window_,
-                          .log = log_.record(),
-                          .screen = headlessScreen()};
-        std::string error;
-        recordsReady_ = prepareModuleRecords(*records_, links, error);
-        if (play != nullptr) {
-            SessionSetup& setup = records_->shared.setup;
-            setup.network = 1;
-            setup.tickMs = TICK_MS;
-            setup.turnTicks = TURN_TICKS;
-            setup.seed = GAME_SEED;
-            records_->shared.dplay = play;
-        }
-    }
-    ~HostedSession() { end(); }
-    HostedSession(const HostedSession&) = delete;
-    HostedSession& operator=(const HostedSession&) = delete;
-
-    // Starts the session and runs its loading frame; false when the module does not start.
-    [[nodiscard]] bool start() {
-        if (!logOpen_ || !stringsRead_ || !recordsReady_)
-            return false;
-        started_ = true;
-        if (VModule_Init(&records_->context) == 0)
-            return false;
-        VModule_Play();
-        // Every host frame from here on is due for a tick; the last tick of a turn still waits for
-        // the other machine's pack.
-        session.fastForward = 1;
-        return running();
-    }
-    void frame() { VModule_Play(); }
-    bool running() const { return records_->context.state == HOST_RUNNING; }
-    void end() {
-        if (started_)
-            VModule_Done();
-        started_ = false;
-    }
-
-  private:
-    Win32Window window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT};
-    std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
-    HostLog log_;
-    bool logOpen_ = false;
-    bool stringsRead_ = false;
-    bool recordsReady_ = false;
-    bool started_ = false;
-};
 
 // ---- The script: what the local player orders, and when ----
 
@@ -599,7 +520,8 @@ int main(int argc, char** argv) {
         // The session reads and writes its files relative to the game folder, as under the host.
         std::fprintf(stderr, "lockstep_peer: cannot enter %s\n", options.folder.c_str());
     } else {
-        HostedSession host(options.folder, directPlay);
+        HostedSession host(options.folder, "lockstep.log");
+        chooseNetworkGame(host, directPlay);
         result = play(host, options, directPlay != nullptr ? &seats : nullptr);
     }
     if (directPlay != nullptr) {

@@ -670,3 +670,42 @@ TEST_F(UnitContainerOccupants, TheMedicMarkGoesWhenATickFindsNoMedicWithSupplies
 }
 
 } // namespace
+
+// A gun vehicle whose alternative mode (the closed combat state) the test sets.
+class ClosableVehicle : public Unit {
+  public:
+    bool altModeOn() override { return closed; }
+    bool closed = false;
+};
+
+TEST_F(UnitContainerHits, TheCrewOfAGunVehicleIsExposedOnlyWhileItsAlternativeModeIsOff) {
+    // The hull stops the whole shot: only an exposed crew member is hurt, through the open-hatch table.
+    FlaggedDesc gunVehicle{"tank", {UDF_VEHICLE, UDF_ARMOUR, UDF_GUN_VEHICLE}};
+    initProtectionTable(gunVehicle.protection);
+    initProtectionTable(vehicle_.protection);
+    for (int32_t column = 0; column < PROTECTION_ENTRIES; ++column) {
+        gunVehicle.protection[0][column] = {0, 0};
+        vehicle_.protection[0][column] = {0, 0};
+    }
+    const struct {
+        const char* name;
+        const UnitDesc* desc;
+        bool closed;
+        bool hurt;
+    } cases[] = {
+        {"open gun vehicle: the crew stand in the open", &gunVehicle, false, true},
+        {"closed gun vehicle: the crew sit inside", &gunVehicle, true, false},
+        {"any other vehicle: the crew sit inside", &vehicle_, false, false},
+    };
+    for (const auto& c : cases) {
+        ClosableVehicle owner;
+        owner.desc = c.desc;
+        owner.closed = c.closed;
+        owner.container.allocate(&owner, 1, 0);
+        owner.container.crew[0] = SoldierRecord{.desc = &soldier_, .health = 1000, .id = 1};
+        owner.container.crewCount = 1;
+        syncRandom = 7;
+        owner.container.hitOccupants(shot_, 0);
+        EXPECT_EQ(owner.container.crew[0].health < 1000, c.hurt) << c.name;
+    }
+}

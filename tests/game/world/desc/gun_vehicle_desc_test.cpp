@@ -401,4 +401,35 @@ TEST_F(GunVehicleTest, DamagedInformationFilesAreRefused) {
     EXPECT_TRUE(reported("KZFILE", "File not found x.hot\n"));
 }
 
+TEST_F(GunVehicleTest, PlacesBeyondTheEighthAreNotUsed) {
+    loadMisc();
+    struct Case {
+        uint32_t crew, riders;
+        int32_t keptCrew, keptRiders;
+    };
+    const Case cases[] = {{2, 3, 2, 3}, {5, 5, 5, 3}, {8, 1, 8, 0}, {10, 2, 8, 0}, {0, 12, 0, 8}};
+    for (const Case& c : cases) {
+        // Header tables, then one table per place of its own radius, so that each place is told apart.
+        std::vector<UnitPointTable> tables(3, circlePointTable(1));
+        for (uint32_t place = 0; place < c.crew + c.riders; ++place)
+            tables.push_back(circlePointTable(10 + static_cast<int32_t>(place)));
+        ASSERT_TRUE(writeBytesFile(path("x.inf"), writeUnitInf(c.crew, c.riders)));
+        ASSERT_TRUE(writeBytesFile(path("x.hot"), writeUnitHot(tables)));
+        remount();
+        TankDesc tank("x");
+        std::strcpy(tank.fileName, "x");
+        ASSERT_TRUE(tank.loadInfo()) << c.crew << "+" << c.riders;
+        EXPECT_EQ(tank.crewPlaces, c.keptCrew) << c.crew << "+" << c.riders;
+        EXPECT_EQ(tank.riderPlaces, c.keptRiders) << c.crew << "+" << c.riders;
+        EXPECT_EQ(tank.placeCount(), c.keptCrew + c.keptRiders);
+        // The places kept read the tables where the file put them.
+        for (int32_t place = 0; place < tank.placeCount(); ++place) {
+            const UnitPoint expected = tables[3 + static_cast<size_t>(place)][5];
+            EXPECT_EQ(tank.placePoint(place, 5).x, expected.x) << place;
+            EXPECT_EQ(tank.placePoint(place, 5).y, expected.y) << place;
+        }
+        EXPECT_EQ(tank.placePoint(8, 5).x, 0) << "no ninth place";
+    }
+}
+
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The five armoured kinds over the family: each answers only where its kind differs.
+#include "game/kinds/armour/gun_vehicle_unit.h"
+#include "game/kinds/kinds.h"
+
+// "tank": a turret gun and a hull gun.
+class TankUnit : public GunVehicleUnit {};
+
+// "tank2": two guns in the turret, one target for both.
+class Tank2Unit : public GunVehicleUnit {
+  public:
+    bool isAimed(int32_t weapon, int32_t direction) const override;
+    int32_t pointWeapon() const override;
+    void afterFire(int32_t weapon) override;
+    void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override;
+    int32_t chooseTarget() override;
+    int32_t attackTarget() override;
+};
+
+// "apc": the carrier; its riders sit inside, so only its own state decides how hard it is hit.
+class ApcUnit : public GunVehicleUnit {
+  public:
+    int32_t expectedDamage(int32_t hitType, int32_t damage) override;
+};
+
+// "mzenit": the anti-aircraft vehicle; its turret does not wait after a shot.
+class MzenitUnit : public GunVehicleUnit {
+  public:
+    void afterFire(int32_t weapon) override;
+};
+
+// "samo": the self-propelled gun, both weapons in the hull and no turret.
+class SamoUnit : public GunVehicleUnit {
+  public:
+    bool isAimed(int32_t weapon, int32_t direction) const override;
+    bool hasTurret() const override { return false; }
+    void afterFire(int32_t weapon) override;
+    void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override;
+};
+
+// A new unit of an armoured class; null for any other class or without memory.
+Unit* newArmourUnit(UnitClass unitClass);

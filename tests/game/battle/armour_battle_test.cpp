@@ -1,0 +1,325 @@
+// Two armoured platoons, one vehicle of every armoured kind a side, meet on an open field written by
+// the mission tools, in a session hosted as the host runs it. They start out of each other's sight and
+// reach; a group command moves the local player's platoon toward the computer's, which finds its
+// targets by its own scan. They aim, fire, burn and die, and the wrecks stay where they fell. Two
+// battles agree on the world digest after every tick, although the effects generator runs differently
+// in the second.
+#include "engine/random/random.h"
+#include "game/flow/net.h"
+#include "game/units/unit.h"
+#include "game/units/unit_group.h"
+#include "game/units/unit_registry.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/land/land_types.h"
+#include "tests/game/battle/hosted_session.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo/demo_folder.h"
+#include "tools/digest/world_digest.h"
+#include "tools/mission/entry_point_files.h"
+#include "tools/mission/map_files.h"
+#include "tools/mission/unit_files.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t COMMAND_MOVE = 0x4009;
+
+constexpr int32_t FIELD_SIZE = 40;
+constexpr uint32_t FIELD_MAP_NUMBER = 7;
+// The platoons face each other across 22 rows, farther than any gun reaches or any vehicle sees; the
+// local player's platoon is sent to a row from which every gun reaches the other and every vehicle
+// sees it.
+constexpr int32_t NORTH_ROW = 6;
+constexpr int32_t SOUTH_ROW = 28;
+constexpr int32_t MEETING_ROW = 25;
+constexpr int32_t FIRST_COLUMN = 14;
+constexpr int32_t COLUMN_SPACING = 2;
+constexpr uint8_t FACING_SOUTH = 8;
+constexpr uint8_t FACING_NORTH = 24;
+constexpr uint8_t CREW_SKILL_PERCENT = 30;
+
+// The local player's move is ordered once both worlds have run some ticks in which nothing was fired.
+constexpr int32_t COMMAND_TICK = 50;
+// A battle not decided by then has failed; both runs stop at the same tick when they agree.
+constexpr int32_t TICK_LIMIT = 4000;
+
+// The two seeds of the effects generator, and the second run also steps it once more before each tick.
+constexpr uint32_t FIRST_LOCAL_SEED = 1;
+constexpr uint32_t SECOND_LOCAL_SEED = 0x9E3779B9u;
+
+constexpr size_t SIDES = 2;
+
+struct ArmourCrew {
+    const char* kind;
+    int32_t crew;
+};
+constexpr ArmourCrew PLATOON[] = {{"tank", 3}, {"tank2", 4}, {"apc", 2}, {"mzenit", 3}, {"samo", 4}};
+
+int16_t pixelOfCell(int32_t cell) {
+    return static_cast<int16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
+}
+
+// An open field of two alternating grass tiles in full light: nothing blocks sight, movement or shots.
+MapFiles openField() {
+    MapFiles map = MapFiles::blank(FIELD_SIZE, FIELD_SIZE);
+    map.mapNumber = FIELD_MAP_NUMBER;
+    for (int32_t y = 0; y < map.height; ++y)
+        for (int32_t x = 0; x < map.width; ++x) {
+            const size_t cell = map.cell(x, y);
+            map.rhombs[cell] = (31u << 16) | static_cast<uint32_t>((x + y) % 2);
+            map.flags2[cell] = 1;
+        }
+    for (const char* name : LAND_TYPE_NAMES)
+        map.landNames.emplace_back(name);
+    return map;
+}
+
+MissionUnits armourPlatoons() {
+    MissionUnits mission;
+    const struct {
+        uint8_t owner;
+        int32_t row;
+        uint8_t facing;
+    } sides[] = {{0, NORTH_ROW, FACING_SOUTH}, {1, SOUTH_ROW, FACING_NORTH}};
+    for (const auto& side : sides) {
+        const auto squad = static_cast<uint8_t>(side.owner + 1);
+        const MissionSoldierEntry soldier{
+            .name = "rifleman", .squad = squad, .skillPercent = CREW_SKILL_PERCENT};
+        int32_t column = FIRST_COLUMN;
+        for (const ArmourCrew& vehicle : PLATOON) {
+            mission.units.push_back(
+                {.name = vehicle.kind,
+                 .owner = side.owner,
+                 .x = pixelOfCell(column),
+                 .y = pixelOfCell(side.row),
+                 .direction = side.facing,
+                 .squad = squad,
+                 .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew), soldier)});
+            column += COLUMN_SPACING;
+        }
+    }
+    return mission;
+}
+
+// The demo's game data and players with the field and the two platoons as the mission.
+bool writeBattleFolder(const std::string& folder, std::string& error) {
+    const std::vector<EntryPointRecord> entries = {
+        {.x0 = 18, .y0 = 3, .x1 = 22, .y1 = 10, .width = 8},
+        {.x0 = 18, .y0 = FIELD_SIZE - 4, .x1 = 22, .y1 = FIELD_SIZE - 11, .width = 8}};
+    return writeDemoFolder(folder, error) && writeMapFiles(folder, openField(), {}, error) &&
+           writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
+           writeMissionUnits(folder, armourPlatoons(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+}
+
+bool isArmour(const Unit& unit) {
+    for (const ArmourCrew& vehicle : PLATOON)
+        if (std::strcmp(unit.desc->name, vehicle.kind) == 0)
+            return true;
+    return false;
+}
+
+// A vehicle is tracked by its object: a vehicle that loses its crew or dies changes its owner, and
+// with it its id, but stays in the unit list.
+struct VehicleStart {
+    const Unit* unit;
+    uint32_t owner;
+    uint16_t health;
+    uint16_t ammo1;
+    uint16_t ammo2;
+};
+
+std::vector<VehicleStart> armourAtStart() {
+    std::vector<VehicleStart> vehicles;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (isArmour(*unit) && unit->owner < SIDES)
+            vehicles.push_back({unit, unit->owner, unit->health, unit->ammo1, unit->ammo2});
+    return vehicles;
+}
+
+// The vehicle's object while the unit list holds it; null once it is gone.
+Unit* listed(const Unit* wanted) {
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit == wanted)
+            return unit;
+    return nullptr;
+}
+
+// The vehicles that still fight for their side: alive, and not abandoned by a crew that was killed.
+std::array<int32_t, SIDES> fightingBySide(const std::vector<VehicleStart>& vehicles) {
+    std::array<int32_t, SIDES> living{};
+    for (const VehicleStart& vehicle : vehicles) {
+        Unit* unit = listed(vehicle.unit);
+        if (unit != nullptr && unit->isAlive() && unit->owner == vehicle.owner)
+            ++living[vehicle.owner];
+    }
+    return living;
+}
+
+bool anyFired(const std::vector<VehicleStart>& vehicles) {
+    for (const VehicleStart& vehicle : vehicles) {
+        const Unit* unit = listed(vehicle.unit);
+        if (unit != nullptr && (unit->ammo1 < vehicle.ammo1 || unit->ammo2 < vehicle.ammo2))
+            return true;
+    }
+    return false;
+}
+
+void selectUnits(const std::vector<uint16_t>& ids) {
+    uint8_t mask[SELECTION_MASK_BYTES] = {};
+    for (uint16_t id : ids) {
+        const uint32_t number = id % UNIT_IDS_PER_OWNER;
+        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
+    }
+    applySelection(Net::localPlayer, mask);
+}
+
+// What a vehicle became by the end of a battle.
+struct VehicleEnd {
+    uint32_t owner = 0;
+    bool inList = false;
+    bool alive = false;
+    bool burned = false; // was seen between 0 and a quarter of its health
+    bool fired = false;  // spent ammunition
+    int32_t cellX = -1, cellY = -1;
+};
+
+struct BattleRecord {
+    bool started = false;
+    std::vector<uint64_t> digests;
+    std::vector<std::vector<std::string>> digestLines;
+    int32_t ticks = 0;
+    bool firedBeforeCommand = false;
+    std::vector<uint16_t> groupIds;
+    std::vector<VehicleEnd> vehicles;
+};
+
+enum class EffectsRun { PLAIN, DISTURBED };
+
+BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
+    BattleRecord record;
+    HostedSession host(gameFolder);
+    record.started = host.start();
+    if (!record.started)
+        return record;
+    localRandom = effects == EffectsRun::PLAIN ? FIRST_LOCAL_SEED : SECOND_LOCAL_SEED;
+
+    const std::vector<VehicleStart> start = armourAtStart();
+    std::vector<bool> burned(start.size(), false);
+    for (const VehicleStart& vehicle : start)
+        if (vehicle.owner == Net::localPlayer)
+            record.groupIds.push_back(vehicle.unit->id);
+
+    while (record.ticks < TICK_LIMIT && host.running()) {
+        if (record.ticks == COMMAND_TICK) {
+            record.firedBeforeCommand = anyFired(start);
+            selectUnits(record.groupIds);
+            (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
+                                  pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
+        }
+        if (effects == EffectsRun::DISTURBED)
+            (void)nextRandom(localRandom);
+        host.frame();
+        ++record.ticks;
+        record.digests.push_back(worldDigest());
+        record.digestLines.push_back(worldDigestLines());
+        for (size_t i = 0; i < start.size(); ++i) {
+            Unit* unit = listed(start[i].unit);
+            if (unit != nullptr && unit->isAlive() && unit->health > 0 &&
+                unit->health < unit->desc->health / 4)
+                burned[i] = true;
+        }
+        const std::array<int32_t, SIDES> fighting = fightingBySide(start);
+        if (fighting[0] == 0 || fighting[1] == 0)
+            break;
+    }
+
+    for (size_t i = 0; i < start.size(); ++i) {
+        const VehicleStart& begin = start[i];
+        Unit* unit = listed(begin.unit);
+        VehicleEnd end{.owner = begin.owner, .inList = unit != nullptr, .burned = burned[i]};
+        if (unit != nullptr) {
+            end.alive = unit->isAlive();
+            end.fired = unit->ammo1 < begin.ammo1 || unit->ammo2 < begin.ammo2;
+            end.cellX = unit->cellX;
+            end.cellY = unit->cellY;
+        }
+        record.vehicles.push_back(end);
+    }
+    host.end();
+    return record;
+}
+
+class ArmourBattle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeBattleFolder(game_.path(), error)) << error;
+    }
+    BattleRecord play(EffectsRun effects) {
+        WorkingFolder inGame(game_.path());
+        return playBattle(game_.path(), effects);
+    }
+    std::string log() const { return readTextFile(game_.file("battle.log")); }
+
+    TempFolder game_;
+};
+
+TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffects) {
+    const BattleRecord first = play(EffectsRun::PLAIN);
+    ASSERT_TRUE(first.started) << log();
+    const BattleRecord second = play(EffectsRun::DISTURBED);
+    ASSERT_TRUE(second.started) << log();
+
+    // The same battle, tick by tick.
+    EXPECT_EQ(first.groupIds, second.groupIds);
+    ASSERT_EQ(first.digests.size(), second.digests.size());
+    for (size_t tick = 0; tick < first.digests.size(); ++tick) {
+        if (first.digests[tick] != second.digests[tick]) {
+            ADD_FAILURE() << "the worlds differ after tick " << tick + 1;
+            EXPECT_EQ(first.digestLines[tick], second.digestLines[tick]);
+            break;
+        }
+    }
+
+    // Every vehicle of both platoons was there, out of reach of the other platoon until the move.
+    ASSERT_EQ(first.vehicles.size(), 2 * std::size(PLATOON));
+    EXPECT_EQ(first.groupIds.size(), std::size(PLATOON));
+    EXPECT_FALSE(first.firedBeforeCommand);
+
+    // One side has no vehicle left that fights for it well inside the bound.
+    EXPECT_LT(first.ticks, TICK_LIMIT);
+
+    std::array<int32_t, SIDES> fired{}, dead{}, wrecks{};
+    int32_t burned = 0;
+    for (const VehicleEnd& vehicle : first.vehicles) {
+        fired[vehicle.owner] += vehicle.fired ? 1 : 0;
+        burned += vehicle.burned ? 1 : 0;
+        if (!vehicle.inList || vehicle.alive)
+            continue;
+        ++dead[vehicle.owner];
+        // A dead vehicle stays on the map as a wreck where it fell.
+        if (vehicle.cellX >= 0 && vehicle.cellX < FIELD_SIZE && vehicle.cellY >= 0 &&
+            vehicle.cellY < FIELD_SIZE)
+            ++wrecks[vehicle.owner];
+    }
+    for (size_t side = 0; side < SIDES; ++side) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        EXPECT_GT(fired[side], 0) << "after " << first.ticks << " ticks";
+        EXPECT_GT(dead[side], 0) << "after " << first.ticks << " ticks";
+        EXPECT_EQ(wrecks[side], dead[side]);
+    }
+    // Every vehicle is still in the unit list: the dead ones as wrecks.
+    for (const VehicleEnd& vehicle : first.vehicles)
+        EXPECT_TRUE(vehicle.inList);
+    // Some vehicle was badly enough hit to burn before it died or was finished off.
+    EXPECT_GT(burned, 0);
+}
+
+} // namespace
