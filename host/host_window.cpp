@@ -18,6 +18,7 @@ HostWindow::HostWindow() {
 }
 
 HostWindow::~HostWindow() {
+    attachInstance(nullptr);
     destroy();
 }
 
@@ -51,6 +52,13 @@ void HostWindow::create(DisplayMode mode, int32_t width, int32_t height, HostLog
     win32_.messageBox = messageBox;
     win32_.resize = resize;
     win32_.present = present;
+    win32_.waitVerticalBlank = waitVerticalBlank;
+    SDL_DisplayMode display{};
+    verticalBlank_ =
+        VerticalBlankClock(SDL_GetWindowDisplayMode(window_, &display) == 0 ? display.refresh_rate : 0);
+    feed_.setClipEnforced(true);
+    if (instance_ != nullptr)
+        instance_->applyCursorClip = applyCursorClip;
     nextFrameMs_ = static_cast<double>(SDL_GetTicks64()) + FRAME_MS;
 }
 
@@ -71,6 +79,10 @@ void HostWindow::destroy() {
     win32_.messageBox = headlessMessageBox;
     win32_.resize = nullptr;
     win32_.present = nullptr;
+    win32_.waitVerticalBlank = nullptr;
+    feed_.setClipEnforced(false);
+    if (instance_ != nullptr)
+        instance_->applyCursorClip = nullptr;
 }
 
 int HostWindow::headlessMessageBox(HWND, const char* text, const char* caption, UINT) {
@@ -125,6 +137,50 @@ void HostWindow::present(HWND window, const uint16_t* pixels, int32_t pitchBytes
     self->showLastFrame();
 }
 
+void HostWindow::waitVerticalBlank(HWND window) {
+    HostWindow* self = owner(window);
+    if (self->window_ == nullptr)
+        return;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t counter = SDL_GetPerformanceCounter();
+    const uint64_t nowMicros = counter / frequency * 1000000 + counter % frequency * 1000000 / frequency;
+    const uint64_t wait = self->verticalBlank_.microsToNextBlank(nowMicros);
+    SDL_Delay(static_cast<Uint32>((wait + 999) / 1000));
+}
+
+void HostWindow::applyCursorClip(Win32Instance* instance) {
+    if (instance != nullptr && instance->owner != nullptr)
+        static_cast<HostWindow*>(instance->owner)->confinePointer();
+}
+
+void HostWindow::confinePointer() {
+    if (window_ == nullptr || instance_ == nullptr)
+        return;
+    if (!instance_->cursorClipped) {
+        SDL_SetWindowMouseRect(window_, nullptr);
+        return;
+    }
+    const RECT clip = instance_->cursorClip;
+    const InputState& input = feed_.translation();
+    // Game pixels to window pixels: full-screen stretches the picture over the window.
+    auto toWindow = [](int32_t value, int32_t windowSize, int32_t screenSize) {
+        if (windowSize <= 0 || screenSize <= 0)
+            return value;
+        return static_cast<int32_t>(static_cast<int64_t>(value) * windowSize / screenSize);
+    };
+    SDL_Rect rect;
+    rect.x = toWindow(clip.left, input.windowWidth, input.screenWidth);
+    rect.y = toWindow(clip.top, input.windowHeight, input.screenHeight);
+    rect.w = std::max(1, toWindow(clip.right, input.windowWidth, input.screenWidth) - rect.x);
+    rect.h = std::max(1, toWindow(clip.bottom, input.windowHeight, input.screenHeight) - rect.y);
+    SDL_SetWindowMouseRect(window_, &rect);
+    // The pointer is inside the clip at once, as it would be after the next move.
+    instance_->cursorX =
+        std::max(clip.left, std::min(instance_->cursorX, std::max(clip.left, clip.right - 1)));
+    instance_->cursorY =
+        std::max(clip.top, std::min(instance_->cursorY, std::max(clip.top, clip.bottom - 1)));
+}
+
 void HostWindow::showLastFrame() {
     if (renderer_ == nullptr)
         return;
@@ -135,7 +191,16 @@ void HostWindow::showLastFrame() {
 }
 
 void HostWindow::attachInstance(Win32Instance* instance) {
+    if (instance_ != nullptr) {
+        instance_->applyCursorClip = nullptr;
+        instance_->owner = nullptr;
+    }
+    instance_ = instance;
     feed_.attach(instance);
+    if (instance != nullptr) {
+        instance->owner = this;
+        instance->applyCursorClip = window_ != nullptr ? applyCursorClip : nullptr;
+    }
     if (instance == nullptr || instance->keyboard == nullptr)
         return;
     bool focused = window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;

@@ -7,6 +7,7 @@
 #include "host/input_feed.h"
 #include "host/input_script.h"
 #include "host/options.h"
+#include "host/vertical_blank.h"
 
 #include <SDL.h>
 
@@ -28,7 +29,8 @@ class HostWindow final : public FrameSource {
     HWND hwnd() { return &win32_; }
 
     // The program instance whose keyboard and cursor the input keeps current. Its keyboard has
-    // the focus from the start when headless, else while the window has it.
+    // the focus from the start when headless, else while the window has it. With a window its
+    // cursor clip confines the pointer; headless the clip is only recorded.
     void attachInstance(Win32Instance* instance);
     void setInputScript(InputScript script) { script_ = std::move(script); }
     // Logs every change of the keyboard record; null stops it.
@@ -44,6 +46,9 @@ class HostWindow final : public FrameSource {
     static void resize(HWND window, int32_t width, int32_t height);
     static void present(HWND window, const uint16_t* pixels, int32_t pitchBytes, int32_t width,
                         int32_t height, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+    static void waitVerticalBlank(HWND window);
+    static void applyCursorClip(Win32Instance* instance);
+    void confinePointer();
     void showLastFrame();
     void destroy();
 
@@ -55,6 +60,8 @@ class HostWindow final : public FrameSource {
     int32_t textureHeight_ = 0;
     std::vector<uint32_t> converted_;
     InputFeed feed_;
+    Win32Instance* instance_ = nullptr;
+    VerticalBlankClock verticalBlank_{VerticalBlankClock::DEFAULT_REFRESH_HZ};
     InputScript script_;
     int64_t framesPolled_ = 0;
     double nextFrameMs_ = 0; // when the next frame is due, in SDL ticks

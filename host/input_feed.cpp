@@ -19,6 +19,9 @@ std::string hexByte(uint8_t value) {
 
 void InputFeed::deliver(const SDL_Event& event, std::vector<WindowMessage>& out) {
     updateKeyboardRecord(event);
+    state_.clipCursor = clipEnforced_ && instance_ != nullptr && instance_->cursorClipped;
+    if (state_.clipCursor)
+        state_.cursorClip = instance_->cursorClip;
     for (const WindowMessage& message : translateEvent(event, state_)) {
         // The position of the last mouse message is where the cursor is, in the game's pixels.
         if (instance_ && isMouseMessage(message.message)) {

@@ -19,6 +19,9 @@ class InputFeed {
     void setTrace(HostLog* log) { trace_ = log; }
     // The translation's state: window and screen sizes, buttons and modifiers held.
     InputState& translation() { return state_; }
+    // Whether the instance's cursor clip holds the mouse positions delivered: on with a window,
+    // off when headless (the clip is then only recorded).
+    void setClipEnforced(bool on) { clipEnforced_ = on; }
 
     // Appends the messages of one event to out and updates the records.
     void deliver(const SDL_Event& event, std::vector<WindowMessage>& out);
@@ -30,4 +33,5 @@ class InputFeed {
     InputState state_;
     Win32Instance* instance_ = nullptr;
     HostLog* trace_ = nullptr;
+    bool clipEnforced_ = false;
 };

@@ -82,6 +82,8 @@ class LineParser {
             return text(event);
         if (verb == "focus")
             return focus(event);
+        if (verb == "window")
+            return window(event);
         if (verb == "resize")
             return resize(event);
         if (verb == "quit") {
@@ -194,6 +196,14 @@ class LineParser {
             return "focus takes lost or gained";
         event.type = SDL_WINDOWEVENT;
         event.window.event = words_[2] == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+        return {};
+    }
+
+    std::string window(SDL_Event& event) const {
+        if (words_.size() != 3 || (words_[2] != "minimised" && words_[2] != "restored"))
+            return "window takes minimised or restored";
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = words_[2] == "minimised" ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
         return {};
     }
 

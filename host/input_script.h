@@ -14,6 +14,7 @@
 //   FRAME text TEXT                    typed text in UTF-8: the rest of the line after the blank
 //                                      that ends the verb, at most 31 bytes
 //   FRAME focus lost|gained
+//   FRAME window minimised|restored
 //   FRAME resize WIDTH HEIGHT          the window's new size
 //   FRAME quit                         the window is closed
 // The held buttons of motion events and the modifier keys of key events follow from the script's

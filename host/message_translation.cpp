@@ -56,9 +56,19 @@ WPARAM buttonFlagsOf(uint32_t sdlState) {
     return flags;
 }
 
+// A screen coordinate kept inside the clip's span [low, high); an empty span holds its low edge.
+int32_t intoSpan(int32_t value, int32_t low, int32_t high) {
+    return std::max(low, std::min(value, std::max(low, high - 1)));
+}
+
 LPARAM mousePosition(int32_t x, int32_t y, const InputState& state) {
-    return MAKELPARAM(static_cast<uint32_t>(toScreen(x, state.windowWidth, state.screenWidth)),
-                      static_cast<uint32_t>(toScreen(y, state.windowHeight, state.screenHeight)));
+    int32_t screenX = toScreen(x, state.windowWidth, state.screenWidth);
+    int32_t screenY = toScreen(y, state.windowHeight, state.screenHeight);
+    if (state.clipCursor) {
+        screenX = intoSpan(screenX, state.cursorClip.left, state.cursorClip.right);
+        screenY = intoSpan(screenY, state.cursorClip.top, state.cursorClip.bottom);
+    }
+    return MAKELPARAM(static_cast<uint32_t>(screenX), static_cast<uint32_t>(screenY));
 }
 
 void translateKey(const SDL_KeyboardEvent& key, InputState& state, std::vector<WindowMessage>& out) {
@@ -139,15 +149,43 @@ void translateText(const char* text, const InputState& state, std::vector<Window
     }
 }
 
+// The activation messages of a change of focus or minimising: the application's active flag
+// follows focus and minimising together and is announced only when it changes.
+void announceActivation(bool wasActive, const InputState& state, std::vector<WindowMessage>& out) {
+    if (state.active() != wasActive)
+        out.push_back({WM_ACTIVATEAPP, state.active() ? 1u : 0u, 0});
+}
+
 void translateWindowEvent(const SDL_WindowEvent& window, InputState& state, std::vector<WindowMessage>& out) {
+    const bool wasActive = state.active();
     switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        out.push_back({WM_ACTIVATEAPP, 1, 0});
+        state.focused = true;
+        // A focus change always tells the application where it stands, as the system does.
+        out.push_back({WM_ACTIVATEAPP, state.active() ? 1u : 0u, 0});
         out.push_back({WM_SETFOCUS, 0, 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        state.focused = false;
         out.push_back({WM_ACTIVATEAPP, 0, 0});
         out.push_back({WM_KILLFOCUS, 0, 0});
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (state.minimised)
+            break;
+        state.minimised = true;
+        out.push_back({WM_SIZE, SIZE_MINIMIZED, 0});
+        announceActivation(wasActive, state, out);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (!state.minimised)
+            break;
+        state.minimised = false;
+        out.push_back({WM_SIZE, SIZE_RESTORED,
+                       MAKELPARAM(static_cast<uint32_t>(state.screenWidth),
+                                  static_cast<uint32_t>(state.screenHeight))});
+        announceActivation(wasActive, state, out);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         state.windowWidth = window.data1;

@@ -21,6 +21,15 @@ struct InputState {
     int32_t screenHeight = 0;
     WPARAM buttons = 0;   // MK_ flags of the mouse buttons held
     uint16_t keyMods = 0; // SDL modifier state of the last key event
+    // The application is active while its window has the focus and is not minimised; the window
+    // starts out active.
+    bool focused = true;
+    bool minimised = false;
+    // While set, mouse positions are kept inside cursorClip (right and bottom exclusive).
+    bool clipCursor = false;
+    RECT cursorClip{};
+
+    bool active() const { return focused && !minimised; }
 };
 
 // The messages one event stands for, in the order they are to be handled (often none). Reads and

@@ -14,6 +14,7 @@ extern "C" uint32_t VModule_Init(HostContext* context) {
     hostContext = context;
     currentWindow = context->window;
     debugLog = context->log;
+    win32SetCursorHost(context->window != nullptr ? context->window->instance : nullptr);
     context->logPrefix = MODULE_LOG_PREFIX;
     if (runChain(moduleChains.initChainA) == 0)
         return 0;

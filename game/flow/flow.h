@@ -57,6 +57,7 @@ constexpr uint32_t TEXT_MISSION_COUNTDOWN = 167;
 // The pause word's bit of a finished single game; the world stands still behind it.
 constexpr uint32_t PAUSE_GAME_OVER = 4;
 
+struct FListItem;
 class CGame;
 // The battle's game mode while one lives (it registers itself), for the units that report deaths.
 inline CGame* g_gameMode = nullptr;
@@ -109,6 +110,7 @@ class CGame {
 
     // Interface and mission script hooks; the base does nothing in them.
     virtual void invalidateView() {}
+    virtual void drawOnMap(FListItem& /*item*/) {} // draws a game-mode item of the draw queue
     virtual int32_t flagAt(int32_t /*x*/, int32_t /*y*/) { return -1; } // the flag at a cell; -1 none
     virtual void panelFlagCommand(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
     virtual void startArrivals(const int32_t (&/*support*/)[5], int32_t /*delay*/) {}
@@ -291,6 +293,10 @@ void open(uint32_t replayMode);
 void close();
 // Play-back moves the camera as recorded.
 void pollCamera();
+// While playing back: the viewer took the camera, so the interface's scrolling moves it.
+bool viewerHasCamera();
+// While playing back: the recorded pause state holds the replay clock still.
+bool clockStandsStill();
 // The pack of a peer for the turn being executed: recorded, read from the file in play-back, or
 // passed through; false when nothing is to be executed for the peer.
 [[nodiscard]] bool turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length);

@@ -101,6 +101,13 @@ void Replay::open(uint32_t replayMode) {
 }
 void Replay::close() {}
 void Replay::pollCamera() {}
+// Nothing is played back, so no viewer has a camera to take and no replay clock stands still.
+bool Replay::viewerHasCamera() {
+    return false;
+}
+bool Replay::clockStandsStill() {
+    return false;
+}
 bool Replay::turnPack(uint32_t, const uint8_t*&, uint32_t&) {
     return true;
 }

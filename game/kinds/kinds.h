@@ -60,4 +60,8 @@ void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrde
 void notifyOwner(uint32_t owner);
 // Every flying plane drops a unit that is going away from its queued orders.
 void forgetTarget(const Unit* unit);
+// The map view's plane passes: mark what the planes drew last frame, draw their shadows, draw them.
+void invalidateAll();
+void drawShadows();
+void drawAll();
 } // namespace AviaList

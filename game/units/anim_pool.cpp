@@ -158,6 +158,12 @@ void expireAnimatInstances() {
     }
 }
 
+void releaseAnimat(int32_t x, int32_t y, uint16_t index) {
+    if (g_animats == nullptr || !isInsideMap(x, y) || index >= ANIMAT_POOL_SIZE)
+        return;
+    removeFromCell(x, y, [&](const AnimatInstance& instance) { return &instance == &g_animats[index]; });
+}
+
 void removeTrampledAnimats(int32_t x, int32_t y) {
     if (g_animats == nullptr || !isInsideMap(x, y))
         return;

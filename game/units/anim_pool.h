@@ -70,6 +70,10 @@ uint16_t freeAnimatHead();
 // The row swept last.
 int32_t animatSweepRow();
 
+// Takes the instance of an index out of cell (x, y)'s chain and frees it; nothing when the cell's
+// chain does not hold it.
+void releaseAnimat(int32_t x, int32_t y, uint16_t index);
+
 // Sweeps the next eight rows (wrapping at the map height), returning every instance that has lived
 // its file's length to the free chain.
 void expireAnimatInstances();

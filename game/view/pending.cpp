@@ -2,13 +2,6 @@
 #include "game/view/view.h"
 
 #include "engine/frame/module_frame.h"
-#include "game/world/map/waves.h"
-#include "game/world/map/weather.h"
-
-bool Screen::init() {
-    return true;
-}
-void Screen::redraw(uint32_t) {}
 
 bool SoundSystem::init() {
     return true;
@@ -26,29 +19,6 @@ int SoundSystem::playAt(SoundScheme*, int32_t, int32_t, float, uint32_t) {
 }
 int SoundSystem::play(SoundScheme*, float, uint32_t) {
     return -1;
-}
-
-namespace {
-bool g_weatherDrops = true;
-} // namespace
-
-// Of the interface's opening only the waves are built: a bad waves file was reported, and the battle
-// goes on without waves rather than with the lines read before the bad one.
-void GameInterface::open() {
-    if (!loadWaves())
-        waves = Waves{};
-}
-// Waves and drops come with the world: a frame without a tick adds none.
-void GameInterface::update(uint32_t worldAdvanced) {
-    if (worldAdvanced == 0)
-        return;
-    waves.spawn(MapView::originX(), MapView::originY(), MapView::width(), MapView::height());
-    if (g_weatherDrops)
-        weather.spawnDrops();
-}
-void GameInterface::close() {}
-void GameInterface::setWeatherDrops(bool on) {
-    g_weatherDrops = on;
 }
 
 void InterfaceState::start() {}
@@ -102,7 +72,7 @@ void freeWoofers() {}
 // No alert is shown until the interface is built.
 void alertUnderAttack(int32_t, int32_t, int32_t) {}
 
-// No channel, interface state or drawn item holds a unit yet.
+// No channel or interface state holds a unit yet.
 void SoundSystem::detachUnit(uint16_t) {}
 void InterfaceState::forgetUnit(const Unit*) {}
 // The interface keeps no occupant list yet: none is listed, and none waits to get out.
@@ -113,14 +83,6 @@ void InterfaceState::setOccupantCount(int32_t) {}
 bool InterfaceState::isOccupantPending(uint32_t) {
     return false;
 }
-void FList::removeOwner(uint16_t) {}
-void FList::replaceOwnerId(uint16_t, uint16_t) {}
-
-// The sprite lists are not built yet: nothing is queued, so there is nothing to remove.
-int32_t SpriteLists::add(int32_t, const SpriteListEntry&) {
-    return -1;
-}
-void SpriteLists::removeOwner(uint32_t, uint32_t) {}
 
 // No voice plays and no minimap, description control or menu window exists until the interface and
 // the sound system are built: a phrase's voice and window show nothing.
@@ -135,3 +97,53 @@ MenuWindow* newMenuWindow() {
     return nullptr;
 }
 void loadMenuPage(MenuWindow*, int32_t) {}
+
+// The map view is not built: nothing is drawn and the camera does not move.
+void MapView::redraw() {}
+void MapView::scrollBy(int32_t, int32_t) {}
+// No cursor is loaded: it has no sprite, so it covers nothing and nothing is drawn or saved.
+bool MouseCursor::rect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    *left = 0;
+    *top = 0;
+    *right = -1;
+    *bottom = -1;
+    return false;
+}
+void MouseCursor::composeIntoRun(int32_t, int32_t, int32_t, int32_t) {}
+void MouseCursor::composeIntoBlit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, ImageTarget*) {}
+void MouseCursor::restoreAfterBlit(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, ImageTarget*) {}
+void MouseCursor::draw() {}
+// The battle's windows and message lines are not built: opening shows nothing, and no hint is shown.
+void TooltipWindow::open() {}
+void TooltipWindow::close() {}
+void TooltipWindow::update(const HintAnswer&) {}
+void Panel::open() {}
+void Panel::close() {}
+void OverviewMap::load() {}
+void OverviewMap::unload() {}
+void openMessageLog() {}
+void closeMessageLog() {}
+void updateMessageLog(uint32_t) {}
+// No input mode exists: none is made current.
+InputMode* groundOrderMode() {
+    return nullptr;
+}
+bool setInputMode(InputMode*) {
+    return false;
+}
+void panelHintCallback(int32_t, uint32_t, int32_t, int32_t, char* buffer) {
+    buffer[0] = '\0';
+}
+// No interface resource is loaded: elements that need them have nothing to draw.
+const Font* interfaceFont() {
+    return nullptr;
+}
+const SpriteFrame* panelPicture(int32_t) {
+    return nullptr;
+}
+const uint16_t* interfacePalette() {
+    return nullptr;
+}
+const uint16_t* userPalette(int32_t) {
+    return nullptr;
+}

@@ -1,5 +1,8 @@
 #pragma once
 // Battlefield view, interface and sound: what the session starts, drives each frame and stops.
+#include "game/view/draw_queue/flist.h"
+#include "game/view/draw_queue/sprite_lists.h"
+
 #include <cstdint>
 
 class Unit;
@@ -124,29 +127,53 @@ void freeWoofers();
 // limits how often).
 void alertUnderAttack(int32_t event, int32_t x, int32_t y);
 
-struct SpriteFrame;
-
-// A map sprite queued in a sprite list: its place on the view (the depth orders it), the key of
-// whoever owns it (so that the owner can take it back), its frame and its palette.
-struct SpriteListEntry {
-    int16_t screenX;
-    int16_t screenY;
-    int16_t depth;
-    uint32_t ownerKey;
-    const SpriteFrame* sprite;
-    const uint16_t* palette; // the address 1 marks a shadow, drawn without palette
-};
-
-// The 16 lists of map sprites of the battlefield view (land objects, mine markers, animations).
-namespace SpriteLists {
-// Queues the entry in list 0..15; its entry number, or -1 when it does not meet the view.
-int32_t add(int32_t list, const SpriteListEntry& entry);
-// Removes every entry of the owner from the lists of the mask (bit i: lists i and i + 8).
-void removeOwner(uint32_t ownerKey, uint32_t listMask);
-} // namespace SpriteLists
-
-// The drawn-items list.
-namespace FList {
-void removeOwner(uint16_t unitId);                   // drops every item of a deleted unit
-void replaceOwnerId(uint16_t oldId, uint16_t newId); // a unit that changed owner keeps its items
-} // namespace FList
+// What the screen manager and the interface's opening call of the view parts built later.
+struct HintAnswer;
+struct ImageTarget;
+struct Font;
+namespace MapView {
+void redraw();                         // the terrain and object passes of the view
+void scrollBy(int32_t dx, int32_t dy); // moves the camera
+} // namespace MapView
+namespace MouseCursor {
+// The screen rectangle of the current cursor sprite (inclusive); false and (0, 0, -1, -1) without one.
+bool rect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+// Draws the cursor into the work picture over a run of blocks and refreshes its save-under.
+void composeIntoRun(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Saves the window picture under the cursor (a screen rectangle on the display) into the save-under
+// and draws the cursor into the picture; restoreAfterBlit puts the saved pixels back.
+void composeIntoBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t windowX,
+                     int32_t windowY, ImageTarget* target);
+void restoreAfterBlit(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t windowX,
+                      int32_t windowY, ImageTarget* target);
+void draw(); // onto the locked display
+} // namespace MouseCursor
+namespace TooltipWindow {
+void open();
+void close();
+void update(const HintAnswer& answer);
+} // namespace TooltipWindow
+namespace Panel {
+void open();
+void close();
+} // namespace Panel
+namespace OverviewMap {
+void load();
+void unload();
+} // namespace OverviewMap
+// The message lines of the battle screen.
+void openMessageLog();
+void closeMessageLog();
+void updateMessageLog(uint32_t worldAdvanced);
+// An input mode of the map window; null is no mode.
+struct InputMode;
+InputMode* groundOrderMode();
+bool setInputMode(InputMode* mode); // false when the mode refused
+// Writes the hint text of a panel control into a 256-byte buffer.
+void panelHintCallback(int32_t hintId, uint32_t windowId, int32_t controlId, int32_t value, char* buffer);
+// The interface resources: the interface font, a panel picture, the interface palette and a palette
+// of the user colour table; null while they are not loaded.
+const Font* interfaceFont();
+const SpriteFrame* panelPicture(int32_t entry);
+const uint16_t* interfacePalette();
+const uint16_t* userPalette(int32_t entry);

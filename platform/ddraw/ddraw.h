@@ -33,6 +33,10 @@ constexpr DWORD DDSCL_FULLSCREEN = 0x0001;
 constexpr DWORD DDSCL_NORMAL = 0x0008;
 constexpr DWORD DDSCL_EXCLUSIVE = 0x0010;
 
+// WaitForVerticalBlank flags: return at the start or at the end of the next vertical blank.
+constexpr DWORD DDWAITVB_BLOCKBEGIN = 0x0001;
+constexpr DWORD DDWAITVB_BLOCKEND = 0x0004;
+
 // Lock flags.
 constexpr DWORD DDLOCK_WAIT = 0x0001;
 
@@ -95,6 +99,9 @@ struct IDirectDraw {
     virtual HRESULT RestoreDisplayMode() = 0;
     // Only the primary surface exists here: desc sets DDSD_CAPS with DDSCAPS_PRIMARYSURFACE.
     virtual HRESULT CreateSurface(const DDSurfaceDesc* desc, IDirectDrawSurface** surface, void* outer) = 0;
+    // Waits for the display's next vertical blank (flags DDWAITVB_BLOCKBEGIN or DDWAITVB_BLOCKEND,
+    // event null): the window's vertical sync, no wait at all without a window to show.
+    virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
     virtual DWORD Release() = 0; // frees the object; its surface stays until released itself
 
   protected:

@@ -51,6 +51,7 @@ class SoftwareDirectDraw final : public IDirectDraw {
     HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override;
     HRESULT RestoreDisplayMode() override;
     HRESULT CreateSurface(const DDSurfaceDesc* desc, IDirectDrawSurface** surface, void* outer) override;
+    HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) override;
     DWORD Release() override;
 
     void surfaceReleased() { primary_ = nullptr; }

@@ -9,8 +9,9 @@ struct DDrawTestCounts {
     int unlocks = 0; // Unlock calls, failed ones included
     int restores = 0;
     int restoreDisplayModes = 0;
-    int liveObjects = 0;  // DirectDraw objects not yet released (not reset)
-    int liveSurfaces = 0; // surfaces not yet released (not reset)
+    int verticalBlankWaits = 0; // WaitForVerticalBlank calls that succeeded
+    int liveObjects = 0;        // DirectDraw objects not yet released (not reset)
+    int liveSurfaces = 0;       // surfaces not yet released (not reset)
 };
 
 // Clears every injected failure and the call counts.

@@ -94,6 +94,16 @@ HRESULT SoftwareDirectDraw::CreateSurface(const DDSurfaceDesc* desc, IDirectDraw
     return DD_OK;
 }
 
+HRESULT SoftwareDirectDraw::WaitForVerticalBlank(DWORD flags, HANDLE event) {
+    if ((flags != DDWAITVB_BLOCKBEGIN && flags != DDWAITVB_BLOCKEND) || event != nullptr)
+        return DDERR_INVALIDPARAMS;
+    ddrawHooks().counts.verticalBlankWaits++;
+    // The window's host syncs with its display; a headless window has no display to wait for.
+    if (window_ != nullptr && window_->waitVerticalBlank != nullptr)
+        window_->waitVerticalBlank(window_);
+    return DD_OK;
+}
+
 DWORD SoftwareDirectDraw::Release() {
     if (primary_ != nullptr)
         primary_->detach();

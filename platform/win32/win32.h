@@ -23,6 +23,14 @@ using HANDLE = Win32Handle*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+// A rectangle of screen pixels; right and bottom are exclusive.
+struct RECT {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
 // Message box styles and answers.
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONHAND = 0x10;
@@ -64,6 +72,8 @@ struct Win32Window {
     // Shows a 16-bit surface; the masks give its pixel format.
     void (*present)(HWND, const uint16_t* pixels, int32_t pitchBytes, int32_t width, int32_t height,
                     uint32_t redMask, uint32_t greenMask, uint32_t blueMask) = nullptr;
+    // Returns at the display's next vertical blank.
+    void (*waitVerticalBlank)(HWND) = nullptr;
 };
 
 // The program instance handed to DirectInput.
@@ -74,6 +84,13 @@ struct Win32Instance {
     // Where the mouse cursor is, in the game's screen pixels; the host keeps it current.
     int32_t cursorX = 0;
     int32_t cursorY = 0;
+    // The rectangle ClipCursor confines the cursor to, in the game's screen pixels (right and bottom
+    // exclusive), while cursorClipped is set.
+    bool cursorClipped = false;
+    RECT cursorClip{};
+    // The host's service that confines the real pointer to cursorClip (or frees it when not
+    // clipped); null when headless, where the clip is only recorded.
+    void (*applyCursorClip)(Win32Instance*) = nullptr;
 };
 
 // A string table module: texts by numeric id.
@@ -92,6 +109,12 @@ struct Win32Handle {
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style);
+// Confines the cursor to the rectangle (game screen pixels, right and bottom exclusive), or frees
+// it when rect is null. The clip goes to the cursor host's instance; 0 when there is none.
+BOOL ClipCursor(const RECT* rect);
+// The program instance whose cursor this binary's ClipCursor confines; null: none. A module sets
+// the instance of the records it was handed, the host its own.
+void win32SetCursorHost(HINSTANCE instance);
 int LoadStringA(HMODULE module, UINT id, char* buffer, int bufferMax);
 void OutputDebugStringA(const char* text);
 

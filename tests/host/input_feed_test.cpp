@@ -2,8 +2,8 @@
 
 #include "host/debug_log.h"
 #include "platform/dinput/dinput.h"
-#include "tests/support/temp_folder.h"
 #include "tests/host/window_message_print.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,28 @@ TEST_F(InputFeedTest, CursorFollowsTheMouseInTheGamesScreenPixels) {
     EXPECT_EQ(instance.cursorY, 0);
     deliver(keyEvent(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A)); // a key moves nothing
     EXPECT_EQ(instance.cursorX, 799);
+}
+
+TEST_F(InputFeedTest, AClipHoldsTheCursorOnlyWhereItIsEnforced) {
+    instance.cursorClipped = true;
+    instance.cursorClip = RECT{100, 50, 200, 80};
+    // Headless: the clip is recorded but the mouse goes where it goes.
+    deliver(motion(20, 1000));
+    EXPECT_EQ(instance.cursorX, 10);
+    EXPECT_EQ(instance.cursorY, 500);
+    EXPECT_TRUE(instance.cursorClipped);
+
+    feed.setClipEnforced(true);
+    std::vector<WindowMessage> out = deliver(motion(20, 1000));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].lParam, MAKELPARAM(100, 79));
+    EXPECT_EQ(instance.cursorX, 100);
+    EXPECT_EQ(instance.cursorY, 79);
+
+    instance.cursorClipped = false; // freed
+    deliver(motion(20, 1000));
+    EXPECT_EQ(instance.cursorX, 10);
+    EXPECT_EQ(instance.cursorY, 500);
 }
 
 TEST_F(InputFeedTest, MessagesAreThoseOfTheTranslation) {

@@ -119,6 +119,15 @@ TEST(InputScript, TextFocusResizeAndQuit) {
     EXPECT_EQ(events[4].event.type, SDL_QUIT);
 }
 
+TEST(InputScript, WindowMinimisedAndRestored) {
+    auto events = parsed("2 window minimised\n3 window restored\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].event.type, SDL_WINDOWEVENT);
+    EXPECT_EQ(events[0].event.window.event, SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_EQ(events[1].frame, 3);
+    EXPECT_EQ(events[1].event.window.event, SDL_WINDOWEVENT_RESTORED);
+}
+
 TEST(InputScript, LongestTextFitsTheEvent) {
     std::string longest(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1, 'x');
     auto events = parsed("0 text " + longest + "\n");
@@ -148,6 +157,8 @@ TEST(InputScript, MistakesNameTheirLine) {
         {"3 keydown", "line 1: keydown takes KEY [SYMBOL]"},
         {"3 text", "line 1: text takes the text typed"},
         {"3 focus away", "line 1: focus takes lost or gained"},
+        {"3 window closed", "line 1: window takes minimised or restored"},
+        {"3 window", "line 1: window takes minimised or restored"},
         {"3 resize 0 10", "line 1: resize takes a width and a height of 1 to 32767"},
         {"3 quit now", "line 1: quit takes nothing"},
     };

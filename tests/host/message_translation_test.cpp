@@ -469,6 +469,81 @@ TEST(MessageTranslation, FocusChangesActivateTheApplication) {
               (Messages{{WM_ACTIVATEAPP, 0, 0}, {WM_KILLFOCUS, 0, 0}}));
 }
 
+// The application is active while focused and not minimised; each step names the messages it gives.
+TEST(MessageTranslation, MinimisingDeactivatesAndRestoringReactivatesWhileFocused) {
+    struct Step {
+        const char* name;
+        uint8_t event;
+        Messages expected;
+        bool active;
+    };
+    const LPARAM size = MAKELPARAM(800, 600);
+    const Step steps[] = {
+        {"minimised",
+         SDL_WINDOWEVENT_MINIMIZED,
+         {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATEAPP, 0, 0}},
+         false},
+        {"minimised again", SDL_WINDOWEVENT_MINIMIZED, {}, false},
+        {"restored",
+         SDL_WINDOWEVENT_RESTORED,
+         {{WM_SIZE, SIZE_RESTORED, size}, {WM_ACTIVATEAPP, 1, 0}},
+         true},
+        {"restored again", SDL_WINDOWEVENT_RESTORED, {}, true},
+        {"maximised from normal", SDL_WINDOWEVENT_MAXIMIZED, {}, true},
+        // Minimised and then the focus goes: restoring alone does not make it active.
+        {"minimised",
+         SDL_WINDOWEVENT_MINIMIZED,
+         {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATEAPP, 0, 0}},
+         false},
+        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, {{WM_ACTIVATEAPP, 0, 0}, {WM_KILLFOCUS, 0, 0}}, false},
+        {"restored unfocused", SDL_WINDOWEVENT_RESTORED, {{WM_SIZE, SIZE_RESTORED, size}}, false},
+        {"focus gained", SDL_WINDOWEVENT_FOCUS_GAINED, {{WM_ACTIVATEAPP, 1, 0}, {WM_SETFOCUS, 0, 0}}, true},
+        // Focus that arrives while minimised keeps the application inactive until restored.
+        {"minimised",
+         SDL_WINDOWEVENT_MINIMIZED,
+         {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATEAPP, 0, 0}},
+         false},
+        {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, {{WM_ACTIVATEAPP, 0, 0}, {WM_KILLFOCUS, 0, 0}}, false},
+        {"focus gained minimised",
+         SDL_WINDOWEVENT_FOCUS_GAINED,
+         {{WM_ACTIVATEAPP, 0, 0}, {WM_SETFOCUS, 0, 0}},
+         false},
+        {"maximised",
+         SDL_WINDOWEVENT_MAXIMIZED,
+         {{WM_SIZE, SIZE_RESTORED, size}, {WM_ACTIVATEAPP, 1, 0}},
+         true},
+    };
+    InputState state = screen800();
+    EXPECT_TRUE(state.active());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(translateEvent(windowEvent(step.event), state), step.expected);
+        EXPECT_EQ(state.active(), step.active);
+    }
+}
+
+TEST(MessageTranslation, MousePositionsStayInsideTheCursorClip) {
+    struct Case {
+        int32_t x, y;
+        LPARAM expected;
+    };
+    const Case cases[] = {
+        {50, 120, MAKELPARAM(50, 120)}, // inside
+        {5, 500, MAKELPARAM(10, 149)},  // left and below: right and bottom are exclusive
+        {700, 0, MAKELPARAM(199, 100)}, // right and above
+    };
+    InputState state = screen800();
+    state.clipCursor = true;
+    state.cursorClip = RECT{10, 100, 200, 150};
+    for (const Case& c : cases) {
+        EXPECT_EQ(translateEvent(mouseMotion(c.x, c.y, 0), state)[0].lParam, c.expected) << c.x << "," << c.y;
+    }
+    state.cursorClip = RECT{30, 40, 30, 40}; // empty: the pointer stays on its corner
+    EXPECT_EQ(translateEvent(mouseMotion(0, 599, 0), state)[0].lParam, MAKELPARAM(30, 40));
+    state.clipCursor = false;
+    EXPECT_EQ(translateEvent(mouseMotion(0, 599, 0), state)[0].lParam, MAKELPARAM(0, 599));
+}
+
 TEST(MessageTranslation, ClosingTheWindowOrQuittingSendsClose) {
     InputState state = screen800();
     EXPECT_EQ(translateEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state), (Messages{{WM_CLOSE, 0, 0}}));

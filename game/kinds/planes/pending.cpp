@@ -12,3 +12,7 @@ void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint
 void AviaList::notifyOwner(uint32_t) {}
 // No plane flies, so none holds the unit.
 void AviaList::forgetTarget(const Unit*) {}
+// No plane flies, so none is drawn or has a shadow.
+void AviaList::invalidateAll() {}
+void AviaList::drawShadows() {}
+void AviaList::drawAll() {}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct AnimatInstance;
+struct FListItem;
 struct SpriteFrame;
 struct Tokenizer;
 
@@ -99,6 +100,12 @@ class AnimatDesc : public Desc {
                           bool standalone) const;
     // The low 16 bits of the clock the instances run on.
     [[nodiscard]] uint16_t clockNow() const;
+    // The view queues the instance (pool index `index`) with the camera at (cameraX, cameraY) and
+    // whether the local side sees its cell; 0 when its time is over (the caller frees it).
+    virtual int32_t queueFrame(const AnimatInstance& instance, uint16_t index, int32_t cameraX,
+                               int32_t cameraY, bool seen) const;
+    // Draws the instance's current frame for its queued item and marks its blocks.
+    virtual void drawFrame(const AnimatInstance& instance, const FListItem& item) const;
 
     int32_t async = 0; // non-zero: the instances run on the frame counter and play on in a pause
     int32_t fileCount = 0;

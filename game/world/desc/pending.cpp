@@ -1,4 +1,5 @@
 // What the aircraft descriptions need of the flying planes, which come with the unit kinds.
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/avia_desc.h"
 
 // The flying plane classes come with the plane list: until then no plane can be made, and whoever
@@ -6,3 +7,10 @@
 Avia* newAviaPlane(AviaPlaneClass, const AviaDesc&) {
     return nullptr;
 }
+
+// Animation frames are not drawn until the animation drawing is built: an instance queues nothing
+// and is not over (the pool's own sweep still ends it), and an item draws nothing.
+int32_t AnimatDesc::queueFrame(const AnimatInstance&, uint16_t, int32_t, int32_t, bool) const {
+    return 1;
+}
+void AnimatDesc::drawFrame(const AnimatInstance&, const FListItem&) const {}

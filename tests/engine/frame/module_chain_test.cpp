@@ -193,3 +193,21 @@ TEST_F(ModuleChainTest, StaticHookAddsOnConstructionAndRemovesOnDestruction) {
 }
 
 } // namespace
+
+TEST_F(ModuleChainTest, InitMakesTheHostsInstanceTheCursorHost) {
+    Win32Instance instance{};
+    AppWindow window{};
+    window.instance = &instance;
+    HostContext context{};
+    context.window = &window;
+    ASSERT_EQ(VModule_Init(&context), 1u);
+    const RECT clip{1, 2, 3, 4};
+    EXPECT_EQ(ClipCursor(&clip), 1);
+    EXPECT_TRUE(instance.cursorClipped);
+    EXPECT_EQ(instance.cursorClip.right, 3);
+
+    HostContext windowless{};
+    ASSERT_EQ(VModule_Init(&windowless), 1u);
+    EXPECT_EQ(ClipCursor(nullptr), 0); // no instance to confine any more
+    EXPECT_TRUE(instance.cursorClipped);
+}

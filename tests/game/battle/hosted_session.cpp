@@ -16,6 +16,10 @@ int32_t setVideoMode(int32_t width, int32_t height) {
     return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
 }
 void releasePrimarySurface() {}
+// No surface to lock: the screen manager presents nothing.
+int32_t lockPrimarySurface() {
+    return 0;
+}
 
 ScreenDesc* headlessScreen() {
     g_screen = ScreenDesc{};
@@ -30,6 +34,7 @@ ScreenDesc* headlessScreen() {
     g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
     g_screen.draw.setVideoMode = setVideoMode;
     g_screen.draw.releasePrimarySurface = releasePrimarySurface;
+    g_screen.draw.lockPrimarySurface = lockPrimarySurface;
     return &g_screen;
 }
 } // namespace

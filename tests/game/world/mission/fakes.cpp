@@ -18,3 +18,8 @@ void AviaList::notifyOwner(uint32_t owner) {
 }
 
 void AviaList::forgetTarget(const Unit*) {}
+
+// The map view's plane passes: no plane flies here.
+void AviaList::invalidateAll() {}
+void AviaList::drawShadows() {}
+void AviaList::drawAll() {}

@@ -1,0 +1,61 @@
+// The headless host window: no vertical sync to wait for, and a cursor clip that is recorded but
+// does not hold the pointer.
+#include "host/host_window.h"
+
+#include "host/debug_log.h"
+#include "platform/ddraw/ddraw.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HeadlessHostWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log.setMirrorToStderr(false);
+        window.create(DisplayMode::HEADLESS, 800, 600, log);
+        window.attachInstance(&instance);
+    }
+    void TearDown() override { win32SetCursorHost(nullptr); }
+
+    HostLog log;
+    Win32Instance instance{};
+    HostWindow window;
+};
+
+TEST_F(HeadlessHostWindow, OffersNoVerticalSyncAndDirectDrawDoesNotWait) {
+    ASSERT_TRUE(window.headless());
+    EXPECT_EQ(window.hwnd()->waitVerticalBlank, nullptr);
+    IDirectDraw* directDraw = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+    ASSERT_EQ(directDraw->SetCooperativeLevel(window.hwnd(), DDSCL_NORMAL), DD_OK);
+    EXPECT_EQ(directDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+    directDraw->Release();
+}
+
+TEST_F(HeadlessHostWindow, ClipIsRecordedButScriptedMovesLeaveIt) {
+    EXPECT_EQ(instance.applyCursorClip, nullptr);
+    win32SetCursorHost(&instance);
+    const RECT clip{100, 100, 250, 150};
+    ASSERT_EQ(ClipCursor(&clip), 1);
+    EXPECT_TRUE(instance.cursorClipped);
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 700;
+    motion.motion.y = 20;
+    window.setInputScript(InputScript({{0, motion}}));
+    std::vector<WindowMessage> out;
+    window.pollMessages(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].lParam, MAKELPARAM(700, 20));
+    EXPECT_EQ(instance.cursorX, 700);
+}
+
+TEST_F(HeadlessHostWindow, DetachingTheInstanceDropsTheHostsHold) {
+    window.attachInstance(nullptr);
+    EXPECT_EQ(instance.owner, nullptr);
+    EXPECT_EQ(instance.applyCursorClip, nullptr);
+}
+
+} // namespace
