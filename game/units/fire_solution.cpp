@@ -493,3 +493,17 @@ bool chooseTargetInSectorForWeapon(uint16_t& countdown, Unit& unit, const UnitDe
     const WeaponReach r = weaponReach(unit, weaponDesc);
     return chooseTargetInSector(countdown, unit, r.min, r.max, r.checkLine, facing, halfWidth, target, extra);
 }
+
+void FireTimer::countDown(int32_t reload) {
+    if (burst != 0) {
+        const int32_t pause = reload > 0 ? reload : 0;
+        if (timer > -pause)
+            --timer;
+        if (timer <= -pause) {
+            timer = 0;
+            --burst;
+        }
+    } else if (timer > 0) {
+        --timer;
+    }
+}

@@ -29,6 +29,11 @@ constexpr uint8_t FIRE_AIM_BITS =
 struct FireTimer {
     int16_t timer = 0; // ticks until the weapon may fire again; its owner counts it down
     uint8_t burst = 0; // shots fired in the current burst
+
+    // One tick of the owner's count-down. Between the shots of a burst the timer runs on below zero
+    // down to -reload, where the burst loses a shot and the timer restarts at 0 (a reload below zero
+    // counts as none); without a burst it counts down to 0.
+    void countDown(int32_t reload);
 };
 
 // Which burst sounds a shot brings (advanceBurst).

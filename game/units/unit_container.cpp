@@ -827,18 +827,10 @@ void UnitContainer::tick() {
             record.desc->soldierWeapon1 == nullptr)
             continue;
         FireTimer& fire = fireTimers[i];
-        if (fire.burst != 0) {
-            const int32_t pause =
-                scaled(record.desc->soldierWeapon1->reloadTime, record.effectiveSkill(influenced));
-            if (fire.timer > -pause)
-                --fire.timer;
-            if (fire.timer <= -pause) {
-                fire.timer = 0;
-                --fire.burst;
-            }
-        } else if (fire.timer > 0) {
-            --fire.timer;
-        }
+        // The reload is only needed between the shots of a burst.
+        fire.countDown(fire.burst != 0 ? scaled(record.desc->soldierWeapon1->reloadTime,
+                                                record.effectiveSkill(influenced))
+                                       : 0);
     }
 }
 

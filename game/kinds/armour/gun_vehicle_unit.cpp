@@ -174,22 +174,8 @@ void GunVehicleUnit::tick() {
     Vehicle::tick();
     if (scanCountdown > 0)
         --scanCountdown;
-    for (int32_t w = 0; w < ARMOUR_WEAPONS; ++w) {
-        FireTimer& fire = fireTimers[w];
-        if (fire.burst != 0) {
-            // Between the shots of a burst the countdown runs on below zero; a reload below zero
-            // counts as none.
-            const int32_t pause = std::max(weaponReload(w), 0);
-            if (fire.timer > -pause)
-                --fire.timer;
-            if (fire.timer <= -pause) {
-                fire.timer = 0;
-                --fire.burst;
-            }
-        } else if (fire.timer > 0) {
-            --fire.timer;
-        }
-    }
+    for (int32_t w = 0; w < ARMOUR_WEAPONS; ++w)
+        fireTimers[w].countDown(fireTimers[w].burst != 0 ? weaponReload(w) : 0);
     stepMovement();
 
     for (HullFigure& figure : riderAnims)
