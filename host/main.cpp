@@ -9,6 +9,7 @@
 #include "host/module_records.h"
 #include "host/options.h"
 #include "host/screenshot.h"
+#include "platform/win32/win32.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -65,6 +67,16 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     HostLog log;
     if (!log.openFile(gameFolder + "/zqhost.log"))
         log.hostLine("cannot write the log file " + gameFolder + "/zqhost.log: " + std::strerror(errno));
+
+    // The host paces the frames in real time; only the modules it loads read the frame clock, which
+    // the option alone turns on.
+    win32SetFrameClock(0);
+    if (options.frameMs) {
+        setenv(WIN32_FRAME_CLOCK_VARIABLE, std::to_string(*options.frameMs).c_str(), 1);
+        log.hostLine("frame clock: " + std::to_string(*options.frameMs) + " ms a frame from 0");
+    } else {
+        unsetenv(WIN32_FRAME_CLOCK_VARIABLE);
+    }
 
     InputScript script;
     if (!scriptPath.empty()) {

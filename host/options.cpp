@@ -1,10 +1,13 @@
 #include "host/options.h"
 
+#include "platform/win32/win32.h"
+
 #include <charconv>
 
 namespace {
 // Options that take a value.
-constexpr const char* VALUE_OPTIONS[] = {"--data", "--draw", "--frames", "--screenshot", "--script"};
+constexpr const char* VALUE_OPTIONS[] = {"--data",       "--draw",   "--frames",
+                                         "--screenshot", "--script", "--frame-ms"};
 
 bool takesValue(const std::string& name) {
     for (const char* option : VALUE_OPTIONS)
@@ -41,6 +44,12 @@ std::string applyValue(HostOptions& options, const std::string& name, const std:
         if (value.empty())
             return "--screenshot needs a file name";
         options.screenshotPath = value;
+    } else if (name == "--frame-ms") {
+        int64_t ms = 0;
+        if (!parseCount(value, ms) || ms < 1 || ms > WIN32_FRAME_MS_MAX)
+            return "--frame-ms needs a whole number of ms from 1 to " + std::to_string(WIN32_FRAME_MS_MAX) +
+                   ", not '" + value + "'";
+        options.frameMs = static_cast<uint32_t>(ms);
     } else if (name == "--script") {
         if (value.empty())
             return "--script needs a file name";
@@ -136,6 +145,8 @@ std::string usageText(const std::string& programName) {
            "  --trace-messages    log every window message handed to the game module, and every\n"
            "                      change of the keyboard state it reads\n"
            "  --no-keyboard       offer the game module no keyboard device\n"
+           "  --frame-ms N        the game module's clock starts at 0 and advances exactly N ms\n"
+           "                      (1 to 1000) a frame, so that runs and screenshots repeat\n"
            "\n"
            "Of --window, --fullscreen and --headless the last one given counts. Without a display\n"
            "the host runs headless.\n";

@@ -18,6 +18,8 @@ struct HostOptions {
     std::string scriptPath;     // input events to feed in at given frames; empty means none
     bool traceMessages = false; // log each window message handed to the module, and the key state
     bool keyboard = true;       // false: the module finds no keyboard device
+    // The modules' clock starts at 0 and advances exactly this many ms a frame; unset: real time.
+    std::optional<uint32_t> frameMs;
     bool help = false;
 };
 

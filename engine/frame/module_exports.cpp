@@ -22,7 +22,10 @@ extern "C" uint32_t VModule_Init(HostContext* context) {
 }
 
 extern "C" uint32_t VModule_Play() {
-    return runChain(moduleChains.playChain);
+    const uint32_t answer = runChain(moduleChains.playChain);
+    // A fixed frame clock (a test hook) moves on between frames only.
+    win32AdvanceFrameClock();
+    return answer;
 }
 
 extern "C" uint32_t VModule_Done() {

@@ -25,43 +25,15 @@ void InterfaceState::start() {}
 void InterfaceState::frame() {}
 void InterfaceState::stop() {}
 
-bool MapView::init() {
-    return true;
-}
-void MapView::done() {}
-// The view has no camera or screen blocks yet: its origin is the map's corner and nothing is marked
-// or drawn.
-int32_t MapView::originX() {
-    return 0;
-}
-int32_t MapView::originY() {
-    return 0;
-}
-// Nor a size: no point of it is on the map.
-int32_t MapView::width() {
-    return 0;
-}
-int32_t MapView::height() {
-    return 0;
-}
+// Effects are not marked or drawn on the view yet.
 void MapView::markEffectFrame(const AniFile&, int32_t, int32_t, int32_t, uint32_t) {}
 void MapView::drawEffectFrame(const AniFile&, int32_t, int32_t, int32_t, int32_t) {}
-
-void LoadScreen::start() {}
-void LoadScreen::pump() {}
-void LoadScreen::setStage(int32_t) {}
-bool LoadScreen::waitForPeers() {
-    return true;
-}
 
 bool loadInterfaceResources() {
     return true;
 }
 void freeInterfaceResources() {}
 bool loadMouseCursors() {
-    return true;
-}
-bool loadUserPalette() {
     return true;
 }
 bool loadWoofers() {
@@ -98,9 +70,6 @@ MenuWindow* newMenuWindow() {
 }
 void loadMenuPage(MenuWindow*, int32_t) {}
 
-// The map view is not built: nothing is drawn and the camera does not move.
-void MapView::redraw() {}
-void MapView::scrollBy(int32_t, int32_t) {}
 // No cursor is loaded: it has no sprite, so it covers nothing and nothing is drawn or saved.
 bool MouseCursor::rect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
     *left = 0;
@@ -131,6 +100,17 @@ InputMode* groundOrderMode() {
 bool setInputMode(InputMode*) {
     return false;
 }
+// Without input modes the map's clicks and cursor are the map window's own, and no selection is made.
+int32_t inputModeMapLeftDown(int32_t, int32_t) {
+    return 0;
+}
+int32_t inputModeMapRightDown(int32_t, int32_t) {
+    return 0;
+}
+int32_t inputModeCursorAt(int32_t, int32_t, uint16_t, CursorAnswer*) {
+    return 0;
+}
+void InterfaceState::selectInRect(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 void panelHintCallback(int32_t, uint32_t, int32_t, int32_t, char* buffer) {
     buffer[0] = '\0';
 }
@@ -142,8 +122,5 @@ const SpriteFrame* panelPicture(int32_t) {
     return nullptr;
 }
 const uint16_t* interfacePalette() {
-    return nullptr;
-}
-const uint16_t* userPalette(int32_t) {
     return nullptr;
 }

@@ -67,6 +67,8 @@ void frame(); // keys, mouse events and edge scrolling
 void stop();
 // Clears a unit that is going away from the selection and the interface state.
 void forgetUnit(const Unit* unit);
+// Selects the units within a screen rectangle (inclusive, ordered corners) with the modifier keys.
+void selectInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t modifiers);
 // The occupant list of the selected unit, grown to at least count entries; null when it cannot be.
 OccupantInfo* reserveOccupants(int32_t count);
 // The number of entries of the occupant list in use.
@@ -169,6 +171,11 @@ void updateMessageLog(uint32_t worldAdvanced);
 struct InputMode;
 InputMode* groundOrderMode();
 bool setInputMode(InputMode* mode); // false when the mode refused
+// The current input mode's answers on the map; 0 when no mode takes the event.
+struct CursorAnswer;
+int32_t inputModeMapLeftDown(int32_t x, int32_t y);
+int32_t inputModeMapRightDown(int32_t x, int32_t y);
+int32_t inputModeCursorAt(int32_t gx, int32_t gy, uint16_t unitId, CursorAnswer* answer);
 // Writes the hint text of a panel control into a 256-byte buffer.
 void panelHintCallback(int32_t hintId, uint32_t windowId, int32_t controlId, int32_t value, char* buffer);
 // The interface resources: the interface font, a panel picture, the interface palette and a palette

@@ -134,5 +134,14 @@ DWORD GetTickCount();
 // Test hooks of this binary's copy of the platform layer.
 using Win32Clock = DWORD (*)();
 void win32SetClock(Win32Clock clock); // null restores the monotonic clock
+// The frame clock, for pictures that repeat from run to run: while on, timeGetTime (unless a clock
+// was set above) answers 0 until the first win32AdvanceFrameClock and `step` ms more after each. It
+// starts on when the environment variable below holds a whole number of ms 1..WIN32_FRAME_MS_MAX as
+// this binary's clock is first read (the host sets it for the modules it loads); otherwise off.
+constexpr const char* WIN32_FRAME_CLOCK_VARIABLE = "ZQ_FRAME_MS";
+constexpr uint32_t WIN32_FRAME_MS_MAX = 1000;
+void win32SetFrameClock(uint32_t step); // 0 turns it off; any call restarts the time at 0
+uint32_t win32FrameClockStep();         // 0 while off
+void win32AdvanceFrameClock();          // the end of a frame; nothing while off
 using Win32DebugSink = void (*)(const char* text);
 void win32SetDebugSink(Win32DebugSink sink); // receiver of OutputDebugStringA, null = none

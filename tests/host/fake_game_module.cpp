@@ -20,6 +20,7 @@ FakeGameConfig g_config;
 FakeGameReport g_report;
 HostContext* g_context = nullptr;
 bool g_showInput = false; // log what the module reads of the host's keyboard and cursor
+bool g_showClock = false; // log the module's clock at the start and at every frame
 std::string g_lastInput;  // the last input line logged
 
 void logLine(const char* text) {
@@ -56,6 +57,8 @@ void configureFromEnvironment() {
         g_config.initResult = std::atoi(fails) ? 0 : 1;
     if (const char* show = std::getenv("FAKE_GAME_SHOW_INPUT"))
         g_showInput = std::atoi(show) != 0;
+    if (const char* show = std::getenv("FAKE_GAME_SHOW_CLOCK"))
+        g_showClock = std::atoi(show) != 0;
 }
 
 Win32Instance* instance() {
@@ -125,6 +128,8 @@ FAKE_EXPORT uint32_t VModule_Init(HostContext* context) {
         g_lastInput = inputLine();
         logLine(("at start: " + g_lastInput + "\n").c_str());
     }
+    if (g_showClock)
+        logLine(("clock at start " + std::to_string(timeGetTime()) + "\n").c_str());
     logLine("session started\n");
     return g_config.initResult;
 }
@@ -133,6 +138,12 @@ FAKE_EXPORT uint32_t VModule_Play() {
     if (g_showInput && inputLine() != g_lastInput) {
         g_lastInput = inputLine();
         logLine(("frame " + std::to_string(g_report.playCalls) + ": " + g_lastInput + "\n").c_str());
+    }
+    if (g_showClock) {
+        logLine(("clock " + std::to_string(g_report.playCalls) + ": " + std::to_string(timeGetTime()) + "\n")
+                    .c_str());
+        // As the game module does at the end of each frame.
+        win32AdvanceFrameClock();
     }
     ++g_report.playCalls;
     paintWhite();

@@ -3,7 +3,9 @@
 // reads its report through two extra exports; a host run configures it through the environment
 // (FAKE_GAME_OVER_AFTER=N ends the session after N frames, FAKE_GAME_INIT_FAILS=1 fails the start,
 // FAKE_GAME_SHOW_INPUT=1 logs the host's key state, focus and cursor at the start and at every frame
-// where they changed, as "frame F: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20").
+// where they changed, as "frame F: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20"; FAKE_GAME_SHOW_CLOCK=1
+// logs its clock at the start and at every frame, "clock F: T", and moves the frame clock on after
+// each frame as the game module does).
 #include "platform/win32/win32.h"
 
 #include <cstdint>

@@ -254,3 +254,21 @@ TEST_F(HostProgram, NoKeyboardHookLeavesTheModuleWithoutAKeyboard) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(contains(logText(), "FakeGame: at start: keys (no keyboard) cursor 0,0")) << logText();
 }
+
+TEST_F(HostProgram, FrameClockStartsAtZeroAndAdvancesExactlyTheGivenMsAFrame) {
+    ProgramRun result = run({"--headless", "--frames", "3", "--frame-ms", "40"}, {"FAKE_GAME_SHOW_CLOCK=1"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> expected = {"FakeGame: clock at start 0", "FakeGame: clock 0: 0",
+                                               "FakeGame: clock 1: 40", "FakeGame: clock 2: 80"};
+    EXPECT_EQ(linesWith(logText(), {"FakeGame: clock"}), expected) << logText();
+}
+
+TEST_F(HostProgram, WithoutTheFrameClockOptionTheModuleKeepsRealTimeWhateverTheEnvironmentSays) {
+    // The variable is the host's way of telling its modules; the option alone sets it.
+    ProgramRun result = run({"--headless", "--frames", "2"}, {"FAKE_GAME_SHOW_CLOCK=1", "ZQ_FRAME_MS=40"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesWith(logText(), {"FakeGame: clock"});
+    ASSERT_EQ(lines.size(), 3u) << logText();
+    EXPECT_NE(lines[1], "FakeGame: clock 0: 0");
+    EXPECT_NE(lines[2], "FakeGame: clock 1: 40");
+}

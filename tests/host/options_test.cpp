@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
     OptionsResult result = parseOptions({});
     ASSERT_TRUE(result.ok()) << result.error;
@@ -16,6 +18,7 @@ TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
     EXPECT_EQ(options.scriptPath, "");
     EXPECT_FALSE(options.traceMessages);
     EXPECT_TRUE(options.keyboard);
+    EXPECT_FALSE(options.frameMs.has_value());
 }
 
 TEST(HostOptions, EachOptionSetsItsField) {
@@ -37,6 +40,10 @@ TEST(HostOptions, TestHooksSetTheirFields) {
     EXPECT_TRUE(result.options.traceMessages);
     EXPECT_FALSE(result.options.keyboard);
     EXPECT_EQ(parseOptions({"--script=a b.txt"}).options.scriptPath, "a b.txt");
+    for (const char* ms : {"1", "40", "1000"})
+        EXPECT_EQ(parseOptions({"--frame-ms", ms}).options.frameMs, static_cast<uint32_t>(std::stoi(ms)))
+            << ms;
+    EXPECT_EQ(parseOptions({"--frame-ms=25"}).options.frameMs, 25u);
 }
 
 TEST(HostOptions, ValuesMayFollowAnEqualsSign) {
@@ -79,6 +86,11 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--script"},
         {"--script="},
         {"--trace-messages=yes"},
+        {"--frame-ms", "0"},    // a clock that never moves would never let the game tick
+        {"--frame-ms", "1001"}, // more than a second a frame
+        {"--frame-ms", "-40"},
+        {"--frame-ms", "40ms"},
+        {"--frame-ms"},
     };
     for (const auto& arguments : cases) {
         OptionsResult result = parseOptions(arguments);

@@ -15,8 +15,10 @@
 #include "tools/sprite/ground_pack_writer.h"
 #include "tools/sprite/house_pack_writer.h"
 #include "tools/sprite/knockable_pack_writer.h"
+#include "tools/sprite/loadscr_writer.h"
 #include "tools/sprite/rhombs_writer.h"
 #include "tools/sprite/scenery_pack_writer.h"
+#include "tools/sprite/user_palette_writer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -364,7 +366,8 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
     if (writeBasicDescriptions(data.string()) &&
         writeCurveFile((data / CURVE_FILE).string(), straightCurves()) &&
         writeCircleFile((data / VIS_CIRCLE_FILE).string(), realCircles()) && writeTerrain(data) &&
-        writeBuildings(data))
+        writeBuildings(data) && writeLoadScreenFile((data / "loadscr.dat").string()) &&
+        writeBytes(data / "user.pl", writeUserPalette(demoUserColours())))
         return true;
     error = "cannot write the descriptions in " + data.string();
     return false;

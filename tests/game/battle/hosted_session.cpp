@@ -1,46 +1,19 @@
 #include "tests/game/battle/hosted_session.h"
 
-#include "draw/screen_desc.h"
 #include "engine/frame/module_frame.h"
 #include "game/session/session.h"
+#include "tests/game/view/recording_draw_table.h"
 
 namespace {
 constexpr int32_t SCREEN_WIDTH = 800;
 constexpr int32_t SCREEN_HEIGHT = 600;
 
-// The screen of a headless back-end: a mode of its own size, and no surface ever drawn to.
-ScreenDesc g_screen;
-
-void resetScreenDescriptor() {}
-int32_t setVideoMode(int32_t width, int32_t height) {
-    return width == SCREEN_WIDTH && height == SCREEN_HEIGHT ? 1 : 0;
-}
-void releasePrimarySurface() {}
-// No surface to lock: the screen manager presents nothing.
-int32_t lockPrimarySurface() {
-    return 0;
-}
-
-ScreenDesc* headlessScreen() {
-    g_screen = ScreenDesc{};
-    g_screen.width = SCREEN_WIDTH;
-    g_screen.height = SCREEN_HEIGHT;
-    g_screen.pitch = SCREEN_WIDTH * 2;
-    g_screen.clipRight = SCREEN_WIDTH - 1;
-    g_screen.clipBottom = SCREEN_HEIGHT - 1;
-    g_screen.redMask[0] = g_screen.redMask[1] = 0xF800;
-    g_screen.greenMask[0] = g_screen.greenMask[1] = 0x07E0;
-    g_screen.blueMask[0] = g_screen.blueMask[1] = 0x001F;
-    g_screen.draw.resetScreenDescriptor = resetScreenDescriptor;
-    g_screen.draw.setVideoMode = setVideoMode;
-    g_screen.draw.releasePrimarySurface = releasePrimarySurface;
-    g_screen.draw.lockPrimarySurface = lockPrimarySurface;
-    return &g_screen;
-}
 } // namespace
 
 HostedSession::HostedSession(const std::string& gameFolder, const std::string& logName)
-    : window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT}, records_(std::make_unique<ModuleRecords>()) {
+    : window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT},
+      screen_(std::make_unique<RecordingScreen>(SCREEN_WIDTH, SCREEN_HEIGHT)),
+      records_(std::make_unique<ModuleRecords>()) {
     log_.setMirrorToStderr(false);
     log_.setPrefixSource(&records_->context.logPrefix);
     logOpen_ = log_.openFile(gameFolder + "/" + logName);
@@ -49,7 +22,7 @@ HostedSession::HostedSession(const std::string& gameFolder, const std::string& l
                       .commandLine = "",
                       .hwnd = &window_,
                       .log = log_.record(),
-                      .screen = headlessScreen()};
+                      .screen = &screen_->desc()};
     std::string error;
     recordsReady_ = prepareModuleRecords(*records_, links, error);
 }
@@ -72,6 +45,8 @@ bool HostedSession::start() {
 
 void HostedSession::frame() {
     VModule_Play();
+    // Only what one frame draws is kept.
+    screen_->clear();
 }
 
 bool HostedSession::running() const {

@@ -1,13 +1,15 @@
 #pragma once
 // The game module as the host drives it, for tests of whole battles: records filled by the host's own
-// code, a headless screen, the module's init, one play call per host frame (each running one world
-// tick) and its done. The session reads its files relative to the game folder, so the caller makes
-// that folder the working folder first.
+// code, a headless screen (the view tests' recording draw table), the module's init, one play call
+// per host frame (each running one world tick) and its done. The session reads its files relative to the game
+// folder, so the caller makes that folder the working folder first.
 #include "host/debug_log.h"
 #include "host/module_records.h"
 
 #include <memory>
 #include <string>
+
+class RecordingScreen;
 
 class HostedSession {
   public:
@@ -27,7 +29,9 @@ class HostedSession {
     SharedRecord& shared() { return records_->shared; }
 
   private:
-    Win32Window window_;                     // headless: no display, errors go to the log
+    Win32Window window_; // headless: no display, errors go to the log
+    // The headless back-end: every draw slot answers, nothing reaches a display.
+    std::unique_ptr<RecordingScreen> screen_;
     std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
     HostLog log_;
     bool logOpen_ = false;
