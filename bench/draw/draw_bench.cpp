@@ -6,6 +6,7 @@
 //    full frame presented through a light map, each against a plain memcpy of the frame's bytes.
 // After the runs it prints sprites per millisecond and the ratios.
 #include "bench/draw/bench_sprites.h"
+#include "bench/support/ratio_reporter.h"
 #include "draw/draw.h"
 #include "draw/draw_local.h"
 #include "platform/ddraw/ddraw.h"
@@ -182,21 +183,6 @@ void presentLitFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-
-// Keeps each benchmark's shortest processor time per iteration, by name, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                seconds[run.run_name.function_name] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> seconds; // per iteration
-};
 
 // Repeated and interleaved so that the machine's drift falls on every contestant alike; the ratios
 // use each one's fastest repetition, the one least disturbed by whatever else the machine ran.

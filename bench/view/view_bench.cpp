@@ -7,6 +7,7 @@
 // The changed blocks are scattered at random (a fixed seed), the case least kind to runs. Each
 // frame starts by restoring the grid's marks (the search takes them), a 6 KB copy that is part of
 // the measured time.
+#include "bench/support/ratio_reporter.h"
 #include "draw/draw.h"
 #include "engine/screen/block_grid.h"
 #include "platform/ddraw/ddraw.h"
@@ -129,21 +130,6 @@ void presentChanged(benchmark::State& state, int percent) {
     }
     bench.runs[percent] = runs;
 }
-
-// Keeps each benchmark's shortest processor time per iteration, by name, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                seconds[run.run_name.function_name] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> seconds; // per iteration
-};
 
 // Repeated and interleaved so that the machine's drift falls on every contestant alike; the ratios
 // use each one's fastest repetition, the one least disturbed by whatever else the machine ran.
