@@ -23,15 +23,12 @@ int32_t Unit::computeDamage(Shot&, int32_t& boomKind, bool) {
     boomKind = 0;
     return -1;
 }
-// Drawing.
-void Unit::invalidate() {}
-void Unit::queueDraw() {}
+// Drawing (the frame's invalidate, queue and overlay bodies are the view's).
 void Unit::drawLayer1() {}
 void Unit::drawLayer2() {}
 void Unit::drawLayer3() {}
 void Unit::drawLayer4() {}
 void Unit::drawLayer5() {}
-void Unit::drawOverlay() {}
 void Unit::drawSpecial() {}
 void Unit::plotOnMinimap() {}
 void Unit::plotOnOverview() {}

@@ -1,0 +1,139 @@
+#pragma once
+// The unit drawing frame: what every unit kind shares when it is drawn. Once a frame a unit builds a
+// small screen record of how it will look (position, directions, state, highlight, status bars),
+// compares it with the record of the last frame so that only the blocks that changed are redrawn, and
+// queues its draw items; the overlay pass then draws the status bars, the group digit and the
+// passenger boxes of a selected unit in the colours of the user palette.
+//
+// Drawing never changes the battle: nothing here writes a unit field the world reads, and nothing
+// draws from the game's random generator.
+#include "game/view/view.h"
+
+#include <cstdint>
+
+class Unit;
+class UnitDesc;
+struct Font;
+
+// Screen y of a unit the local side does not see: nothing is queued or drawn for it.
+constexpr int16_t UNIT_RECORD_HIDDEN = -32000;
+// A bar value that means "no bar" (healthBar: no bars at all, the unit is not selected).
+constexpr uint8_t UNIT_BAR_NONE = 255;
+// Bars of this many pixels or more are not drawn; "selector" is clamped so that a full bar stays below.
+constexpr int32_t UNIT_BAR_SKIP = 63;
+constexpr int32_t UNIT_SELECTOR_MAX = 31;
+
+// Change mask bits: which parts of a record are marked for redrawing.
+constexpr int32_t UNIT_CHANGE_BARS = 0x1;
+constexpr int32_t UNIT_CHANGE_BODY = 0x2;
+constexpr int32_t UNIT_CHANGE_TURRET = 0x4;
+constexpr int32_t UNIT_CHANGE_FIGURES = 0x8;
+constexpr int32_t UNIT_CHANGE_ALL = -1;
+
+// Record flags.
+constexpr uint16_t UNIT_FLAGS_TURRET_MASK = 0x003F; // turret direction and the kind's own bit
+constexpr uint16_t UNIT_FLAGS_BODY_MASK = 0x3FC0;   // body direction, state, highlight
+constexpr int32_t UNIT_FLAGS_BODY_SHIFT = 6;
+constexpr int32_t UNIT_FLAGS_STATE_SHIFT = 11;
+constexpr uint16_t UNIT_FLAGS_HIGHLIGHT = 1u << 13;
+constexpr uint16_t UNIT_FLAGS_STATE_DESTROYED = 2;
+
+// Draw item layers of a unit.
+constexpr uint16_t UNIT_LAYERS_LIVING = 0x0E; // shadow, body, turret
+constexpr uint16_t UNIT_LAYERS_DEAD = 0x0F;   // and the ground layer
+constexpr uint16_t UNIT_LAYER_SELECT = 0x20;
+
+// User palette entries of the bars and marks.
+enum UserColour : int32_t {
+    USER_BAR_EMPTY = 1,
+    USER_HEALTH_GOOD = 2,
+    USER_HEALTH_HURT = 3,
+    USER_HEALTH_LOW = 4,
+    USER_AMMO = 5,
+    USER_HEALTH_HOSTILE = 6,
+    USER_HEALTH_ALLIED = 7,
+    USER_SKILL = 7,
+    USER_EXPERIENCE = 8,
+    USER_MORALE_FIRST = 9, // morale colours 0..4 are 9..13
+    USER_GROUP_DIGIT = 62,
+};
+
+// How a unit looks this frame; the screen positions are map-view coordinates (not camera-relative).
+struct UnitScreenRecord {
+    int16_t x = 0;
+    int16_t y = UNIT_RECORD_HIDDEN;
+    uint8_t healthBar = UNIT_BAR_NONE;
+    uint8_t skillBar = 0;
+    uint8_t ammo1Bar = UNIT_BAR_NONE;
+    uint8_t ammo2Bar = UNIT_BAR_NONE;
+    uint8_t group = 0;
+    uint8_t moraleBar = 0;
+    uint16_t flags = 0;
+
+    bool hidden() const { return y == UNIT_RECORD_HIDDEN; }
+};
+
+// The frame's state of one unit: the record of the last queued frame and its passenger marks.
+struct UnitFrameState {
+    const Unit* unit = nullptr; // whose state this is; another unit on the same id starts hidden
+    UnitScreenRecord record;
+    FlagSet96 passengerMarks;
+};
+
+// An inclusive screen rectangle; empty when right < left or bottom < top.
+struct FrameRect {
+    int32_t left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left || bottom < top; }
+};
+
+namespace UnitFrame {
+// The frame state of a unit (kept by unit id; every id has one, hidden until first queued).
+UnitFrameState& state(const Unit& unit);
+// Session start and end: every record hidden, the pointer far away, no digit font.
+void reset();
+// The mouse pointer in camera-relative view coordinates, as the map view last saw it.
+void setPointer(int32_t x, int32_t y);
+// The small font whose glyphs 48..57 are the group digits; null draws no digit.
+void setDigitFont(const Font* font);
+} // namespace UnitFrame
+
+// The status bars' half-length L of a description: "selector" clamped to 0..31.
+int32_t unitSelector(const UnitDesc& desc);
+
+// 1 when selected, else when the pointer lies within octagonal distance 256 (y counted twice).
+bool isHighlightedAt(int32_t x, int32_t y, bool selected);
+// Fills the six bar bytes of a record from the unit.
+void computeStatusBars(Unit& unit, UnitScreenRecord& record);
+// The bars' rectangle (n ammunition rows, morale, skill and two rows of health) and the group digit's.
+void statusBarRects(int32_t x, int32_t y, int32_t selector, int32_t ammoBars, int32_t group, FrameRect& bars,
+                    FrameRect& digit);
+// The rectangle of the passenger boxes.
+FrameRect passengerMarksRect(int32_t x, int32_t y, int32_t selector, int32_t room);
+// User palette entries of the health and morale bars.
+int32_t healthBarColour(const UnitDesc& desc, int32_t health, uint32_t owner);
+int32_t moraleBarColour(const UnitDesc& desc, int32_t morale);
+
+// The values one status bar drawing needs.
+struct StatusBars {
+    int32_t selector = 0;
+    uint8_t health = UNIT_BAR_NONE, skill = 0, morale = 0, ammo1 = UNIT_BAR_NONE, ammo2 = UNIT_BAR_NONE;
+    int32_t healthColour = 0, moraleColour = 0;
+    int32_t group = 0;
+    int32_t experience = 0;
+};
+// Draws the bars and the group digit at camera-relative (x, y); the row below the last bar.
+int32_t drawStatusBars(int32_t x, int32_t y, const StatusBars& bars);
+// Draws a box per place of passenger room, filled by the set's two-bit codes.
+void drawPassengerMarks(int32_t x, int32_t y, int32_t selector, int32_t room, const FlagSet96& marks);
+// The two-bit passenger codes of a unit's passengers (soldier 1, other 2, crate 3).
+void fillPassengerMarks(const Unit& unit, FlagSet96& marks);
+
+// Builds the record the unit would queue now: position (or hidden), flags and bars.
+void buildScreenRecord(Unit& unit, UnitScreenRecord& record);
+// The change mask between the last drawn record and the new one (without the kind's figure bit).
+int32_t recordChangeMask(const UnitScreenRecord& old, const FlagSet96& oldMarks, const UnitScreenRecord& now,
+                         const FlagSet96& nowMarks);
+// Marks the parts of a record that the mask names in the screen grid's planes; the root unit has only
+// its bars and boxes.
+void markUnitRecord(const Unit& unit, const UnitScreenRecord& record, int32_t mask, uint8_t planes,
+                    uint32_t owner);
