@@ -240,17 +240,22 @@ void Window::onCaptureGained() {
     Area::onCaptureGained();
 }
 
-void Window::redraw() {
-    if (pixels == nullptr)
-        return;
-    BlockGrid& grid = Screen::interfaceGrid();
+BlockRunSearch Window::ownBlocks(uint8_t plane) const {
     BlockRunSearch run{};
-    run.testMask = INTERFACE_REDRAW;
-    run.keepMask = static_cast<uint8_t>(~INTERFACE_REDRAW);
+    run.testMask = plane;
+    run.keepMask = static_cast<uint8_t>(~plane);
     run.rangeLeft = left >> BLOCK_WIDTH_SHIFT;
     run.rangeTop = top >> BLOCK_HEIGHT_SHIFT;
     run.rangeRight = (right >> BLOCK_WIDTH_SHIFT) + 1;
     run.rangeBottom = (bottom >> BLOCK_HEIGHT_SHIFT) + 1;
+    return run;
+}
+
+void Window::redraw() {
+    if (pixels == nullptr)
+        return;
+    BlockGrid& grid = Screen::interfaceGrid();
+    BlockRunSearch run = ownBlocks(INTERFACE_REDRAW);
     for (uint32_t found = grid.firstRunAny(&run); found != 0; found = grid.nextRunAny(&run)) {
         setClip(run.left, run.top, run.right, run.bottom);
         drawContents();
@@ -264,13 +269,7 @@ void Window::present() {
     if (pixels == nullptr)
         return;
     BlockGrid& grid = Screen::interfaceGrid();
-    BlockRunSearch run{};
-    run.testMask = INTERFACE_PRESENT;
-    run.keepMask = static_cast<uint8_t>(~INTERFACE_PRESENT);
-    run.rangeLeft = left >> BLOCK_WIDTH_SHIFT;
-    run.rangeTop = top >> BLOCK_HEIGHT_SHIFT;
-    run.rangeRight = (right >> BLOCK_WIDTH_SHIFT) + 1;
-    run.rangeBottom = (bottom >> BLOCK_HEIGHT_SHIFT) + 1;
+    BlockRunSearch run = ownBlocks(INTERFACE_PRESENT);
     for (uint32_t found = grid.firstRunAny(&run); found != 0; found = grid.nextRunAny(&run))
         Screen::blitWindowRect(run.left - left, run.top - top, run.right - run.left + 1,
                                run.bottom - run.top + 1, left, top, target);

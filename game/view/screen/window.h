@@ -5,6 +5,7 @@
 // The picture is redrawn only in runs of blocks that carry interface plane 0x02 and copied to the
 // display only in runs that carry 0x01.
 #include "draw/image_target.h"
+#include "engine/screen/block_grid.h"
 #include "game/view/screen/area.h"
 #include "game/view/screen/window_control.h"
 
@@ -105,6 +106,8 @@ class Window : public Area {
 
   private:
     void freePicture();
+    // A run search over the blocks of the window's rectangle for one plane, which it clears.
+    BlockRunSearch ownBlocks(uint8_t plane) const;
 };
 
 // The hint answer of a window or control from a hint id: none for 0, a callback text for a negative
