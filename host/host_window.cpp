@@ -10,6 +10,17 @@
 namespace {
 constexpr double FRAME_MS = 1000.0 / 60.0;
 constexpr const char* WINDOW_TITLE = "ZQ";
+
+// A pointer motion to the centre of the window (or, headless, of the game's screen).
+SDL_Event centredPointer(const InputState& input) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    const int32_t width = input.windowWidth > 0 ? input.windowWidth : input.screenWidth;
+    const int32_t height = input.windowHeight > 0 ? input.windowHeight : input.screenHeight;
+    event.motion.x = width / 2;
+    event.motion.y = height / 2;
+    return event;
+}
 } // namespace
 
 HostWindow::HostWindow() {
@@ -214,6 +225,10 @@ void HostWindow::pollMessages(std::vector<WindowMessage>& out) {
     InputState& input = feed_.translation();
     input.screenWidth = win32_.width;
     input.screenHeight = win32_.height;
+    // The pointer starts in the middle of the game's screen, away from the scrolling margins, until
+    // the mouse or a script moves it.
+    if (framesPolled_ == 0)
+        feed_.deliver(centredPointer(input), out);
     std::vector<SDL_Event> scripted;
     script_.takeDue(framesPolled_++, scripted);
     for (const SDL_Event& event : scripted)

@@ -30,8 +30,6 @@ void Unit::drawLayer3() {}
 void Unit::drawLayer4() {}
 void Unit::drawLayer5() {}
 void Unit::drawSpecial() {}
-void Unit::plotOnMinimap() {}
-void Unit::plotOnOverview() {}
 void Unit::updateOwnStatus(int32_t) {}
 // Savegames and the computer player. Units cannot be saved or loaded yet: both fail rather than
 // pretend.

@@ -229,8 +229,8 @@ class Unit {
     virtual void drawLayer5();
     virtual void drawOverlay();
     virtual void drawSpecial();
-    virtual void plotOnMinimap();
-    virtual void plotOnOverview();
+    virtual void plotOnMinimap(int32_t x, int32_t y, int32_t unused);
+    virtual void plotOnOverview(int32_t x, int32_t y);
     virtual void updateOwnStatus(int32_t value);
     [[nodiscard]] virtual bool load(Stream& stream);
     virtual void setupFromMapRecord(const MissionUnitRecord& record);

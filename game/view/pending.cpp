@@ -22,12 +22,9 @@ int SoundSystem::play(SoundScheme*, float, uint32_t) {
 }
 
 void InterfaceState::start() {}
-void InterfaceState::frame() {}
+// The selection offers nothing until the interface state is built.
+void InterfaceState::update(bool) {}
 void InterfaceState::stop() {}
-
-// Effects are not marked or drawn on the view yet.
-void MapView::markEffectFrame(const AniFile&, int32_t, int32_t, int32_t, uint32_t) {}
-void MapView::drawEffectFrame(const AniFile&, int32_t, int32_t, int32_t, int32_t) {}
 
 bool loadInterfaceResources() {
     return true;
@@ -64,6 +61,9 @@ const char* SoundSystem::schemeName(const SoundScheme*) {
     return "none";
 }
 void Minimap::blinkAtCell(int32_t, int32_t, int32_t) {}
+// The panel and the overview map are not built yet: nothing is there to put a dot on.
+void Minimap::putPixel(int32_t, int32_t, uint16_t) {}
+void OverviewMap::plotDot(int32_t, int32_t, uint16_t) {}
 void setMissionDescriptionText(const char*) {}
 MenuWindow* newMenuWindow() {
     return nullptr;
@@ -111,6 +111,10 @@ int32_t inputModeCursorAt(int32_t, int32_t, uint16_t, CursorAnswer*) {
     return 0;
 }
 void InterfaceState::selectInRect(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
+void inputModeTick() {}
+void inputModeOnControl(uint32_t, int32_t, int32_t, int32_t) {}
+// No game key is bound until the battle's named keys are built.
+void handleGameKey(uint32_t) {}
 void panelHintCallback(int32_t, uint32_t, int32_t, int32_t, char* buffer) {
     buffer[0] = '\0';
 }

@@ -65,6 +65,8 @@ namespace InterfaceState {
 void start(); // sets the local player, then the interface state
 void frame(); // keys, mouse events and edge scrolling
 void stop();
+// Recomputes what the selection offers; with playVoice set the selection also answers aloud.
+void update(bool playVoice);
 // Clears a unit that is going away from the selection and the interface state.
 void forgetUnit(const Unit* unit);
 // Selects the units within a screen rectangle (inclusive, ordered corners) with the modifier keys.
@@ -98,7 +100,14 @@ void drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, i
 namespace Minimap {
 // Adds a blinking mark of a kind at a map cell on the minimap (the phrase window uses kind 0).
 void blinkAtCell(int32_t x, int32_t y, int32_t mark);
+// Sets a minimap pixel (panel coordinates) to a display colour.
+void putPixel(int32_t x, int32_t y, uint16_t colour);
 } // namespace Minimap
+
+namespace OverviewMap {
+// A dot of 2 x 2 pixels from (x, y) on the overview map's picture, in a display colour.
+void plotDot(int32_t x, int32_t y, uint16_t colour);
+} // namespace OverviewMap
 
 // The mission description control shows a copy of the text.
 void setMissionDescriptionText(const char* text);
@@ -176,6 +185,11 @@ struct CursorAnswer;
 int32_t inputModeMapLeftDown(int32_t x, int32_t y);
 int32_t inputModeMapRightDown(int32_t x, int32_t y);
 int32_t inputModeCursorAt(int32_t gx, int32_t gy, uint16_t unitId, CursorAnswer* answer);
+// The current input mode's work of a frame, and a control event no window took.
+void inputModeTick();
+void inputModeOnControl(uint32_t windowId, int32_t code, int32_t argument, int32_t value);
+// A key value ('/UTF' event code) no window took: the battle's named keys.
+void handleGameKey(uint32_t key);
 // Writes the hint text of a panel control into a 256-byte buffer.
 void panelHintCallback(int32_t hintId, uint32_t windowId, int32_t controlId, int32_t value, char* buffer);
 // The interface resources: the interface font, a panel picture, the interface palette and a palette

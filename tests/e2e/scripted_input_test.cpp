@@ -72,6 +72,8 @@ TEST(ScriptedInput, GameModuleReceivesTheMessagesOfTheScriptedEventsAtTheirFrame
         "zqhost: keyboard 0x2A up",
         "zqhost: keyboard 0x1C down",
         "zqhost: keyboard 0x1C up",
+        // The pointer starts at the centre of the 640 x 480 screen (320, 240).
+        "zqhost: msg 0x0200 w=0x0 l=0xF00140",
         // Positions are halved into the screen: 200, 100 is 100, 50 (0x320064).
         "zqhost: msg 0x0200 w=0x0 l=0x320064",
         "zqhost: msg 0x0201 w=0x1 l=0x320064",

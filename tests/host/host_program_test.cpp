@@ -196,6 +196,8 @@ TEST_F(HostProgram, ScriptedInputReachesTheModuleAtItsFramesWithKeyStateFocusAnd
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> expected = {
         "FakeGame: at start: keys focused 1 serial 0 cursor 0,0",
+        // The pointer starts at the centre of the 800 x 600 screen, then the script moves it.
+        "zqhost: msg 0x0200 w=0x0 l=0x12C0190",
         "zqhost: msg 0x0200 w=0x0 l=0x14000A",
         "FakeGame: frame 0: keys focused 1 serial 0 cursor 10,20",
         "zqhost: keyboard 0xCB down",

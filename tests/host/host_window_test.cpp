@@ -47,9 +47,16 @@ TEST_F(HeadlessHostWindow, ClipIsRecordedButScriptedMovesLeaveIt) {
     window.setInputScript(InputScript({{0, motion}}));
     std::vector<WindowMessage> out;
     window.pollMessages(out);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].lParam, MAKELPARAM(700, 20));
+    // The pointer is first put at the screen's centre, then moved by the script, outside the clip.
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].lParam, MAKELPARAM(400, 300));
+    EXPECT_EQ(out[1].lParam, MAKELPARAM(700, 20));
     EXPECT_EQ(instance.cursorX, 700);
+
+    // Only the first frame places the pointer.
+    out.clear();
+    window.pollMessages(out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(HeadlessHostWindow, DetachingTheInstanceDropsTheHostsHold) {

@@ -382,6 +382,14 @@ bool writeGameData(const fs::path& root, std::string& error) {
 }
 } // namespace
 
+MapFiles demoMissionMap() {
+    return demoMap();
+}
+
+MissionUnits demoMissionUnits() {
+    return demoUnits();
+}
+
 bool writeDemoFolder(const std::string& folder, std::string& error) {
     const fs::path root(folder);
     return writeGameData(root, error) &&

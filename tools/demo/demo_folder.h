@@ -3,6 +3,9 @@
 // host's ini file with the search paths, the game data made by the project's own writers, and a
 // single mission in the exchange folder (or the same mission as a network game of two players). The
 // folder grows with the game.
+#include "tools/mission/map_files.h"
+#include "tools/mission/unit_files.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -21,3 +24,7 @@ struct DemoNetworkSeats {
 // "mis_players"): the same map and units, each platoon under a human player of its own side. False,
 // with a reason, when a file cannot be written or the local index names no seat.
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);
+
+// The demo mission's map and units as the folder holds them, for tests that look for them on screen.
+MapFiles demoMissionMap();
+MissionUnits demoMissionUnits();

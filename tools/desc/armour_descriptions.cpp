@@ -1,67 +1,21 @@
 #include "tools/desc/armour_descriptions.h"
 
 #include "tools/sprite/col_writer.h"
-#include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/muzzle_flash_writer.h"
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
-constexpr int32_t DIRECTIONS = 32;
-constexpr double TURN = 2.0 * 3.14159265358979323846;
-constexpr int32_t FRAME_HALF = 3; // frames are 7 x 7 pixels around their hot point
-constexpr uint32_t HULL_RGB = 0x506040;
-constexpr uint32_t BARREL_RGB = 0x303030;
-// A second-muzzle x that says the kind has none.
-constexpr int32_t NO_MUZZLE = 0x7FFFFFFF;
-
-// Frame i: a hull square with a barrel pixel pushed along direction i % 32, so that every direction
-// draws differently.
-SpritePicture framePicture(int32_t frame) {
-    SpritePicture picture(2 * FRAME_HALF + 1, 2 * FRAME_HALF + 1);
-    for (int32_t y = FRAME_HALF - 1; y <= FRAME_HALF + 1; ++y)
-        for (int32_t x = FRAME_HALF - 1; x <= FRAME_HALF + 1; ++x)
-            picture.at(x, y) = HULL_RGB;
-    const double angle = TURN * (frame % DIRECTIONS) / DIRECTIONS;
-    const auto bx = static_cast<int32_t>(std::lround(FRAME_HALF + FRAME_HALF * std::cos(angle)));
-    const auto by = static_cast<int32_t>(std::lround(FRAME_HALF + FRAME_HALF * std::sin(angle)));
-    picture.at(bx, by) = BARREL_RGB;
-    return picture;
-}
-
-UnitPointTable constantTable(int32_t x, int32_t y) {
-    return UnitPointTable(DIRECTIONS, UnitPoint{x, y});
-}
-
-// Header tables, then the place tables and what the kind reads past them, each a circle of its own
-// radius so that tables differ.
-std::vector<UnitPointTable> hotTables(const ArmourKind& kind) {
-    std::vector<UnitPointTable> tables;
-    const bool turreted = kind.headerTables == 3;
-    tables.push_back(circlePointTable(2));  // turret pivot, or samo's weapon 1 muzzle
-    tables.push_back(circlePointTable(12)); // weapon 1 muzzle, or samo's weapon 2 muzzle
-    if (turreted)
-        tables.push_back(kind.type == "mzenit" ? circlePointTable(10) : constantTable(NO_MUZZLE, 0));
-    const uint32_t more = kind.places.crew + kind.places.riders;
-    const auto extra = static_cast<uint32_t>(kind.extraTables);
-    for (uint32_t t = 0; t < std::max(more, extra); ++t)
-        tables.push_back(circlePointTable(4 + static_cast<int32_t>(t)));
-    return tables;
-}
-
 bool writeGraphics(const ArmourKind& kind, const std::string& folder) {
-    std::vector<SpritePicture> pictures;
-    for (int32_t i = 0; i < kind.spriteCount; ++i)
-        pictures.push_back(framePicture(i));
+    const ArmourArt art = armourArt(kind);
     SpritePalette palette;
-    const std::vector<std::vector<uint8_t>> frames =
-        encodeWithSharedPalette(pictures, FRAME_HALF, FRAME_HALF, palette);
+    const std::vector<std::vector<uint8_t>> frames = drawArmourFrames(art, palette);
+    if (static_cast<int32_t>(frames.size()) != kind.spriteCount)
+        return false;
     const std::string base = folder + "/" + kind.type;
     return writeSpritePackFile(base + ".pck", frames) && writeColFile(base + ".col", writeCol(palette)) &&
            writeBytesFile(base + ".inf", writeUnitInf(kind.places.crew, kind.places.riders)) &&
-           writeBytesFile(base + ".hot", writeUnitHot(hotTables(kind)));
+           writeBytesFile(base + ".hot", writeUnitHot(armourHotTables(art)));
 }
 
 // What every armoured kind of the set shares: crew soldiers of the basic set riding and drawn on the
@@ -104,6 +58,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "ammo1 40",
                       "ammo2 600",
                       "shot1_id shell",
+                      "shot1_animation gunflash",
                       "shot1_damage 110 140",
                       "shot1_range 320 400",
                       "shot1_deadzone 32 32",
@@ -113,6 +68,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "shot1_expa 100 200",
                       "shot1_useammo 1 1",
                       "shot2_id bullet",
+                      "shot2_animation mgflash",
                       "shot2_damage 5 8",
                       "shot2_range 192 256",
                       "shot2_accuracy 16 8",
@@ -140,6 +96,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "ammo1 30",
                       "ammo2 600",
                       "shot1_id shell",
+                      "shot1_animation gunflash",
                       "shot1_damage 130 160",
                       "shot1_range 352 416",
                       "shot1_deadzone 32 32",
@@ -149,6 +106,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "shot1_expa 100 200",
                       "shot1_useammo 1 1",
                       "shot2_id bullet",
+                      "shot2_animation mgflash",
                       "shot2_damage 6 9",
                       "shot2_range 224 288",
                       "shot2_accuracy 16 8",
@@ -160,38 +118,23 @@ const std::vector<ArmourKind>& armourKinds() {
          3,
          1,
          {0, 2},
-         armourLines({"- armoured carrier",
-                      "name " + quoteWord("Armoured carrier"),
-                      "shortname APC",
-                      "file apc",
-                      "health 200",
-                      "sight 5 8",
-                      "armor shell 10 20",
-                      "armor bullet 160 220",
-                      "crew_number 2",
-                      "stock 8",
-                      "movespeed 3 4",
-                      "davirange auto",
-                      "gunturndelay 1",
-                      "gunshotwait 2",
-                      "havepricep all",
-                      "pricepspeed heavy 0.5",
-                      "ammo1 800",
-                      "ammo2 800",
-                      "shot1_id bullet",
-                      "shot1_damage 10 14",
-                      "shot1_range 192 256",
-                      "shot1_accuracy 16 8",
-                      "shot1_reloadtime 10 8",
-                      "shot1_expa 20 40",
-                      "shot1_useammo 1 1",
-                      "shot2_id bullet",
-                      "shot2_damage 6 8",
-                      "shot2_range 160 224",
-                      "shot2_accuracy 16 8",
-                      "shot2_reloadtime 12 8",
-                      "shot2_expa 20 40",
-                      "shot2_useammo 2 1"})},
+         armourLines({"- armoured carrier",  "name " + quoteWord("Armoured carrier"),
+                      "shortname APC",       "file apc",
+                      "health 200",          "sight 5 8",
+                      "armor shell 10 20",   "armor bullet 160 220",
+                      "crew_number 2",       "stock 8",
+                      "movespeed 3 4",       "davirange auto",
+                      "gunturndelay 1",      "gunshotwait 2",
+                      "havepricep all",      "pricepspeed heavy 0.5",
+                      "ammo1 800",           "ammo2 800",
+                      "shot1_id bullet",     "shot1_animation mgflash",
+                      "shot1_damage 10 14",  "shot1_range 192 256",
+                      "shot1_accuracy 16 8", "shot1_reloadtime 10 8",
+                      "shot1_expa 20 40",    "shot1_useammo 1 1",
+                      "shot2_id bullet",     "shot2_animation mgflash",
+                      "shot2_damage 6 8",    "shot2_range 160 224",
+                      "shot2_accuracy 16 8", "shot2_reloadtime 12 8",
+                      "shot2_expa 20 40",    "shot2_useammo 2 1"})},
         // The flak tank's "shot2_" keys are its anti-aircraft gun; its ground weapon 2 stays empty.
         {"mzenit",
          288,
@@ -216,6 +159,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "ammo1 200",
                       "ammo2 200",
                       "shot1_id shell",
+                      "shot1_animation gunflash",
                       "shot1_damage 110 130",
                       "shot1_range 256 320",
                       "shot1_deadzone 16 16",
@@ -225,6 +169,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "shot1_expa 40 80",
                       "shot1_useammo 1 1",
                       "shot2_id shell",
+                      "shot2_animation gunflash",
                       "shot2_damage 40 60",
                       "shot2_range 384 448",
                       "shot2_reloadtime 20 15",
@@ -248,6 +193,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "ammo1 30",
                       "ammo2 400",
                       "shot1_id shell",
+                      "shot1_animation gunflash",
                       "shot1_damage 150 180",
                       "shot1_range 416 480",
                       "shot1_deadzone 64 64",
@@ -257,6 +203,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "shot1_expa 100 200",
                       "shot1_useammo 1 1",
                       "shot2_id bullet",
+                      "shot2_animation mgflash",
                       "shot2_damage 5 8",
                       "shot2_range 160 224",
                       "shot2_accuracy 16 8",
@@ -273,6 +220,34 @@ bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder
         if (!writeGraphics(kind, folder) || !writer.writeDesc("units", kind.type, kind.lines))
             return false;
         units.push_back({kind.type, kind.type});
+    }
+    return true;
+}
+
+ArmourArt armourArt(const ArmourKind& kind) {
+    ArmourArt art;
+    if (kind.type == "mzenit")
+        art.shape = ArmourShape::FLAK;
+    else if (kind.headerTables == 2)
+        art.shape = ArmourShape::HULL;
+    // The medium tank's machine gun sits beside its cannon in the turret; the others carry one in the
+    // hull's front.
+    art.hullGun = kind.type == "tank2" || kind.type == "apc" || kind.type == "samo";
+    art.crewPlaces = kind.places.crew;
+    art.riderPlaces = kind.places.riders;
+    art.extraTables = kind.extraTables;
+    return art;
+}
+
+bool writeArmourFlashes(const DescWriter& writer, const std::string& folder,
+                        std::vector<DescListEntry>& animations) {
+    if (!writeMuzzleFlashes(folder))
+        return false;
+    for (const MuzzleFlash& flash : muzzleFlashes()) {
+        // 32 directions at one frame a tick, read with the description so that a shot shows it at once.
+        if (!writer.writeDesc("animat", flash.name, {"- muzzle flash of the armour", flash.name + " 32 1 1"}))
+            return false;
+        animations.push_back({"animat", flash.name});
     }
     return true;
 }

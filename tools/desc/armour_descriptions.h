@@ -1,12 +1,13 @@
 #pragma once
 // The armed tracked vehicles of the basic description set: one description each of "tank", "tank2",
-// "apc", "mzenit" and "samo" with small generated graphics (".inf", ".hot", ".pck", ".col") that load
+// "apc", "mzenit" and "samo" with their drawn graphics (".inf", ".hot", ".pck", ".col") that load
 // as they are, armed, armoured and manned so that they fight: two weapons with range, reload, damage
 // and ammunition, target preferences and scan delay, pursuit and alarm reach, turret times and the
-// march state. The descriptions name the basic set's "shell" and "bullet" shots, its "boom" explosion,
-// its texts and its "rifleman" (crew and the figures on the hull), so the set and the infantry are
-// written and listed first.
+// march state. The descriptions name the basic set's "shell" and "bullet" shots, its "boom" explosion, the
+// muzzle flashes, its texts and its "rifleman" (crew and the figures on the hull), so the set and the
+// infantry are written and listed first.
 #include "tools/desc/desc_writer.h"
+#include "tools/sprite/armour_pack_writer.h"
 
 #include <cstdint>
 #include <string>
@@ -34,3 +35,12 @@ const std::vector<ArmourKind>& armourKinds();
 // list entries to `units`; false when a file cannot be written.
 bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder,
                              std::vector<DescListEntry>& units);
+
+// How the kind is drawn: its shape, hull gun and the places and tables its ".hot" holds.
+ArmourArt armourArt(const ArmourKind& kind);
+
+// Writes the muzzle flash animations that the kinds' weapons name ("shotN_animation") with their
+// "animat" descriptions, and appends their list entries to `animations`; false when a file cannot be
+// written.
+bool writeArmourFlashes(const DescWriter& writer, const std::string& folder,
+                        std::vector<DescListEntry>& animations);

@@ -43,9 +43,10 @@ bool writeBasicDescriptions(const std::string& folder) {
     // Effects: the animation files are drawn by the sprite tools; explosions come before the shots
     // that name them, and the fragments an explosion throws are linked once the shots are read.
     ok = ok && writeEffectAnimations(folder);
-    ok = ok && w.writeList(
-                   "animat",
-                   {{"animat", "flash"}, {"animat", "smoke"}, {"animat", "burst"}, {"animat", "rocketbody"}});
+    std::vector<DescListEntry> animations = {
+        {"animat", "flash"}, {"animat", "smoke"}, {"animat", "burst"}, {"animat", "rocketbody"}};
+    ok = ok && writeArmourFlashes(w, folder, animations);
+    ok = ok && w.writeList("animat", animations);
     ok = ok && w.writeDesc("animat", "flash", {"- muzzle flash", "flash 8 1"});
     ok = ok && w.writeDesc("animat", "smoke", {"- smoke puff", "smoke 1 0.5"});
     ok = ok && w.writeDesc("animat", "burst", {"- shell burst", "burst 1 1"});

@@ -282,7 +282,7 @@ BridgeTypeFile straightBridgeType(int32_t length, int32_t firstBrokenSpan, uint3
         coloured.push_back(&picture);
     const SpritePalette palette = buildSpritePalette(coloured);
     type.palette = palette.table();
-    const SpriteEncodeOptions plain{.encoding = SpriteEncoding::RLE7, .hotX = hotX, .palette = &palette};
+    const SpriteEncodeOptions plain{.encoding = SpriteEncoding::RLE6, .hotX = hotX, .palette = &palette};
     const SpriteEncodeOptions shadow{.encoding = SpriteEncoding::SHADOW, .hotX = hotX};
     for (size_t i = 0; i < pictures.size(); ++i) {
         type.sprites[2 * i] = encodeSpriteFrame(pictures[i], plain);

@@ -115,7 +115,7 @@ std::vector<std::string> objLines(int32_t number, const std::vector<std::string>
 std::vector<uint8_t> encode(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
     return encodeSpriteFrame(
         picture,
-        {.encoding = SpriteEncoding::RLE7, .hotX = hotX, .hotY = hotY, .palette = &knockablePalette()});
+        {.encoding = SpriteEncoding::RLE6, .hotX = hotX, .hotY = hotY, .palette = &knockablePalette()});
 }
 
 std::vector<uint8_t> encodeShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY) {

@@ -144,7 +144,7 @@ SceneryTypeFiles makeFlatScenery(int32_t count, uint32_t baseColour) {
     // Every patch hangs from its top corner, the object's pixel.
     for (const SpritePicture& picture : pictures) {
         SpriteEncodeOptions options{
-            .encoding = SpriteEncoding::RLE7, .hotX = picture.width / 2, .palette = &palette};
+            .encoding = SpriteEncoding::RLE6, .hotX = picture.width / 2, .palette = &palette};
         frames.push_back(encodeSpriteFrame(picture, options));
     }
     SceneryTypeFiles files;
@@ -168,7 +168,7 @@ SceneryTypeFiles makeCliffScenery(int32_t count, uint32_t colour) {
     const SpritePalette palette = buildSpritePalette(all);
     std::vector<CliffRecordFile> records;
     for (int32_t t = 0; t < count; ++t) {
-        SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE7,
+        SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE6,
                                     .hotX = DIAMOND_HALF_WIDTH,
                                     .hotY = CLIFF_FACE_HEIGHT,
                                     .palette = &palette};

@@ -163,10 +163,13 @@ void GunVehicleUnit::initFromRecord(const UnitInitRecord& record) {
     turretDelay = 0;
     flash1 = 0;
     flash2 = 0;
+    for (HullPlaceRecord& place : hullRecord)
+        place = HullPlaceRecord{};
 }
 
-// The hull figures are the drawing's to hide; the vehicle leaves as every vehicle does.
+// The vehicle leaves the screen first, then the map as every vehicle does.
 void GunVehicleUnit::takeOffMap(bool quiet) {
+    hideFromScreen();
     Vehicle::takeOffMap(quiet);
 }
 

@@ -38,6 +38,18 @@ struct HullFigure {
     uint8_t progress = 0;
 };
 
+// A hull place that shows no figure (the y offset of its drawing record).
+constexpr int8_t HULL_PLACE_NONE = -127;
+
+// One hull place of the drawing record: where its figure stands from the vehicle's screen position
+// (the low bytes of the offsets) and which figure frame it shows (bits 0-2 facing, bits 3-7 frame
+// number, bits 8-15 animation). Drawing state only: the world never reads it.
+struct HullPlaceRecord {
+    int8_t x = 0;
+    int8_t y = HULL_PLACE_NONE;
+    uint16_t frameCode = 0;
+};
+
 // What the fire control of both weapons found: bit k of outOfRange, weapon k has a target it cannot
 // reach from here; bit k of unusable, weapon k is of no use now; the directions the weapons want;
 // whether to close in for weapon 2 (fireControl only).
@@ -94,6 +106,19 @@ class GunVehicleUnit : public Vehicle {
     virtual int32_t pointWeapon() const { return 0; }
     virtual bool hasTurret() const { return true; }
 
+    // The drawing of the family (armour_draw*.cpp): the frame's record with the turret and the hull
+    // places, the hull, turret, shadow and wreck frames, muzzle flashes and the figures on the hull.
+    void invalidate() override;
+    void queueDraw() override;
+    void drawLayer1() override; // the wreck's part on the ground
+    void drawLayer2() override; // shadows
+    void drawLayer3() override; // hull or wreck
+    void drawLayer4() override; // turret
+    void drawLayer5() override; // one figure on the hull
+    // Empties the hull places of the drawing record and marks the whole last record for restoring:
+    // the vehicle leaves the screen.
+    void hideFromScreen();
+
     // Module routines of the fire control.
     FireControlResult fireControlIdle(uint8_t direction1, uint8_t direction2);
     FireControlResult fireControl(uint8_t direction1, uint8_t direction2);
@@ -131,4 +156,6 @@ class GunVehicleUnit : public Vehicle {
     uint8_t wantedTurretDir = TURRET_FREE;
     uint8_t turretDelay = 0;
     uint8_t flash2 = 0;
+    // The hull places of the last queued drawing record (the rest of it is the frame's, by unit id).
+    HullPlaceRecord hullRecord[ARMOUR_HULL_PLACES] = {};
 };

@@ -2,12 +2,14 @@
 #include "game/view/map_view/map_view.h"
 
 #include "draw/screen_desc.h"
+#include "engine/input/input.h"
 #include "game/session/session.h"
 #include "game/view/draw_queue/flist.h"
 #include "game/view/draw_queue/sprite_lists.h"
 #include "game/view/map_view/map_view_local.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window_ids.h"
+#include "game/view/units/unit_frame.h"
 #include "game/view/user_palette.h"
 #include "game/world/land/land_buildings.h"
 #include "game/world/land/rhombs.h"
@@ -27,6 +29,8 @@ constexpr int32_t CAMERA_STEP_Y = 8;
 constexpr uint8_t BLANK_TILE[RHOMB_TILE_BYTES] = {};
 // The pontoon sites' highlight: red 127 of 255.
 constexpr int32_t HIGHLIGHT_RED = 127;
+// A pointer position no unit is within highlight reach of.
+constexpr int32_t POINTER_OFF_MAP = -100000;
 
 int32_t floorTo(int32_t value, int32_t step) {
     return value >= 0 ? value - value % step : -(((-value) + step - 1) / step) * step;
@@ -181,6 +185,16 @@ void markDragBoxEdges(uint8_t planes) {
     grid.markRect(planes, x1, y0, x1, y1);
 }
 
+// The units' highlight follows the pointer while it is over the map window; elsewhere no unit is
+// under it.
+void pointUnitFrameAtMouse() {
+    const MapWindow& window = mapWindow();
+    const int32_t x = mouseInput.x - window.left;
+    const int32_t y = mouseInput.y - window.top;
+    const bool over = x >= 0 && y >= 0 && x <= window.right - window.left && y <= window.bottom - window.top;
+    UnitFrame::setPointer(over ? x : POINTER_OFF_MAP, over ? y : POINTER_OFF_MAP);
+}
+
 bool localSideSees(int32_t x, int32_t y, void*) {
     return (mapGrid.cellVisibility[cellIndex(x, y)] & localSideMask()) != 0;
 }
@@ -205,6 +219,8 @@ bool MapView::init() {
     g_mapView.dragBox = DragBox{};
     g_mapView.overlayChanged = true;
     std::memset(g_mapView.fog, 0, sizeof g_mapView.fog);
+    // A new battle starts with every unit's drawing record hidden.
+    UnitFrame::reset();
     SpriteLists::reset();
     // The land's static sprites of the first view: later views get theirs from the scrolls and jumps.
     setVisibleScreenRect(0, 0, g_mapView.viewWidth - 1, g_mapView.viewHeight - 1);
@@ -354,6 +370,7 @@ void MapView::objectsPass() {
         SiteWalk marks{&desc->draw, 0, false};
         walkSites(marks);
     }
+    pointUnitFrameAtMouse();
     FList::prepareFrame();
     if (g_mapView.dragBox.open())
         markDragBoxEdges(SCREEN_ONE_FRAME | SCREEN_RESTORE | SCREEN_PRESENT);

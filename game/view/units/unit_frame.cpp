@@ -277,7 +277,7 @@ void fillPassengerMarks(const Unit& unit, FlagSet96& marks) {
     }
 }
 
-void buildScreenRecord(Unit& unit, UnitScreenRecord& record) {
+void buildScreenRecord(Unit& unit, UnitScreenRecord& record, uint16_t kindFlags) {
     const int32_t px = unit.pixelX();
     const int32_t py = unit.pixelY();
     const bool seen = isInsideMap(unit.cellX, unit.cellY) &&
@@ -285,9 +285,10 @@ void buildScreenRecord(Unit& unit, UnitScreenRecord& record) {
     // Screen positions are 16-bit values, as every record keeps them.
     record.x = static_cast<int16_t>(px - py);
     record.y = seen ? static_cast<int16_t>((px + py) >> 1) : UNIT_RECORD_HIDDEN;
-    uint16_t flags = 0;
+    auto flags = static_cast<uint16_t>(kindFlags & UNIT_FLAGS_KIND_MASK);
     if ((unit.state & UNIT_DEAD) != 0)
-        flags |= static_cast<uint16_t>(UNIT_FLAGS_STATE_DESTROYED << UNIT_FLAGS_STATE_SHIFT);
+        flags = static_cast<uint16_t>((flags & ~UNIT_FLAGS_STATE_MASK) | UNIT_FLAGS_STATE_DESTROYED
+                                                                             << UNIT_FLAGS_STATE_SHIFT);
     if (!record.hidden() &&
         isHighlightedAt(record.x - MapView::originX(), record.y - MapView::originY(), unit.isSelected()))
         flags |= UNIT_FLAGS_HIGHLIGHT;

@@ -36,7 +36,27 @@ constexpr uint16_t UNIT_FLAGS_BODY_MASK = 0x3FC0;   // body direction, state, hi
 constexpr int32_t UNIT_FLAGS_BODY_SHIFT = 6;
 constexpr int32_t UNIT_FLAGS_STATE_SHIFT = 11;
 constexpr uint16_t UNIT_FLAGS_HIGHLIGHT = 1u << 13;
+constexpr uint16_t UNIT_FLAGS_STATE_MASK = 0x1800;
 constexpr uint16_t UNIT_FLAGS_STATE_DESTROYED = 2;
+constexpr uint16_t UNIT_FLAGS_KIND_BIT = 1u << 5; // a kind's own bit (the anti-aircraft barrels)
+constexpr uint16_t UNIT_FLAGS_KIND_MASK = 0x1FFF; // what a kind supplies: turret, own bit, body, state
+constexpr int32_t UNIT_FLAGS_DIRECTION_MASK = 31;
+
+// The flags a kind supplies: turret direction, body direction and state (0 intact, 1 disabled).
+constexpr uint16_t unitKindFlags(int32_t turret, int32_t body, int32_t state) {
+    return static_cast<uint16_t>((turret & UNIT_FLAGS_DIRECTION_MASK) |
+                                 (body & UNIT_FLAGS_DIRECTION_MASK) << UNIT_FLAGS_BODY_SHIFT |
+                                 (state & 3) << UNIT_FLAGS_STATE_SHIFT);
+}
+constexpr int32_t unitFlagsTurret(uint16_t flags) {
+    return flags & UNIT_FLAGS_DIRECTION_MASK;
+}
+constexpr int32_t unitFlagsBody(uint16_t flags) {
+    return flags >> UNIT_FLAGS_BODY_SHIFT & UNIT_FLAGS_DIRECTION_MASK;
+}
+constexpr int32_t unitFlagsState(uint16_t flags) {
+    return flags >> UNIT_FLAGS_STATE_SHIFT & 3;
+}
 
 // Draw item layers of a unit.
 constexpr uint16_t UNIT_LAYERS_LIVING = 0x0E; // shadow, body, turret
@@ -128,8 +148,10 @@ void drawPassengerMarks(int32_t x, int32_t y, int32_t selector, int32_t room, co
 // The two-bit passenger codes of a unit's passengers (soldier 1, other 2, crate 3).
 void fillPassengerMarks(const Unit& unit, FlagSet96& marks);
 
-// Builds the record the unit would queue now: position (or hidden), flags and bars.
-void buildScreenRecord(Unit& unit, UnitScreenRecord& record);
+// Builds the record the unit would queue now: position (or hidden), flags and bars. The kind supplies
+// the directions and state of its flags (unitKindFlags; the root unit has none); a dead unit's state
+// is destroyed whatever the kind says, and the highlight is the frame's.
+void buildScreenRecord(Unit& unit, UnitScreenRecord& record, uint16_t kindFlags = 0);
 // The change mask between the last drawn record and the new one (without the kind's figure bit).
 int32_t recordChangeMask(const UnitScreenRecord& old, const FlagSet96& oldMarks, const UnitScreenRecord& now,
                          const FlagSet96& nowMarks);

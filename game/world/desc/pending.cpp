@@ -7,10 +7,3 @@
 Avia* newAviaPlane(AviaPlaneClass, const AviaDesc&) {
     return nullptr;
 }
-
-// Animation frames are not drawn until the animation drawing is built: an instance queues nothing
-// and is not over (the pool's own sweep still ends it), and an item draws nothing.
-int32_t AnimatDesc::queueFrame(const AnimatInstance&, uint16_t, int32_t, int32_t, bool) const {
-    return 1;
-}
-void AnimatDesc::drawFrame(const AnimatInstance&, const FListItem&) const {}

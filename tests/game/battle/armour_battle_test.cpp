@@ -3,12 +3,13 @@
 // reach; a group command moves the local player's platoon toward the computer's, which finds its
 // targets by its own scan. They aim, fire, burn and die, and the wrecks stay where they fell. Two
 // battles agree on the world digest after every tick, although the effects generator runs differently
-// in the second.
+// in the second and the second is never drawn: its camera looks at an empty corner of the field.
 #include "engine/random/random.h"
 #include "game/flow/net.h"
 #include "game/units/unit.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
+#include "game/view/map_view/map_view.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_types.h"
 #include "tests/game/battle/hosted_session.h"
@@ -198,9 +199,16 @@ struct BattleRecord {
     bool firedBeforeCommand = false;
     std::vector<uint16_t> groupIds;
     std::vector<VehicleEnd> vehicles;
+    size_t unitSpriteCalls = 0;
 };
 
+// The second run steps the effects generator once more before each tick and turns the camera away
+// from the battle, so that none of its vehicles is drawn.
 enum class EffectsRun { PLAIN, DISTURBED };
+
+// The field's far east corner in the view's screen coordinates: every vehicle stays well west of it.
+constexpr int32_t EMPTY_CORNER_X = FIELD_SIZE * CELL_PIXELS;
+constexpr int32_t EMPTY_CORNER_Y = FIELD_SIZE * CELL_PIXELS;
 
 BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     BattleRecord record;
@@ -209,6 +217,8 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     if (!record.started)
         return record;
     localRandom = effects == EffectsRun::PLAIN ? FIRST_LOCAL_SEED : SECOND_LOCAL_SEED;
+    if (effects == EffectsRun::DISTURBED)
+        MapView::setCamera(EMPTY_CORNER_X, EMPTY_CORNER_Y);
 
     const std::vector<VehicleStart> start = armourAtStart();
     std::vector<bool> burned(start.size(), false);
@@ -252,6 +262,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
         }
         record.vehicles.push_back(end);
     }
+    record.unitSpriteCalls = host.unitSpriteCalls();
     host.end();
     return record;
 }
@@ -271,11 +282,15 @@ class ArmourBattle : public ::testing::Test {
     TempFolder game_;
 };
 
-TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffects) {
+TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAndTheDrawing) {
     const BattleRecord first = play(EffectsRun::PLAIN);
     ASSERT_TRUE(first.started) << log();
     const BattleRecord second = play(EffectsRun::DISTURBED);
     ASSERT_TRUE(second.started) << log();
+
+    // The first battle was drawn, the second not at all.
+    EXPECT_GT(first.unitSpriteCalls, 0u);
+    EXPECT_EQ(second.unitSpriteCalls, 0u);
 
     // The same battle, tick by tick.
     EXPECT_EQ(first.groupIds, second.groupIds);

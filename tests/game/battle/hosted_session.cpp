@@ -2,6 +2,7 @@
 
 #include "engine/frame/module_frame.h"
 #include "game/session/session.h"
+#include "platform/win32/messages.h"
 #include "tests/game/view/recording_draw_table.h"
 
 namespace {
@@ -37,6 +38,9 @@ bool HostedSession::start() {
     started_ = true;
     if (VModule_Init(&records_->context) == 0)
         return false;
+    // As the host does, the pointer starts at the screen's centre, away from the scrolling margins.
+    LRESULT result = 0;
+    VModule_Handle(&window_, WM_MOUSEMOVE, 0, MAKELPARAM(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2), &result);
     VModule_Play();
     // Every host frame from here on is due for a world tick, whatever the clock says.
     session.fastForward = 1;
@@ -45,6 +49,8 @@ bool HostedSession::start() {
 
 void HostedSession::frame() {
     VModule_Play();
+    unitSpriteCalls_ += screen_->count(SLOT_DRAW_SPRITE_RLE6_SORTED) +
+                        screen_->count(SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH);
     // Only what one frame draws is kept.
     screen_->clear();
 }

@@ -23,6 +23,9 @@ class HostedSession {
     [[nodiscard]] bool start();
     // One host frame, which runs one world tick of the session.
     void frame();
+    // The calls of the draw slots that draw the units' sorted sprites (hulls, turrets, figures) in
+    // every frame so far.
+    size_t unitSpriteCalls() const { return unitSpriteCalls_; }
     bool running() const;
     void end();
     // What the menu chose for the game, to change before start (a network game, its transport).
@@ -38,4 +41,5 @@ class HostedSession {
     bool stringsRead_ = false;
     bool recordsReady_ = false;
     bool started_ = false;
+    size_t unitSpriteCalls_ = 0;
 };

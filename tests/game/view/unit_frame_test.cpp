@@ -155,6 +155,24 @@ TEST_F(UnitFrameTest, ForeignSelectedUnitShowsEmptyMoraleAndNoAmmunitionDigitOrB
     EXPECT_EQ(moraleLines, 1u);
 }
 
+TEST_F(UnitFrameTest, TheRecordKeepsTheKindsDirectionsAndADeadUnitIsDestroyed) {
+    Unit& unit = unitInView(LOCAL);
+    const uint16_t kind = unitKindFlags(7, 21, 1) | UNIT_FLAGS_KIND_BIT;
+    UnitScreenRecord record;
+    buildScreenRecord(unit, record, kind);
+    EXPECT_EQ(unitFlagsTurret(record.flags), 7);
+    EXPECT_EQ(unitFlagsBody(record.flags), 21);
+    EXPECT_EQ(unitFlagsState(record.flags), 1);
+    EXPECT_NE(record.flags & UNIT_FLAGS_KIND_BIT, 0);
+    unit.state |= UNIT_DEAD;
+    buildScreenRecord(unit, record, kind);
+    EXPECT_EQ(unitFlagsState(record.flags), UNIT_FLAGS_STATE_DESTROYED);
+    EXPECT_EQ(unitFlagsBody(record.flags), 21);
+    // Bits above the state are the frame's alone.
+    buildScreenRecord(unit, record, 0xFFFF);
+    EXPECT_EQ(record.flags & 0xC000, 0);
+}
+
 TEST_F(UnitFrameTest, PointerHighlightsWithinAFlatOctagon) {
     struct Case {
         int32_t dx, dy;

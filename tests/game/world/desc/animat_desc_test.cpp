@@ -6,9 +6,13 @@
 #include "game/units/anim_pool.h"
 #include "game/units/fire_solution.h"
 #include "game/units/unit_registry.h"
+#include "game/view/draw_queue/flist.h"
+#include "game/view/screen/screen.h"
 #include "game/world/desc/animat_desc.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
+#include "tests/game/view/block_snapshot.h"
+#include "tests/game/view/recording_draw_table.h"
 #include "tests/game/world/desc/desc_fixture.h"
 #include "tools/sprite/ani_writer.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -540,6 +544,96 @@ TEST_F(AnimatSpawnTest, AsynchronousAnimationsRunOnTheFrameCounter) {
     EXPECT_EQ(animatClockNow(flag), static_cast<uint16_t>(frames + 2));
     EXPECT_EQ(animatClockNow(flash), 0x2345);
     EXPECT_EQ(animatClockNow(nullptr), 0x2345);
+}
+
+// Drawing the instances: the view queues an instance's frame as an item of its layers, and the
+// item's pass draws the frame the instance's age shows through the file's routine.
+class AnimatDrawTest : public AnimatDescTest {
+  protected:
+    static constexpr int32_t CELLS = 16;
+    static constexpr int32_t CAMERA_X = 20;
+    static constexpr int32_t CAMERA_Y = 10;
+    AnimatDrawTest() {
+        mapInfo = MapInfo{};
+        mapInfo.width = CELLS;
+        mapInfo.height = CELLS;
+        std::fill(std::begin(mapGrid.cellAnimats), std::end(mapGrid.cellAnimats), CELL_NO_ANIMAT);
+        EXPECT_TRUE(initAnimatPool());
+        savedTick_ = g_unitTick;
+        g_unitTick = 0x12345;
+        screen_.attachToHost();
+        Screen::screenGrid().setSize(1024 >> BLOCK_WIDTH_SHIFT, 768 >> BLOCK_HEIGHT_SHIFT);
+        EXPECT_TRUE(FList::init(64));
+        // 16 frames in 4 variants at half a frame a tick: each play lasts 8 ticks.
+        writeAni("puff", 0, framesOf(16));
+        loadAnimats({{"puff", {"puff 4 0.5"}}});
+        EXPECT_TRUE(loadAnimations());
+        Desc* found = nullptr;
+        EXPECT_TRUE(findAnimat("puff", &found, DescNone::REFUSED));
+        puff_ = dynamic_cast<AnimatDesc*>(found);
+    }
+    ~AnimatDrawTest() override {
+        FList::free();
+        Screen::screenGrid().clear();
+        freeAnimatPool();
+        g_unitTick = savedTick_;
+        std::fill(std::begin(mapGrid.cellAnimats), std::end(mapGrid.cellAnimats), CELL_NO_ANIMAT);
+        mapInfo = MapInfo{};
+    }
+    // Queues the instance of the pool index and draws the queue; the queue's answer.
+    int32_t queueAndDraw(uint16_t index, bool seen) {
+        const int32_t answer = puff_->queueFrame(*animatAt(index), index, CAMERA_X, CAMERA_Y, seen);
+        FList::drawFirstLayer();
+        FList::drawLayers();
+        return answer;
+    }
+
+    RecordingScreen screen_;
+    AnimatDesc* puff_ = nullptr;
+    uint32_t savedTick_ = 0;
+};
+
+TEST_F(AnimatDrawTest, TheFrameOfTheInstancesAgeIsDrawnAtItsViewPoint) {
+    ASSERT_NE(puff_, nullptr);
+    const uint16_t index = spawnAnimat(*puff_, 100, 60, 10, 0, 2, 1, 0);
+    ASSERT_NE(index, ANIMAT_NONE);
+    const AniFile* file = findAniFile("puff");
+    // Screen point (40, 70), depth 80, less the camera.
+    for (int32_t age = 0; age < 8; ++age) {
+        SCOPED_TRACE(age);
+        g_unitTick = 0x12345 + static_cast<uint32_t>(age);
+        screen_.clear();
+        ASSERT_EQ(queueAndDraw(index, true), 1);
+        ASSERT_EQ(screen_.count(SLOT_DRAW_SPRITE_RLE7_SORTED), 1u);
+        const DrawCall& call = *screen_.last(SLOT_DRAW_SPRITE_RLE7_SORTED);
+        EXPECT_EQ(call.arg(0), 40 - CAMERA_X);
+        EXPECT_EQ(call.arg(1), 70 - CAMERA_Y);
+        EXPECT_EQ(call.arg(2), 80 - CAMERA_Y);
+        EXPECT_EQ(call.pointer<uint8_t>(3), file->palette);
+        EXPECT_EQ(call.pointer<SpriteFrame>(4), file->frames[2 * 4 + age / 2]);
+    }
+    // Its time is over: the view is told to free it, and nothing is drawn.
+    g_unitTick = 0x12345 + 8;
+    screen_.clear();
+    EXPECT_EQ(queueAndDraw(index, true), 0);
+    EXPECT_EQ(screen_.count(), 0u);
+}
+
+TEST_F(AnimatDrawTest, AnInstanceInAnUnseenCellIsDrawnOnlyWhenStandalone) {
+    ASSERT_NE(puff_, nullptr);
+    const uint16_t owned = spawnAnimat(*puff_, 100, 60, 10, 0, 0, 1, 0);
+    AnimatInstance* standalone = puff_->spawn(200, 60, 10, 0, 0, 1, true);
+    ASSERT_NE(owned, ANIMAT_NONE);
+    ASSERT_NE(standalone, nullptr);
+    EXPECT_EQ(queueAndDraw(owned, false), 1);
+    EXPECT_EQ(screen_.count(), 0u);
+    EXPECT_EQ(BlockSnapshot::of(Screen::screenGrid()).countMarked(0xFF), 0u);
+    EXPECT_EQ(queueAndDraw(static_cast<uint16_t>(standalone - animatAt(0)), false), 1);
+    EXPECT_EQ(screen_.count(SLOT_DRAW_SPRITE_RLE7_SORTED), 1u);
+    // Its blocks are marked for this frame and the next, and as drawn.
+    const BlockSnapshot blocks = BlockSnapshot::of(Screen::screenGrid());
+    EXPECT_GT(blocks.countMarked(0x58), 0u);
+    EXPECT_GT(blocks.countMarked(0x02), 0u);
 }
 
 } // namespace

@@ -216,28 +216,37 @@ TEST_F(GunVehicleTest, InformationFilesFillHeaderPlacesHitchAndBarrels) {
         ASSERT_NE(desc, nullptr) << kind.type;
         EXPECT_EQ(desc->crewPlaces, static_cast<int32_t>(kind.places.crew)) << kind.type;
         EXPECT_EQ(desc->riderPlaces, static_cast<int32_t>(kind.places.riders)) << kind.type;
-        // The writer draws table t as a circle of radius 2, 12, then (places) 4, 5, ...
-        EXPECT_EQ(desc->headerPoint(0, 0).x, circlePointTable(2)[0].x) << kind.type;
-        EXPECT_EQ(desc->headerPoint(1, 8).y, circlePointTable(12)[8].y) << kind.type;
-        for (int32_t place = 0; place < desc->placeCount(); ++place)
-            EXPECT_EQ(desc->placePoint(place, 3).x, circlePointTable(4 + place)[3].x) << kind.type;
+        // The header tables and the places are those the writer drew for the kind's pictures.
+        const std::vector<UnitPointTable> tables = armourHotTables(armourArt(kind));
+        const size_t header = desc->hasFlag(UDF_TANK) ? 3 : 2;
+        ASSERT_GE(tables.size(), header + static_cast<size_t>(desc->placeCount())) << kind.type;
+        for (int32_t d = 0; d < UNIT_DIRECTIONS; ++d) {
+            EXPECT_EQ(desc->headerPoint(0, d).x, tables[0][d].x) << kind.type << " " << d;
+            EXPECT_EQ(desc->headerPoint(1, d).y, tables[1][d].y) << kind.type << " " << d;
+            for (int32_t place = 0; place < desc->placeCount(); ++place)
+                EXPECT_EQ(desc->placePoint(place, d).x, tables[header + place][d].x) << kind.type;
+        }
     }
     EXPECT_EQ(vehicle("tank")->headerPoint(2, 5).x, MUZZLE_NONE);
 
     // The carrier's hitch points are the first table after the header, turned to map offsets.
     const auto* apc = static_cast<const ApcDesc*>(vehicle("apc"));
+    const std::vector<UnitPointTable> apcTables = armourHotTables(armourArt(armourKinds()[2]));
+    ASSERT_EQ(armourKinds()[2].type, "apc");
     for (int32_t d = 0; d < UNIT_DIRECTIONS; ++d) {
-        UnitPoint hitch = circlePointTable(4)[d];
+        UnitPoint hitch = apcTables[3][d];
         screenToMapOffset(hitch.x, hitch.y);
         EXPECT_EQ(apc->hitchPoints[d].x, hitch.x) << d;
         EXPECT_EQ(apc->hitchPoints[d].y, hitch.y) << d;
     }
     // The flak tank's barrels start at header table 1.
     const auto* flak = static_cast<const MzenitDesc*>(vehicle("mzenit"));
+    const std::vector<UnitPointTable> flakTables = armourHotTables(armourArt(armourKinds()[3]));
+    ASSERT_EQ(armourKinds()[3].type, "mzenit");
     for (int32_t d = 0; d < UNIT_DIRECTIONS; ++d) {
         EXPECT_EQ(flak->muzzlePoint(0, d).x, flak->headerPoint(1, d).x) << d;
         EXPECT_EQ(flak->muzzlePoint(1, d).y, flak->headerPoint(2, d).y) << d;
-        EXPECT_EQ(flak->muzzlePoint(7, d).x, circlePointTable(4 + 5)[d].x) << d;
+        EXPECT_EQ(flak->muzzlePoint(7, d).x, flakTables[8][d].x) << d;
     }
 }
 

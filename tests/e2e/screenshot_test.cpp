@@ -1,0 +1,270 @@
+// zqhost runs the demo battle headless on the 1024 x 768 back-end with a fixed frame clock and writes
+// a screenshot: the picture shows the terrain, the river, the houses and the bridge where the map puts
+// them and the own armour where the mission puts it, keeps the enemy's hidden, repeats exactly, and
+// after a scroll to the right shows the same world moved left.
+#include "game/world/land/land_types.h"
+#include "tests/host/png_reader.h"
+#include "tests/host/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo/demo_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t VIEW_WIDTH = 1024;
+constexpr int32_t VIEW_HEIGHT = 768;
+constexpr int32_t FRAMES = 30;
+constexpr int32_t CELL = 32;
+// A vehicle's pictures lie within this box around its ground point (turret and barrels above it).
+constexpr int32_t VEHICLE_HALF_WIDTH = 34;
+constexpr int32_t VEHICLE_ABOVE = 32;
+constexpr int32_t VEHICLE_BELOW = 24;
+constexpr int32_t VEHICLE_MIN_PIXELS = 20;
+// A house's roof lies this far above the ground under it.
+constexpr int32_t ROOF_RAISE = 24;
+
+struct Channels {
+    int32_t r, g, b;
+};
+
+Channels channels(uint32_t rgb) {
+    return {static_cast<int32_t>((rgb >> 16) & 0xFF), static_cast<int32_t>((rgb >> 8) & 0xFF),
+            static_cast<int32_t>(rgb & 0xFF)};
+}
+
+// The living armour's turquoise: strong green and blue together, little red (the weather and the
+// player colour move it a little).
+bool isVehicleColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
+}
+bool isGrass(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.g > c.r + 15 && c.g > c.b + 15;
+}
+bool isWater(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.b > c.r + 30 && c.b > c.g + 30;
+}
+bool isRoof(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r > c.g + 25 && c.r > c.b + 25;
+}
+// The bridge's deck over the river: neither grass nor water nor the dark of an empty picture (the fog
+// greys its planks).
+bool isDeck(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return !isGrass(rgb) && !isWater(rgb) && c.r + c.g + c.b > 120;
+}
+
+struct Camera {
+    int32_t x, y;
+};
+
+// Where the view starts: the map's middle, in whole blocks of 16 x 8 pixels.
+Camera startCamera(const MapFiles& map) {
+    const int32_t x = (-map.height * CELL) / 2 - VIEW_WIDTH / 2 + (map.width * CELL) / 2;
+    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - VIEW_HEIGHT / 2;
+    return {x & ~15, y & ~7};
+}
+
+struct Point {
+    int32_t x, y;
+};
+
+Point toScreen(int32_t px, int32_t py, const Camera& camera) {
+    return {px - py - camera.x, (px + py) / 2 - camera.y};
+}
+
+bool onScreen(Point p, int32_t margin) {
+    return p.x >= margin && p.y >= margin && p.x < VIEW_WIDTH - margin && p.y < VIEW_HEIGHT - margin;
+}
+
+template <typename Test>
+int32_t countIn(const RgbImage& image, Point centre, int32_t left, int32_t right, int32_t above,
+                int32_t below, Test test) {
+    int32_t count = 0;
+    for (int32_t y = centre.y - above; y <= centre.y + below; ++y)
+        for (int32_t x = centre.x - left; x <= centre.x + right; ++x)
+            if (x >= 0 && y >= 0 && x < VIEW_WIDTH && y < VIEW_HEIGHT &&
+                test(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++count;
+    return count;
+}
+
+bool isArmour(const std::string& name) {
+    return name == "tank" || name == "tank2" || name == "apc" || name == "mzenit" || name == "samo";
+}
+
+class Screenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
+    }
+
+    // A run of the demo with an optional input script; the screenshot read back.
+    RgbImage shoot(const std::string& name, const std::string& script = "") {
+        std::vector<std::string> args = {
+            "--headless", "--draw",       std::to_string(VIEW_WIDTH),  "--frame-ms",
+            "40",         "--frames",     std::to_string(FRAMES),      "--data",
+            game_.path(), "--screenshot", scratch_.file(name + ".png")};
+        if (!script.empty()) {
+            std::ofstream(scratch_.file(name + ".txt")) << script;
+            args.push_back("--script");
+            args.push_back(scratch_.file(name + ".txt"));
+        }
+        const ProgramRun run = runProgram({ZQHOST_PATH, args, "", {}}, scratch_.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        RgbImage image;
+        EXPECT_TRUE(readPng(scratch_.file(name + ".png"), image)) << name;
+        EXPECT_EQ(image.width, static_cast<uint32_t>(VIEW_WIDTH));
+        EXPECT_EQ(image.height, static_cast<uint32_t>(VIEW_HEIGHT));
+        return image;
+    }
+
+    TempFolder scratch_;
+    TempFolder game_;
+};
+} // namespace
+
+TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {
+    const RgbImage image = shoot("world");
+    ASSERT_EQ(image.rgb.size(), size_t{3} * VIEW_WIDTH * VIEW_HEIGHT);
+    const MapFiles map = demoMissionMap();
+    const Camera camera = startCamera(map);
+
+    // Grass covers most of the view.
+    const int32_t grass = countIn(image, {0, 0}, 0, VIEW_WIDTH - 1, 0, VIEW_HEIGHT - 1, isGrass);
+    EXPECT_GT(grass, VIEW_WIDTH * VIEW_HEIGHT / 3);
+
+    // The middle of every water cell on screen is water, away from the bridge.
+    int32_t waterCells = 0;
+    for (int32_t cy = 0; cy < map.height; ++cy)
+        for (int32_t cx = 0; cx < map.width; ++cx) {
+            if ((map.rhombs[map.cell(cx, cy)] & 0xFFFF) != 2)
+                continue;
+            const Point p = toScreen(cx * CELL + CELL / 2, cy * CELL + CELL / 2, camera);
+            bool nearBridge = false;
+            for (const LandObjectRecord& object : map.objects)
+                if (object.type == LAND_MOST && std::abs(cx - object.x / CELL) <= 1)
+                    nearBridge = true;
+            if (!onScreen(p, 8) || nearBridge)
+                continue;
+            ++waterCells;
+            EXPECT_GE(countIn(image, p, 2, 2, 2, 2, isWater), 20) << cx << "," << cy;
+        }
+    EXPECT_GT(waterCells, 10);
+
+    // Roofs of the houses on screen, and the bridge's planks over the river.
+    int32_t houses = 0;
+    int32_t bridges = 0;
+    for (const LandObjectRecord& object : map.objects) {
+        if (object.type == LAND_DOM) {
+            // Both kinds of house reach at least one cell from their corner.
+            const Point p = toScreen(object.x + CELL / 2, object.y + CELL / 2, camera);
+            const Point roof{p.x, p.y - ROOF_RAISE};
+            if (!onScreen(roof, 8))
+                continue;
+            ++houses;
+            EXPECT_GE(countIn(image, roof, 6, 6, 4, 4, isRoof), 30) << object.x << "," << object.y;
+        } else if (object.type == LAND_MOST) {
+            // The deck runs along y over the river's two rows.
+            const Point p = toScreen(object.x + CELL / 2, object.y + 2 * CELL, camera);
+            if (!onScreen(p, 16))
+                continue;
+            ++bridges;
+            EXPECT_GE(countIn(image, p, 12, 12, 8, 8, isDeck), 60) << "bridge deck at " << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GE(houses, 1);
+    EXPECT_EQ(bridges, 1);
+}
+
+// The own vehicles show their turquoise where the mission puts them; no other pixel of the picture has
+// it, so the enemy's vehicles under the fog stay hidden.
+TEST_F(Screenshot, OwnArmourShowsWhereTheMissionPutsItAndTheEnemysStaysHidden) {
+    const RgbImage image = shoot("armour");
+    ASSERT_EQ(image.rgb.size(), size_t{3} * VIEW_WIDTH * VIEW_HEIGHT);
+    const Camera camera = startCamera(demoMissionMap());
+    const MissionUnits mission = demoMissionUnits();
+    std::vector<Point> own;
+    int32_t shown = 0;
+    for (const MissionUnitEntry& unit : mission.units) {
+        if (!isArmour(unit.name))
+            continue;
+        const Point p = toScreen(unit.x, unit.y, camera);
+        if (unit.owner == 0)
+            own.push_back(p);
+        if (unit.owner != 0 || unit.crew.empty() || !onScreen(p, 0))
+            continue;
+        ++shown;
+        EXPECT_GE(countIn(image, p, VEHICLE_HALF_WIDTH, VEHICLE_HALF_WIDTH, VEHICLE_ABOVE, VEHICLE_BELOW,
+                          isVehicleColour),
+                  VEHICLE_MIN_PIXELS)
+            << unit.name << " at " << p.x << "," << p.y;
+    }
+    EXPECT_GE(shown, 1); // the view starts with some of the own armour in it
+
+    int32_t stray = 0;
+    for (int32_t y = 0; y < VIEW_HEIGHT; ++y)
+        for (int32_t x = 0; x < VIEW_WIDTH; ++x) {
+            if (!isVehicleColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                continue;
+            bool covered = false;
+            for (const Point& p : own)
+                covered = covered || (std::abs(x - p.x) <= VEHICLE_HALF_WIDTH && y >= p.y - VEHICLE_ABOVE &&
+                                      y <= p.y + VEHICLE_BELOW);
+            if (!covered && ++stray <= 5)
+                ADD_FAILURE() << "vehicle colour outside the own vehicles at " << x << "," << y;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(Screenshot, TwoRunsGiveTheSamePicture) {
+    const RgbImage first = shoot("first");
+    const RgbImage second = shoot("second");
+    ASSERT_FALSE(first.rgb.empty());
+    EXPECT_TRUE(first.rgb == second.rgb);
+}
+
+// With the right arrow held for four frames the view moves right by whole blocks: the picture moved
+// left by that distance matches the still one over their overlap, and no other shift does as well.
+TEST_F(Screenshot, ScrollingRightShowsTheSameWorldMovedLeft) {
+    const RgbImage still = shoot("still");
+    const RgbImage scrolled = shoot("scrolled", "0 keydown Right\n4 keyup Right\n");
+    ASSERT_EQ(still.rgb.size(), scrolled.rgb.size());
+    ASSERT_FALSE(still.rgb.empty());
+    // Share of equal pixels over the overlap for a shift of dx to the right; the fog's edge and the
+    // units may differ in places.
+    const auto agreement = [&](int32_t dx) {
+        int64_t equal = 0;
+        int64_t total = 0;
+        for (int32_t y = 0; y < VIEW_HEIGHT; y += 2)
+            for (int32_t x = 0; x + dx < VIEW_WIDTH; x += 2) {
+                ++total;
+                if (still.pixel(static_cast<uint32_t>(x + dx), static_cast<uint32_t>(y)) ==
+                    scrolled.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+                    ++equal;
+            }
+        return total == 0 ? 0.0 : static_cast<double>(equal) / static_cast<double>(total);
+    };
+    int32_t best = 0;
+    double bestShare = -1.0;
+    for (int32_t dx = 0; dx <= VIEW_WIDTH / 2; dx += 16) {
+        const double share = agreement(dx);
+        if (share > bestShare) {
+            bestShare = share;
+            best = dx;
+        }
+    }
+    EXPECT_GT(best, 0) << "the view did not move right";
+    EXPECT_GT(bestShare, 0.9) << "shift " << best;
+    // The unshifted pictures differ: the match is the scroll, not a still picture.
+    EXPECT_LT(agreement(0), bestShare - 0.1);
+}
