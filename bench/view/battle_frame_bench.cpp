@@ -60,6 +60,7 @@
 #include "game/world/mission/players.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/win32/win32.h"
+#include "tests/support/two_sides.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
@@ -436,13 +437,7 @@ class BattleFrame {
             return fail("the unit services did not start");
         syncRandom = START_SEED;
         g_experienceCap = UNIT_EXPERIENCE_CAP;
-        Net::localPlayer = 0;
-        players[0].side = 0;
-        players[1].side = 1;
-        playerSideBit[0] = 1;
-        playerSideBit[1] = 2;
-        playerEnemyMask[0] = 1u << 1;
-        playerEnemyMask[1] = 1u << 0;
+        opposeFirstTwoPlayers();
         return true;
     }
 

@@ -53,6 +53,7 @@
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/route_walk.h"
+#include "tests/support/two_sides.h"
 #include "tools/desc/armour_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
@@ -233,15 +234,7 @@ bool startServices() {
     syncRandom = START_SEED;
     hostContext = nullptr;
     g_experienceCap = UNIT_EXPERIENCE_CAP;
-    Net::localPlayer = 0;
-    players[0].side = 0;
-    players[1].side = 1;
-    playerSideBit[0] = 1;
-    playerSideBit[1] = 2;
-    playerEnemyMask[0] = 1u << 1;
-    playerEnemyMask[1] = 1u << 0;
-    for (Player& p : players)
-        p.incomingShift = p.outgoingShift = 0;
+    opposeFirstTwoPlayers();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/map/map.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
+#include "tests/support/two_sides.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
@@ -173,15 +174,7 @@ void ArmourWorld::load() {
     seed(START_SEED);
     hostContext = nullptr;
     g_experienceCap = UNIT_EXPERIENCE_CAP;
-    Net::localPlayer = 0;
-    players[0].side = 0;
-    players[1].side = 1;
-    playerSideBit[0] = 1;
-    playerSideBit[1] = 2;
-    playerEnemyMask[0] = 1u << 1;
-    playerEnemyMask[1] = 1u << 0;
-    for (Player& p : players)
-        p.incomingShift = p.outgoingShift = 0;
+    opposeFirstTwoPlayers();
 }
 
 ArmourWorld::~ArmourWorld() {

@@ -15,6 +15,7 @@
 #include "game/world/mission/players.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/units/text_map.h"
+#include "tests/support/two_sides.h"
 #include "tools/desc/circle_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +60,7 @@ class FogAndHitsTest : public FileTest {
         EXPECT_NE(mountDirectory(path("").c_str(), ""), 0u);
         EXPECT_TRUE(loadVisCircles());
         // Owner 0 on side 0, owner 1 on side 1, enemies.
-        Net::localPlayer = 0;
-        playerSideBit[0] = 1;
-        playerSideBit[1] = 2;
-        players[0].side = 0;
-        players[1].side = 1;
-        playerEnemyMask[0] = 1u << 1;
-        playerEnemyMask[1] = 1u << 0;
-        for (Player& p : players)
-            p.incomingShift = p.outgoingShift = 0;
+        opposeFirstTwoPlayers();
         miscTables.hitTypeCount = 2;
         miscTables.hitTypes[HIT_BULLET] = HitType{"", 100, 0, HIT_AREA_ALL, 0};
         miscTables.hitTypes[HIT_SHELL] = HitType{"", 100, 0, HIT_AREA_ALL, 0};

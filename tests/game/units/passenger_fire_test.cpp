@@ -17,6 +17,7 @@
 #include "game/world/mission/players.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/units/text_map.h"
+#include "tests/support/two_sides.h"
 #include "tools/desc/circle_file_writer.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +111,7 @@ class PassengerFireTest : public FileTest {
         writeFile(VIS_CIRCLE_FILE, encodeCircleFile(realCircles()));
         EXPECT_NE(mountDirectory(path("").c_str(), ""), 0u);
         EXPECT_TRUE(loadVisCircles());
-        Net::localPlayer = 0;
-        players[0].side = 0;
-        players[1].side = 1;
-        playerSideBit[0] = 1;
-        playerSideBit[1] = 2;
-        playerEnemyMask[0] = 1u << 1;
-        playerEnemyMask[1] = 1u << 0;
-        for (Player& p : players)
-            p.incomingShift = p.outgoingShift = 0;
+        opposeFirstTwoPlayers();
         miscTables.hitTypeCount = 1;
         miscTables.hitTypes[0] = HitType{"", 400, 0, HIT_AREA_ALL, 0};
         miscTables.settings.damageSlope[0] = 1.0f;

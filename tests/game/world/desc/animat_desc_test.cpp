@@ -449,10 +449,11 @@ TEST_F(AnimatDescTest, ColourPalettesFollowTheFilesOwn) {
     EXPECT_NE(at(1, 0), own[0]);
 }
 
-class AnimatSpawnTest : public AnimatDescTest {
+// A 16 x 16 map with an empty animation pool, the game tick at 0x12345.
+class AnimatOnMapTest : public AnimatDescTest {
   protected:
     static constexpr int32_t CELLS = 16;
-    AnimatSpawnTest() {
+    AnimatOnMapTest() {
         mapInfo = MapInfo{};
         mapInfo.width = CELLS;
         mapInfo.height = CELLS;
@@ -460,15 +461,19 @@ class AnimatSpawnTest : public AnimatDescTest {
         EXPECT_TRUE(initAnimatPool());
         savedTick_ = g_unitTick;
         g_unitTick = 0x12345;
-        loadAnimats({{"flash", {"a 1", "b 1"}}, {"flag", {"async 1", "c 1"}}});
     }
-    ~AnimatSpawnTest() override {
+    ~AnimatOnMapTest() override {
         freeAnimatPool();
         g_unitTick = savedTick_;
         std::fill(std::begin(mapGrid.cellAnimats), std::end(mapGrid.cellAnimats), CELL_NO_ANIMAT);
         mapInfo = MapInfo{};
     }
     uint32_t savedTick_ = 0;
+};
+
+class AnimatSpawnTest : public AnimatOnMapTest {
+  protected:
+    AnimatSpawnTest() { loadAnimats({{"flash", {"a 1", "b 1"}}, {"flag", {"async 1", "c 1"}}}); }
 };
 
 TEST_F(AnimatSpawnTest, SpawnPlacesAnInstanceAtTheHeadOfItsCell) {
@@ -548,19 +553,11 @@ TEST_F(AnimatSpawnTest, AsynchronousAnimationsRunOnTheFrameCounter) {
 
 // Drawing the instances: the view queues an instance's frame as an item of its layers, and the
 // item's pass draws the frame the instance's age shows through the file's routine.
-class AnimatDrawTest : public AnimatDescTest {
+class AnimatDrawTest : public AnimatOnMapTest {
   protected:
-    static constexpr int32_t CELLS = 16;
     static constexpr int32_t CAMERA_X = 20;
     static constexpr int32_t CAMERA_Y = 10;
     AnimatDrawTest() {
-        mapInfo = MapInfo{};
-        mapInfo.width = CELLS;
-        mapInfo.height = CELLS;
-        std::fill(std::begin(mapGrid.cellAnimats), std::end(mapGrid.cellAnimats), CELL_NO_ANIMAT);
-        EXPECT_TRUE(initAnimatPool());
-        savedTick_ = g_unitTick;
-        g_unitTick = 0x12345;
         screen_.attachToHost();
         Screen::screenGrid().setSize(1024 >> BLOCK_WIDTH_SHIFT, 768 >> BLOCK_HEIGHT_SHIFT);
         EXPECT_TRUE(FList::init(64));
@@ -575,10 +572,6 @@ class AnimatDrawTest : public AnimatDescTest {
     ~AnimatDrawTest() override {
         FList::free();
         Screen::screenGrid().clear();
-        freeAnimatPool();
-        g_unitTick = savedTick_;
-        std::fill(std::begin(mapGrid.cellAnimats), std::end(mapGrid.cellAnimats), CELL_NO_ANIMAT);
-        mapInfo = MapInfo{};
     }
     // Queues the instance of the pool index and draws the queue; the queue's answer.
     int32_t queueAndDraw(uint16_t index, bool seen) {
@@ -590,7 +583,6 @@ class AnimatDrawTest : public AnimatDescTest {
 
     RecordingScreen screen_;
     AnimatDesc* puff_ = nullptr;
-    uint32_t savedTick_ = 0;
 };
 
 TEST_F(AnimatDrawTest, TheFrameOfTheInstancesAgeIsDrawnAtItsViewPoint) {
