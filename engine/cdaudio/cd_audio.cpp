@@ -5,12 +5,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 constexpr const char* EVENT_NAME = "CDDA_pulse";
 constexpr uint32_t MIXER_DEVICE = 0;
 constexpr uint32_t FIRST_AUDIO_TRACK = 2; // track 0 of the game is the disc's track 2
+constexpr long CD_TRACKS_MAX = 99;        // a disc's table of contents holds at most 99 tracks
 
 // The device's reasons for refusing a track go into the module's log.
 void logDeviceLine(const char* line) {
@@ -146,6 +148,22 @@ int32_t CdAudio::sendMci(const char* format, ...) {
     std::vsnprintf(command, sizeof(command), format, args);
     va_end(args);
     return mciSendStringA(command, reply_, sizeof(reply_), nullptr) == 0 ? 1 : 0;
+}
+
+int32_t CdAudio::discTrackCount() {
+    if (thread_.joinable())
+        return -1; // the reply text belongs to the worker
+    if (!sendMci("open cdaudio shareable alias cdcount wait"))
+        return -1;
+    int32_t count = -1;
+    if (sendMci("status cdcount number of tracks wait")) {
+        char* end = nullptr;
+        long value = std::strtol(reply_, &end, 10);
+        if (end != reply_ && *end == '\0' && value >= 0 && value <= CD_TRACKS_MAX)
+            count = static_cast<int32_t>(value);
+    }
+    sendMci("close cdcount wait");
+    return count;
 }
 
 bool CdAudio::workerBegin() {

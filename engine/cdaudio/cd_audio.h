@@ -64,6 +64,9 @@ class CdAudio {
     void setPollOff(int32_t off) { pollOff_.store(off); }
     int32_t pollOff() const { return pollOff_.load(); }
     int32_t lastResult() const { return lastResult_.load(); }
+    // The number of the disc's last track, asked on the caller's thread before the worker runs;
+    // -1 when the disc cannot be asked (no drive or disc, or a worker still holds the device).
+    int32_t discTrackCount();
     // Formats a command string (cut to 255 characters) and sends it; the reply goes into the
     // object's reply text. 1 when it succeeded.
     int32_t sendMci(const char* format, ...) __attribute__((format(printf, 2, 3)));

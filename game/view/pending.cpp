@@ -3,24 +3,6 @@
 
 #include "engine/frame/module_frame.h"
 
-bool SoundSystem::init() {
-    return true;
-}
-void SoundSystem::update(uint32_t) {}
-void SoundSystem::shutdown() {}
-// No scheme table is read yet, so the sound system answers as it does without a sound device.
-int SoundSystem::findScheme(const char*, SoundScheme**, int, int) {
-    return 1;
-}
-
-// Nothing plays until the sound system is built.
-int SoundSystem::playAt(SoundScheme*, int32_t, int32_t, float, uint32_t) {
-    return -1;
-}
-int SoundSystem::play(SoundScheme*, float, uint32_t) {
-    return -1;
-}
-
 void InterfaceState::start() {}
 // The selection offers nothing until the interface state is built.
 void InterfaceState::update(bool) {}
@@ -33,16 +15,11 @@ void freeInterfaceResources() {}
 bool loadMouseCursors() {
     return true;
 }
-bool loadWoofers() {
-    return true;
-}
-void freeWoofers() {}
 
 // No alert is shown until the interface is built.
 void alertUnderAttack(int32_t, int32_t, int32_t) {}
 
-// No channel or interface state holds a unit yet.
-void SoundSystem::detachUnit(uint16_t) {}
+// No interface state holds a unit yet.
 void InterfaceState::forgetUnit(const Unit*) {}
 // The interface keeps no occupant list yet: none is listed, and none waits to get out.
 OccupantInfo* InterfaceState::reserveOccupants(int32_t) {
@@ -53,13 +30,8 @@ bool InterfaceState::isOccupantPending(uint32_t) {
     return false;
 }
 
-// No voice plays and no minimap, description control or menu window exists until the interface and
-// the sound system are built: a phrase's voice and window show nothing.
-void SoundSystem::playVoice(SoundScheme*, float, uint32_t) {}
-// No scheme table is read yet, so no scheme is ever found and none has a name.
-const char* SoundSystem::schemeName(const SoundScheme*) {
-    return "none";
-}
+// No minimap, description control or menu window exists until the interface is built: a phrase's
+// window shows nothing.
 void Minimap::blinkAtCell(int32_t, int32_t, int32_t) {}
 // The panel and the overview map are not built yet: nothing is there to put a dot on.
 void Minimap::putPixel(int32_t, int32_t, uint16_t) {}
@@ -126,5 +98,12 @@ const SpriteFrame* panelPicture(int32_t) {
     return nullptr;
 }
 const uint16_t* interfacePalette() {
+    return nullptr;
+}
+
+// Flying planes do not know their description yet: none is heard.
+#include "game/view/sound/sound_system.h"
+
+const SoundRef* planeLoopSound(const Avia&) {
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #include "tools/demo/demo_folder.h"
 
 #include "game/world/land/land_types.h"
+#include "tools/audio/demo_sound_names.h"
+#include "tools/audio/demo_sounds.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
@@ -162,6 +164,21 @@ MapFiles demoMap() {
     warning.scheme = "none";
     warning.text = "The bridge must not fall.";
     map.phrases.phrases = {orders, warning};
+    // Ambient sound: the river murmurs by the bridge, the wind sighs in the trees of the north bank.
+    map.woofers.woofers = {{.scheme = DEMO_SOUND_RIVER,
+                            .x = BRIDGE_CELL_X * 32 + 16,
+                            .y = RIVER_FIRST_ROW * 32 + 32,
+                            .radius = 600,
+                            .volume = 0.6f,
+                            .minDelay = 3000,
+                            .maxDelay = 8000},
+                           {.scheme = DEMO_SOUND_WIND,
+                            .x = 14 * 32 + 16,
+                            .y = 12 * 32 + 16,
+                            .radius = 400,
+                            .volume = 0.4f,
+                            .minDelay = 4000,
+                            .maxDelay = 10000}};
     return map;
 }
 
@@ -373,12 +390,21 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
     return false;
 }
 
-// The host's ini file, the texts, the key map and the game data.
+// The sounds lie in the game folder itself (the ini sets no sound path), the music in its "music"
+// folder.
+bool writeSounds(const fs::path& root, std::string& error) {
+    const SoundSet sounds = demoSoundSet();
+    return writeSoundData(root.string(), "", sounds.pack, sounds.table, error) &&
+           writeDemoMusic(root.string(), error);
+}
+
+// The host's ini file, the texts, the key map, the game data and the sounds.
 bool writeGameData(const fs::path& root, std::string& error) {
     return writeText(root / "zqhost.ini", HOST_INI, error) &&
            writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
-           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error);
+           writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error) &&
+           writeSounds(root, error);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tools/desc/armour_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/muzzle_flash_writer.h"
 #include "tools/sprite/sprite_pack_writer.h"
@@ -28,7 +29,19 @@ std::vector<std::string> armourLines(std::vector<std::string> own) {
         "alarmrange 6 10",   "attackpref tank 160", "attackpref gun 96",    "attackpref car 64",
         "attackpref sold 0", "canattackpoint 1",    "marchenabled 1",       "marchsightbonus 25",
         "turndelay 2 1",     "movecrew 1",          "attackcrew 1"};
+    // Each weapon sounds as what it fires: a gun's shell or a machine gun's bullets.
+    const size_t ownLines = own.size();
+    for (size_t i = 0; i < ownLines; ++i) {
+        const std::string line = own[i];
+        const size_t id = line.find("_id ");
+        if (line.rfind("shot", 0) == 0 && id != std::string::npos)
+            own.push_back(line.substr(0, id) + "_sound " +
+                          (line.substr(id + 4) == "shell" ? DEMO_SOUND_GUN : DEMO_SOUND_MACHINE_GUN));
+    }
     own.insert(own.end(), common.begin(), common.end());
+    // The engine hums while the vehicle is manned, louder while it moves.
+    own.push_back(std::string("idlesnd_idle ") + DEMO_SOUND_ENGINE_IDLE);
+    own.push_back(std::string("idlesnd_move ") + DEMO_SOUND_ENGINE_MOVE);
     return own;
 }
 } // namespace

@@ -36,7 +36,10 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok =
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",
-                             "scream soldier german 1 50 underattack sold_hit"});
+                             "scream soldier german 1 50 underattack sold_hit",
+                             "sayack soldier german 1 attack_unit sold_attack",
+                             "sayselect tanker german 1 tank_select", "sayack tanker german 1 move tank_move",
+                             "sayack tanker german 1 attack_unit tank_attack"});
     ok = ok && writeCGameDescriptions(w);
     ok = ok && w.writeTexts({{"TANK_NAME", "Medium tank"}, {"RIFLE_NAME", "Rifleman"}});
 
@@ -52,11 +55,13 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "burst", {"- shell burst", "burst 1 1"});
     ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
     ok = ok && w.writeList("explosions", {{"standart", "boom"}, {"standart", "bigboom"}});
-    ok = ok && w.writeDesc("explosions", "boom", {"- shell burst", "vor 0", "animats 1", "animat_1 burst"});
-    ok = ok && w.writeDesc("explosions", "bigboom",
-                           {"- rocket burst throwing fragments", "vor 1", "animats 2", "animat_1 burst",
-                            "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
-                            "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
+    ok = ok && w.writeDesc("explosions", "boom",
+                           {"- shell burst", "vor 0", "sound boom", "animats 1", "animat_1 burst"});
+    ok =
+        ok && w.writeDesc("explosions", "bigboom",
+                          {"- rocket burst throwing fragments", "vor 1", "sound bigboom", "animats 2",
+                           "animat_1 burst", "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
+                           "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
     ok = ok && w.writeList("shots", {{"invis", "bullet"},
                                      {"invis", "shell"},
                                      {"rocket", "rocket"},

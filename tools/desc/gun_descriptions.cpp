@@ -1,5 +1,6 @@
 #include "tools/desc/gun_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
@@ -160,6 +161,20 @@ std::vector<GunKind> gunKinds() {
           "shot1_burstshots 2 4"}},
     };
 }
+
+// A gun's lines with the sound of each weapon: a gun's shot for shells, a machine gun's burst for
+// bullets.
+std::vector<std::string> withShotSounds(std::vector<std::string> lines) {
+    const size_t count = lines.size();
+    for (size_t i = 0; i < count; ++i) {
+        const std::string line = lines[i];
+        const size_t id = line.find("_id ");
+        if (line.rfind("shot", 0) == 0 && id != std::string::npos)
+            lines.push_back(line.substr(0, id) + "_sound " +
+                            (line.substr(id + 4) == "shell" ? DEMO_SOUND_GUN : DEMO_SOUND_MACHINE_GUN));
+    }
+    return lines;
+}
 } // namespace
 
 std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
@@ -207,7 +222,8 @@ bool writeGunDescriptions(const DescWriter& writer, const std::string& folder,
         const std::vector<uint8_t> pack = gunSpritePack(*kind.layout, col);
         const std::string base = folder + "/" + kind.name;
         if (!writeBytesFile(base + ".hot", writeUnitHot(tables)) || !writeBytesFile(base + ".pck", pack) ||
-            !writeColFile(base + ".col", col) || !writer.writeDesc("units", kind.name, kind.lines))
+            !writeColFile(base + ".col", col) ||
+            !writer.writeDesc("units", kind.name, withShotSounds(kind.lines)))
             return false;
         units.push_back({kind.type, kind.name});
     }

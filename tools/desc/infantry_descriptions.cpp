@@ -1,5 +1,6 @@
 #include "tools/desc/infantry_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
@@ -26,6 +27,12 @@ std::vector<std::string> soldierLines(const std::vector<std::string>& own) {
                                              "anispeed die 6 6 8 8",
                                              "binocular 8 60"};
     lines.insert(lines.end(), common.begin(), common.end());
+    // A rifle's crack for every weapon that fires bullets.
+    for (const std::string& line : own) {
+        const size_t id = line.find("_id bullet");
+        if (line.rfind("shot", 0) == 0 && id != std::string::npos)
+            lines.push_back(line.substr(0, id) + "_sound " + DEMO_SOUND_RIFLE);
+    }
     return lines;
 }
 

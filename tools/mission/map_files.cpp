@@ -105,6 +105,10 @@ std::vector<uint8_t> encodePoints(const MapFiles& map) {
     return encodeMisObjects(map.misObjects);
 }
 
+std::vector<uint8_t> encodeWoofers(const MapFiles& map) {
+    return encodeMisWoofers(map.woofers);
+}
+
 struct MapFileEncoder {
     const char* name;
     std::vector<uint8_t> (*encode)(const MapFiles&);
@@ -117,7 +121,7 @@ constexpr MapFileEncoder MAP_FILE_ENCODERS[] = {
     {"map_objects", encodeObjects},     {"mis_zones", encodeZones},
     {"map_mines", encodeMines},         {"map_airfields", encodeAirfields},
     {"map_mini", encodeMiniMap},        {"mis_phrases2", encodePhrases},
-    {"mis_objects", encodePoints},
+    {"mis_objects", encodePoints},      {"mis_woofers", encodeWoofers},
 };
 
 const MapFileEncoder* findEncoder(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "tools/mission/exchange_file.h"
 #include "tools/mission/mission_object_files.h"
 #include "tools/mission/phrase_files.h"
+#include "tools/mission/woofer_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,9 @@ struct MapFiles {
     // unset when empty), which the map loader reads with the map.
     PhraseFile phrases;
     std::vector<MisObjectRecord> misObjects;
+    // The mission's ambient sound sources ("mis_woofers", a count of 0 when empty): every session
+    // start needs the file.
+    WooferFile woofers;
 
     // A map of that size with every per-cell layer present and zero.
     static MapFiles blank(int32_t width, int32_t height);

@@ -1,0 +1,30 @@
+#pragma once
+// The names of the demo's sound schemes, shared by the sound set that fills the scheme table and by
+// the descriptions and mission files that refer to them: every name here is in the demo's "hdr".
+
+// Engine loops of the armoured vehicles, and the run-downs played where a loop stops.
+constexpr const char* DEMO_SOUND_ENGINE_IDLE = "eng_idle";
+constexpr const char* DEMO_SOUND_ENGINE_MOVE = "eng_move";
+// Weapons: a gun's shot, a machine gun's burst, a rifle's shot.
+constexpr const char* DEMO_SOUND_GUN = "gun_shot";
+constexpr const char* DEMO_SOUND_MACHINE_GUN = "mg_burst";
+constexpr const char* DEMO_SOUND_RIFLE = "rifle_shot";
+// Explosions of shells and rockets, and a vehicle's death.
+constexpr const char* DEMO_SOUND_EXPLOSION = "boom";
+constexpr const char* DEMO_SOUND_BIG_EXPLOSION = "bigboom";
+constexpr const char* DEMO_SOUND_TANK_DIE = "tank_die";
+// The interface's click.
+constexpr const char* DEMO_SOUND_CLICK = "click";
+// The units' speech: selection, acknowledgement and a cry when hit.
+constexpr const char* DEMO_SOUND_SOLDIER_SELECT = "sold_select";
+constexpr const char* DEMO_SOUND_SOLDIER_MOVE = "sold_move";
+constexpr const char* DEMO_SOUND_SOLDIER_ATTACK = "sold_attack";
+constexpr const char* DEMO_SOUND_SOLDIER_HIT = "sold_hit";
+constexpr const char* DEMO_SOUND_TANKER_SELECT = "tank_select";
+constexpr const char* DEMO_SOUND_TANKER_MOVE = "tank_move";
+constexpr const char* DEMO_SOUND_TANKER_ATTACK = "tank_attack";
+// The mission's ambient sources: the river and the wind in the trees.
+constexpr const char* DEMO_SOUND_RIVER = "river";
+constexpr const char* DEMO_SOUND_WIND = "wind";
+// What follows a looping scheme's name to name the sound played where its loop stops.
+constexpr const char* DEMO_SOUND_FINISH_SUFFIX = "_finish";
