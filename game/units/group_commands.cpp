@@ -21,18 +21,13 @@ namespace {
 // Actions asked of the units by the commands that carry only numbers for them.
 constexpr int32_t ACTION_ROUTE_MOVE = 1;
 constexpr int32_t ACTION_RELOAD = 5;
-constexpr int32_t ACTION_HITCH = 7;
-constexpr int32_t ACTION_ATTACK_UNIT = 9;
 constexpr int32_t ACTION_CHEAPEST_10 = 10;
 constexpr int32_t ACTION_CHEAPEST_11 = 11;
 constexpr int32_t ACTION_FIX_BRIDGE = 12;
 constexpr int32_t ACTION_CRATER = 13;
-constexpr int32_t ACTION_ATTACK_GROUND = 23;
-constexpr int32_t ACTION_UNLOAD_TOWED = 28;
 constexpr int32_t ACTION_LAY_MINES = 29;
 constexpr int32_t ACTION_GET_MINES = 30;
 constexpr int32_t ACTION_BUILD = 31;
-constexpr int32_t ACTION_ROTATE = 32;
 constexpr int32_t ACTION_33 = 33;
 constexpr int32_t ACTION_34 = 34;
 constexpr int32_t ACTION_35 = 35;
@@ -42,7 +37,6 @@ constexpr int32_t ACTION_38 = 38;
 constexpr int32_t ACTION_39 = 39;
 constexpr int32_t ACTION_40 = 40;
 constexpr int32_t ACTION_41 = 41;
-constexpr int32_t ACTION_ALT_MODE = 42;
 constexpr int32_t ACTION_43 = 43;
 
 // The approach kind whose cell a unit unloads at when it unloads in place.
@@ -632,7 +626,7 @@ void UnitGroup::cmdAttack(uint32_t owner, int32_t x, int32_t y, Unit* target, ui
         orderAllOnTarget(ORDER_ATTACK_UNIT, target, false);
         return;
     }
-    gather(owner, ACTION_ATTACK_GROUND, x, y, nullptr);
+    gather(owner, ACTION_ATTACK_POINT, x, y, nullptr);
     orderAllAt(ORDER_ATTACK_GROUND, x, y, MARKER_ATTACK, false);
 }
 

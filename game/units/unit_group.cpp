@@ -30,7 +30,6 @@ constexpr int32_t ACTION_RELOAD = 5;
 constexpr int32_t ACTION_BUILD = 31;
 constexpr int32_t ACTION_FIX_BRIDGE = 12;
 constexpr int32_t ACTION_FILL_CRATER = 13;
-constexpr int32_t ACTION_HITCH = 7;
 constexpr UnitOrder ORDER_ATTACK_POINT = 30;
 constexpr UnitOrder ORDER_FILL_CRATER = 38;
 constexpr int32_t ACK_RANDOM_SHIFT = 16;

@@ -40,6 +40,8 @@ class SamoUnit : public GunVehicleUnit {
   public:
     bool isAimed(int32_t weapon, int32_t direction) const override;
     bool hasTurret() const override { return false; }
+    int32_t canAttackUnit(Unit* target) override;
+    int32_t canAttackPoint(int32_t x, int32_t y) override;
     void afterFire(int32_t weapon) override;
     void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override;
 };

@@ -81,6 +81,10 @@ class GunVehicleUnit : public Vehicle {
     void forgetUnit(Unit* unit) override;
     int32_t launchShot(Shot& shot) override;
     void turnTowardWanted() override;
+    void listActions(FlagSet96& actions) override;
+    int32_t classifyTarget(const TargetQuery& query) override;
+    int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) override;
 
     // The family's operations.
     // Aims weapon w (0 or 1) at targets[w]: the solution's flags, FIRE_MAY_FIRE only when the weapon
@@ -105,6 +109,13 @@ class GunVehicleUnit : public Vehicle {
     // The weapon whose shots hit a point (0 or 1).
     virtual int32_t pointWeapon() const { return 0; }
     virtual bool hasTurret() const { return true; }
+    // Whether the vehicle can attack a unit (action 9) or a point (action 23): 2 now, 1 after closing
+    // in, 0 not at all.
+    virtual int32_t canAttackUnit(Unit* target);
+    virtual int32_t canAttackPoint(int32_t x, int32_t y);
+    // A weapon is loaded, or a passenger can fire from inside.
+    bool anyWeaponUsable();
+    int32_t fallbackAttack(Unit* target);
 
     // The drawing of the family (armour_draw*.cpp): the frame's record with the turret and the hull
     // places, the hull, turret, shadow and wreck frames, muzzle flashes and the figures on the hull.
