@@ -94,11 +94,14 @@ void GunVehicleUnit::riderOffset(int32_t value, int32_t& dx, int32_t& dy) {
     dy = 0;
     const GunVehicleDesc& d = gunVehicleDesc();
     if (!hasTurret()) {
-        // Both guns sit in the hull: each muzzle turns with it.
+        // Both guns sit in the hull: each muzzle turns with it. An absent muzzle fires from the
+        // vehicle itself.
         if (value == 0 || value == 1) {
             const UnitHotPoint& muzzle = d.headerPoint(value, body);
-            dx = muzzle.x;
-            dy = muzzle.y;
+            if (muzzle.x != MUZZLE_NONE) {
+                dx = muzzle.x;
+                dy = muzzle.y;
+            }
         }
         return;
     }

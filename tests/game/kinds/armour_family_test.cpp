@@ -264,6 +264,13 @@ TEST_F(ArmourFamilyTest, TheMuzzlesFollowTurretAndHull) {
     samo.riderOffset(1, dx, dy);
     EXPECT_EQ(dx, sd.headerPoint(1, 9).x);
     EXPECT_EQ(dy, sd.headerPoint(1, 9).y);
+
+    // A hull gun whose muzzle the file marks absent fires from the vehicle, not from 2^31 pixels away.
+    auto& absent = const_cast<UnitHotPoint&>(sd.headerPoint(1, 9));
+    absent.x = MUZZLE_NONE;
+    samo.riderOffset(1, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
 }
 
 // --- Damage over time ---------------------------------------------------------------------------------
