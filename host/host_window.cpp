@@ -252,3 +252,8 @@ void HostWindow::endFrame() {
     // A late frame does not make the next ones hurry: the pace starts again from now.
     nextFrameMs_ = std::max(nextFrameMs_, now) + FRAME_MS;
 }
+
+void HostWindow::showSystemCursor(bool shown) {
+    if (window_ != nullptr)
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}

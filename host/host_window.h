@@ -36,6 +36,10 @@ class HostWindow final : public FrameSource {
     // Logs every change of the keyboard record; null stops it.
     void setInputTrace(HostLog* log) { feed_.setTrace(log); }
 
+    // Hides the system's pointer over the window while the game draws its own cursor; nothing
+    // headless.
+    void showSystemCursor(bool shown);
+
     void pollMessages(std::vector<WindowMessage>& out) override;
     void endFrame() override;
 

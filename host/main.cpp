@@ -156,7 +156,10 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
             screenshotFailed = true;
         }
     };
+    // The game draws its own cursor over the battle.
+    window.showSystemCursor(false);
     PhaseResult result = runGamePhase(phase);
+    window.showSystemCursor(true);
     if (startFailed(result))
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
     else

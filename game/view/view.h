@@ -102,6 +102,11 @@ namespace Minimap {
 void blinkAtCell(int32_t x, int32_t y, int32_t mark);
 // Sets a minimap pixel (panel coordinates) to a display colour.
 void putPixel(int32_t x, int32_t y, uint16_t colour);
+// A row or column of minimap pixels from (x, y), `length` long.
+void hLine(int32_t x, int32_t y, int32_t length, uint16_t colour);
+void vLine(int32_t x, int32_t y, int32_t length, uint16_t colour);
+// The whole minimap is redrawn.
+void invalidate();
 } // namespace Minimap
 
 namespace OverviewMap {
@@ -188,6 +193,16 @@ int32_t inputModeCursorAt(int32_t gx, int32_t gy, uint16_t unitId, CursorAnswer*
 // The current input mode's work of a frame, and a control event no window took.
 void inputModeTick();
 void inputModeOnControl(uint32_t windowId, int32_t code, int32_t argument, int32_t value);
+// What the minimap asks of the input mode, the chat line, the planes and the game mode: the order at
+// a grid pixel, the input mode's own minimap drawing, a map point for an open chat line (false when
+// none is open), the planes' dots and the game mode's marks.
+void inputModeMapPoint(int32_t gx, int32_t gy);
+void inputModeDrawOnMinimap();
+bool chatInputMapPoint(int32_t cx, int32_t cy);
+namespace AviaList {
+void plotOnPanelMap(int32_t originX, int32_t originY, int32_t scale);
+} // namespace AviaList
+void gameModeDrawOnPanelMap(int32_t scale);
 // A key value ('/UTF' event code) no window took: the battle's named keys.
 void handleGameKey(uint32_t key);
 // Writes the hint text of a panel control into a 256-byte buffer.
@@ -198,3 +213,6 @@ const Font* interfaceFont();
 const SpriteFrame* panelPicture(int32_t entry);
 const uint16_t* interfacePalette();
 const uint16_t* userPalette(int32_t entry);
+// The interface's click sound ("clicksound" of the interface description); null while none is loaded.
+struct SoundRef;
+const SoundRef* interfaceClickSound();

@@ -3,10 +3,7 @@
 // them and the own armour where the mission puts it, keeps the enemy's hidden, repeats exactly, and
 // after a scroll to the right shows the same world moved left.
 #include "game/world/land/land_types.h"
-#include "tests/host/png_reader.h"
-#include "tests/host/program_runner.h"
-#include "tests/support/temp_folder.h"
-#include "tools/demo/demo_folder.h"
+#include "tests/e2e/demo_screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +13,8 @@
 #include <vector>
 
 namespace {
-constexpr int32_t VIEW_WIDTH = 1024;
-constexpr int32_t VIEW_HEIGHT = 768;
-constexpr int32_t FRAMES = 30;
+constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
+constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 constexpr int32_t CELL = 32;
 // A vehicle's pictures lie within this box around its ground point (turret and barrels above it).
 constexpr int32_t VEHICLE_HALF_WIDTH = 34;
@@ -101,36 +97,7 @@ bool isArmour(const std::string& name) {
     return name == "tank" || name == "tank2" || name == "apc" || name == "mzenit" || name == "samo";
 }
 
-class Screenshot : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
-    }
-
-    // A run of the demo with an optional input script; the screenshot read back.
-    RgbImage shoot(const std::string& name, const std::string& script = "") {
-        std::vector<std::string> args = {
-            "--headless", "--draw",       std::to_string(VIEW_WIDTH),  "--frame-ms",
-            "40",         "--frames",     std::to_string(FRAMES),      "--data",
-            game_.path(), "--screenshot", scratch_.file(name + ".png")};
-        if (!script.empty()) {
-            std::ofstream(scratch_.file(name + ".txt")) << script;
-            args.push_back("--script");
-            args.push_back(scratch_.file(name + ".txt"));
-        }
-        const ProgramRun run = runProgram({ZQHOST_PATH, args, "", {}}, scratch_.path());
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        RgbImage image;
-        EXPECT_TRUE(readPng(scratch_.file(name + ".png"), image)) << name;
-        EXPECT_EQ(image.width, static_cast<uint32_t>(VIEW_WIDTH));
-        EXPECT_EQ(image.height, static_cast<uint32_t>(VIEW_HEIGHT));
-        return image;
-    }
-
-    TempFolder scratch_;
-    TempFolder game_;
-};
+class Screenshot : public DemoScreenshotTest {};
 } // namespace
 
 TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {

@@ -45,6 +45,9 @@ constexpr uint32_t WEATHER_RAIN = 2;
 constexpr uint8_t COLOUR_GRASS = 1;
 constexpr uint8_t COLOUR_DARK_GRASS = 2;
 constexpr uint8_t COLOUR_WATER = 3;
+// The minimap's 5-6-5 colours of the ground and the river.
+constexpr uint16_t MINIMAP_GRASS = 0x3DE7;
+constexpr uint16_t MINIMAP_WATER = 0x21B4;
 // House types: a farmhouse of 2 by 2 cells and a bunker gate (a portal) of one cell.
 constexpr int32_t HOUSE_FARM = 0;
 constexpr int32_t HOUSE_GATE = 1;
@@ -95,10 +98,14 @@ MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
     map.weather = WEATHER_RAIN;
+    // The minimap's picture: a pixel a cell (the map is small enough for scale 1), in the terrain's
+    // colours.
+    map.miniMap.assign(static_cast<size_t>(map.width) * map.height, 0);
     for (int32_t y = 0; y < map.height; ++y) {
         for (int32_t x = 0; x < map.width; ++x) {
             const size_t cell = map.cell(x, y);
             const bool river = y >= RIVER_FIRST_ROW && y <= RIVER_LAST_ROW;
+            map.miniMap[static_cast<size_t>(y) * map.width + x] = river ? MINIMAP_WATER : MINIMAP_GRASS;
             map.rhombs[cell] = (31u << 16) | (river ? TILE_WATER : static_cast<uint32_t>((x + y) % 2));
             map.flags2[cell] = 1; // landing ground everywhere
             if (river)

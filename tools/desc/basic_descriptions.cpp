@@ -6,6 +6,7 @@
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
+#include "tools/desc/interface_descriptions.h"
 #include "tools/desc/land_descriptions.h"
 #include "tools/desc/mines_description.h"
 #include "tools/desc/static_descriptions.h"
@@ -49,6 +50,11 @@ bool writeBasicDescriptions(const std::string& folder) {
     std::vector<DescListEntry> animations = {
         {"animat", "flash"}, {"animat", "smoke"}, {"animat", "burst"}, {"animat", "rocketbody"}};
     ok = ok && writeArmourFlashes(w, folder, animations);
+    // The battle interface: its pictures, cursors, markers and their animations.
+    std::string interfaceError;
+    ok = ok && writeInterfaceFiles(folder, interfaceError);
+    for (DescListEntry& entry : interfaceAnimationEntries())
+        animations.push_back(std::move(entry));
     ok = ok && w.writeList("animat", animations);
     ok = ok && w.writeDesc("animat", "flash", {"- muzzle flash", "flash 8 1"});
     ok = ok && w.writeDesc("animat", "smoke", {"- smoke puff", "smoke 1 0.5"});

@@ -12,6 +12,10 @@
 #include <cstdint>
 
 struct Font;
+struct SpriteFrame;
+class PushButton;
+class CheckButton;
+class StaticText;
 
 // Allocation tags of a window's picture and hit mask.
 constexpr const char* WINDOW_PICTURE_TAG = "solidpic";
@@ -88,6 +92,23 @@ class Window : public Area {
     // The first control from the top inside rectangle `index` widened one pixel left and up; null
     // when none or when the index is not in the table.
     Control* findControlInRect(int32_t index) const;
+    // Controls laid out in table rectangle `index`, added with group 0 (game/view/controls builds
+    // them); null when the index is not in the table. A push button sits at the rectangle's top-left
+    // corner, a check button centred by its frame 0; both claim the hit mask under `shape`.
+    PushButton* addPushButton(uint8_t controlId, int32_t index, int32_t controlLayer, int32_t frameCount,
+                              const SpriteFrame* const* frames, const SpriteFrame* shape,
+                              const uint16_t* palette, uint32_t hotKey, int32_t hint);
+    CheckButton* addCheckButton(uint8_t controlId, int32_t index, int32_t controlLayer, int32_t frameCount,
+                                const SpriteFrame* const* frames, const SpriteFrame* shape,
+                                const uint16_t* palette, uint32_t hotKey, int32_t hint);
+    // A centred static text covering rectangle `index`, its text at (textX, textY); an offset of
+    // RELATIVE_OFFSET_BASE or more is a share of the box measured from the box's corner.
+    StaticText* addStaticInRect(uint8_t controlId, int32_t index, int32_t textX, int32_t textY,
+                                int32_t controlLayer, const char* text, const Font* font,
+                                const uint16_t* colours, int32_t hint);
+    // The same, with the text at the top-left corner of rectangle `offsetIndex`.
+    StaticText* addStaticBetween(uint8_t controlId, int32_t index, int32_t offsetIndex, int32_t controlLayer,
+                                 const char* text, const Font* font, const uint16_t* colours, int32_t hint);
 
     int32_t width() const { return right - left + 1; }
     int32_t height() const { return bottom - top + 1; }

@@ -1,0 +1,50 @@
+#pragma once
+// Screenshots of the demo: each test writes the demo folder, runs zqhost headless on it at
+// 1024 x 768 with a fixed frame clock (so that pictures repeat), optionally with an input script,
+// and reads the screenshot back.
+#include "tests/host/png_reader.h"
+#include "tests/host/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo/demo_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+constexpr int32_t DEMO_SHOT_WIDTH = 1024;
+constexpr int32_t DEMO_SHOT_HEIGHT = 768;
+constexpr int32_t DEMO_SHOT_FRAMES = 30;
+
+class DemoScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
+    }
+
+    // A run of the demo with an optional input script; the screenshot read back.
+    RgbImage shoot(const std::string& name, const std::string& script = "") {
+        std::vector<std::string> args = {
+            "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH),  "--frame-ms",
+            "40",         "--frames",     std::to_string(DEMO_SHOT_FRAMES), "--data",
+            game_.path(), "--screenshot", scratch_.file(name + ".png")};
+        if (!script.empty()) {
+            std::ofstream(scratch_.file(name + ".txt")) << script;
+            args.push_back("--script");
+            args.push_back(scratch_.file(name + ".txt"));
+        }
+        const ProgramRun run = runProgram({ZQHOST_PATH, args, "", {}}, scratch_.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        RgbImage image;
+        EXPECT_TRUE(readPng(scratch_.file(name + ".png"), image)) << name;
+        EXPECT_EQ(image.width, static_cast<uint32_t>(DEMO_SHOT_WIDTH));
+        EXPECT_EQ(image.height, static_cast<uint32_t>(DEMO_SHOT_HEIGHT));
+        return image;
+    }
+
+    TempFolder scratch_;
+    TempFolder game_;
+};
