@@ -27,10 +27,11 @@ uint32_t keyValue(const char* name) {
 }
 
 void addButtons(PanelWindow& panel) {
-    for (const PanelButtonSpec& spec : PANEL_BUTTONS) {
-        const SpriteFrame* frames[] = {panelPicture(spec.upFrame), panelPicture(spec.downFrame)};
-        PushButton* button = panel.addPushButton(spec.id, spec.rect, PANEL_BUTTON_LAYER, 2, frames, frames[0],
-                                                 interfacePalette(), keyValue(spec.keyName), spec.hint);
+    for (const PanelButtonSpec& entry : PANEL_BUTTONS) {
+        const SpriteFrame* frames[] = {panelPicture(entry.upFrame), panelPicture(entry.downFrame)};
+        PushButton* button =
+            panel.addPushButton(entry.id, entry.rect, PANEL_BUTTON_LAYER, 2, frames, frames[0],
+                                interfacePalette(), keyValue(entry.keyName), entry.hint);
         if (button != nullptr)
             button->group = PANEL_BUTTON_GROUP;
     }
