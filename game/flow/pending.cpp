@@ -23,12 +23,9 @@ int32_t MissionScripts::countdown() {
 
 void updateMissionGroupOwners() {}
 
-// The interface is not built: it is never in plane mode and no modifier key is held.
+// The interface has no plane mode yet.
 bool InterfaceState::planeMode() {
     return false;
-}
-uint8_t InterfaceState::modifierKeys() {
-    return 0;
 }
 // Flying planes carry no plane ids yet: no plane is selected by id, and a received plane selection
 // names none of them, so every plane of the player loses the command-selected flag.

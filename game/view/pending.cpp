@@ -2,25 +2,10 @@
 #include "game/view/view.h"
 
 #include "engine/frame/module_frame.h"
-
-void InterfaceState::start() {}
-// The selection offers nothing until the interface state is built.
-void InterfaceState::update(bool) {}
-void InterfaceState::stop() {}
+#include "game/view/input_modes/input_mode.h"
 
 // No alert is shown until the interface is built.
 void alertUnderAttack(int32_t, int32_t, int32_t) {}
-
-// No interface state holds a unit yet.
-void InterfaceState::forgetUnit(const Unit*) {}
-// The interface keeps no occupant list yet: none is listed, and none waits to get out.
-OccupantInfo* InterfaceState::reserveOccupants(int32_t) {
-    return nullptr;
-}
-void InterfaceState::setOccupantCount(int32_t) {}
-bool InterfaceState::isOccupantPending(uint32_t) {
-    return false;
-}
 
 // The overview map is not built yet: nothing is there to put a dot on.
 void OverviewMap::plotDot(int32_t, int32_t, uint16_t) {}
@@ -41,39 +26,31 @@ void OverviewMap::unload() {}
 void openMessageLog() {}
 void closeMessageLog() {}
 void updateMessageLog(uint32_t) {}
-// No input mode exists: none is made current.
-InputMode* groundOrderMode() {
-    return nullptr;
-}
-bool setInputMode(InputMode*) {
+// The in-game menu is not built: its pages do not open. No spy plane flies yet, so none has an order.
+void openMenuPage(int32_t) {}
+void openSaveMenuPage() {}
+void openLoadMenuPage() {}
+bool AviaList::localSpyHasOrder() {
     return false;
 }
-// Without input modes the map's clicks and cursor are the map window's own, and no selection is made.
-int32_t inputModeMapLeftDown(int32_t, int32_t) {
+// No flying plane can be made yet: no sortie can take off, so the plane-group buttons are not offered.
+bool AviaList::canLaunchSorties() {
+    return false;
+}
+// Flying planes do not show their order queue yet: the minimap marks none.
+int32_t AviaList::queuedOrders(const Avia&, PlaneOrderMark*, int32_t) {
     return 0;
 }
-int32_t inputModeMapRightDown(int32_t, int32_t) {
-    return 0;
-}
-int32_t inputModeCursorAt(int32_t, int32_t, uint16_t, CursorAnswer*) {
-    return 0;
-}
-void InterfaceState::selectInRect(int32_t, int32_t, int32_t, int32_t, uint32_t) {}
-void inputModeTick() {}
-void inputModeOnControl(uint32_t, int32_t, int32_t, int32_t) {}
-// Without input modes, chat line, plane dots and game-mode marks the minimap gives no order, puts no
-// point into a chat line (none is open) and draws only the map, the view frame and the units.
-void inputModeMapPoint(int32_t, int32_t) {}
-void inputModeDrawOnMinimap() {}
+// Without chat line, plane dots and game-mode marks the minimap puts no point into a chat line (none
+// is open) and draws only the map, the view frame, the units and the input mode's marks.
 bool chatInputMapPoint(int32_t, int32_t) {
     return false;
 }
 void AviaList::plotOnPanelMap(int32_t, int32_t, int32_t) {}
 void gameModeDrawOnPanelMap(int32_t) {}
-// No game key is bound until the battle's named keys are built.
-void handleGameKey(uint32_t) {}
-void panelHintCallback(int32_t, uint32_t, int32_t, int32_t, char* buffer) {
-    buffer[0] = '\0';
+// No game key is bound until the battle's named keys are built: every key goes to the input mode.
+void handleGameKey(uint32_t key) {
+    (void)inputModeOnKey(InputEvent{SOURCE_UNICODE, key, 0, 0});
 }
 
 // Flying planes do not know their description yet: none is heard.

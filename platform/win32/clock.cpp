@@ -74,6 +74,10 @@ DWORD GetTickCount() {
     return timeGetTime();
 }
 
+UINT GetDoubleClickTime() {
+    return 500;
+}
+
 void win32SetDebugSink(Win32DebugSink sink) {
     g_debugSink.store(sink);
 }

@@ -130,6 +130,8 @@ BOOL ResetEvent(HANDLE handle);
 
 DWORD timeGetTime();
 DWORD GetTickCount();
+// The longest time in ms between the two clicks of a double click: a constant 500 ms here.
+UINT GetDoubleClickTime();
 
 // Test hooks of this binary's copy of the platform layer.
 using Win32Clock = DWORD (*)();

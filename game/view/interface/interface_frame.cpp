@@ -1,9 +1,10 @@
-// The interface's input pump, once a frame before the turn step: the selection summary, scrolling by
-// the screen edge and the arrow keys, the input mode's own tick, then every waiting input event in the
-// order it came. Control events go to the window that posted them, keys to the windows and then to
-// the game keys, and mouse events to the window of their region.
+// The interface's input pump, once a frame before the turn step: the modifier keys, the selection
+// summary, scrolling by the screen edge and the arrow keys, the input mode's own tick, then every
+// waiting input event in the order it came. Control events go to the window that posted them, keys
+// to the windows and then to the game keys, and mouse events to the window of their region.
 #include "engine/input/input.h"
 #include "game/flow/command_queue.h"
+#include "game/view/interface/interface_state.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window_ids.h"
 #include "game/view/view.h"
@@ -37,6 +38,7 @@ void pumpControlEvent(const InputEvent& event) {
 } // namespace
 
 void InterfaceState::frame() {
+    InterfaceState::setModifierKeys(InterfaceState::readModifierKeys());
     InterfaceState::update(false);
     Screen::scrollFromInput();
     inputModeTick();

@@ -64,8 +64,9 @@ TEST_F(ArmourActionsTest, CommandCodesFollowTheVehiclesStateMoraleAndLoad) {
             tank.morale = static_cast<int16_t>(tank.desc->moraleNoAttack);
         if (c.empty)
             tank.ammo1 = tank.ammo2 = 0;
-        if (c.passengers > 0)
+        if (c.passengers > 0) {
             ASSERT_TRUE(addPassengers(tank, c.passengers));
+        }
         EXPECT_EQ(offered(tank), c.codes);
     }
 }

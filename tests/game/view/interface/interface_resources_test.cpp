@@ -263,9 +263,11 @@ TEST_F(InterfaceResourcesTest, PlaneSoundsOfEveryNationHaveTheirOwnEntry) {
     EXPECT_FLOAT_EQ(nationSound(sounds.chatMessage, 3).volume, 0.3f);
     EXPECT_FLOAT_EQ(nationSound(sounds.chatMessage, 9).volume, 0.0f); // out of range: german's
     EXPECT_EQ(planeSound(sounds.planesSelected, 1, 5), nullptr);
-    for (int32_t entry = 0; entry < PLANE_SOUND_ENTRIES; ++entry)
-        if (entry != 7 && entry != 1)
+    for (int32_t entry = 0; entry < PLANE_SOUND_ENTRIES; ++entry) {
+        if (entry != 7 && entry != 1) {
             EXPECT_FLOAT_EQ(sounds.planesSelected[entry].volume, 0.0f) << entry;
+        }
+    }
 }
 
 TEST_F(InterfaceResourcesTest, DefaultWeightsAndTheForcedCheckSound) {
