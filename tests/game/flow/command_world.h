@@ -6,25 +6,15 @@
 #include "game/flow/command_pack.h"
 #include "game/flow/flow.h"
 
+#include "tests/game/flow/quiet_game.h"
 #include "tests/game/units/command_units.h"
 
 #include <string>
 #include <vector>
 
 // A game mode that records the end-game commands it is given.
-class RecordingGameMode : public CGame {
+class RecordingGameMode : public QuietGame {
   public:
-    bool load() override { return true; }
-    bool readMissionDesc() override { return true; }
-    bool afterWorldLoaded() override { return true; }
-    bool resetStats() override { return true; }
-    bool initState() override { return true; }
-    bool afterStart() override { return true; }
-    void frame() override {}
-    void shutdown() override {}
-    const char* sectionName() const override { return "test"; }
-    void creditUnitKill(const Unit&) override {}
-    void creditOccupantKill(const SoldierRecord&, const Unit&) override {}
     void endGameFor(uint32_t player, int32_t code) override { ended.push_back({player, code}); }
 
     struct Ended {

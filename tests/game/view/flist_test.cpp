@@ -15,6 +15,7 @@
 #include "game/world/desc/shot_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
+#include "tests/game/flow/quiet_game.h"
 #include "tests/game/view/recording_draw_table.h"
 
 #include <gtest/gtest.h>
@@ -108,20 +109,8 @@ class LaunchAtOnce : public ShotSteps {
 };
 
 // A game mode with one marker, queued in layers 4 and 5.
-class MarkerGame : public CGame {
+class MarkerGame : public QuietGame {
   public:
-    const char* sectionName() const override { return "test"; }
-    bool load() override { return true; }
-    bool readMissionDesc() override { return true; }
-    bool afterWorldLoaded() override { return true; }
-    bool resetStats() override { return true; }
-    bool initState() override { return true; }
-    bool afterStart() override { return true; }
-    void frame() override {}
-    void shutdown() override {}
-    void creditUnitKill(const Unit&) override {}
-    void creditOccupantKill(const SoldierRecord&, const Unit&) override {}
-    void endGameFor(uint32_t, int32_t) override {}
     void invalidateView() override {
         g_events.push_back("game marks");
         FListItem item{.flags = 0x30, .x = 7, .row = 40};

@@ -63,11 +63,7 @@ class DemoSoundReferencesTest : public DescTest {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
         remount();
         ASSERT_TRUE(loadMiscDesc());
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->loadList());
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->linkAll());
+        ASSERT_TRUE(readAndLinkDescriptionKinds());
         EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
         EXPECT_TRUE(errors(SOUND_ERROR_TAG).empty());
     }

@@ -22,11 +22,7 @@ class ArmourArtTest : public DescTest {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
         remount();
         ASSERT_TRUE(loadMiscDesc());
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->loadList());
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->linkAll());
+        ASSERT_TRUE(readAndLinkDescriptionKinds());
         ASSERT_TRUE(unitsKind().loadGraphicsAll());
         // The session reads every animation file's header, palette and timing at its start.
         ASSERT_TRUE(loadAnimations());

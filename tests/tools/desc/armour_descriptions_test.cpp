@@ -28,11 +28,7 @@ class ArmourDescriptionsTest : public DescTest {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
         remount();
         ASSERT_TRUE(loadMiscDesc());
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->loadList());
-        for (DescKind* kind : kinds)
-            ASSERT_TRUE(kind->linkAll());
+        ASSERT_TRUE(readAndLinkDescriptionKinds());
         ASSERT_TRUE(unitsKind().loadGraphicsAll());
         EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
     }

@@ -13,6 +13,7 @@
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 #include "platform/win32/win32.h"
+#include "tests/game/flow/quiet_game.h"
 #include "tests/game/view/screen_test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,8 @@ constexpr int32_t ORIGIN_X = 512;
 constexpr int32_t ORIGIN_Y = 20;
 
 // A game mode that records the panel's flag commands.
-class RecordingGame final : public CGame {
+class RecordingGame final : public QuietGame {
   public:
-    const char* sectionName() const override { return "test"; }
-    bool load() override { return true; }
-    bool readMissionDesc() override { return true; }
-    bool afterWorldLoaded() override { return true; }
-    bool resetStats() override { return true; }
-    bool initState() override { return true; }
-    bool afterStart() override { return true; }
-    void frame() override {}
-    void shutdown() override {}
-    void creditUnitKill(const Unit&) override {}
-    void creditOccupantKill(const SoldierRecord&, const Unit&) override {}
-    void endGameFor(uint32_t, int32_t) override {}
     void panelFlagCommand(int32_t kind, int32_t x, int32_t y) override {
         flagCommands.push_back({kind, x, y});
     }

@@ -665,11 +665,7 @@ TEST_F(AviaDescTest, TheBasicSetHasOneLoadingTypeOfEachClass) {
     ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
     remount();
     ASSERT_TRUE(loadMiscDesc());
-    DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-    for (DescKind* kind : kinds)
-        ASSERT_TRUE(kind->loadList()) << kind->name;
-    for (DescKind* kind : kinds)
-        ASSERT_TRUE(kind->linkAll()) << kind->name;
+    ASSERT_TRUE(readAndLinkDescriptionKinds());
     ASSERT_TRUE(aviaKind().loadGraphicsAll());
 
     std::set<int32_t> types;

@@ -63,3 +63,14 @@ Tokenizer statement(const std::string& line) {
     words.split(line.c_str());
     return words;
 }
+
+bool readAndLinkDescriptionKinds() {
+    DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
+    for (DescKind* kind : kinds)
+        if (!kind->loadList())
+            return false;
+    for (DescKind* kind : kinds)
+        if (!kind->linkAll())
+            return false;
+    return true;
+}

@@ -27,5 +27,9 @@ class DescTest : public FileTest {
     DescWriter writer_;
 };
 
+// The session's description steps after the misc tables: every kind's list read, then every kind
+// linked, in the session's order; false at the first step that fails.
+bool readAndLinkDescriptionKinds();
+
 // Splits a statement the way the description reader delivers it.
 Tokenizer statement(const std::string& line);

@@ -36,14 +36,7 @@ class GunVehicleTest : public DescTest {
     static bool loadAndLink() {
         if (!loadMiscDesc())
             return false;
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            if (!kind->loadList())
-                return false;
-        for (DescKind* kind : kinds)
-            if (!kind->linkAll())
-                return false;
-        return true;
+        return readAndLinkDescriptionKinds();
     }
     // Up to the units' information files.
     static bool loadSet() { return loadAndLink() && unitsKind().loadGraphicsAll(); }

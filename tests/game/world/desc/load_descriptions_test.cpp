@@ -43,14 +43,7 @@ class LoadDescriptionsTest : public DescTest {
     int loadDescriptionStep() {
         if (!loadMiscDesc())
             return 0;
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            if (!kind->loadList())
-                return 0;
-        for (DescKind* kind : kinds)
-            if (!kind->linkAll())
-                return 0;
-        return 1;
+        return readAndLinkDescriptionKinds() ? 1 : 0;
     }
 };
 

@@ -592,11 +592,7 @@ TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     ASSERT_TRUE(writer_.writeList("units", list));
     remount();
     ASSERT_TRUE(loadMiscDesc());
-    DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-    for (DescKind* kind : kinds)
-        ASSERT_TRUE(kind->loadList()) << kind->name;
-    for (DescKind* kind : kinds)
-        ASSERT_TRUE(kind->linkAll()) << kind->name;
+    ASSERT_TRUE(readAndLinkDescriptionKinds());
     for (Desc* desc = unitsKind().head; desc != nullptr; desc = desc->next)
         ASSERT_TRUE(desc->loadInfo()) << desc->name;
 
