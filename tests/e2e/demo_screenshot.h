@@ -25,11 +25,12 @@ class DemoScreenshotTest : public ::testing::Test {
         ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
     }
 
-    // A run of the demo with an optional input script; the screenshot read back.
-    RgbImage shoot(const std::string& name, const std::string& script = "") {
+    // A run of the demo with an optional input script; the screenshot after the last frame read back.
+    RgbImage shoot(const std::string& name, const std::string& script = "",
+                   int32_t frames = DEMO_SHOT_FRAMES) {
         std::vector<std::string> args = {
-            "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH),  "--frame-ms",
-            "40",         "--frames",     std::to_string(DEMO_SHOT_FRAMES), "--data",
+            "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH), "--frame-ms",
+            "40",         "--frames",     std::to_string(frames),          "--data",
             game_.path(), "--screenshot", scratch_.file(name + ".png")};
         if (!script.empty()) {
             std::ofstream(scratch_.file(name + ".txt")) << script;

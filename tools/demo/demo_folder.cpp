@@ -41,6 +41,9 @@ constexpr int32_t BRIDGE_LENGTH = 4;
 // Terrain tiles: two kinds of grass that alternate, and water.
 constexpr uint32_t TILE_WATER = 2;
 constexpr uint32_t GROUND_WATER = 1; // the ground type "water" of the basic set
+// The path search's obstacle code of deep water in all four quarters: only units that may walk on
+// water enter it; the bridge's deck replaces it where the bridge stands.
+constexpr uint16_t OBSTACLE_DEEP_WATER = 0x00F0;
 constexpr uint32_t WEATHER_RAIN = 2;
 constexpr uint8_t COLOUR_GRASS = 1;
 constexpr uint8_t COLOUR_DARK_GRASS = 2;
@@ -92,8 +95,8 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 }
 
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
-// waves across the middle, a few trees, a small minefield on each bank, the north bank as zone 1 and
-// the south bank as zone 2, and an airfield in the north-west.
+// waves across the middle that only the bridge crosses, a few trees, a small minefield on each
+// bank, the north bank as zone 1 and the south bank as zone 2, and an airfield in the north-west.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -108,9 +111,10 @@ MapFiles demoMap() {
             map.miniMap[static_cast<size_t>(y) * map.width + x] = river ? MINIMAP_WATER : MINIMAP_GRASS;
             map.rhombs[cell] = (31u << 16) | (river ? TILE_WATER : static_cast<uint32_t>((x + y) % 2));
             map.flags2[cell] = 1; // landing ground everywhere
-            if (river)
+            if (river) {
                 map.flags[cell] = GROUND_WATER << 8 | 1u << 15; // water ground under a water surface
-            else
+                map.obstacles[cell] = OBSTACLE_DEEP_WATER;
+            } else
                 map.zones[cell] = y < RIVER_FIRST_ROW ? 1 : 2;
         }
     }

@@ -5,7 +5,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never a folder name: "zqdemo --help" must not write a folder called "--help".
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: zqdemo FOLDER\n");
         return 2;
     }

@@ -1,0 +1,195 @@
+// zqhost plays the demo headless with a scripted player: a minimap click brings the own armoured
+// platoon into view, a box drag selects it, a second minimap click shows the south bank, a right click
+// beyond the bridge moves the platoon over it, and a right click on the enemy's tank once it shows
+// attacks it. The last picture shows the own vehicles south of the river and the enemy's tank as a
+// wreck, and a second run gives the same picture.
+#include "tests/e2e/demo_screenshot.h"
+#include "tools/sprite/interface_art.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
+constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
+constexpr int32_t CELL = 32;
+// The demo minimap shows a cell a pixel, and a click centres the view on the clicked point.
+constexpr int32_t MINIMAP_DROP = 2;
+// The river's last row and the bridge's last row; south of them lies the enemy's bank.
+constexpr int32_t BRIDGE_LAST_ROW = 33;
+// When the own platoon has crossed and the enemy's tank has come into sight (the run is repeatable,
+// so this frame is too), and when the fight is over.
+constexpr int32_t ATTACK_FRAME = 690;
+constexpr int32_t LAST_FRAME = 1000;
+// A vehicle's pictures lie within this box around its ground point.
+constexpr int32_t VEHICLE_HALF_WIDTH = 34;
+constexpr int32_t VEHICLE_ABOVE = 32;
+constexpr int32_t VEHICLE_BELOW = 24;
+constexpr int32_t VEHICLE_MIN_PIXELS = 20;
+// The pixels a wreck leaves at least (hull, turret and the burnt ground beside it).
+constexpr int32_t WRECK_MIN_PIXELS = 150;
+
+struct Point {
+    int32_t x, y;
+};
+using Camera = Point;
+
+struct Channels {
+    int32_t r, g, b;
+};
+
+Channels channels(uint32_t rgb) {
+    return {static_cast<int32_t>((rgb >> 16) & 0xFF), static_cast<int32_t>((rgb >> 8) & 0xFF),
+            static_cast<int32_t>(rgb & 0xFF)};
+}
+
+// The living armour's turquoise.
+bool isVehicleColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
+}
+// A wreck's burnt greys and browns, in sight or under the fog: dark, red at least as strong as blue,
+// and green not above the others as on grass and in shadows.
+bool isWreckColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r + c.g + c.b < 240 && c.r >= c.b && c.g <= c.r + 8 && c.r + c.g + c.b > 24;
+}
+
+Point toScreen(int32_t px, int32_t py, Camera camera) {
+    return {px - py - camera.x, (px + py) / 2 - camera.y};
+}
+
+// The map row under a screen pixel.
+int32_t rowAt(int32_t x, int32_t y, Camera camera) {
+    const int32_t across = x + camera.x;     // px - py
+    const int32_t down = 2 * (y + camera.y); // px + py
+    return (down - across) / 2 / CELL;
+}
+
+template <typename Test> int32_t countAround(const RgbImage& image, Point p, Test test) {
+    int32_t count = 0;
+    for (int32_t y = p.y - VEHICLE_ABOVE; y <= p.y + VEHICLE_BELOW; ++y)
+        for (int32_t x = p.x - VEHICLE_HALF_WIDTH; x <= p.x + VEHICLE_HALF_WIDTH; ++x)
+            if (x >= 0 && y >= 0 && x < VIEW_WIDTH && y < VIEW_HEIGHT &&
+                test(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++count;
+    return count;
+}
+
+std::string event(int32_t frame, const std::string& what, Point p) {
+    return std::to_string(frame) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+}
+
+// A click of a button at a point: the pointer moves there, the button goes down, and up a frame later.
+std::string click(int32_t frame, const std::string& button, Point p) {
+    return event(frame, "motion", p) + event(frame, "press " + button, p) +
+           event(frame + 1, "release " + button, p);
+}
+
+class Orders : public DemoScreenshotTest {
+  protected:
+    void SetUp() override {
+        DemoScreenshotTest::SetUp();
+        const MapFiles map = demoMissionMap();
+        const PanelRect area = panelLayout()[PANEL_RECT_MINIMAP];
+        minimapOrigin_ = {area.left + (area.right - area.left) / 2,
+                          VIEW_HEIGHT - PANEL_HEIGHT + (PANEL_HEIGHT - (map.width + map.height) / 2) / 2 +
+                              MINIMAP_DROP};
+        for (const MissionUnitEntry& unit : demoMissionUnits().units) {
+            const bool armouredPlatoon = unit.squad == unit.owner + 3;
+            if (unit.owner == 0 && armouredPlatoon)
+                platoon_.push_back({unit.x, unit.y});
+            if (unit.owner == 1 && armouredPlatoon && unit.name == "tank")
+                enemyTank_ = {unit.x, unit.y};
+        }
+    }
+
+    // The minimap point whose click puts the view's top-left corner at a camera position.
+    Point minimapPointFor(Camera camera) const {
+        return {minimapOrigin_.x + (camera.x + VIEW_WIDTH / 2) / CELL,
+                minimapOrigin_.y + (camera.y + VIEW_HEIGHT / 2) / CELL};
+    }
+
+    // The player's script up to the attack: the view to the platoon, a box around it, the view to the
+    // south bank, a move order beyond the bridge, and a right click on the enemy's tank.
+    std::string script() const {
+        // The box around the platoon, with room to spare on every side.
+        Point low{VIEW_WIDTH, VIEW_HEIGHT};
+        Point high{0, 0};
+        for (const Point& unit : platoon_) {
+            const Point p = toScreen(unit.x, unit.y, PLATOON_VIEW);
+            low = {std::min(low.x, p.x - 60), std::min(low.y, p.y - 50)};
+            high = {std::max(high.x, p.x + 60), std::max(high.y, p.y + 40)};
+        }
+        const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
+        return click(5, "left", minimapPointFor(PLATOON_VIEW)) + event(8, "motion", low) +
+               event(9, "press left", low) + event(10, "motion", middle) + event(11, "motion", high) +
+               event(12, "release left", high) + click(14, "left", minimapPointFor(BATTLE_VIEW)) +
+               click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW)) +
+               click(ATTACK_FRAME, "right", enemyTankAim()) + event(ATTACK_FRAME + 2, "motion", {900, 200});
+    }
+
+    Point enemyTankAt() const { return toScreen(enemyTank_.x, enemyTank_.y, BATTLE_VIEW); }
+    // The click lands on the tank's hull, a little above its ground point.
+    Point enemyTankAim() const {
+        const Point p = enemyTankAt();
+        return {p.x, p.y - 10};
+    }
+
+    // The own armoured platoon stands in this view; the second shows the bridge's south end and the
+    // enemy's armoured platoon.
+    static constexpr Camera PLATOON_VIEW{352, 800};
+    static constexpr Camera BATTLE_VIEW{-352, 992};
+    // A map point south of the bridge, short of the enemy's row.
+    static constexpr Point BEYOND_BRIDGE{46 * CELL, 39 * CELL};
+
+    Point minimapOrigin_{};
+    std::vector<Point> platoon_;
+    Point enemyTank_{};
+};
+} // namespace
+
+TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
+    ASSERT_EQ(platoon_.size(), 5u);
+    const std::string moves = script();
+
+    // When the attack is ordered the enemy's tank is in sight and alive.
+    const RgbImage atAttack = shoot("attack", moves, ATTACK_FRAME);
+    EXPECT_GE(countAround(atAttack, enemyTankAt(), isVehicleColour), VEHICLE_MIN_PIXELS);
+
+    const RgbImage last = shoot("last", moves, LAST_FRAME);
+    // The enemy's tank is a wreck where it stood: burnt colours and no living turquoise.
+    EXPECT_EQ(countAround(last, enemyTankAt(), isVehicleColour), 0);
+    EXPECT_GE(countAround(last, enemyTankAt(), isWreckColour), WRECK_MIN_PIXELS);
+    // Own vehicles stand beyond the bridge: living turquoise south of the river, more than one
+    // vehicle's worth of it.
+    int32_t south = 0;
+    int32_t north = 0;
+    for (int32_t y = 0; y < VIEW_HEIGHT - PANEL_HEIGHT; ++y)
+        for (int32_t x = 0; x < VIEW_WIDTH; ++x)
+            if (isVehicleColour(last.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++(rowAt(x, y, BATTLE_VIEW) > BRIDGE_LAST_ROW ? south : north);
+    const int32_t vehiclePixels = countAround(atAttack, enemyTankAt(), isVehicleColour);
+    EXPECT_GT(south, 2 * vehiclePixels) << "north of the river: " << north;
+
+    // The same script plays the same battle.
+    const RgbImage again = shoot("again", moves, LAST_FRAME);
+    EXPECT_TRUE(last.rgb == again.rgb);
+}
+
+// Without the box the right clicks order nothing: the platoon stays north of the river, out of view.
+TEST_F(Orders, WithoutASelectionTheRightClicksOrderNothing) {
+    const std::string moves = click(14, "left", minimapPointFor(BATTLE_VIEW)) +
+                              click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
+    const RgbImage last = shoot("idle", moves, ATTACK_FRAME);
+    int32_t south = 0;
+    for (int32_t y = 0; y < VIEW_HEIGHT - PANEL_HEIGHT; ++y)
+        for (int32_t x = 0; x < VIEW_WIDTH; ++x)
+            if (isVehicleColour(last.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) &&
+                rowAt(x, y, BATTLE_VIEW) > BRIDGE_LAST_ROW)
+                ++south;
+    EXPECT_EQ(south, 0);
+}
