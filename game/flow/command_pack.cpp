@@ -306,7 +306,7 @@ void setPause(uint32_t player, uint32_t state) {
     const uint32_t text = on ? TEXT_PAUSED : TEXT_RESUMED;
     if (gameTexts == nullptr || text >= gameTextCount || gameTexts[text] == nullptr)
         return;
-    messageLog.givingPlayer = player;
+    messageLog.values[1] = player;
     messageLog.addf(-1, -1, "%s", gameTexts[text]);
 }
 

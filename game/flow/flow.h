@@ -270,14 +270,15 @@ void showConfirmExit(uint32_t textId);
 void showCountdown(int32_t index, int32_t ticks, uint32_t textId);
 
 // The game's message log: lines of text shown to the player, each placed at a map cell or nowhere.
+constexpr int MESSAGE_VALUE_COUNT = 10;
 struct MessageLog {
     // Adds a formatted message placed at map cell (x, y); (-1, -1) places it nowhere.
     void addf(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
-    // The players that the messages' player placeholders show: the giving and the receiving player of
-    // units handed over.
-    uint32_t givingPlayer = 0;
-    uint32_t receivingPlayer = 0;
+    // The values of the message being posted, "v0".."v9" in its markup; posting copies them into the
+    // message. Value 1 and value 2 name players: the giving and the receiving player of units handed
+    // over, the player who paused.
+    uint32_t values[MESSAGE_VALUE_COUNT] = {};
 };
 extern MessageLog messageLog;
 

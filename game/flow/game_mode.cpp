@@ -57,7 +57,7 @@ void postGameText(uint32_t textId, uint32_t player, const char* argumentFormat, 
         std::vsnprintf(arguments, sizeof arguments, argumentFormat, list);
         va_end(list);
     }
-    messageLog.givingPlayer = player;
+    messageLog.values[1] = player;
     messageLog.addf(-1, -1, "%s%s", gameTexts[textId], arguments);
 }
 

@@ -496,8 +496,8 @@ void UnitGroup::cmdGiveUnits(uint32_t owner, Unit* receiver, uint32_t commandFla
     const int32_t centreX = sumX / count;
     const int32_t centreY = sumY / count;
     const uint32_t receivingOwner = receiver->owner;
-    messageLog.givingPlayer = owner;
-    messageLog.receivingPlayer = receivingOwner;
+    messageLog.values[1] = owner;
+    messageLog.values[2] = receivingOwner;
     if (owner == Net::localPlayer)
         addGameText(TEXT_UNITS_GIVEN, centreX, centreY);
     if (receivingOwner == Net::localPlayer)

@@ -3,6 +3,7 @@
 
 #include "engine/frame/module_frame.h"
 #include "game/view/input_modes/input_mode.h"
+#include "game/view/message_box/message_box.h"
 
 // No alert is shown until the interface is built.
 void alertUnderAttack(int32_t, int32_t, int32_t) {}
@@ -23,6 +24,22 @@ void TooltipWindow::close() {}
 void TooltipWindow::update(const HintAnswer&) {}
 void OverviewMap::load() {}
 void OverviewMap::unload() {}
+void OverviewMap::show() {}
+void OverviewMap::hide() {}
+// No chat line can be typed yet: none opens.
+void ChatInput::open(int32_t) {}
+bool ChatInput::isOpen() {
+    return false;
+}
+// The in-game menu is not built: no page is ever open.
+bool isMenuOpen() {
+    return false;
+}
+// No message box can be shown yet: none opens, and there is none to close.
+bool openMessageBox(const char*, uint32_t, const char*, uint32_t, uint32_t, bool) {
+    return false;
+}
+void closeMessageBoxes(uint32_t) {}
 void openMessageLog() {}
 void closeMessageLog() {}
 void updateMessageLog(uint32_t) {}

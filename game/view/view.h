@@ -176,7 +176,18 @@ void close();
 namespace OverviewMap {
 void load();
 void unload();
+// The overview key: shows the window while the key is held, hides it on release.
+void show();
+void hide();
 } // namespace OverviewMap
+// The chat line: opens the one-line input (to all players when `toAll`, else by the modifiers), and
+// whether one is open.
+namespace ChatInput {
+void open(int32_t toAll);
+bool isOpen();
+} // namespace ChatInput
+// Set while an in-game menu page is open: the chat and overview keys do nothing then.
+bool isMenuOpen();
 // The message lines of the battle screen.
 void openMessageLog();
 void closeMessageLog();

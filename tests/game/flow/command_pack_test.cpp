@@ -320,11 +320,11 @@ TEST_F(CommandPackTest, PauseChangesOnlyForAHumanPlayerAndAChangedState) {
     EXPECT_EQ(session.pauseFlags, PAUSE_MENU);
     execute(OWNER_ALLY, PackWriter().u16(COMMAND_PAUSE).u8(1).bytes());
     EXPECT_EQ(session.pauseFlags, PAUSE_MENU | PAUSE_COMMAND);
-    EXPECT_EQ(messageLog.givingPlayer, OWNER_ALLY);
-    messageLog.givingPlayer = 0;
+    EXPECT_EQ(messageLog.values[1], OWNER_ALLY);
+    messageLog.values[1] = 0;
     execute(OWNER_LOCAL, PackWriter().u16(COMMAND_PAUSE).u8(1).bytes()); // already paused: no message
     EXPECT_EQ(session.pauseFlags, PAUSE_MENU | PAUSE_COMMAND);
-    EXPECT_EQ(messageLog.givingPlayer, 0u);
+    EXPECT_EQ(messageLog.values[1], 0u);
     execute(OWNER_LOCAL, PackWriter().u16(COMMAND_PAUSE).u8(0).bytes());
     EXPECT_EQ(session.pauseFlags, PAUSE_MENU);
     session.pauseFlags = 0;

@@ -146,8 +146,8 @@ void CommandTest::reset() {
     g_airfields = Airfields{};
     syncRandom = START_SEED;
     Net::localPlayer = OWNER_LOCAL;
-    messageLog.givingPlayer = 0;
-    messageLog.receivingPlayer = 0;
+    messageLog.values[1] = 0;
+    messageLog.values[2] = 0;
     setUpPlayer(OWNER_LOCAL, 0);
     setUpPlayer(OWNER_ALLY, 0);
     setUpPlayer(OWNER_ENEMY, 1);

@@ -183,18 +183,18 @@ TEST_F(GroupCommandsTest, CommandsReachTheRightUnitsWithTheRightOrders) {
              EXPECT_EQ(a.owner, OWNER_ALLY);
              EXPECT_EQ(b.owner, OWNER_ALLY);
              EXPECT_EQ(kept.owner, OWNER_LOCAL);
-             EXPECT_EQ(messageLog.givingPlayer, OWNER_LOCAL);
-             EXPECT_EQ(messageLog.receivingPlayer, OWNER_ALLY);
+             EXPECT_EQ(messageLog.values[1], OWNER_LOCAL);
+             EXPECT_EQ(messageLog.values[2], OWNER_ALLY);
          }},
         {"0x801C to one's own unit does nothing",
          [](GroupCommandsTest& t) {
              CommandUnit& receiver = t.tank(OWNER_LOCAL, 6, 6, false);
              CommandUnit& a = t.soldier(OWNER_LOCAL, 2, 2);
-             messageLog.givingPlayer = messageLog.receivingPlayer = 9;
+             messageLog.values[1] = messageLog.values[2] = 9;
              run(OWNER_LOCAL, {.code = 0x801C, .targetId = receiver.id});
              EXPECT_EQ(a.owner, OWNER_LOCAL);
-             EXPECT_EQ(messageLog.givingPlayer, 9u);
-             EXPECT_EQ(messageLog.receivingPlayer, 9u);
+             EXPECT_EQ(messageLog.values[1], 9u);
+             EXPECT_EQ(messageLog.values[2], 9u);
          }},
         {"0x801C never gives away another player's units",
          [](GroupCommandsTest& t) {
@@ -401,12 +401,12 @@ TEST_F(GroupCommandsTest, CommandsReachTheRightUnitsWithTheRightOrders) {
          [](GroupCommandsTest& t) {
              CommandUnit& a = t.soldier(OWNER_LOCAL, 2, 2);
              a.can[4] = ACTION_POSSIBLE;
-             messageLog.givingPlayer = messageLog.receivingPlayer = 9;
+             messageLog.values[1] = messageLog.values[2] = 9;
              run(OWNER_LOCAL, {.code = 0x801C, .targetId = 13313});
              run(OWNER_LOCAL, {.code = 0x800E, .targetId = 13313});
              run(OWNER_LOCAL, {.code = 0xC02D, .targetId = 0xFFFF});
              EXPECT_EQ(a.owner, OWNER_LOCAL);
-             EXPECT_EQ(messageLog.givingPlayer, 9u);
+             EXPECT_EQ(messageLog.values[1], 9u);
              // The unit was asked about no target, not about some unit.
              for (const AskedAction& asked : a.asked)
                  EXPECT_EQ(asked.target, nullptr);
