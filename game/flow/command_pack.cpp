@@ -6,7 +6,6 @@
 #include "engine/bytes/byte_writer.h"
 #include "engine/heap/tagged_heap.h"
 #include "engine/random/random.h"
-#include "engine/text/text.h"
 #include "game/flow/flow.h"
 #include "game/session/session.h"
 #include "game/units/unit_group.h"
@@ -17,10 +16,6 @@
 uint8_t receivedSelection[PACK_PLAYER_COUNT][SELECTION_MASK_BYTES] = {};
 
 namespace {
-// Game texts of the pause command.
-constexpr uint32_t TEXT_PAUSED = 62;
-constexpr uint32_t TEXT_RESUMED = 63;
-
 bool isPlaneOrder(uint16_t code) {
     return (code & PLANE_ORDER_MASK) == PLANE_ORDER_CODES;
 }
@@ -294,20 +289,6 @@ void executeCommandPack(uint32_t player, const uint8_t* bytes, uint32_t length) 
 
 void resetReceivedSelections() {
     std::memset(receivedSelection, 0, sizeof receivedSelection);
-}
-
-void setPause(uint32_t player, uint32_t state) {
-    if (player >= static_cast<uint32_t>(PLAYER_COUNT) || players[player].kind != PLAYER_HUMAN)
-        return;
-    const bool on = state != 0;
-    if (on == ((session.pauseFlags & PAUSE_COMMAND) != 0))
-        return;
-    session.pauseFlags = on ? session.pauseFlags | PAUSE_COMMAND : session.pauseFlags & ~PAUSE_COMMAND;
-    const uint32_t text = on ? TEXT_PAUSED : TEXT_RESUMED;
-    if (gameTexts == nullptr || text >= gameTextCount || gameTexts[text] == nullptr)
-        return;
-    messageLog.values[1] = player;
-    messageLog.addf(-1, -1, "%s", gameTexts[text]);
 }
 
 int CommandQueue::pushPauseToggle() {

@@ -3,6 +3,8 @@
 #include "game/flow/net.h"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 
 class Avia;
 class AviaDesc;
@@ -270,15 +272,55 @@ void showConfirmExit(uint32_t textId);
 void showCountdown(int32_t index, int32_t ticks, uint32_t textId);
 
 // The game's message log: lines of text shown to the player, each placed at a map cell or nowhere.
+// Posting queues a message; the interface shows the queue one line at a time (game/view/messages/).
 constexpr int MESSAGE_VALUE_COUNT = 10;
+constexpr uint32_t MESSAGE_FORMAT_BYTES = 4096;  // a formatted message is cut to 4095 bytes
+constexpr char MESSAGE_TEXT_VALUE_MARK = '\x01'; // "\x01 vD": the text of value D, put in at posting
+// Host strings naming the log's settings, and their defaults.
+constexpr uint32_t STR_SETTING_MESSAGE_TIME = 82;      // ms a line stays fully visible
+constexpr uint32_t STR_SETTING_MESSAGE_INTERVAL = 163; // frames between two new lines
+constexpr int32_t MESSAGE_TIME_DEFAULT = 10000;
+constexpr int32_t MESSAGE_INTERVAL_DEFAULT = 10;
+constexpr int32_t MESSAGE_CAPACITY = 20;
+
+// A message waiting to be shown: its text, its map cell (-1, -1: none) and the values it was posted
+// with.
+struct MessageRecord {
+    std::string text;
+    int32_t x = -1;
+    int32_t y = -1;
+    uint32_t values[MESSAGE_VALUE_COUNT] = {};
+};
+
 struct MessageLog {
     // Adds a formatted message placed at map cell (x, y); (-1, -1) places it nowhere.
     void addf(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // Queues a text as it stands (after the text-value substitution) with the current values.
+    void add(int32_t x, int32_t y, const char* text);
+
+    // The interface's side: opened with the battle interface (capacity, display time and interval
+    // from the settings), one step a frame (shows at most one new line), and closed with it (every
+    // message line leaves the screen). The queue outlives the interface.
+    void open();
+    void update();
+    void close();
+
+    // A value that stands for a copy of the text, for "\x01 vD" and the byte-1 markup command; texts
+    // are kept for the last MESSAGE_TEXT_VALUES calls. Its top bit is set: no small number is a text.
+    static uint32_t textValue(const char* text);
+    // The text a value stands for; null for any other value and for a text that is no longer kept.
+    static const char* textOfValue(uint32_t value);
+    static constexpr uint32_t MESSAGE_TEXT_VALUES = 64;
 
     // The values of the message being posted, "v0".."v9" in its markup; posting copies them into the
     // message. Value 1 and value 2 name players: the giving and the receiving player of units handed
     // over, the player who paused.
     uint32_t values[MESSAGE_VALUE_COUNT] = {};
+    int32_t capacity = 0;
+    int32_t displayTime = MESSAGE_TIME_DEFAULT;  // ms
+    int32_t interval = MESSAGE_INTERVAL_DEFAULT; // frames
+    int32_t countdown = 0;                       // frames until the next line may be shown
+    std::deque<MessageRecord> queue;
 };
 extern MessageLog messageLog;
 
@@ -301,6 +343,8 @@ bool clockStandsStill();
 // The pack of a peer for the turn being executed: recorded, read from the file in play-back, or
 // passed through; false when nothing is to be executed for the peer.
 [[nodiscard]] bool turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length);
+// Saves the replay recorded so far under a savegame's name; false when nothing was saved.
+bool saveCopy(const char* name);
 } // namespace Replay
 
 // The pause command of a player: a human player still in the game pauses (state non-zero) or resumes

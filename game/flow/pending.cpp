@@ -83,9 +83,6 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
 
-// The message log is not built yet: a message is shown nowhere.
-MessageLog messageLog;
-void MessageLog::addf(int32_t, int32_t, const char*, ...) {}
 // No replay is recorded or played back yet: a replay mode asked for by the setup is ignored and
 // every awaited pack is executed as it arrived.
 uint32_t Replay::mode() {
@@ -108,10 +105,13 @@ bool Replay::clockStandsStill() {
 bool Replay::turnPack(uint32_t, const uint8_t*&, uint32_t&) {
     return true;
 }
+// Nothing is recorded, so no replay is saved beside a savegame.
+bool Replay::saveCopy(const char*) {
+    return false;
+}
 
-// The interface has no chat window and no wait-for-players dialog yet: a chat line is shown nowhere,
-// and nobody votes to drop a silent peer, so a turn waits for it.
-void onChatMessage(uint32_t, uint16_t, uint16_t, const char*) {}
+// The interface has no wait-for-players dialog yet: nobody votes to drop a silent peer, so a turn
+// waits for it.
 void DropDialog::show() {}
 void DropDialog::hide() {}
 uint32_t DropDialog::voteMask() {
@@ -143,6 +143,5 @@ void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
 int32_t planeScoreValue(const Avia&) {
     return 0;
 }
-// The interface has no end-of-game box and no countdown overlay yet: nothing is shown.
-void showConfirmExit(uint32_t) {}
+// The interface has no countdown overlay yet: nothing is shown.
 void showCountdown(int32_t, int32_t, uint32_t) {}

@@ -4,49 +4,14 @@
 #include "engine/frame/module_frame.h"
 #include "game/view/input_modes/input_mode.h"
 #include "game/view/message_box/message_box.h"
+#include "game/view/overview_map/overview_map.h"
 
-// No alert is shown until the interface is built.
-void alertUnderAttack(int32_t, int32_t, int32_t) {}
+// The sound device has no stereo panning switch yet: the setting is written, the sound unchanged.
+#include "game/view/menu/menu_settings.h"
 
-// The overview map is not built yet: nothing is there to put a dot on.
-void OverviewMap::plotDot(int32_t, int32_t, uint16_t) {}
-// No description control or menu window exists until the interface is built: a phrase's window
-// shows nothing.
-void setMissionDescriptionText(const char*) {}
-MenuWindow* newMenuWindow() {
-    return nullptr;
-}
-void loadMenuPage(MenuWindow*, int32_t) {}
+void setSoundStereoPanning(bool) {}
 
-// The battle's windows and message lines are not built: opening shows nothing, and no hint is shown.
-void TooltipWindow::open() {}
-void TooltipWindow::close() {}
-void TooltipWindow::update(const HintAnswer&) {}
-void OverviewMap::load() {}
-void OverviewMap::unload() {}
-void OverviewMap::show() {}
-void OverviewMap::hide() {}
-// No chat line can be typed yet: none opens.
-void ChatInput::open(int32_t) {}
-bool ChatInput::isOpen() {
-    return false;
-}
-// The in-game menu is not built: no page is ever open.
-bool isMenuOpen() {
-    return false;
-}
-// No message box can be shown yet: none opens, and there is none to close.
-bool openMessageBox(const char*, uint32_t, const char*, uint32_t, uint32_t, bool) {
-    return false;
-}
-void closeMessageBoxes(uint32_t) {}
-void openMessageLog() {}
-void closeMessageLog() {}
-void updateMessageLog(uint32_t) {}
-// The in-game menu is not built: its pages do not open. No spy plane flies yet, so none has an order.
-void openMenuPage(int32_t) {}
-void openSaveMenuPage() {}
-void openLoadMenuPage() {}
+// No spy plane flies yet, so none has an order.
 bool AviaList::localSpyHasOrder() {
     return false;
 }
@@ -58,17 +23,13 @@ bool AviaList::canLaunchSorties() {
 int32_t AviaList::queuedOrders(const Avia&, PlaneOrderMark*, int32_t) {
     return 0;
 }
-// Without chat line, plane dots and game-mode marks the minimap puts no point into a chat line (none
-// is open) and draws only the map, the view frame, the units and the input mode's marks.
-bool chatInputMapPoint(int32_t, int32_t) {
-    return false;
-}
+// Without plane dots and game-mode marks the minimap draws only the map, the view frame, the units,
+// the input mode's marks and the chat line's point.
 void AviaList::plotOnPanelMap(int32_t, int32_t, int32_t) {}
 void gameModeDrawOnPanelMap(int32_t) {}
-// No game key is bound until the battle's named keys are built: every key goes to the input mode.
-void handleGameKey(uint32_t key) {
-    (void)inputModeOnKey(InputEvent{SOURCE_UNICODE, key, 0, 0});
-}
+// Likewise the overview map shows no plane crosses and no game-mode marks.
+void AviaList::plotOnMinimap(int32_t, int32_t, int32_t) {}
+void gameModeDrawOnMinimap(int32_t, int32_t, float) {}
 
 // Flying planes do not know their description yet: none is heard.
 #include "game/view/sound/sound_system.h"

@@ -112,6 +112,9 @@ void invalidate();
 namespace OverviewMap {
 // A dot of 2 x 2 pixels from (x, y) on the overview map's picture, in a display colour.
 void plotDot(int32_t x, int32_t y, uint16_t colour);
+// A row or column of overview pixels from (x, y), `length` long; pixels outside the clip are not written.
+void hLine(int32_t x, int32_t y, int32_t length, uint16_t colour);
+void vLine(int32_t x, int32_t y, int32_t length, uint16_t colour);
 } // namespace OverviewMap
 
 // The mission description control shows a copy of the text.
@@ -139,8 +142,8 @@ void freeInterfaceResources();
 [[nodiscard]] bool loadWoofers();      // ambient sound sources; true
 void freeWoofers();
 
-// Shows the local player's under-attack alert for an event of 128 or more at a cell (the interface
-// limits how often).
+// A speech event of the local player's unit at a cell: event 128 (under attack) shows the under-attack
+// alert, at most once per interval for each stretch of the map; other events show nothing.
 void alertUnderAttack(int32_t event, int32_t x, int32_t y);
 
 // What the screen manager and the interface's opening call of the view parts built later.
@@ -214,8 +217,8 @@ namespace AviaList {
 void plotOnPanelMap(int32_t originX, int32_t originY, int32_t scale);
 } // namespace AviaList
 void gameModeDrawOnPanelMap(int32_t scale);
-// A key value ('/UTF' event code) no window took: the battle's named keys.
-void handleGameKey(uint32_t key);
+// A key value ('/UTF' event code) no window took: the battle's named keys; true when the key was used.
+bool handleGameKey(uint32_t key);
 // Writes the hint text of a panel control into a 256-byte buffer.
 void panelHintCallback(int32_t hintId, uint32_t windowId, int32_t controlId, int32_t value, char* buffer);
 // The interface resources: the interface font, a panel picture, the interface palette and a palette

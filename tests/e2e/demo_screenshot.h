@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,39 @@
 constexpr int32_t DEMO_SHOT_WIDTH = 1024;
 constexpr int32_t DEMO_SHOT_HEIGHT = 768;
 constexpr int32_t DEMO_SHOT_FRAMES = 30;
+
+// A vehicle's pictures lie within this box around its ground point (turret and barrels above it).
+constexpr int32_t VEHICLE_HALF_WIDTH = 34;
+constexpr int32_t VEHICLE_ABOVE = 32;
+constexpr int32_t VEHICLE_BELOW = 24;
+constexpr int32_t VEHICLE_MIN_PIXELS = 20;
+
+// A screen point, and the top-left corner of the view on the map's screen plane.
+struct ScreenPoint {
+    int32_t x, y;
+};
+using DemoCamera = ScreenPoint;
+
+// Where a map pixel shows on the screen with the view at a camera.
+inline ScreenPoint demoToScreen(int32_t px, int32_t py, DemoCamera camera) {
+    return {px - py - camera.x, (px + py) / 2 - camera.y};
+}
+
+struct Channels {
+    int32_t r, g, b;
+};
+
+inline Channels channels(uint32_t rgb) {
+    return {static_cast<int32_t>((rgb >> 16) & 0xFF), static_cast<int32_t>((rgb >> 8) & 0xFF),
+            static_cast<int32_t>(rgb & 0xFF)};
+}
+
+// The living armour's turquoise: strong green and blue together, little red (the weather and the
+// player colour move it a little).
+inline bool isVehicleColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
+}
 
 class DemoScreenshotTest : public ::testing::Test {
   protected:

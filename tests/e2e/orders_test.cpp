@@ -24,33 +24,12 @@ constexpr int32_t BRIDGE_LAST_ROW = 33;
 // so this frame is too), and when the fight is over.
 constexpr int32_t ATTACK_FRAME = 690;
 constexpr int32_t LAST_FRAME = 1000;
-// A vehicle's pictures lie within this box around its ground point.
-constexpr int32_t VEHICLE_HALF_WIDTH = 34;
-constexpr int32_t VEHICLE_ABOVE = 32;
-constexpr int32_t VEHICLE_BELOW = 24;
-constexpr int32_t VEHICLE_MIN_PIXELS = 20;
 // The pixels a wreck leaves at least (hull, turret and the burnt ground beside it).
 constexpr int32_t WRECK_MIN_PIXELS = 150;
 
-struct Point {
-    int32_t x, y;
-};
-using Camera = Point;
+using Point = ScreenPoint;
+using Camera = DemoCamera;
 
-struct Channels {
-    int32_t r, g, b;
-};
-
-Channels channels(uint32_t rgb) {
-    return {static_cast<int32_t>((rgb >> 16) & 0xFF), static_cast<int32_t>((rgb >> 8) & 0xFF),
-            static_cast<int32_t>(rgb & 0xFF)};
-}
-
-// The living armour's turquoise.
-bool isVehicleColour(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
-}
 // A wreck's burnt greys and browns, in sight or under the fog: dark, red at least as strong as blue,
 // and green not above the others as on grass and in shadows.
 bool isWreckColour(uint32_t rgb) {
@@ -59,7 +38,7 @@ bool isWreckColour(uint32_t rgb) {
 }
 
 Point toScreen(int32_t px, int32_t py, Camera camera) {
-    return {px - py - camera.x, (px + py) / 2 - camera.y};
+    return demoToScreen(px, py, camera);
 }
 
 // The map row under a screen pixel.

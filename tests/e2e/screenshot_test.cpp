@@ -16,29 +16,9 @@ namespace {
 constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
 constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 constexpr int32_t CELL = 32;
-// A vehicle's pictures lie within this box around its ground point (turret and barrels above it).
-constexpr int32_t VEHICLE_HALF_WIDTH = 34;
-constexpr int32_t VEHICLE_ABOVE = 32;
-constexpr int32_t VEHICLE_BELOW = 24;
-constexpr int32_t VEHICLE_MIN_PIXELS = 20;
 // A house's roof lies this far above the ground under it.
 constexpr int32_t ROOF_RAISE = 24;
 
-struct Channels {
-    int32_t r, g, b;
-};
-
-Channels channels(uint32_t rgb) {
-    return {static_cast<int32_t>((rgb >> 16) & 0xFF), static_cast<int32_t>((rgb >> 8) & 0xFF),
-            static_cast<int32_t>(rgb & 0xFF)};
-}
-
-// The living armour's turquoise: strong green and blue together, little red (the weather and the
-// player colour move it a little).
-bool isVehicleColour(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
-}
 bool isGrass(uint32_t rgb) {
     const Channels c = channels(rgb);
     return c.g > c.r + 15 && c.g > c.b + 15;
@@ -58,9 +38,8 @@ bool isDeck(uint32_t rgb) {
     return !isGrass(rgb) && !isWater(rgb) && c.r + c.g + c.b > 120;
 }
 
-struct Camera {
-    int32_t x, y;
-};
+using Camera = DemoCamera;
+using Point = ScreenPoint;
 
 // Where the view starts: the map's middle, in whole blocks of 16 x 8 pixels.
 Camera startCamera(const MapFiles& map) {
@@ -69,12 +48,8 @@ Camera startCamera(const MapFiles& map) {
     return {x & ~15, y & ~7};
 }
 
-struct Point {
-    int32_t x, y;
-};
-
 Point toScreen(int32_t px, int32_t py, const Camera& camera) {
-    return {px - py - camera.x, (px + py) / 2 - camera.y};
+    return demoToScreen(px, py, camera);
 }
 
 bool onScreen(Point p, int32_t margin) {

@@ -10,6 +10,8 @@
 #include "tools/desc/land_descriptions.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
+#include "tools/mission/mission_description_file.h"
+#include "tools/mission/overview_files.h"
 #include "tools/mission/phrase_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
@@ -65,11 +67,81 @@ constexpr const char* HOST_INI = "[debug]\r\n"
 constexpr const char* GAME_LNG = "- texts of the game module\n"
                                  "GAME_TITLE ZQ\n"
                                  "LOADING Loading...\n"
-                                 "PAUSED Paused\n";
+                                 "PAUSED Paused\n"
+                                 "CHAT_ALL To all -\n"
+                                 "CHAT_ALLIES To allies -\n"
+                                 "CHAT_ENEMIES To enemies -\n"
+                                 "MENU_SAVE SAVE GAME\n"
+                                 "MENU_LOAD LOAD GAME\n"
+                                 "MENU_SAVE_BUTTON SAVE\n"
+                                 "MENU_LOAD_BUTTON LOAD\n"
+                                 "MENU_SOUND SOUND\n"
+                                 "MENU_GRAPHICS GRAPHICS\n"
+                                 "MENU_SPEED SPEED\n"
+                                 "MENU_OBJECTIVES OBJECTIVES\n"
+                                 "MENU_QUIT QUIT\n"
+                                 "MENU_RESUME BACK TO BATTLE\n"
+                                 "MENU_OK OK\n"
+                                 "MENU_GAME_SPEED GAME SPEED\n"
+                                 "MENU_MOUSE_SCROLL MOUSE SCROLL SPEED\n"
+                                 "MENU_KEY_SCROLL KEY SCROLL SPEED\n"
+                                 "MENU_GAME_VOLUME BATTLE SOUNDS\n"
+                                 "MENU_INTERFACE_VOLUME INTERFACE SOUNDS\n"
+                                 "MENU_STEREO SWAP STEREO\n"
+                                 "MENU_MAP_COLOURS BATTLEFIELD BRIGHTNESS\n"
+                                 "MENU_PICTURE_COLOURS INTERFACE BRIGHTNESS\n"
+                                 "MENU_MESSAGE_TIME MESSAGE TIME\n"
+                                 "MENU_RESTART RESTART MISSION\n"
+                                 "MENU_EXIT_PROGRAM EXIT TO SYSTEM\n"
+                                 "MENU_EXIT_MENU EXIT TO MENU\n"
+                                 "MENU_CANCEL CANCEL\n"
+                                 "MENU_DELETE DELETE\n"
+                                 "BOX_YES YES\n"
+                                 "BOX_NO NO\n"
+                                 "ASK_EXIT_MENU EXIT TO THE MENU?\n"
+                                 "ASK_EXIT_PROGRAM EXIT THE GAME?\n"
+                                 "ASK_DELETE DELETE THIS SAVEGAME?\n"
+                                 "ASK_OVERWRITE OVERWRITE THIS SAVEGAME?\n"
+                                 "ASK_RESTART RESTART THE MISSION?\n";
 
 constexpr const char* GAME_TEXTS_H = "#define GAME_TITLE 0\n"
                                      "#define LOADING 1\n"
-                                     "#define PAUSED 2\n";
+                                     "#define PAUSED 2\n"
+                                     "#define CHAT_ALL 58\n"
+                                     "#define CHAT_ALLIES 59\n"
+                                     "#define CHAT_ENEMIES 60\n"
+                                     "#define MENU_SAVE 78\n"
+                                     "#define MENU_LOAD 79\n"
+                                     "#define MENU_SAVE_BUTTON 80\n"
+                                     "#define MENU_LOAD_BUTTON 81\n"
+                                     "#define MENU_SOUND 82\n"
+                                     "#define MENU_GRAPHICS 83\n"
+                                     "#define MENU_SPEED 84\n"
+                                     "#define MENU_OBJECTIVES 85\n"
+                                     "#define MENU_QUIT 86\n"
+                                     "#define MENU_RESUME 87\n"
+                                     "#define MENU_OK 88\n"
+                                     "#define MENU_GAME_SPEED 89\n"
+                                     "#define MENU_MOUSE_SCROLL 90\n"
+                                     "#define MENU_KEY_SCROLL 91\n"
+                                     "#define MENU_GAME_VOLUME 92\n"
+                                     "#define MENU_INTERFACE_VOLUME 94\n"
+                                     "#define MENU_STEREO 96\n"
+                                     "#define MENU_MAP_COLOURS 97\n"
+                                     "#define MENU_PICTURE_COLOURS 98\n"
+                                     "#define MENU_MESSAGE_TIME 99\n"
+                                     "#define MENU_RESTART 103\n"
+                                     "#define MENU_EXIT_PROGRAM 104\n"
+                                     "#define MENU_EXIT_MENU 105\n"
+                                     "#define MENU_CANCEL 106\n"
+                                     "#define MENU_DELETE 107\n"
+                                     "#define BOX_YES 108\n"
+                                     "#define BOX_NO 109\n"
+                                     "#define ASK_EXIT_MENU 110\n"
+                                     "#define ASK_EXIT_PROGRAM 111\n"
+                                     "#define ASK_DELETE 112\n"
+                                     "#define ASK_OVERWRITE 113\n"
+                                     "#define ASK_RESTART 114\n";
 
 // Key functions with their virtual-key codes and labels.
 constexpr const char* KEY_MAP = "key_pause 13 Pause\n"
@@ -80,7 +152,22 @@ constexpr const char* KEY_MAP = "key_pause 13 Pause\n"
                                 "key_load 78 F9\n"
                                 "key_quit 'Q Q\n"
                                 "key_mn_ok d Enter\n"
-                                "key_mn_cancel 1b Esc\n";
+                                "key_mn_cancel 1b Esc\n"
+                                "key_bchat d Enter\n"
+                                "key_achat 'T T\n"
+                                "key_cchat d Enter\n"
+                                "key_schat 1b Esc\n"
+                                "key_mn_save 'S S\n"
+                                "key_mn_load 'L L\n"
+                                "key_mn_sound 'O O\n"
+                                "key_mn_graphics 'G G\n"
+                                "key_mn_speed 'P P\n"
+                                "key_mn_objectives 'B B\n"
+                                "key_mn_quit 'Q Q\n"
+                                "key_mn_restart 'R R\n"
+                                "key_mn_exit_to_os 'X X\n"
+                                "key_mn_exit_to_menu 'M M\n"
+                                "key_mn_delete 'D D\n";
 
 bool writeText(const fs::path& path, const char* text, std::string& error) {
     std::error_code ec;
@@ -337,10 +424,37 @@ NetworkPlayers demoNetworkPlayers(const DemoNetworkSeats& seats) {
     return room;
 }
 
+// The mission description of the menu's description page: a heading line the battle skips, the
+// briefing, and notes after '#' that are never shown.
+constexpr const char* DEMO_MISSION_DESCRIPTION =
+    "$DEMO BRIEFING\r\n"
+    "HOLD THE BRIDGE OVER THE RIVER.\r\n"
+    "THE FARMHOUSE NORTH OF THE RIVER IS YOURS. KEEP YOUR TANKS AND YOUR SOLDIERS TOGETHER AND DO NOT "
+    "LET THE ENEMY CROSS THE BRIDGE.\r\n"
+    "#NOTES FOR THE MISSION MAKER\r\n";
+
+// The overview picture of the demo map, drawn from its terrain tiles: grass, the grass checker and
+// the river.
+OverviewPictureFile demoOverview(const MapFiles& map) {
+    return drawOverviewPicture(map.width, map.height, [&](int32_t cx, int32_t cy) -> uint32_t {
+        switch (map.rhombs[map.cell(cx, cy)] & 0xFFFFu) {
+        case TILE_WATER:
+            return 0x2134A5;
+        case 1:
+            return 0x31A62D; // between the checker's two greens
+        default:
+            return 0x39BE39;
+        }
+    });
+}
+
 // The mission around its players' files: the map, the entry points and the units.
 bool writeMission(const fs::path& root, const std::function<bool(std::string&)>& writePlayers,
                   std::string& error) {
-    return writeMapFiles(root.string(), demoMap(), {}, error) && writePlayers(error) &&
+    return writeMapFiles(root.string(), demoMap(), {}, error) &&
+           writeMisMini1024(root.string(), demoOverview(demoMap()), ExchangeCut::whole(), error) &&
+           writeMissionDescription(root.string(), DEMO_MISSION_DESCRIPTION, ExchangeCut::whole(), error) &&
+           writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
            writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
 }

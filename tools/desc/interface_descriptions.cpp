@@ -5,6 +5,8 @@
 #include "tools/sprite/ani_writer.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/interface_art.h"
+#include "tools/sprite/menu_art.h"
+#include "tools/sprite/message_box_art.h"
 
 #include <fstream>
 
@@ -81,7 +83,9 @@ bool writeInterfaceFiles(const std::string& folder, std::string& error) {
     bool ok = writeRecordPackFile(folder + "/panel.dat", panelRecords()) &&
               writeRecordPackFile(folder + "/icon.res", iconRecords()) &&
               writeBytes(folder + "/icon.pl", iconPalette()) &&
-              writeBytes(folder + "/txtzl.pck", ziplineFont());
+              writeBytes(folder + "/txtzl.pck", ziplineFont()) &&
+              writeRecordPackFile(folder + "/msgb.dat", messageBoxRecords()) &&
+              writeRecordPackFile(folder + "/menu.dat", menuRecords());
     for (const CursorAnimation& cursor : cursorAnimations()) {
         std::vector<std::string> lines = {"- mouse cursor " + cursor.cursor + ", one file per sub-animation"};
         for (const InterfaceAnimation& sub : cursor.subAnimations) {

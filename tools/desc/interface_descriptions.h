@@ -1,5 +1,5 @@
 #pragma once
-// The battle interface's files in a game data folder: "panel.dat", "icon.res", "icon.pl",
+// The battle interface's files in a game data folder: "panel.dat", "icon.res", "icon.pl", "msgb.dat",
 // "txtzl.pck", "misc\interface" (sounds, marker animations, under-attack interval, marker layers),
 // "misc\mouse" (the 31 cursors) and the animation descriptions and files they name. The basic
 // description set writes them, so that every folder a session starts on has them.

@@ -200,21 +200,35 @@ SpritePicture panelPicture(const std::array<PanelRect, PANEL_RECT_COUNT>& layout
     return picture;
 }
 
+// The tooltip window: a text line over five columns, each a bar with its number below it (the game
+// draws the number 10 pixels below the bar's bottom, on the glyphs' baseline). The picture's frame
+// moves the window left of the panel's right end, over the bottom of the minimap's well, where it
+// hides no button; both its side edges lie on 16-pixel blocks.
+constexpr int32_t TIP_WIDTH = 272;
+constexpr int32_t TIP_HEIGHT = 40;
+constexpr int32_t TIP_RIGHT = 287;                // the window's right column on the screen
+constexpr int32_t TIP_OFFSET_X = TIP_RIGHT - 639; // the game puts the right edge at column 639 + x
+constexpr int32_t TIP_COLUMN_STEP = 53;
+constexpr int32_t TIP_BAR_WIDTH = 43; // a drawn bar is at most 127 pixels long
+constexpr int32_t TIP_BAR_TOP = 18;
+
 SpritePicture tipPicture() {
-    SpritePicture picture(220, 64, TIP_BODY);
-    outline(picture, 0, 0, 220, 64, TIP_EDGE, TIP_EDGE);
+    SpritePicture picture(TIP_WIDTH, TIP_HEIGHT, TIP_BODY);
+    outline(picture, 0, 0, TIP_WIDTH, TIP_HEIGHT, TIP_EDGE, TIP_EDGE);
+    for (int32_t bar = 0; bar < 5; ++bar) // the bars' empty troughs
+        fillRect(picture, 7 + TIP_COLUMN_STEP * bar, TIP_BAR_TOP, TIP_BAR_WIDTH, 4, INK_DARK);
     return picture;
 }
 
 std::vector<PanelRect> tipLayout() {
     std::vector<PanelRect> rects;
-    rects.push_back(boxAt(0, 0, 220, 64)); // the window
-    rects.push_back(boxAt(6, 4, 208, 20)); // 1: the text box
-    rects.push_back(boxAt(6, 6, 1, 1));    // 2: the text's offset in it
+    rects.push_back(boxAt(0, 0, TIP_WIDTH, TIP_HEIGHT)); // the window
+    rects.push_back(boxAt(4, 2, TIP_WIDTH - 8, 14));     // 1: the text box
+    rects.push_back(boxAt(TIP_WIDTH / 2, 12, 1, 1));     // 2: where the text is centred, on its baseline
     for (int32_t bar = 0; bar < 5; ++bar) {
-        const int32_t top = 26 + 7 * bar;
-        rects.push_back(boxAt(6, top, 208, 6));      // 2b + 3: the bar's cell, with its number
-        rects.push_back(boxAt(40, top + 1, 170, 4)); // 2b + 4: the bar itself
+        const int32_t left = 3 + TIP_COLUMN_STEP * bar;
+        rects.push_back(boxAt(left, 16, TIP_COLUMN_STEP - 2, 23));       // 2b + 3: the cell, with the number
+        rects.push_back(boxAt(left + 4, TIP_BAR_TOP, TIP_BAR_WIDTH, 4)); // 2b + 4: the bar itself
     }
     return rects;
 }
@@ -384,6 +398,22 @@ int32_t subAnimationsOf(int32_t index) {
 
 } // namespace
 
+std::vector<uint8_t> rectTableRecord(const std::vector<PanelRect>& rects) {
+    return rectBytes(rects);
+}
+
+std::vector<uint8_t> interfacePaletteRecord() {
+    return paletteRecord();
+}
+
+std::vector<uint8_t> encodeInterfacePicture(const SpritePicture& picture) {
+    return encode(picture, sharedPalette());
+}
+
+void outlineInterfaceBox(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height) {
+    outline(picture, left, top, width, height, PANEL_LIGHT, INK_DARK);
+}
+
 std::array<PanelRect, PANEL_RECT_COUNT> panelLayout() {
     std::array<PanelRect, PANEL_RECT_COUNT> rects{};
     // Spare rectangles: one strip of small boxes at the panel's bottom edge, apart from the buttons.
@@ -459,7 +489,7 @@ std::vector<std::vector<uint8_t>> panelRecords() {
     records[PANEL_ENTRY_RECTS] = rectBytes({layout.begin(), layout.end()});
     records[PANEL_ENTRY_PICTURE] = encode(pictures.panel, palette);
     records[PANEL_ENTRY_TIP_RECTS] = rectBytes(tipLayout());
-    records[PANEL_ENTRY_TIP_PICTURE] = encode(pictures.tip, palette);
+    records[PANEL_ENTRY_TIP_PICTURE] = encode(pictures.tip, palette, -TIP_OFFSET_X, 0);
     records[PANEL_ENTRY_TIP_FONT] = font;
     records[PANEL_ENTRY_MESSAGE_FONT] = font;
     records[PANEL_ENTRY_TIP_DIGITS] = font;

@@ -4,6 +4,7 @@
 // button for every order picture), "icon.res" with "icon.pl", the zipline font "txtzl.pck", and the
 // animations of the 31 mouse cursors, the minimap's alert marks and the order marker.
 #include "tools/sprite/glyph_font_writer.h"
+#include "tools/sprite/sprite_picture.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,14 @@ std::vector<uint16_t> interfaceColours();
 std::vector<uint8_t> writeInterfaceFont(const GlyphFontSource& source, uint8_t baseline, uint8_t height);
 // The letters, digits and signs of the interface fonts.
 GlyphFontSource interfaceGlyphs();
+
+// What the other writers of interface blocks share with the panel's: a rectangle table record (16
+// bytes a rectangle), the 512-byte palette record of the interface colours, a picture encoded through
+// that palette (each colour becomes the nearest interface colour), and a box's raised outline.
+std::vector<uint8_t> rectTableRecord(const std::vector<PanelRect>& rects);
+std::vector<uint8_t> interfacePaletteRecord();
+std::vector<uint8_t> encodeInterfacePicture(const SpritePicture& picture);
+void outlineInterfaceBox(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height);
 
 // The records of "panel.dat" and of "icon.res", in record order.
 std::vector<std::vector<uint8_t>> panelRecords();

@@ -5,14 +5,14 @@
 #include "engine/input/input.h"
 #include "game/flow/command_queue.h"
 #include "game/view/interface/interface_state.h"
+#include "game/view/message_box/message_box.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window_ids.h"
 #include "game/view/view.h"
 
 namespace {
 
-// The confirm-exit box and the answer that leaves the game.
-constexpr uint32_t WINDOW_ID_CONFIRM_EXIT = fourCharId("mbCE");
+// The confirm-exit box's answer that leaves the game: its first button (or Enter), the event's code.
 constexpr int32_t CONFIRM_EXIT_LEAVE = 1;
 constexpr uint32_t CONTROL_CODE_MASK = 0xFF;
 constexpr int32_t CONTROL_ARGUMENT_SHIFT = 8;
@@ -26,9 +26,9 @@ void pumpControlEvent(const InputEvent& event) {
     const int32_t argument = event.x >> CONTROL_ARGUMENT_SHIFT;
     if (Screen::offerEvent(windowId, code, argument, event.y) != 0)
         return;
-    if (windowId == WINDOW_ID_CONFIRM_EXIT) {
+    if (windowId == WINDOW_ID_CONFIRM_EXIT_BOX) {
         // The box's other answers only close it.
-        if (event.y == CONFIRM_EXIT_LEAVE)
+        if (code == CONFIRM_EXIT_LEAVE)
             (void)CommandQueue::pushLeaveGame();
         return;
     }
@@ -48,7 +48,7 @@ void InterfaceState::frame() {
             pumpControlEvent(event);
         else if (event.source == SOURCE_UNICODE) {
             if (Screen::offerKey(event) == 0)
-                handleGameKey(event.code);
+                (void)handleGameKey(event.code);
         } else {
             Screen::dispatchMouse(event);
         }

@@ -55,42 +55,10 @@ InterfaceResources g_resources;
 uint16_t g_interfacePalette[PALETTE_COLOURS] = {};
 uint16_t g_iconPalette[PALETTE_COLOURS] = {};
 
-constexpr SpriteEncoding KNOWN_ENCODINGS[] = {SpriteEncoding::RLE7, SpriteEncoding::RLE6,
-                                              SpriteEncoding::SHADOW, SpriteEncoding::DIRECT,
-                                              SpriteEncoding::ALPHA};
-
-// The frame of a record when the record holds a whole frame of the runs its tag names; a tag no
-// drawer knows is no picture.
-const SpriteFrame* checkedFrame(const uint8_t* data, uint32_t size) {
-    if (size < SPRITE_HEADER_BYTES)
-        return nullptr;
-    const SpriteEncoding runs = readSpriteFrameHeader(data).encoding;
-    if (std::find(std::begin(KNOWN_ENCODINGS), std::end(KNOWN_ENCODINGS), runs) ==
-            std::end(KNOWN_ENCODINGS) ||
-        checkSpriteFrame(data, size, runs) == 0)
-        return nullptr;
-    return reinterpret_cast<const SpriteFrame*>(data);
-}
-
 // Entries the interface draws as pictures: the fixed ones, and the order pictures from 17 on.
 bool pictureEntry(int32_t entry) {
     return entry >= PANEL_ORDER_PICTURE_FIRST ||
            std::find(std::begin(PANEL_PICTURES), std::end(PANEL_PICTURES), entry) != std::end(PANEL_PICTURES);
-}
-
-// A font block whose tables fit and whose every glyph of the codes 1 to 255 that it lists is a whole
-// frame: a listed glyph that fontGlyph refuses is damage, not a missing character.
-bool openCheckedFont(Font& font, const uint8_t* data, uint32_t size) {
-    Font opened;
-    if (fontOpen(&opened, data, size) == 0)
-        return false;
-    for (int32_t code = 1; code < 256; ++code) {
-        const uint32_t offset = loadU32LE(data + FONT_GLYPHS_OFFSET + 4 * static_cast<uint32_t>(code));
-        if (offset != 0 && fontGlyph(opened, code) == nullptr)
-            return false;
-    }
-    font = opened;
-    return true;
 }
 
 constexpr size_t fontSlot(int32_t entry) {
@@ -210,6 +178,33 @@ bool loadAll(InterfaceResources& next) {
     return loadZiplineFont(g_resources);
 }
 } // namespace
+
+const SpriteFrame* checkedFrame(const uint8_t* data, uint32_t size) {
+    static constexpr SpriteEncoding KNOWN_ENCODINGS[] = {SpriteEncoding::RLE7, SpriteEncoding::RLE6,
+                                                         SpriteEncoding::SHADOW, SpriteEncoding::DIRECT,
+                                                         SpriteEncoding::ALPHA};
+    if (data == nullptr || size < SPRITE_HEADER_BYTES)
+        return nullptr;
+    const SpriteEncoding runs = readSpriteFrameHeader(data).encoding;
+    if (std::find(std::begin(KNOWN_ENCODINGS), std::end(KNOWN_ENCODINGS), runs) ==
+            std::end(KNOWN_ENCODINGS) ||
+        checkSpriteFrame(data, size, runs) == 0)
+        return nullptr;
+    return reinterpret_cast<const SpriteFrame*>(data);
+}
+
+bool openCheckedFont(Font& font, const uint8_t* data, uint32_t size) {
+    Font opened;
+    if (data == nullptr || fontOpen(&opened, data, size) == 0)
+        return false;
+    for (int32_t code = 1; code < 256; ++code) {
+        const uint32_t offset = loadU32LE(data + FONT_GLYPHS_OFFSET + 4 * static_cast<uint32_t>(code));
+        if (offset != 0 && fontGlyph(opened, code) == nullptr)
+            return false;
+    }
+    font = opened;
+    return true;
+}
 
 int32_t generateInterfacePalette(const char*, void* destination, int32_t byteCount) {
     const LoadedPack& panel = g_resources.panel;

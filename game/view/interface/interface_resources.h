@@ -88,6 +88,13 @@ const SoundRef& nationSound(const SoundRef (&table)[INTERFACE_NATIONS], int32_t 
 // A plane sound of the nation and plane kind; null for a kind outside 0..4 (the nation as above).
 const SoundRef* planeSound(const SoundRef (&table)[PLANE_SOUND_ENTRIES], int32_t nation, int32_t kind);
 
+// The frame of a resource record when it holds a whole frame of the runs its tag names (a tag no
+// drawer knows is no picture); null otherwise.
+const SpriteFrame* checkedFrame(const uint8_t* data, uint32_t size);
+// Opens a font block whose tables fit and whose every listed glyph of the codes 1 to 255 is a whole
+// frame (a listed glyph that fontGlyph refuses is damage, not a missing character); false otherwise.
+bool openCheckedFont(Font& font, const uint8_t* data, uint32_t size);
+
 // The bytes of a panel entry and their count, for the parts that check their own entries (the
 // tooltip window); null for an entry outside the block or before the load.
 const uint8_t* panelEntry(int32_t entry, uint32_t* size);

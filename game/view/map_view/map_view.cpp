@@ -448,6 +448,12 @@ void MapView::setLastAlert(int32_t x, int32_t y) {
     g_mapView.lastAlertX = x;
     g_mapView.lastAlertY = y;
 }
+int32_t MapView::lastAlertX() {
+    return g_mapView.lastAlertX;
+}
+int32_t MapView::lastAlertY() {
+    return g_mapView.lastAlertY;
+}
 uint32_t MapView::lastRedrawTick() {
     return g_mapView.lastRedrawTick;
 }

@@ -91,6 +91,9 @@ int32_t storedLocationX(int32_t index);
 int32_t storedLocationY(int32_t index);
 void storeLocation(int32_t index, int32_t x, int32_t y);
 void setLastAlert(int32_t x, int32_t y);
+// The last alert's world position; MAP_LOCATION_UNSET before any alert.
+int32_t lastAlertX();
+int32_t lastAlertY();
 uint32_t lastRedrawTick();
 // The map window (for the screen's lists and the tests).
 Area& window();

@@ -18,3 +18,5 @@ constexpr uint32_t WINDOW_ID_DELETE_BOX = fourCharId("mbRM");
                                   uint32_t button2Text, bool isModal);
 // Closes every open box of the window id without an answer.
 void closeMessageBoxes(uint32_t windowId);
+// Closes every open box without an answer: the battle's interface is closing.
+void closeAllMessageBoxes();

@@ -2,6 +2,9 @@
 // of every frame.
 #include "engine/input/input.h"
 #include "game/session/session.h"
+#include "game/view/chat/chat_input.h"
+#include "game/view/menu/menu_window.h"
+#include "game/view/message_box/message_box.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/screen_local.h"
 #include "game/world/map/waves.h"
@@ -31,7 +34,10 @@ void GameInterface::open() {
 }
 
 void GameInterface::close() {
+    closeAllMessageBoxes();
+    closeMenuWindow();
     TooltipWindow::close();
+    closeChatInput();
     closeMessageLog();
     (void)setInputMode(nullptr);
     OverviewMap::unload();
@@ -40,9 +46,13 @@ void GameInterface::close() {
 
 void GameInterface::update(uint32_t worldAdvanced) {
     uint32_t modalAbove = 0;
-    for (Area* w = g_screen.windowTop; w != nullptr; w = w->lower) {
+    for (Area* w = g_screen.windowTop; w != nullptr;) {
+        // A window may close and free itself in its tick (the in-game menu does).
+        Area* next = w->lower;
+        const uint32_t modal = w->modal;
         w->tick(worldAdvanced, modalAbove);
-        modalAbove |= w->modal;
+        modalAbove |= modal;
+        w = next;
     }
     for (ScreenElement* e = g_screen.elementTop; e != nullptr;) {
         ScreenElement* next = e->lower; // an element may leave the screen in its tick

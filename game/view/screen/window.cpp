@@ -7,6 +7,7 @@
 #include "game/view/screen/cursor_clip.h"
 #include "game/view/screen/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -375,6 +376,20 @@ void Window::replaceMaskId(uint8_t from, uint8_t to) {
             hitMask[i] = to;
 }
 
+void Window::fillHitMask(int32_t atX, int32_t atY, int32_t w, int32_t h, uint8_t value) {
+    if (hitMask == nullptr || w <= 0 || h <= 0)
+        return;
+    // The far corner in 64 bits: a rectangle reaching past the 32-bit range is cut by the window.
+    const auto lastX = static_cast<int32_t>(std::min<int64_t>(int64_t{atX} + w - 1, width() - 1));
+    const auto lastY = static_cast<int32_t>(std::min<int64_t>(int64_t{atY} + h - 1, height() - 1));
+    const PixelRect area = intersectRects({atX, atY, lastX, lastY}, {0, 0, width() - 1, height() - 1});
+    if (area.empty())
+        return;
+    for (int32_t row = area.top; row <= area.bottom; ++row)
+        std::memset(hitMask + row * width() + area.left, value,
+                    static_cast<size_t>(area.right - area.left + 1));
+}
+
 Control* Window::findControl(uint8_t controlId) const {
     for (Control* c = controlsTop; c != nullptr; c = c->lower)
         if (c->id == controlId)
@@ -478,6 +493,11 @@ const PixelRect* Window::layoutRect(int32_t index) const {
     if (rectTable == nullptr || index < 0 || index >= rectCount)
         return nullptr;
     return &rectTable[index];
+}
+
+void Window::invalidateLayoutRect(int32_t index) {
+    if (const PixelRect* box = layoutRect(index))
+        invalidateRect(box->left, box->top, box->right, box->bottom);
 }
 
 Control* Window::findControlInRect(int32_t index) const {

@@ -73,6 +73,8 @@ class Window : public Area {
     void drawText(int32_t atX, int32_t atY, const char* text, const Font& font, const uint16_t* colours,
                   int32_t alignment, int32_t spacing);
     void replaceMaskId(uint8_t from, uint8_t to);
+    // Writes the value into the hit mask over a window-relative rectangle, clipped to the window.
+    void fillHitMask(int32_t atX, int32_t atY, int32_t w, int32_t h, uint8_t value);
 
     Control* findControl(uint8_t controlId) const;
     // Inserts the control by layer (above controls of equal layer) and attaches it.
@@ -89,6 +91,8 @@ class Window : public Area {
     void setRectTable(const PixelRect* table, int32_t count);
     // The rectangle of a layout index, or null when the index lies outside the table.
     const PixelRect* layoutRect(int32_t index) const;
+    // Marks the rectangle of a layout index for redrawing; nothing when the index is not in the table.
+    void invalidateLayoutRect(int32_t index);
     // The first control from the top inside rectangle `index` widened one pixel left and up; null
     // when none or when the index is not in the table.
     Control* findControlInRect(int32_t index) const;

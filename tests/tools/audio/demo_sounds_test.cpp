@@ -83,6 +83,9 @@ std::vector<std::string> referencedSchemes(const std::string& line) {
     if (words.empty())
         return {};
     const std::string& key = words[0];
+    // Key bindings ("key_mn_sound") name keys, not sounds.
+    if (key.starts_with("key_"))
+        return {};
     size_t at = 0;
     if (key == "sayselect")
         at = 4;
