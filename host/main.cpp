@@ -123,6 +123,11 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
 
     RecordLinks links{gameFolder, commandLine, window.hwnd(), log.record(), screen, options.keyboard};
     links.sound = audio.record();
+    links.replayMode = static_cast<uint32_t>(options.replay);
+    if (options.replay == ReplayMode::RECORD && !startReplayFile(gameFolder, error)) {
+        log.hostLine(error);
+        return EXIT_FAILED;
+    }
     if (!prepareModuleRecords(*records, links, error)) {
         log.hostLine(error);
         return EXIT_FAILED;

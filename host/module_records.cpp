@@ -1,6 +1,8 @@
 #include "host/module_records.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 std::string iniPathIn(const std::string& gameFolder) {
     if (gameFolder.empty() || gameFolder.back() == '/')
@@ -14,6 +16,22 @@ SessionSetup singlePlaySetup() {
     setup.difficulty = 1;
     setup.loadSave = 0;
     return setup;
+}
+
+bool startReplayFile(const std::string& gameFolder, std::string& error) {
+    // The size of the mission start record ahead of the replay's records.
+    constexpr size_t REPLAY_HEAD_BYTES = 805;
+    const std::filesystem::path folder = std::filesystem::path(gameFolder) / "XCHNG" / "STATE";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream file(folder / "replayer", std::ios::binary | std::ios::trunc);
+    const std::string head(REPLAY_HEAD_BYTES, '\0');
+    file.write(head.data(), static_cast<std::streamsize>(head.size()));
+    if (!file.good()) {
+        error = "cannot start the replay file " + (folder / "replayer").string();
+        return false;
+    }
+    return true;
 }
 
 bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std::string& error) {
@@ -40,6 +58,7 @@ bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std:
 
     SharedRecord& shared = records.shared;
     shared.setup = singlePlaySetup();
+    shared.setup.replayMode = links.replayMode;
     shared.outcome = OUTCOME_NONE;
     shared.nextMission = NEXT_MISSION_NONE;
     shared.nextMissionArg = 0;

@@ -27,6 +27,7 @@ struct RecordLinks {
     ScreenDesc* screen = nullptr;
     bool keyboard = true;         // false: the instance offers no keyboard device (a test hook)
     SoundDevice* sound = nullptr; // the host's audio device record; null: no sound
+    uint32_t replayMode = 0;      // the session's replay: 0 none, 1 record, 2 play back
 };
 
 // The ini file of the host in a game folder.
@@ -34,6 +35,10 @@ std::string iniPathIn(const std::string& gameFolder);
 
 // The session a host without a menu starts: single play, normal difficulty, a new game.
 SessionSetup singlePlaySetup();
+
+// A new recording: the game folder's replay file starts with the mission start record that a menu
+// would write (zeros: the host has no menu), which the game skips and appends its records to.
+bool startReplayFile(const std::string& gameFolder, std::string& error);
 
 // Fills the records as a module expects them before VModule_Init. False when the ini path does
 // not fit its field.

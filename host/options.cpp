@@ -6,8 +6,8 @@
 
 namespace {
 // Options that take a value.
-constexpr const char* VALUE_OPTIONS[] = {"--data",       "--draw",   "--frames",
-                                         "--screenshot", "--script", "--frame-ms"};
+constexpr const char* VALUE_OPTIONS[] = {"--data",   "--draw",     "--frames", "--screenshot",
+                                         "--script", "--frame-ms", "--replay"};
 
 bool takesValue(const std::string& name) {
     for (const char* option : VALUE_OPTIONS)
@@ -50,6 +50,13 @@ std::string applyValue(HostOptions& options, const std::string& name, const std:
             return "--frame-ms needs a whole number of ms from 1 to " + std::to_string(WIN32_FRAME_MS_MAX) +
                    ", not '" + value + "'";
         options.frameMs = static_cast<uint32_t>(ms);
+    } else if (name == "--replay") {
+        if (value == "record")
+            options.replay = ReplayMode::RECORD;
+        else if (value == "play")
+            options.replay = ReplayMode::PLAY;
+        else
+            return "--replay must be record or play, not '" + value + "'";
     } else if (name == "--script") {
         if (value.empty())
             return "--script needs a file name";
@@ -126,6 +133,8 @@ std::string usageText(const std::string& programName) {
            "  --game              start the game phase from the exchange folder as it is filled;\n"
            "                      the menu phase is not available yet, so this is what the host\n"
            "                      always does\n"
+           "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
+           "                      (a new recording), or play that recording back\n"
            "  --help              show this text\n"
            "\n"
            "Test hooks:\n"

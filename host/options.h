@@ -6,6 +6,8 @@
 #include <vector>
 
 enum class DisplayMode { WINDOW, FULLSCREEN, HEADLESS };
+// The battle's replay: none, recorded to the game folder's replay file, or played back from it.
+enum class ReplayMode : uint32_t { NONE = 0, RECORD = 1, PLAY = 2 };
 
 struct HostOptions {
     std::string dataFolder; // the game folder; empty means the current directory
@@ -14,6 +16,7 @@ struct HostOptions {
     std::optional<int64_t> frames; // stop after this many frames; unset means run until the game ends
     std::string screenshotPath;    // write the last frame here as PNG; empty means no screenshot
     bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
+    ReplayMode replay = ReplayMode::NONE;
     // Test hooks.
     std::string scriptPath;     // input events to feed in at given frames; empty means none
     bool traceMessages = false; // log each window message handed to the module, and the key state

@@ -324,9 +324,15 @@ struct MessageLog {
 };
 extern MessageLog messageLog;
 
-// The replay recorder and player.
+// The replay recorder and player: every executed command pack, with the recording player's camera,
+// is appended to "XCHNG\STATE\replayer" while recording, and read back from it while playing back.
 namespace Replay {
+constexpr uint32_t MODE_NONE = 0;
+constexpr uint32_t MODE_RECORD = 1;
 constexpr uint32_t MODE_PLAYBACK = 2; // a recorded game is being played back
+constexpr const char* FILE_NAME = "XCHNG\\STATE\\replayer";
+// The mission start record the menu writes ahead of the records; the game skips it.
+constexpr int32_t HEAD_BYTES = 805;
 // The replay's mode word.
 uint32_t mode();
 // The game end was asked for: no further record is read.
@@ -334,10 +340,17 @@ void setStopped();
 // Session start, for the setup's replay mode (0 none), and end.
 void open(uint32_t replayMode);
 void close();
-// Play-back moves the camera as recorded.
+// Each tick: reads the camera records that come next in play-back and makes the due one pending.
 void pollCamera();
+// The view's camera moved to (x, y); while recording a camera record is appended.
+void noteCamera(int32_t x, int32_t y);
+// A recorded camera position for the view to move to (play-back, unless the viewer took the camera);
+// false when none is due. Taking it consumes it.
+bool takeCameraMove(int32_t& x, int32_t& y);
 // While playing back: the viewer took the camera, so the interface's scrolling moves it.
 bool viewerHasCamera();
+// Play-back: the viewer takes the camera from the recording, or gives it back.
+void toggleFreeCamera();
 // While playing back: the recorded pause state holds the replay clock still.
 bool clockStandsStill();
 // The pack of a peer for the turn being executed: recorded, read from the file in play-back, or

@@ -83,33 +83,6 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
 
-// No replay is recorded or played back yet: a replay mode asked for by the setup is ignored and
-// every awaited pack is executed as it arrived.
-uint32_t Replay::mode() {
-    return 0;
-}
-void Replay::setStopped() {}
-void Replay::open(uint32_t replayMode) {
-    if (replayMode != 0)
-        logf("replay mode %u ignored: replays are not recorded or played back\n", replayMode);
-}
-void Replay::close() {}
-void Replay::pollCamera() {}
-// Nothing is played back, so no viewer has a camera to take and no replay clock stands still.
-bool Replay::viewerHasCamera() {
-    return false;
-}
-bool Replay::clockStandsStill() {
-    return false;
-}
-bool Replay::turnPack(uint32_t, const uint8_t*&, uint32_t&) {
-    return true;
-}
-// Nothing is recorded, so no replay is saved beside a savegame.
-bool Replay::saveCopy(const char*) {
-    return false;
-}
-
 // The interface has no wait-for-players dialog yet: nobody votes to drop a silent peer, so a turn
 // waits for it.
 void DropDialog::show() {}

@@ -66,6 +66,7 @@ class DemoScreenshotTest : public ::testing::Test {
             "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH), "--frame-ms",
             "40",         "--frames",     std::to_string(frames),          "--data",
             game_.path(), "--screenshot", scratch_.file(name + ".png")};
+        args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
         if (!script.empty()) {
             std::ofstream(scratch_.file(name + ".txt")) << script;
             args.push_back("--script");
@@ -82,4 +83,6 @@ class DemoScreenshotTest : public ::testing::Test {
 
     TempFolder scratch_;
     TempFolder game_;
+    // Further host options for the next shots.
+    std::vector<std::string> extraArgs_;
 };

@@ -30,6 +30,9 @@ constexpr int32_t WRECK_MIN_PIXELS = 150;
 using Point = ScreenPoint;
 using Camera = DemoCamera;
 
+// Where the pointer rests after the last click, away from the battle.
+constexpr Point RESTING_POINTER{900, 200};
+
 // A wreck's burnt greys and browns, in sight or under the fog: dark, red at least as strong as blue,
 // and green not above the others as on grass and in shadows.
 bool isWreckColour(uint32_t rgb) {
@@ -108,7 +111,8 @@ class Orders : public DemoScreenshotTest {
                event(9, "press left", low) + event(10, "motion", middle) + event(11, "motion", high) +
                event(12, "release left", high) + click(14, "left", minimapPointFor(BATTLE_VIEW)) +
                click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW)) +
-               click(ATTACK_FRAME, "right", enemyTankAim()) + event(ATTACK_FRAME + 2, "motion", {900, 200});
+               click(ATTACK_FRAME, "right", enemyTankAim()) +
+               event(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
     }
 
     Point enemyTankAt() const { return toScreen(enemyTank_.x, enemyTank_.y, BATTLE_VIEW); }
@@ -157,6 +161,38 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
     // The same script plays the same battle.
     const RgbImage again = shoot("again", moves, LAST_FRAME);
     EXPECT_TRUE(last.rgb == again.rgb);
+}
+
+// The battle recorded while the player gives the orders plays back without any input: the view follows
+// the recording and the battlefield ends the same. Only the pointer differs, so the picture is compared
+// away from both pointers.
+TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
+    // Late in the recorded battle a click on empty ground drops the selection, whose marks a play-back
+    // (where nobody selects) does not draw.
+    const std::string unselect =
+        click(LAST_FRAME - 20, "left", {200, 560}) + event(LAST_FRAME - 18, "motion", RESTING_POINTER);
+    extraArgs_ = {"--replay", "record"};
+    const RgbImage recorded = shoot("recorded", script() + unselect, LAST_FRAME);
+    extraArgs_ = {"--replay", "play"};
+    const RgbImage played = shoot("played", "", LAST_FRAME);
+    ASSERT_EQ(recorded.rgb.size(), played.rgb.size());
+    constexpr int32_t POINTER_BOX = 24;
+    const Point pointers[] = {RESTING_POINTER, {VIEW_WIDTH / 2, VIEW_HEIGHT / 2}};
+    int32_t differing = 0;
+    for (int32_t y = 0; y < VIEW_HEIGHT; ++y)
+        for (int32_t x = 0; x < VIEW_WIDTH; ++x) {
+            bool nearPointer = false;
+            for (const Point& p : pointers)
+                nearPointer =
+                    nearPointer || (std::abs(x - p.x) <= POINTER_BOX && std::abs(y - p.y) <= POINTER_BOX);
+            const auto ux = static_cast<uint32_t>(x);
+            const auto uy = static_cast<uint32_t>(y);
+            if (!nearPointer && recorded.pixel(ux, uy) != played.pixel(ux, uy))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // And it is the battle of the orders, not an idle one: the enemy's tank lies wrecked.
+    EXPECT_GE(countAround(played, enemyTankAt(), isWreckColour), WRECK_MIN_PIXELS);
 }
 
 // Without the box the right clicks order nothing: the platoon stays north of the river, out of view.

@@ -44,9 +44,7 @@ class InterfaceGameKeys final : public GameKeyActions {
         InterfaceState::selectGroup(group, modifiers);
     }
     void nextUnit() override { InterfaceState::nextUnit(); }
-    // The replay player keeps no free-camera flag of its own yet: while it plays back, the viewer's
-    // camera is its own affair (Replay::viewerHasCamera), and the key leaves it alone.
-    void toggleFreeCamera() override {}
+    void toggleFreeCamera() override { Replay::toggleFreeCamera(); }
     void jumpToLastAlert() override { ::jumpToLastAlert(); }
     void storePosition(int32_t index) override { storeViewCentre(index); }
     void jumpToPosition(int32_t index) override { jumpToStoredPosition(index); }

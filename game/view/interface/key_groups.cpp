@@ -3,6 +3,7 @@
 // centres the camera on it; the next-unit key steps through the selected units. The groups are the
 // local player's own: they change no game state.
 #include "game/flow/command_queue.h"
+#include "game/flow/flow.h"
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
 #include "game/view/interface/interface_state_local.h"
@@ -15,7 +16,10 @@ bool isGroup(int32_t group) {
     return group >= 0 && group < SELECT_GROUPS;
 }
 
+// A play-back whose camera follows the recording keeps the view where the recording looked.
 void centreOn(int32_t screenX, int32_t screenY) {
+    if (Replay::mode() == Replay::MODE_PLAYBACK && !Replay::viewerHasCamera())
+        return;
     MapView::setCamera(screenX - MapView::width() / 2, screenY - MapView::height() / 2);
 }
 

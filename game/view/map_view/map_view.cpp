@@ -3,6 +3,7 @@
 
 #include "draw/screen_desc.h"
 #include "engine/input/input.h"
+#include "game/flow/flow.h"
 #include "game/session/session.h"
 #include "game/view/draw_queue/flist.h"
 #include "game/view/draw_queue/sprite_lists.h"
@@ -48,8 +49,14 @@ int32_t clampAxis(int32_t value, int32_t lower, int32_t upper, int32_t size) {
 
 void setWanted(int32_t x, int32_t y) {
     const MapBounds b = g_mapView.bounds;
-    g_mapView.wantedX = clampAxis(x, b.left, b.right, g_mapView.viewWidth);
-    g_mapView.wantedY = clampAxis(y, b.top, b.bottom, g_mapView.viewHeight);
+    const int32_t wantedX = clampAxis(x, b.left, b.right, g_mapView.viewWidth);
+    const int32_t wantedY = clampAxis(y, b.top, b.bottom, g_mapView.viewHeight);
+    if (wantedX == g_mapView.wantedX && wantedY == g_mapView.wantedY)
+        return;
+    g_mapView.wantedX = wantedX;
+    g_mapView.wantedY = wantedY;
+    // A recording keeps every scroll of the view.
+    Replay::noteCamera(wantedX, wantedY);
 }
 
 PixelRect viewRect() {
@@ -212,6 +219,7 @@ bool MapView::init() {
     g_mapView.cameraY = y;
     g_mapView.wantedX = x;
     g_mapView.wantedY = y;
+    Replay::noteCamera(x, y);
     for (int32_t i = 0; i < MAP_STORED_LOCATIONS; ++i)
         g_mapView.stored[i][0] = g_mapView.stored[i][1] = MAP_LOCATION_UNSET;
     g_mapView.lastAlertX = g_mapView.lastAlertY = MAP_LOCATION_UNSET;
@@ -279,7 +287,6 @@ MapBounds MapView::bounds() {
     return g_mapView.bounds;
 }
 
-// The replay recorder keeps no camera records yet; the camera moves only here.
 void MapView::setCamera(int32_t x, int32_t y) {
     if (x == g_mapView.wantedX && y == g_mapView.wantedY)
         return;
@@ -413,6 +420,11 @@ void MapView::objectsPass() {
 }
 
 void MapView::redraw() {
+    // A play-back moves the view where the recording player looked.
+    int32_t recordedX = 0;
+    int32_t recordedY = 0;
+    if (Replay::takeCameraMove(recordedX, recordedY))
+        setCamera(recordedX, recordedY);
     applyCamera();
     g_mapView.overlayChanged = false;
     terrainPass();

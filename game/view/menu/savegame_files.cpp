@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* SINGLE_EXTENSION = ".kss";
 constexpr const char* NETWORK_EXTENSION = ".kms";
-constexpr const char* SINGLE_REPLAY_EXTENSION = ".rrs";
-constexpr const char* NETWORK_REPLAY_EXTENSION = ".rrm";
 // The longest extension; the save command carries the name with it.
 constexpr size_t EXTENSION_BYTES = 4;
 
@@ -54,18 +52,6 @@ bool isSafeSavegameName(const char* name) {
 bool localPlayerMaySave() {
     return Net::localPlayer < static_cast<uint32_t>(PLAYER_COUNT) &&
            players[Net::localPlayer].kind == PLAYER_HUMAN;
-}
-
-std::string savegameFolder() {
-    return readSettingStr(Str::fromResource(STR_SETTING_SAVE_FOLDER), Str::format("%s", "")).c_str();
-}
-
-std::string savegamePath(const char* name, bool network) {
-    return savegameFolder() + name + (network ? NETWORK_EXTENSION : SINGLE_EXTENSION);
-}
-
-std::string replayPath(const char* name, bool network) {
-    return savegameFolder() + name + (network ? NETWORK_REPLAY_EXTENSION : SINGLE_REPLAY_EXTENSION);
 }
 
 void buildSaveList(StringList& list) {

@@ -3,6 +3,8 @@
 // first, names in capitals without extension), the existence test, the save command, the load
 // request and deletion with the replay. Every name that reaches a path is checked first: a name
 // typed by the player or listed from the folder never leaves the folder.
+#include "game/flow/savegame_names.h"
+
 #include <cstdint>
 #include <string>
 
@@ -12,17 +14,9 @@ class StringList;
 constexpr int32_t SAVEGAME_NAME_BYTES = 10;
 // A listed name (and the full file name after the folder) is refused at this length or more.
 constexpr int32_t SAVEGAME_PATH_BYTES = 256;
-// Host strings naming the savegame folder setting.
-constexpr uint32_t STR_SETTING_SAVE_FOLDER = 53;
-
 // True for a name that can stand for a savegame file inside the folder: not empty, no path
 // separator, drive colon, ".." or control character, and short enough for the save command.
 bool isSafeSavegameName(const char* name);
-// The savegame folder (the setting, used as a prefix; empty: the game folder).
-std::string savegameFolder();
-// "folder + name + .kss" (".kms" in network games), and the replay's "folder + name + .rrs" (".rrm").
-std::string savegamePath(const char* name, bool network);
-std::string replayPath(const char* name, bool network);
 
 // The local player may save: its kind is human.
 bool localPlayerMaySave();
