@@ -18,6 +18,38 @@
 
 namespace {
 
+// The pointer-over and pressed bits of a control that is dragged with the left button, which holds
+// the window's focus while it is down. True when the event released a press over the control (a
+// click, which sounds).
+bool trackPress(Control& control, uint8_t& state, const InputEvent& event) {
+    Window& owner = *control.owner;
+    switch (event.code) {
+    case REGION_ENTER:
+        state |= MN_POINTER_OVER;
+        break;
+    case REGION_LEAVE:
+        state &= static_cast<uint8_t>(~MN_POINTER_OVER);
+        break;
+    case REGION_LEFT_DOWN:
+        state |= MN_POINTER_OVER | MN_PRESSED;
+        owner.setFocus(&control, false);
+        break;
+    case REGION_LEFT_UP:
+        state &= static_cast<uint8_t>(~MN_PRESSED);
+        if (owner.focus == &control) {
+            owner.releaseFocus(false);
+            if ((state & MN_POINTER_OVER) != 0) {
+                playClickSound();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
 // Ids are bytes: the highest id a control can have.
 constexpr int32_t LAST_CONTROL_ID = 255;
 constexpr int32_t ARROW_FRAMES = 2;
@@ -338,28 +370,7 @@ int32_t MN_SCROLLER::onEvent(uint32_t windowId, int32_t code, int32_t, int32_t) 
 void MN_SCROLLER::onMouse(const InputEvent& event) {
     if (owner == nullptr)
         return;
-    switch (event.code) {
-    case REGION_ENTER:
-        state |= MN_POINTER_OVER;
-        break;
-    case REGION_LEAVE:
-        state &= static_cast<uint8_t>(~MN_POINTER_OVER);
-        break;
-    case REGION_LEFT_DOWN:
-        state |= MN_POINTER_OVER | MN_PRESSED;
-        owner->setFocus(this, false);
-        break;
-    case REGION_LEFT_UP:
-        state &= static_cast<uint8_t>(~MN_PRESSED);
-        if (owner->focus == this) {
-            owner->releaseFocus(false);
-            if ((state & MN_POINTER_OVER) != 0)
-                playClickSound();
-        }
-        break;
-    default:
-        break;
-    }
+    (void)trackPress(*this, state, event);
     const PixelRect* box = owner->layoutRect(rectIndex);
     if ((state & (MN_POINTER_OVER | MN_PRESSED)) != (MN_POINTER_OVER | MN_PRESSED) || box == nullptr)
         return;
@@ -453,30 +464,12 @@ void MN_SLIDER::tick(uint32_t, uint32_t) {
 void MN_SLIDER::onMouse(const InputEvent& event) {
     if (enabled == 0 || owner == nullptr)
         return;
-    switch (event.code) {
-    case REGION_ENTER:
-        state |= MN_POINTER_OVER;
-        break;
-    case REGION_LEAVE:
-        state &= static_cast<uint8_t>(~MN_POINTER_OVER);
-        break;
-    case REGION_LEFT_DOWN:
-        state |= MN_POINTER_OVER | MN_PRESSED;
-        owner->setFocus(this, false);
-        break;
-    case REGION_LEFT_UP:
-        state &= static_cast<uint8_t>(~MN_PRESSED);
-        if (owner->focus == this) {
-            owner->releaseFocus(false);
-            if ((state & MN_POINTER_OVER) != 0) {
-                playClickSound();
-                if (pendingSince != 0)
-                    report(0);
-            }
-        }
+    const bool clicked = trackPress(*this, state, event);
+    if (event.code == REGION_LEFT_UP) {
+        // A value still waiting for its report goes out with the release.
+        if (clicked && pendingSince != 0)
+            report(0);
         return;
-    default:
-        break;
     }
     if ((state & MN_PRESSED) == 0)
         return;
