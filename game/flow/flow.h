@@ -190,7 +190,12 @@ void tick();
 void free();
 // The mission countdown in ticks; below 0 while none runs.
 int32_t countdown();
+// The follow-up mission the scripts chose for a won, lost or undecided game, and its argument; a
+// mission whose scripts choose nothing goes on to the next mission (MISSION_FOLLOW_UP_NEXT, 0).
+int32_t nextMission();
+int32_t nextMissionArg();
 } // namespace MissionScripts
+constexpr int32_t MISSION_FOLLOW_UP_NEXT = 256;
 
 // Sets each mission group's owner from its units.
 void updateMissionGroupOwners();
@@ -212,6 +217,8 @@ void freeCampaignForces();
 void writeCampaignForces();
 // Writes outcome, follow-up mission, player results and play time into the SharedRecord.
 void writeGameResults();
+// The rank 0..10 of a score: the highest n whose "starscore" threshold the score reaches.
+uint32_t rankOfScore(int32_t score);
 
 namespace SaveGame {
 // The savegame reader's log tag and the error box of a savegame it cannot read.

@@ -20,6 +20,13 @@ void MissionScripts::free() {}
 int32_t MissionScripts::countdown() {
     return -1;
 }
+// No script chooses a follow-up mission yet: every game goes on to the next mission.
+int32_t MissionScripts::nextMission() {
+    return MISSION_FOLLOW_UP_NEXT;
+}
+int32_t MissionScripts::nextMissionArg() {
+    return 0;
+}
 
 void updateMissionGroupOwners() {}
 
@@ -45,7 +52,6 @@ bool readCampaignForces() {
 }
 void freeCampaignForces() {}
 void writeCampaignForces() {}
-void writeGameResults() {}
 
 void SaveGame::readScrambleSettings() {}
 // Savegames cannot be read yet: a start from one fails as for a savegame that cannot be opened,
