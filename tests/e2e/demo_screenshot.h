@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +35,30 @@ using DemoCamera = ScreenPoint;
 // Where a map pixel shows on the screen with the view at a camera.
 inline ScreenPoint demoToScreen(int32_t px, int32_t py, DemoCamera camera) {
     return {px - py - camera.x, (px + py) / 2 - camera.y};
+}
+
+// The bounding box of the pixels of one colour inside a screen rectangle, and how many there are.
+struct ColourBox {
+    int32_t left = DEMO_SHOT_WIDTH;
+    int32_t top = DEMO_SHOT_HEIGHT;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    int32_t pixels = 0;
+};
+
+inline ColourBox colourBox(const RgbImage& image, uint32_t rgb, int32_t left = 0, int32_t top = 0,
+                           int32_t right = DEMO_SHOT_WIDTH - 1, int32_t bottom = DEMO_SHOT_HEIGHT - 1) {
+    ColourBox box;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            if (image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) == rgb) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+                ++box.pixels;
+            }
+    return box;
 }
 
 struct Channels {

@@ -20,28 +20,6 @@ constexpr int32_t TIP_TOP = VIEW_HEIGHT - 40;
 constexpr int32_t TIP_RIGHT = 287;
 constexpr int32_t TIP_BOTTOM = VIEW_HEIGHT - 1;
 
-struct Box {
-    int32_t left = VIEW_WIDTH;
-    int32_t top = VIEW_HEIGHT;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    int32_t pixels = 0;
-};
-
-Box boxOf(const RgbImage& image, uint32_t rgb) {
-    Box box;
-    for (int32_t y = 0; y < VIEW_HEIGHT; ++y)
-        for (int32_t x = 0; x < VIEW_WIDTH; ++x)
-            if (image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) == rgb) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-                ++box.pixels;
-            }
-    return box;
-}
-
 bool isBlack(uint32_t rgb) {
     return rgb == 0;
 }
@@ -72,7 +50,7 @@ TEST_F(OverviewScreenshot, HeldKeyShowsTheWholeMapWithTheViewFrameOverTheScreen)
     EXPECT_TRUE(isGreen(image.pixel(VIEW_WIDTH / 2, VIEW_HEIGHT / 2 + 100)));
     // The view frame: a quarter of the view's size on a 64-cell map (4 world pixels a picture pixel),
     // around the picture's middle where the first view looks.
-    const Box frame = boxOf(image, FRAME_GREY);
+    const ColourBox frame = colourBox(image, FRAME_GREY);
     ASSERT_GT(frame.pixels, 0);
     EXPECT_EQ(frame.right - frame.left + 1, VIEW_WIDTH / 4);
     EXPECT_EQ(frame.bottom - frame.top + 1, VIEW_HEIGHT / 4);
@@ -88,7 +66,7 @@ TEST_F(OverviewScreenshot, HeldKeyShowsTheWholeMapWithTheViewFrameOverTheScreen)
 TEST_F(OverviewScreenshot, LeftDragOnTheOverviewMovesTheView) {
     const std::string hold = "2 keydown Tab\n";
     const RgbImage still = shoot("still", hold);
-    const Box before = boxOf(still, FRAME_GREY);
+    const ColourBox before = colourBox(still, FRAME_GREY);
     // Pressed left of the frame's middle and moved further left: the frame follows, centred there.
     const int32_t x = VIEW_WIDTH / 2 - 160;
     const int32_t y = VIEW_HEIGHT / 2;
@@ -96,7 +74,7 @@ TEST_F(OverviewScreenshot, LeftDragOnTheOverviewMovesTheView) {
         shoot("dragged", hold + "4 press left " + std::to_string(x) + " " + std::to_string(y) +
                              "\n6 motion " + std::to_string(x - 16) + " " + std::to_string(y) +
                              "\n8 release left " + std::to_string(x - 16) + " " + std::to_string(y) + "\n");
-    const Box after = boxOf(dragged, FRAME_GREY);
+    const ColourBox after = colourBox(dragged, FRAME_GREY);
     ASSERT_GT(before.pixels, 0);
     ASSERT_GT(after.pixels, 0);
     EXPECT_LT(after.left, before.left - 100);

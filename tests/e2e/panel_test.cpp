@@ -16,29 +16,6 @@ constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 // The demo's user colour of the view frame.
 constexpr uint32_t FRAME_GREY = 0x808080;
 
-struct Box {
-    int32_t left = VIEW_WIDTH;
-    int32_t top = VIEW_HEIGHT;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    int32_t pixels = 0;
-};
-
-// The bounding box of the pixels of a colour inside a screen rectangle.
-Box boxOf(const RgbImage& image, uint32_t rgb, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    Box box;
-    for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x)
-            if (image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) == rgb) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-                ++box.pixels;
-            }
-    return box;
-}
-
 class PanelScreenshot : public DemoScreenshotTest {
   protected:
     // The minimap's area on the screen: the layout's rectangle in the panel at the screen's bottom.
@@ -73,7 +50,7 @@ TEST_F(PanelScreenshot, PanelAndMinimapWithItsViewFrameAtTheBottom) {
     EXPECT_EQ(grass, 0);
     EXPECT_GT(minimapGreen, 0) << "the minimap shows the map's picture";
     // The view frame: a 1024 / 32 by 768 / 32 rectangle outline (one cell a pixel on the demo map).
-    const Box frame = boxOf(image, FRAME_GREY, area.left, area.top, area.right, area.bottom);
+    const ColourBox frame = colourBox(image, FRAME_GREY, area.left, area.top, area.right, area.bottom);
     EXPECT_EQ(frame.right - frame.left + 1, VIEW_WIDTH / 32);
     EXPECT_EQ(frame.bottom - frame.top + 1, VIEW_HEIGHT / 32);
     EXPECT_GT(frame.pixels, VIEW_WIDTH / 32 + VIEW_HEIGHT / 32);
@@ -82,7 +59,7 @@ TEST_F(PanelScreenshot, PanelAndMinimapWithItsViewFrameAtTheBottom) {
 TEST_F(PanelScreenshot, ClickOnTheMinimapMovesTheViewThere) {
     const PanelRect area = minimapArea();
     const RgbImage before = shoot("before");
-    const Box start = boxOf(before, FRAME_GREY, area.left, area.top, area.right, area.bottom);
+    const ColourBox start = colourBox(before, FRAME_GREY, area.left, area.top, area.right, area.bottom);
     ASSERT_GT(start.pixels, 0);
     // A point inside the diamond, right of and below the frame's centre; the pointer then leaves the
     // panel so that the cursor hides nothing of it.
@@ -98,7 +75,7 @@ TEST_F(PanelScreenshot, ClickOnTheMinimapMovesTheViewThere) {
                                "\n"
                                "7 motion 800 200\n";
     const RgbImage after = shoot("after", script);
-    const Box moved = boxOf(after, FRAME_GREY, area.left, area.top, area.right, area.bottom);
+    const ColourBox moved = colourBox(after, FRAME_GREY, area.left, area.top, area.right, area.bottom);
     ASSERT_GT(moved.pixels, 0);
     EXPECT_EQ(moved.right - moved.left, start.right - start.left);
     EXPECT_EQ(moved.bottom - moved.top, start.bottom - start.top);

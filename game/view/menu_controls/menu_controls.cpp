@@ -307,7 +307,7 @@ void MN_TEXT::onAttach(int32_t) {
     if (const PixelRect* box = owner->layoutRect(rectIndex)) {
         x = (box->left + box->right) / 2;
         y = (box->top + box->bottom) / 2;
-        owner->fillHitMask(box->left, box->top, box->right - box->left + 1, box->bottom - box->top + 1, id);
+        owner->fillHitMask(*box, id);
     }
     invalidate();
 }
@@ -368,7 +368,7 @@ void MN_EDITBOX::onAttach(int32_t) {
     if (owner == nullptr)
         return;
     if (const PixelRect* box = owner->layoutRect(rectIndex))
-        owner->fillHitMask(box->left, box->top, box->right - box->left + 1, box->bottom - box->top + 1, id);
+        owner->fillHitMask(*box, id);
     invalidate();
 }
 

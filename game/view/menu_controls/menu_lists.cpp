@@ -149,7 +149,7 @@ void MN_LISTITEM::onAttach(int32_t) {
     if (const PixelRect* box = owner->layoutRect(rectIndex)) {
         x = box->left;
         y = box->top;
-        owner->fillHitMask(box->left, box->top, box->right - box->left + 1, box->bottom - box->top + 1, id);
+        owner->fillHitMask(*box, id);
     }
 }
 
@@ -345,7 +345,7 @@ void MN_SCROLLER::onAttach(int32_t) {
                                     ARROW_FRAMES, downFrames, downFrames[0], palette, 0, ARROW_HINT);
     }
     if (const PixelRect* box = owner->layoutRect(rectIndex))
-        owner->fillHitMask(box->left, box->top, box->right - box->left + 1, box->bottom - box->top + 1, id);
+        owner->fillHitMask(*box, id);
 }
 
 void MN_SCROLLER::onDetach() {

@@ -75,6 +75,10 @@ class Window : public Area {
     void replaceMaskId(uint8_t from, uint8_t to);
     // Writes the value into the hit mask over a window-relative rectangle, clipped to the window.
     void fillHitMask(int32_t atX, int32_t atY, int32_t w, int32_t h, uint8_t value);
+    // The same over an inclusive window rectangle.
+    void fillHitMask(const PixelRect& box, uint8_t value) {
+        fillHitMask(box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1, value);
+    }
 
     Control* findControl(uint8_t controlId) const;
     // Inserts the control by layer (above controls of equal layer) and attaches it.
