@@ -125,6 +125,17 @@ TEST_F(ReplayTest, RecordingAppendsTheViewsScrollsAndEveryPackAfterTheCameraItWa
     EXPECT_EQ(readAll(replayFile()), want);
 }
 
+TEST_F(ReplayTest, APackTooLongForARecordIsLeftOutRatherThanWrittenWithAWrongLength) {
+    writeAll(replayFile(), Bytes(Replay::HEAD_BYTES, 0));
+    Replay::open(Replay::MODE_RECORD);
+    const Bytes huge(0x10000, 1);
+    const uint8_t* bytes = huge.data();
+    uint32_t length = static_cast<uint32_t>(huge.size());
+    EXPECT_TRUE(Replay::turnPack(0, bytes, length)) << "it is still executed";
+    Replay::close();
+    EXPECT_EQ(readAll(replayFile()).size(), static_cast<size_t>(Replay::HEAD_BYTES));
+}
+
 TEST_F(ReplayTest, PlayBackGivesTheRecordedPacksThenOneLeavePackToEachPeer) {
     writeAll(replayFile(), RecordingWriter().pack(0, 0, {1, 1, 1}).pack(0, 1, {2, 2}).bytes());
     Replay::open(Replay::MODE_PLAYBACK);
