@@ -45,6 +45,8 @@ endfunction()
 # zq_add_gtest(NAME [SHARDS n] [TIMEOUT s] [LABELS ...]): registers the GoogleTest program NAME with
 # ctest as SHARDS tests, each running its share of the program's tests in one process (GoogleTest's
 # own sharding), named NAME, or NAME.1 .. NAME.n. Failures print in full; passing tests print nothing.
+# A program is split by how long its tests take together; the shards of the programs split most start
+# first, so that a parallel run does not end waiting for one of them.
 function(zq_add_gtest name)
     cmake_parse_arguments(G "" "SHARDS;TIMEOUT" "LABELS" ${ARGN})
     if(NOT G_SHARDS)
@@ -64,6 +66,7 @@ function(zq_add_gtest name)
         add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
         set_tests_properties(${test} PROPERTIES
             TIMEOUT ${G_TIMEOUT}
+            COST ${G_SHARDS}
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${G_SHARDS};GTEST_SHARD_INDEX=${index}")
         if(G_LABELS)
             set_tests_properties(${test} PROPERTIES LABELS "${G_LABELS}")
@@ -108,6 +111,7 @@ function(zq_test name)
         target_link_libraries(${name} PRIVATE ${T_WHOLE} ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_precompile_headers(${name} REUSE_FROM zq_tests_pch)
     set(labels unit)
     if(T_WHOLE_GAME)
         set(labels whole-game)
