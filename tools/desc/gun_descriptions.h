@@ -23,7 +23,8 @@ constexpr GunSpriteLayout GUN_LAYOUT = {.count = 352, .wreckFirst = 288, .shadow
 constexpr GunSpriteLayout SZENIT_LAYOUT = {.count = 448, .wreckFirst = 384, .shadowFirst = 416};
 
 // The pack of a gun kind: gun pictures by direction (32 per group) up to the wreck, the wreck and its
-// shadow by direction, more gun pictures after them. The colour file goes to `col`.
+// shadow by direction, more gun pictures after them. The colour file goes to `col`. Each layout is
+// drawn once a process and copied after that.
 std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col);
 // The tow points of a gun: 32 screen points on a small circle behind the gun, one per direction.
 UnitPointTable gunTowPoints();
