@@ -78,9 +78,13 @@ std::vector<uint8_t> encodeCircleFile(const VisCircleSet& circles) {
 }
 
 VisCircleSet realCircles() {
-    VisCircleSet circles;
-    for (int32_t r = 1; r < VIS_CIRCLE_RADII; ++r)
-        circles[static_cast<size_t>(r)] = ring(r);
+    // Traced once a process: every caller after the first gets a copy of the same circles.
+    static const VisCircleSet circles = [] {
+        VisCircleSet traced;
+        for (int32_t r = 1; r < VIS_CIRCLE_RADII; ++r)
+            traced[static_cast<size_t>(r)] = ring(r);
+        return traced;
+    }();
     return circles;
 }
 

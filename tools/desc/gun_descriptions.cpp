@@ -2,6 +2,7 @@
 
 #include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
@@ -175,9 +176,8 @@ std::vector<std::string> withShotSounds(std::vector<std::string> lines) {
     }
     return lines;
 }
-} // namespace
 
-std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawGunPack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
     for (int32_t i = 0; i < layout.count; ++i) {
         const int32_t direction = i % DIRECTIONS;
@@ -204,6 +204,18 @@ std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<ui
     }
     col = writeCol(palette);
     return writeSpritePack(items);
+}
+} // namespace
+
+std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
+    static MemoTable<GunSpriteLayout, PackedSprites> packs;
+    const PackedSprites& packed = packs.get(layout, [&layout] {
+        PackedSprites made;
+        made.pack = drawGunPack(layout, made.col);
+        return made;
+    });
+    col = packed.col;
+    return packed.pack;
 }
 
 UnitPointTable gunTowPoints() {

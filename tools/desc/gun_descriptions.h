@@ -6,6 +6,7 @@
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,12 +16,15 @@ struct GunSpriteLayout {
     int32_t count;       // 352, or 448 for the anti-aircraft gun
     int32_t wreckFirst;  // 32 wreck pictures by direction
     int32_t shadowFirst; // their 32 shadows
+
+    friend auto operator<=>(const GunSpriteLayout&, const GunSpriteLayout&) = default;
 };
 constexpr GunSpriteLayout GUN_LAYOUT = {.count = 352, .wreckFirst = 288, .shadowFirst = 320};
 constexpr GunSpriteLayout SZENIT_LAYOUT = {.count = 448, .wreckFirst = 384, .shadowFirst = 416};
 
 // The pack of a gun kind: gun pictures by direction (32 per group) up to the wreck, the wreck and its
-// shadow by direction, more gun pictures after them. The colour file goes to `col`.
+// shadow by direction, more gun pictures after them. The colour file goes to `col`. Each layout is
+// drawn once a process and copied after that.
 std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col);
 // The tow points of a gun: 32 screen points on a small circle behind the gun, one per direction.
 UnitPointTable gunTowPoints();

@@ -100,7 +100,7 @@ bool writeInterfaceFiles(const std::string& folder, std::string& error) {
         marks.push_back(fileLine(kind));
     }
     ok = ok && w.writeDesc("animat", MINIMAP_MARKS, marks);
-    const InterfaceAnimation marker = orderMarkerAnimation();
+    const InterfaceAnimation& marker = orderMarkerAnimation();
     ok = ok && writeAnimationFiles(folder, marker) &&
          w.writeDesc("animat", ORDER_MARKER, {"- order marker", fileLine(marker)});
     ok = ok && w.writeLines("misc\\interface", interfaceScriptLines()) &&

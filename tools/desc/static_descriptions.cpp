@@ -183,9 +183,8 @@ std::vector<StaticKind> staticKinds() {
           "anifixrail 1 2 6", "anifixrail 2 3", "expa_crush 10 20"}},
     };
 }
-} // namespace
 
-std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawMachinePack(std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
     for (int32_t i = 0; i < STATIC_MACHINE_CRATE_PICTURE; ++i)
         drawn.push_back(centred(nestPicture(i % DIRECTIONS, i >= DIRECTIONS)));
@@ -194,7 +193,7 @@ std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
     return writeSpritePack(encodeAll(drawn, col));
 }
 
-std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawParaPack(std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
     for (int32_t frame = 0; frame < STATIC_PARA_FRAMES; ++frame) {
         drawn.push_back(centred(jumperPicture(frame)));
@@ -203,18 +202,50 @@ std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
     return writeParaPack(encodeAll(drawn, col));
 }
 
-std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawHugePack(std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
     for (int32_t view = 0; view < STATIC_HUGE_SPRITES; ++view)
         drawn.push_back(centred(wagonPicture(view)));
     return writeSpritePack(encodeAll(drawn, col));
 }
 
-std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawTurretPack(std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
     for (int32_t i = 0; i < STATIC_TURRET_SPRITES; ++i)
         drawn.push_back(centred(turretPicture(i % DIRECTIONS, i / DIRECTIONS % TURRET_GROUPS)));
     return writeSpritePack(encodeAll(drawn, col));
+}
+
+// What one of the drawers above makes; each pack is drawn once a process and copied after that.
+PackedSprites packOf(std::vector<uint8_t> (*draw)(std::vector<uint8_t>& col)) {
+    PackedSprites made;
+    made.pack = draw(made.col);
+    return made;
+}
+} // namespace
+
+std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
+    static const PackedSprites packed = packOf(drawMachinePack);
+    col = packed.col;
+    return packed.pack;
+}
+
+std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
+    static const PackedSprites packed = packOf(drawParaPack);
+    col = packed.col;
+    return packed.pack;
+}
+
+std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col) {
+    static const PackedSprites packed = packOf(drawHugePack);
+    col = packed.col;
+    return packed.pack;
+}
+
+std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col) {
+    static const PackedSprites packed = packOf(drawTurretPack);
+    col = packed.col;
+    return packed.pack;
 }
 
 HugeHotFile hugeWagonHot() {

@@ -20,7 +20,8 @@ constexpr int32_t STATIC_PARA_FRAMES = 4;
 constexpr int32_t STATIC_HUGE_SPRITES = 7;
 constexpr int32_t STATIC_TURRET_SPRITES = 128;
 
-// Packs of the kinds; each one's colour file goes to `col`.
+// Packs of the kinds; each one's colour file goes to `col`. Each is drawn once a process and copied
+// after that.
 std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col);
 std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col);
 std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col);

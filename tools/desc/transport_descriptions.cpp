@@ -1,6 +1,7 @@
 #include "tools/desc/transport_descriptions.h"
 
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
@@ -147,9 +148,8 @@ std::vector<TransportKind> transportKinds() {
           "bigpressrange 1", "collisionexplosion bigboom"}},
     };
 }
-} // namespace
 
-std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
+std::vector<uint8_t> drawTransportPack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
     std::vector<SpritePicture> pictures;
     for (int32_t i = 0; i < count; ++i)
         pictures.push_back(vehiclePicture(i % DIRECTIONS, i / DIRECTIONS, bodyRgb));
@@ -157,6 +157,18 @@ std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::v
     const std::vector<std::vector<uint8_t>> items = encodeWithSharedPalette(pictures, HALF, HALF, palette);
     col = writeCol(palette);
     return writeSpritePack(items);
+}
+} // namespace
+
+std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
+    static MemoTable<std::pair<int32_t, uint32_t>, PackedSprites> packs;
+    const PackedSprites& packed = packs.get({count, bodyRgb}, [count, bodyRgb] {
+        PackedSprites made;
+        made.pack = drawTransportPack(count, bodyRgb, made.col);
+        return made;
+    });
+    col = packed.col;
+    return packed.pack;
 }
 
 bool writeTransportGraphics(const std::string& folder, const std::string& file, int32_t count,

@@ -12,7 +12,7 @@
 #include <vector>
 
 // A pack of `count` small vehicle pictures, 32 directions per group, in the body colour; the colour
-// file goes to `col`.
+// file goes to `col`. Each count and colour is drawn once a process and copied after that.
 std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col);
 // "<file>.col", "<file>.pck" of `count` pictures and, when `hot` has tables, "<file>.hot" in the
 // folder; false when a file cannot be written.

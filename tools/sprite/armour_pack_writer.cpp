@@ -1,5 +1,6 @@
 #include "tools/sprite/armour_pack_writer.h"
 
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <algorithm>
@@ -287,9 +288,9 @@ UnitPointTable tableOf(const auto& point) {
 UnitPoint pivot(int32_t d) {
     return rounded(screenAt(d, -PIVOT_BACK, 0));
 }
-} // namespace
 
-std::vector<std::vector<uint8_t>> drawArmourFrames(const ArmourArt& art, SpritePalette& palette) {
+// The drawing and encoding behind drawArmourFrames, which keeps what this makes.
+std::vector<std::vector<uint8_t>> drawFrames(const ArmourArt& art, SpritePalette& palette) {
     std::vector<SpritePicture> coloured; // frames 0..159 and the turret's, in pack order
     std::vector<SpritePicture> hullShadows;
     std::vector<SpritePicture> turretShadows;
@@ -338,6 +339,24 @@ std::vector<std::vector<uint8_t>> drawArmourFrames(const ArmourArt& art, SpriteP
     for (const SpritePicture& picture : turretShadows)
         frames.push_back(encodeSpriteFrame(picture, shadow));
     return frames;
+}
+
+// The frames of one look with the palette they were encoded through.
+struct DrawnArmour {
+    std::vector<std::vector<uint8_t>> frames;
+    SpritePalette palette;
+};
+} // namespace
+
+std::vector<std::vector<uint8_t>> drawArmourFrames(const ArmourArt& art, SpritePalette& palette) {
+    static MemoTable<ArmourArt, DrawnArmour> drawn;
+    const DrawnArmour& made = drawn.get(art, [&art] {
+        DrawnArmour armour;
+        armour.frames = drawFrames(art, armour.palette);
+        return armour;
+    });
+    palette = made.palette;
+    return made.frames;
 }
 
 std::vector<UnitPointTable> armourHotTables(const ArmourArt& art) {

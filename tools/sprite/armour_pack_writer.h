@@ -8,6 +8,7 @@
 #include "tools/sprite/sprite_palette.h"
 #include "tools/sprite/unit_info_writer.h"
 
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -35,10 +36,12 @@ struct ArmourArt {
     uint32_t crewPlaces = 0;
     uint32_t riderPlaces = 0;
     int32_t extraTables = 0; // tables past header and places that the kind reads
+
+    friend auto operator<=>(const ArmourArt&, const ArmourArt&) = default;
 };
 
 // The frames in the pack's order, encoded as 6-bit palette runs (shadows as shadow masks) through
-// `palette`, which the function fills.
+// `palette`, which the function fills. Each look is drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawArmourFrames(const ArmourArt& art, SpritePalette& palette);
 
 // The ".hot" tables: turret pivot per hull direction, muzzle 1 from the pivot per turret direction,

@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
@@ -49,6 +50,17 @@ void storeWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (size_t i = 0; i < WORD_BYTES; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
+
+std::vector<uint8_t> drawAviaPack(std::vector<uint8_t>& col, int32_t count) {
+    std::vector<SpritePicture> pictures;
+    for (int32_t i = 0; i < count; ++i)
+        pictures.push_back(framePicture(i));
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> frames =
+        encodeWithSharedPalette(pictures, FRAME_HALF, FRAME_HALF, palette);
+    col = writeCol(palette);
+    return writeSpritePack(frames);
+}
 } // namespace
 
 AviaInfCounts aviaInfCountsOf(const AviaHotFile& hot) {
@@ -89,14 +101,14 @@ std::vector<UnitPoint> aviaCircleBlock(int32_t radius, int32_t count) {
 }
 
 std::vector<uint8_t> aviaSpritePack(std::vector<uint8_t>& col, int32_t count) {
-    std::vector<SpritePicture> pictures;
-    for (int32_t i = 0; i < count; ++i)
-        pictures.push_back(framePicture(i));
-    SpritePalette palette;
-    const std::vector<std::vector<uint8_t>> frames =
-        encodeWithSharedPalette(pictures, FRAME_HALF, FRAME_HALF, palette);
-    col = writeCol(palette);
-    return writeSpritePack(frames);
+    static MemoTable<int32_t, PackedSprites> packs;
+    const PackedSprites& packed = packs.get(count, [count] {
+        PackedSprites made;
+        made.pack = drawAviaPack(made.col, count);
+        return made;
+    });
+    col = packed.col;
+    return packed.pack;
 }
 
 bool writeAviaGraphics(const std::string& folder, const std::string& file, const AviaHotFile& hot,

@@ -34,7 +34,7 @@ std::vector<uint8_t> writeAviaHot(const AviaHotFile& hot);
 // A block of `count` points on a circle of the radius (screen offsets, the height halved).
 std::vector<UnitPoint> aviaCircleBlock(int32_t radius, int32_t count);
 // `count` frames of a small plane seen from 32 directions (frame i faces i % 32), with their palette
-// in `col`.
+// in `col`. Each count is drawn once a process and copied after that.
 std::vector<uint8_t> aviaSpritePack(std::vector<uint8_t>& col, int32_t count = AVIA_GRAPHICS_SPRITES);
 
 // The ways the written files can be damaged.

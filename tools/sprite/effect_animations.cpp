@@ -44,6 +44,17 @@ SpritePicture framePicture(const EffectAnimation& animation, int32_t variant, in
     return picture;
 }
 
+// Every animation encoded, in list order, once a process: every folder written after the first gets the
+// same bytes without encoding them again.
+const std::vector<EncodedAnimation>& encodedEffectAnimations() {
+    static const std::vector<EncodedAnimation> encoded = [] {
+        std::vector<EncodedAnimation> all;
+        for (const EffectAnimation& animation : effectAnimations())
+            all.push_back(encodeEffectAnimation(animation));
+        return all;
+    }();
+    return encoded;
+}
 } // namespace
 
 const std::vector<EffectAnimation>& effectAnimations() {
@@ -83,8 +94,9 @@ EncodedAnimation encodeEffectAnimation(const EffectAnimation& animation) {
 }
 
 bool writeEffectAnimations(const std::string& folder) {
-    for (const EffectAnimation& animation : effectAnimations()) {
-        const EncodedAnimation encoded = encodeEffectAnimation(animation);
+    for (size_t i = 0; i < effectAnimations().size(); ++i) {
+        const EffectAnimation& animation = effectAnimations()[i];
+        const EncodedAnimation& encoded = encodedEffectAnimations()[i];
         const std::string base = folder + "/" + animation.name;
         if (!writeAniFile(base + ".ani", ANI_FORMAT_PLAIN, encoded.frames) ||
             !writeColFile(base + ".col", encoded.col))

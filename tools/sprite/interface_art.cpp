@@ -396,6 +396,108 @@ int32_t subAnimationsOf(int32_t index) {
     return 3;
 }
 
+std::vector<std::vector<uint8_t>> drawPanelRecords() {
+    const InterfacePictures pictures = interfacePictures();
+    const SpritePalette& palette = sharedPalette();
+    const GlyphFontSource glyphs = interfaceGlyphs();
+    const std::vector<uint8_t> font = writeInterfaceFont(glyphs, 7, 9);
+    const std::array<PanelRect, PANEL_RECT_COUNT> layout = panelLayout();
+
+    std::vector<std::vector<uint8_t>> records(PANEL_ENTRY_COUNT);
+    records[PANEL_ENTRY_PALETTE] = paletteRecord();
+    records[PANEL_ENTRY_RECTS] = rectBytes({layout.begin(), layout.end()});
+    records[PANEL_ENTRY_PICTURE] = encode(pictures.panel, palette);
+    records[PANEL_ENTRY_TIP_RECTS] = rectBytes(tipLayout());
+    records[PANEL_ENTRY_TIP_PICTURE] = encode(pictures.tip, palette, -TIP_OFFSET_X, 0);
+    records[PANEL_ENTRY_TIP_FONT] = font;
+    records[PANEL_ENTRY_MESSAGE_FONT] = font;
+    records[PANEL_ENTRY_TIP_DIGITS] = font;
+    records[PANEL_ENTRY_INTERFACE_FONT] = font;
+    for (size_t i = 0; i < pictures.smallButtons.size(); ++i)
+        records[PANEL_ENTRY_MENU + i] = encode(pictures.smallButtons[i], palette);
+    for (size_t i = 0; i < pictures.orders.size(); ++i)
+        records[PANEL_ENTRY_FIRST_ORDER + i] = encode(pictures.orders[i], palette);
+    return records;
+}
+
+std::vector<std::vector<uint8_t>> drawIconRecords() {
+    const SpritePalette& palette = sharedPalette();
+    std::vector<std::vector<uint8_t>> records;
+    for (int32_t index = 0; index < ICON_COUNT; ++index)
+        records.push_back(encode(iconPicture(index), palette));
+    return records;
+}
+
+std::vector<uint8_t> drawZiplineFont() {
+    return writeInterfaceFont(interfaceGlyphs(), 7, 9);
+}
+
+std::vector<CursorAnimation> drawCursorAnimations() {
+    std::vector<CursorAnimation> cursors;
+    for (int32_t index = 0; index < static_cast<int32_t>(cursorNames().size()); ++index) {
+        CursorAnimation cursor;
+        cursor.cursor = cursorNames()[static_cast<size_t>(index)];
+        char name[16];
+        std::snprintf(name, sizeof name, "mc%02d", index);
+        cursor.animation = name;
+        for (int32_t sub = 0; sub < subAnimationsOf(index); ++sub) {
+            std::snprintf(name, sizeof name, "mc%02d_%d", index, sub);
+            const uint32_t tone = CURSOR_TONES[sub];
+            std::vector<SpritePicture> frames;
+            int32_t variants = 1, hotX = CURSOR_SIDE / 2, hotY = CURSOR_SIDE / 2;
+            if (index == 0) {
+                static constexpr uint32_t ARROW[] = {0xF0F0F0, 0xF0E060, 0x60E0F0};
+                for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
+                    frames.push_back(arrowPicture(pulse(ARROW[sub], f)));
+                hotX = hotY = 0;
+            } else if (index == 1) {
+                variants = 8;
+                for (int32_t d = 0; d < variants; ++d)
+                    for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
+                        frames.push_back(scrollPicture(d, pulse(0xF0F0F0, f)));
+            } else {
+                for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
+                    frames.push_back(markedRing(index, pulse(tone, f), f % 2));
+            }
+            cursor.subAnimations.push_back(encodeAnimation(name, variants, frames, hotX, hotY));
+        }
+        cursors.push_back(std::move(cursor));
+    }
+    return cursors;
+}
+
+std::vector<InterfaceAnimation> drawMinimapMarkAnimations() {
+    constexpr int32_t MARK_GROWTH = 8; // frames from the smallest ring to the largest
+    static constexpr uint32_t KINDS[] = {0xF04040, 0xF0D040, 0x40A0F0};
+    std::vector<InterfaceAnimation> files;
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        std::vector<SpritePicture> frames;
+        for (int32_t f = 0; f < 2 * MARK_GROWTH; ++f) {
+            SpritePicture picture(15, 15);
+            ring(picture, 7, 7, 1.5 + (f % MARK_GROWTH) * 5.5 / (MARK_GROWTH - 1), 1.5, KINDS[kind]);
+            frames.push_back(picture);
+        }
+        files.push_back(encodeAnimation("mini_" + std::to_string(kind), 1, frames, 7, 7));
+        files.back().speed = "0.125"; // 256 ms a frame
+    }
+    return files;
+}
+
+InterfaceAnimation drawOrderMarkerAnimation() {
+    std::vector<SpritePicture> frames;
+    for (int32_t f = 0; f < 8; ++f) {
+        // A diamond on the ground closing in on the point.
+        SpritePicture picture(33, 17);
+        const int32_t r = 16 - 2 * f;
+        line(picture, 16 - r, 8, 16, 8 - r / 2, 0x60F060);
+        line(picture, 16, 8 - r / 2, 16 + r, 8, 0x60F060);
+        line(picture, 16 + r, 8, 16, 8 + r / 2, 0x60F060);
+        line(picture, 16, 8 + r / 2, 16 - r, 8, 0x60F060);
+        frames.push_back(picture);
+    }
+    return encodeAnimation("mapack", 1, frames, 16, 8);
+}
+
 } // namespace
 
 std::vector<uint8_t> rectTableRecord(const std::vector<PanelRect>& rects) {
@@ -477,44 +579,23 @@ std::vector<uint8_t> writeInterfaceFont(const GlyphFontSource& source, uint8_t b
     return font;
 }
 
-std::vector<std::vector<uint8_t>> panelRecords() {
-    const InterfacePictures pictures = interfacePictures();
-    const SpritePalette& palette = sharedPalette();
-    const GlyphFontSource glyphs = interfaceGlyphs();
-    const std::vector<uint8_t> font = writeInterfaceFont(glyphs, 7, 9);
-    const std::array<PanelRect, PANEL_RECT_COUNT> layout = panelLayout();
-
-    std::vector<std::vector<uint8_t>> records(PANEL_ENTRY_COUNT);
-    records[PANEL_ENTRY_PALETTE] = paletteRecord();
-    records[PANEL_ENTRY_RECTS] = rectBytes({layout.begin(), layout.end()});
-    records[PANEL_ENTRY_PICTURE] = encode(pictures.panel, palette);
-    records[PANEL_ENTRY_TIP_RECTS] = rectBytes(tipLayout());
-    records[PANEL_ENTRY_TIP_PICTURE] = encode(pictures.tip, palette, -TIP_OFFSET_X, 0);
-    records[PANEL_ENTRY_TIP_FONT] = font;
-    records[PANEL_ENTRY_MESSAGE_FONT] = font;
-    records[PANEL_ENTRY_TIP_DIGITS] = font;
-    records[PANEL_ENTRY_INTERFACE_FONT] = font;
-    for (size_t i = 0; i < pictures.smallButtons.size(); ++i)
-        records[PANEL_ENTRY_MENU + i] = encode(pictures.smallButtons[i], palette);
-    for (size_t i = 0; i < pictures.orders.size(); ++i)
-        records[PANEL_ENTRY_FIRST_ORDER + i] = encode(pictures.orders[i], palette);
-    return records;
+const std::vector<std::vector<uint8_t>>& panelRecords() {
+    static const std::vector<std::vector<uint8_t>> made = drawPanelRecords();
+    return made;
 }
 
-std::vector<std::vector<uint8_t>> iconRecords() {
-    const SpritePalette& palette = sharedPalette();
-    std::vector<std::vector<uint8_t>> records;
-    for (int32_t index = 0; index < ICON_COUNT; ++index)
-        records.push_back(encode(iconPicture(index), palette));
-    return records;
+const std::vector<std::vector<uint8_t>>& iconRecords() {
+    static const std::vector<std::vector<uint8_t>> made = drawIconRecords();
+    return made;
 }
 
 std::vector<uint8_t> iconPalette() {
     return paletteRecord();
 }
 
-std::vector<uint8_t> ziplineFont() {
-    return writeInterfaceFont(interfaceGlyphs(), 7, 9);
+const std::vector<uint8_t>& ziplineFont() {
+    static const std::vector<uint8_t> made = drawZiplineFont();
+    return made;
 }
 
 const std::array<const char*, 31>& cursorNames() {
@@ -527,68 +608,17 @@ const std::array<const char*, 31>& cursorNames() {
     return names;
 }
 
-std::vector<CursorAnimation> cursorAnimations() {
-    std::vector<CursorAnimation> cursors;
-    for (int32_t index = 0; index < static_cast<int32_t>(cursorNames().size()); ++index) {
-        CursorAnimation cursor;
-        cursor.cursor = cursorNames()[static_cast<size_t>(index)];
-        char name[16];
-        std::snprintf(name, sizeof name, "mc%02d", index);
-        cursor.animation = name;
-        for (int32_t sub = 0; sub < subAnimationsOf(index); ++sub) {
-            std::snprintf(name, sizeof name, "mc%02d_%d", index, sub);
-            const uint32_t tone = CURSOR_TONES[sub];
-            std::vector<SpritePicture> frames;
-            int32_t variants = 1, hotX = CURSOR_SIDE / 2, hotY = CURSOR_SIDE / 2;
-            if (index == 0) {
-                static constexpr uint32_t ARROW[] = {0xF0F0F0, 0xF0E060, 0x60E0F0};
-                for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
-                    frames.push_back(arrowPicture(pulse(ARROW[sub], f)));
-                hotX = hotY = 0;
-            } else if (index == 1) {
-                variants = 8;
-                for (int32_t d = 0; d < variants; ++d)
-                    for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
-                        frames.push_back(scrollPicture(d, pulse(0xF0F0F0, f)));
-            } else {
-                for (int32_t f = 0; f < CURSOR_FRAMES; ++f)
-                    frames.push_back(markedRing(index, pulse(tone, f), f % 2));
-            }
-            cursor.subAnimations.push_back(encodeAnimation(name, variants, frames, hotX, hotY));
-        }
-        cursors.push_back(std::move(cursor));
-    }
-    return cursors;
+const std::vector<CursorAnimation>& cursorAnimations() {
+    static const std::vector<CursorAnimation> made = drawCursorAnimations();
+    return made;
 }
 
-std::vector<InterfaceAnimation> minimapMarkAnimations() {
-    constexpr int32_t MARK_GROWTH = 8; // frames from the smallest ring to the largest
-    static constexpr uint32_t KINDS[] = {0xF04040, 0xF0D040, 0x40A0F0};
-    std::vector<InterfaceAnimation> files;
-    for (int32_t kind = 0; kind < 3; ++kind) {
-        std::vector<SpritePicture> frames;
-        for (int32_t f = 0; f < 2 * MARK_GROWTH; ++f) {
-            SpritePicture picture(15, 15);
-            ring(picture, 7, 7, 1.5 + (f % MARK_GROWTH) * 5.5 / (MARK_GROWTH - 1), 1.5, KINDS[kind]);
-            frames.push_back(picture);
-        }
-        files.push_back(encodeAnimation("mini_" + std::to_string(kind), 1, frames, 7, 7));
-        files.back().speed = "0.125"; // 256 ms a frame
-    }
-    return files;
+const std::vector<InterfaceAnimation>& minimapMarkAnimations() {
+    static const std::vector<InterfaceAnimation> made = drawMinimapMarkAnimations();
+    return made;
 }
 
-InterfaceAnimation orderMarkerAnimation() {
-    std::vector<SpritePicture> frames;
-    for (int32_t f = 0; f < 8; ++f) {
-        // A diamond on the ground closing in on the point.
-        SpritePicture picture(33, 17);
-        const int32_t r = 16 - 2 * f;
-        line(picture, 16 - r, 8, 16, 8 - r / 2, 0x60F060);
-        line(picture, 16, 8 - r / 2, 16 + r, 8, 0x60F060);
-        line(picture, 16 + r, 8, 16, 8 + r / 2, 0x60F060);
-        line(picture, 16, 8 + r / 2, 16 - r, 8, 0x60F060);
-        frames.push_back(picture);
-    }
-    return encodeAnimation("mapack", 1, frames, 16, 8);
+const InterfaceAnimation& orderMarkerAnimation() {
+    static const InterfaceAnimation made = drawOrderMarkerAnimation();
+    return made;
 }

@@ -3,6 +3,8 @@
 // layout rectangles, panel picture, tooltip window, fonts, the panel's own buttons and a labelled
 // button for every order picture), "icon.res" with "icon.pl", the zipline font "txtzl.pck", and the
 // animations of the 31 mouse cursors, the minimap's alert marks and the order marker.
+// The records, fonts and animations are drawn on the first call and kept for the rest of the process:
+// every folder written after that gets the same bytes without drawing them again.
 #include "tools/sprite/glyph_font_writer.h"
 #include "tools/sprite/sprite_picture.h"
 
@@ -73,12 +75,12 @@ std::vector<uint8_t> encodeInterfacePicture(const SpritePicture& picture);
 void outlineInterfaceBox(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height);
 
 // The records of "panel.dat" and of "icon.res", in record order.
-std::vector<std::vector<uint8_t>> panelRecords();
-std::vector<std::vector<uint8_t>> iconRecords();
+const std::vector<std::vector<uint8_t>>& panelRecords();
+const std::vector<std::vector<uint8_t>>& iconRecords();
 // "icon.pl": the 256 colours of the icons.
 std::vector<uint8_t> iconPalette();
 // "txtzl.pck".
-std::vector<uint8_t> ziplineFont();
+const std::vector<uint8_t>& ziplineFont();
 
 // One animation file: its frames, variant after variant, encoded for the plain palette format, its
 // palette (".col") and the description line's numbers.
@@ -102,8 +104,8 @@ struct CursorAnimation {
 const std::array<const char*, 31>& cursorNames();
 // The largest side of a cursor frame, which the save-under keeps.
 constexpr int32_t CURSOR_MAX_SIDE = 64;
-std::vector<CursorAnimation> cursorAnimations();
+const std::vector<CursorAnimation>& cursorAnimations();
 // "miniani": one file per mark kind 0..2, a ring that grows twice, slow enough to be seen (a mark's
 // frame is its age in milliseconds times the speed, over 32768); "mapack": the order marker.
-std::vector<InterfaceAnimation> minimapMarkAnimations();
-InterfaceAnimation orderMarkerAnimation();
+const std::vector<InterfaceAnimation>& minimapMarkAnimations();
+const InterfaceAnimation& orderMarkerAnimation();

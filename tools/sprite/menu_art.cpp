@@ -174,30 +174,7 @@ std::vector<uint8_t> checkFrame(bool enabled, bool checked) {
     return encodeInterfacePicture(picture);
 }
 
-} // namespace
-
-std::vector<PanelRect> menuPageRects(int32_t entry) {
-    switch (entry) {
-    case 26:
-        return speedTable();
-    case 27:
-        return soundTable();
-    case 28:
-        return graphicsTable();
-    case 29:
-        return mainTable();
-    case 30:
-        return quitTable();
-    case 31:
-        return savegameTable();
-    case 32:
-        return descriptionTable();
-    default:
-        return {};
-    }
-}
-
-std::vector<std::vector<uint8_t>> menuRecords() {
+std::vector<std::vector<uint8_t>> drawMenuRecords() {
     const std::vector<uint8_t> font = writeInterfaceFont(interfaceGlyphs(), 7, 9);
     std::vector<std::vector<uint8_t>> records(MENU_ART_ENTRY_COUNT);
     records[0] = interfacePaletteRecord();
@@ -231,4 +208,31 @@ std::vector<std::vector<uint8_t>> menuRecords() {
     records[34] = textColourRecord(LIST_SELECTED);
     records[35] = textColourRecord(LIST_NORMAL);
     return records;
+}
+} // namespace
+
+std::vector<PanelRect> menuPageRects(int32_t entry) {
+    switch (entry) {
+    case 26:
+        return speedTable();
+    case 27:
+        return soundTable();
+    case 28:
+        return graphicsTable();
+    case 29:
+        return mainTable();
+    case 30:
+        return quitTable();
+    case 31:
+        return savegameTable();
+    case 32:
+        return descriptionTable();
+    default:
+        return {};
+    }
+}
+
+const std::vector<std::vector<uint8_t>>& menuRecords() {
+    static const std::vector<std::vector<uint8_t>> made = drawMenuRecords();
+    return made;
 }

@@ -17,5 +17,6 @@ constexpr int32_t MENU_ART_DESCRIPTION_TABLE = 32;
 
 // The rectangle table of a table entry 26..32 (empty for any other entry).
 std::vector<PanelRect> menuPageRects(int32_t entry);
-// The records of the pack, in record order.
-std::vector<std::vector<uint8_t>> menuRecords();
+// The records of the pack, in record order, drawn on the first call and kept for the rest of the
+// process.
+const std::vector<std::vector<uint8_t>>& menuRecords();

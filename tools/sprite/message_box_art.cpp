@@ -39,17 +39,7 @@ SpritePicture background() {
     return picture;
 }
 
-} // namespace
-
-std::vector<uint8_t> textColourRecord(uint32_t rgb) {
-    std::vector<uint8_t> bytes(2 * COLOUR_ENTRIES);
-    const uint16_t colour = rgbTo565(rgb);
-    for (int32_t i = 0; i < COLOUR_ENTRIES; ++i)
-        storeU16LE(bytes.data() + 2 * i, colour);
-    return bytes;
-}
-
-std::vector<std::vector<uint8_t>> messageBoxRecords() {
+std::vector<std::vector<uint8_t>> drawMessageBoxRecords() {
     const std::vector<uint8_t> font = writeInterfaceFont(interfaceGlyphs(), 7, 9);
     std::vector<std::vector<uint8_t>> records(MSGB_ENTRY_COUNT);
     records[0] = interfacePaletteRecord();
@@ -61,4 +51,18 @@ std::vector<std::vector<uint8_t>> messageBoxRecords() {
     records[6] = textColourRecord(BUTTON_ACTIVE);
     records[7] = textColourRecord(BUTTON_NORMAL);
     return records;
+}
+} // namespace
+
+std::vector<uint8_t> textColourRecord(uint32_t rgb) {
+    std::vector<uint8_t> bytes(2 * COLOUR_ENTRIES);
+    const uint16_t colour = rgbTo565(rgb);
+    for (int32_t i = 0; i < COLOUR_ENTRIES; ++i)
+        storeU16LE(bytes.data() + 2 * i, colour);
+    return bytes;
+}
+
+const std::vector<std::vector<uint8_t>>& messageBoxRecords() {
+    static const std::vector<std::vector<uint8_t>> made = drawMessageBoxRecords();
+    return made;
 }

@@ -11,5 +11,6 @@ constexpr int32_t MSGB_ENTRY_COUNT = 8;
 
 // A colour table of 256 entries (5-6-5) that paints glyphs of any entry in the one colour.
 std::vector<uint8_t> textColourRecord(uint32_t rgb);
-// The records of the pack, in record order.
-std::vector<std::vector<uint8_t>> messageBoxRecords();
+// The records of the pack, in record order, drawn on the first call and kept for the rest of the
+// process.
+const std::vector<std::vector<uint8_t>>& messageBoxRecords();

@@ -46,6 +46,18 @@ SpritePicture flamePicture(const MuzzleFlash& flash, int32_t d, int32_t f) {
     }
     return picture;
 }
+
+// Every flash encoded, in list order, once a process: every folder written after the first gets the
+// same bytes without encoding them again.
+const std::vector<EncodedMuzzleFlash>& encodedMuzzleFlashes() {
+    static const std::vector<EncodedMuzzleFlash> encoded = [] {
+        std::vector<EncodedMuzzleFlash> all;
+        for (const MuzzleFlash& flash : muzzleFlashes())
+            all.push_back(encodeMuzzleFlash(flash));
+        return all;
+    }();
+    return encoded;
+}
 } // namespace
 
 const std::vector<MuzzleFlash>& muzzleFlashes() {
@@ -75,8 +87,9 @@ EncodedMuzzleFlash encodeMuzzleFlash(const MuzzleFlash& flash) {
 }
 
 bool writeMuzzleFlashes(const std::string& folder) {
-    for (const MuzzleFlash& flash : muzzleFlashes()) {
-        const EncodedMuzzleFlash encoded = encodeMuzzleFlash(flash);
+    for (size_t i = 0; i < muzzleFlashes().size(); ++i) {
+        const MuzzleFlash& flash = muzzleFlashes()[i];
+        const EncodedMuzzleFlash& encoded = encodedMuzzleFlashes()[i];
         const std::string base = folder + "/" + flash.name;
         if (!writeAniFile(base + ".ani", ANI_FORMAT_PLAIN, encoded.frames) ||
             !writeColFile(base + ".col", encoded.col))

@@ -3,11 +3,13 @@
 #include "engine/bytes/byte_writer.h"
 #include "engine/bytes/little_endian.h"
 #include "engine/data/record_pack.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 constexpr uint32_t WORD_BYTES = 4;
@@ -101,6 +103,57 @@ SpritePicture diamondPicture(int32_t cells, uint32_t rgb, int32_t raise) {
     return picture;
 }
 
+SceneryTypeFiles drawFlatScenery(int32_t count, uint32_t baseColour) {
+    std::vector<SpritePicture> pictures;
+    for (int32_t t = 0; t < count; ++t)
+        pictures.push_back(diamondPicture(1 + t % 2, shade(baseColour, t % 6), 0));
+    std::vector<const SpritePicture*> all;
+    for (const SpritePicture& picture : pictures)
+        all.push_back(&picture);
+    const SpritePalette palette = buildSpritePalette(all);
+    std::vector<std::vector<uint8_t>> frames;
+    // Every patch hangs from its top corner, the object's pixel.
+    for (const SpritePicture& picture : pictures) {
+        SpriteEncodeOptions options{
+            .encoding = SpriteEncoding::RLE6, .hotX = picture.width / 2, .palette = &palette};
+        frames.push_back(encodeSpriteFrame(picture, options));
+    }
+    SceneryTypeFiles files;
+    files.palette = writePaletteBytes(palette);
+    files.pack = writeSceneryPack(frames);
+    return files;
+}
+
+SceneryTypeFiles drawCliffScenery(int32_t count, uint32_t colour) {
+    std::vector<SpritePicture> faces;
+    std::vector<SpritePicture> ridges;
+    for (int32_t t = 0; t < count; ++t) {
+        faces.push_back(diamondPicture(1, shade(colour, 1 + t % 3), CLIFF_FACE_HEIGHT));
+        ridges.push_back(diamondPicture(1, shade(colour, t % 3), 0));
+    }
+    std::vector<const SpritePicture*> all;
+    for (const SpritePicture& picture : faces)
+        all.push_back(&picture);
+    for (const SpritePicture& picture : ridges)
+        all.push_back(&picture);
+    const SpritePalette palette = buildSpritePalette(all);
+    std::vector<CliffRecordFile> records;
+    for (int32_t t = 0; t < count; ++t) {
+        SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE6,
+                                    .hotX = DIAMOND_HALF_WIDTH,
+                                    .hotY = CLIFF_FACE_HEIGHT,
+                                    .palette = &palette};
+        CliffRecordFile record;
+        record[0] = encodeSpriteFrame(faces[t], options);
+        options.hotY = 0;
+        record[1] = encodeSpriteFrame(ridges[t], options);
+        records.push_back(record);
+    }
+    SceneryTypeFiles files;
+    files.palette = writePaletteBytes(palette);
+    files.pack = writeCliffPack(records);
+    return files;
+}
 } // namespace
 
 std::vector<uint8_t> writeSceneryPack(const std::vector<std::vector<uint8_t>>& sprites,
@@ -133,55 +186,13 @@ std::vector<uint8_t> writeCliffPack(const std::vector<CliffRecordFile>& records,
 }
 
 SceneryTypeFiles makeFlatScenery(int32_t count, uint32_t baseColour) {
-    std::vector<SpritePicture> pictures;
-    for (int32_t t = 0; t < count; ++t)
-        pictures.push_back(diamondPicture(1 + t % 2, shade(baseColour, t % 6), 0));
-    std::vector<const SpritePicture*> all;
-    for (const SpritePicture& picture : pictures)
-        all.push_back(&picture);
-    const SpritePalette palette = buildSpritePalette(all);
-    std::vector<std::vector<uint8_t>> frames;
-    // Every patch hangs from its top corner, the object's pixel.
-    for (const SpritePicture& picture : pictures) {
-        SpriteEncodeOptions options{
-            .encoding = SpriteEncoding::RLE6, .hotX = picture.width / 2, .palette = &palette};
-        frames.push_back(encodeSpriteFrame(picture, options));
-    }
-    SceneryTypeFiles files;
-    files.palette = writePaletteBytes(palette);
-    files.pack = writeSceneryPack(frames);
-    return files;
+    static MemoTable<std::pair<int32_t, uint32_t>, SceneryTypeFiles> made;
+    return made.get({count, baseColour}, [count, baseColour] { return drawFlatScenery(count, baseColour); });
 }
 
 SceneryTypeFiles makeCliffScenery(int32_t count, uint32_t colour) {
-    std::vector<SpritePicture> faces;
-    std::vector<SpritePicture> ridges;
-    for (int32_t t = 0; t < count; ++t) {
-        faces.push_back(diamondPicture(1, shade(colour, 1 + t % 3), CLIFF_FACE_HEIGHT));
-        ridges.push_back(diamondPicture(1, shade(colour, t % 3), 0));
-    }
-    std::vector<const SpritePicture*> all;
-    for (const SpritePicture& picture : faces)
-        all.push_back(&picture);
-    for (const SpritePicture& picture : ridges)
-        all.push_back(&picture);
-    const SpritePalette palette = buildSpritePalette(all);
-    std::vector<CliffRecordFile> records;
-    for (int32_t t = 0; t < count; ++t) {
-        SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE6,
-                                    .hotX = DIAMOND_HALF_WIDTH,
-                                    .hotY = CLIFF_FACE_HEIGHT,
-                                    .palette = &palette};
-        CliffRecordFile record;
-        record[0] = encodeSpriteFrame(faces[t], options);
-        options.hotY = 0;
-        record[1] = encodeSpriteFrame(ridges[t], options);
-        records.push_back(record);
-    }
-    SceneryTypeFiles files;
-    files.palette = writePaletteBytes(palette);
-    files.pack = writeCliffPack(records);
-    return files;
+    static MemoTable<std::pair<int32_t, uint32_t>, SceneryTypeFiles> made;
+    return made.get({count, colour}, [count, colour] { return drawCliffScenery(count, colour); });
 }
 
 bool writeSceneryFiles(const std::string& folder, const std::string& packName, const std::string& paletteName,

@@ -49,6 +49,7 @@ struct SceneryTypeFiles {
     std::vector<uint8_t> palette; // the ".pl" file
 };
 
+// The two makers below draw each set of arguments once a process and return copies after that.
 // Ground scenery for tests and the demo: `count` sub-types, sub-type t a flat diamond patch of its own
 // colour (a size growing with t), encoded through one shared palette.
 SceneryTypeFiles makeFlatScenery(int32_t count, uint32_t baseColour);

@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <stdexcept>
@@ -53,6 +54,30 @@ SpritePicture fallen(uint32_t badgeRgb, int32_t direction, int32_t frame) {
     picture.at(HOT_X, HOT_Y) = BLOOD_RGB;
     return picture;
 }
+
+std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
+    std::vector<SoldierSpriteBlock> blocks;
+    SpriteEncodeOptions options;
+    options.encoding = SpriteEncoding::RLE7;
+    options.palette = &soldierPalette();
+    options.hotX = HOT_X;
+    options.hotY = HOT_Y;
+    for (int32_t animation = 0; animation < ANIMATIONS; ++animation)
+        for (int32_t crouched = 0; crouched < 2; ++crouched)
+            for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
+                SoldierSpriteBlock block;
+                if (animation == ANIMATION_DIE) {
+                    for (int32_t frame = 0; frame < DIE_FRAMES; ++frame)
+                        block.push_back(encodeSpriteFrame(fallen(badgeRgb, direction, frame), options));
+                } else {
+                    for (int32_t frame = 0; frame < FRAMES_PER_BLOCK; ++frame)
+                        block.push_back(
+                            encodeSpriteFrame(figure(badgeRgb, crouched != 0, direction, frame), options));
+                }
+                blocks.push_back(std::move(block));
+            }
+    return blocks;
+}
 } // namespace
 
 std::vector<uint8_t> writeSoldierSprites(const std::vector<SoldierSpriteBlock>& blocks) {
@@ -89,25 +114,6 @@ std::vector<uint8_t> writeSoldierPalette() {
 }
 
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb) {
-    std::vector<SoldierSpriteBlock> blocks;
-    SpriteEncodeOptions options;
-    options.encoding = SpriteEncoding::RLE7;
-    options.palette = &soldierPalette();
-    options.hotX = HOT_X;
-    options.hotY = HOT_Y;
-    for (int32_t animation = 0; animation < ANIMATIONS; ++animation)
-        for (int32_t crouched = 0; crouched < 2; ++crouched)
-            for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
-                SoldierSpriteBlock block;
-                if (animation == ANIMATION_DIE) {
-                    for (int32_t frame = 0; frame < DIE_FRAMES; ++frame)
-                        block.push_back(encodeSpriteFrame(fallen(badgeRgb, direction, frame), options));
-                } else {
-                    for (int32_t frame = 0; frame < FRAMES_PER_BLOCK; ++frame)
-                        block.push_back(
-                            encodeSpriteFrame(figure(badgeRgb, crouched != 0, direction, frame), options));
-                }
-                blocks.push_back(std::move(block));
-            }
-    return blocks;
+    static MemoTable<uint32_t, std::vector<SoldierSpriteBlock>> blocks;
+    return blocks.get(badgeRgb, [badgeRgb] { return drawBlocks(badgeRgb); });
 }

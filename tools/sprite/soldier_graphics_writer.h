@@ -24,7 +24,7 @@ std::vector<uint8_t> writeSoldierPalette();
 
 // Generated soldier pictures: a small figure per direction, standing or crouched, a few frames per
 // animation (the "die" frames end lying down); the badge colour tells the kinds apart and must be one
-// of the palette's colours.
+// of the palette's colours. Each badge is drawn once a process and copied after that.
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb);
 
 // Badge colours of the palette.

@@ -8,3 +8,10 @@
 std::vector<uint8_t> writeSpritePack(const std::vector<std::vector<uint8_t>>& items);
 // False when the file cannot be written.
 bool writeSpritePackFile(const std::string& path, const std::vector<std::vector<uint8_t>>& items);
+
+// A pack's bytes with the colour file of the palette its frames were encoded through, as the
+// generators of packs keep them once drawn.
+struct PackedSprites {
+    std::vector<uint8_t> pack;
+    std::vector<uint8_t> col;
+};

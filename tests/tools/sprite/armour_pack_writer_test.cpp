@@ -252,6 +252,28 @@ TEST(ArmourPackWriter, HullPlacesStandOnTheDeckAndTheCarriersHitchBehindIt) {
     }
 }
 
+// The frames are kept once drawn: a look drawn again is the same, whatever was drawn between and
+// whatever the caller did to what it got before; another look is drawn on its own.
+TEST(ArmourPackWriter, ALookDrawnAgainIsTheSameAndAnotherLookIsItsOwn) {
+    const ArmourArt tankArt{.shape = ArmourShape::TURRET, .crewPlaces = 1};
+    const ArmourArt flakArt{.shape = ArmourShape::FLAK, .crewPlaces = 1};
+    SpritePalette firstPalette;
+    std::vector<std::vector<uint8_t>> first = drawArmourFrames(tankArt, firstPalette);
+    const std::vector<std::vector<uint8_t>> firstCopy = first;
+    first.front().front() ^= 0xFF;
+    first.pop_back();
+
+    SpritePalette flakPalette;
+    const std::vector<std::vector<uint8_t>> flak = drawArmourFrames(flakArt, flakPalette);
+    SpritePalette againPalette;
+    const std::vector<std::vector<uint8_t>> again = drawArmourFrames(tankArt, againPalette);
+
+    EXPECT_EQ(again, firstCopy);
+    EXPECT_EQ(againPalette.colours(), firstPalette.colours());
+    EXPECT_FALSE(againPalette.colours().empty());
+    EXPECT_NE(flak, firstCopy);
+}
+
 TEST(MuzzleFlashWriter, FiveFramesPerDirectionFlareAndDieAwayAlongTheDirection) {
     for (const MuzzleFlash& flash : muzzleFlashes()) {
         const EncodedMuzzleFlash encoded = encodeMuzzleFlash(flash);
