@@ -587,6 +587,8 @@ class PanelButtonsTest : public InputModesTest {
     ~PanelButtonsTest() override {
         (void)setInputMode(nullptr);
         Panel::window().destroy();
+        // The rectangles die with the fixture: a later test of the process must not place by them.
+        Panel::window().setRectTable(nullptr, 0);
     }
     static Control* inSlot(int32_t slot) {
         return Panel::window().findControlInRect(slot + PANEL_SLOT_RECT_BASE);

@@ -14,6 +14,8 @@ DescTest::~DescTest() {
         kind->freeGraphicsAll();
         kind->freeAll();
     }
+    // The loaded animation frames too: a later test of the process reads its own list.
+    freeAnimations();
     unmountAll();
 }
 
