@@ -111,7 +111,10 @@ function(zq_test name)
         target_link_libraries(${name} PRIVATE ${T_WHOLE} ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The precompiled header was made with SDL's flags (-D_REENTRANT), which most tests get from the
+    # libraries they link: the others take them too, or they could not use it.
     target_precompile_headers(${name} REUSE_FROM zq_tests_pch)
+    target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>)
     set(labels unit)
     if(T_WHOLE_GAME)
         set(labels whole-game)
