@@ -33,10 +33,10 @@ function(zq_test_library name)
     foreach(library IN LISTS ARGN)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     endforeach()
-    # The archives bring what the objects use outside them (SDL, zlib, ...) and nothing twice.
-    # Left undefined: the module log prefix, which each test program defines (zq_tests_module_prefix
-    # when it names none). The programs' links still refuse any other undefined symbol. The libraries
-    # stay on the programs' link lines for the outside libraries that they bring (SDL, ENet, ...).
+    # The archives add nothing twice; they bring, to the library and to the programs that link it, the
+    # outside libraries that the objects use (SDL, zlib, ENet, ...). Left undefined: the module log
+    # prefix, which each test program defines (zq_tests_module_prefix when it names none); the
+    # programs' links still refuse any other undefined symbol.
     target_link_libraries(${name} PUBLIC ${ARGN})
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_property(GLOBAL PROPERTY ZQ_TEST_LIBRARY_CONTENT ${ARGN})

@@ -209,13 +209,8 @@ std::vector<uint8_t> drawGunPack(const GunSpriteLayout& layout, std::vector<uint
 
 std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
     static MemoTable<GunSpriteLayout, PackedSprites> packs;
-    const PackedSprites& packed = packs.get(layout, [&layout] {
-        PackedSprites made;
-        made.pack = drawGunPack(layout, made.col);
-        return made;
-    });
-    col = packed.col;
-    return packed.pack;
+    const auto draw = [&layout](std::vector<uint8_t>& c) { return drawGunPack(layout, c); };
+    return packs.get(layout, [&draw] { return PackedSprites::of(draw); }).copyOut(col);
 }
 
 UnitPointTable gunTowPoints() {

@@ -216,36 +216,26 @@ std::vector<uint8_t> drawTurretPack(std::vector<uint8_t>& col) {
     return writeSpritePack(encodeAll(drawn, col));
 }
 
-// What one of the drawers above makes; each pack is drawn once a process and copied after that.
-PackedSprites packOf(std::vector<uint8_t> (*draw)(std::vector<uint8_t>& col)) {
-    PackedSprites made;
-    made.pack = draw(made.col);
-    return made;
-}
 } // namespace
 
 std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
-    static const PackedSprites packed = packOf(drawMachinePack);
-    col = packed.col;
-    return packed.pack;
+    static const PackedSprites packed = PackedSprites::of(drawMachinePack);
+    return packed.copyOut(col);
 }
 
 std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
-    static const PackedSprites packed = packOf(drawParaPack);
-    col = packed.col;
-    return packed.pack;
+    static const PackedSprites packed = PackedSprites::of(drawParaPack);
+    return packed.copyOut(col);
 }
 
 std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col) {
-    static const PackedSprites packed = packOf(drawHugePack);
-    col = packed.col;
-    return packed.pack;
+    static const PackedSprites packed = PackedSprites::of(drawHugePack);
+    return packed.copyOut(col);
 }
 
 std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col) {
-    static const PackedSprites packed = packOf(drawTurretPack);
-    col = packed.col;
-    return packed.pack;
+    static const PackedSprites packed = PackedSprites::of(drawTurretPack);
+    return packed.copyOut(col);
 }
 
 HugeHotFile hugeWagonHot() {

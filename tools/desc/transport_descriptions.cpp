@@ -162,13 +162,10 @@ std::vector<uint8_t> drawTransportPack(int32_t count, uint32_t bodyRgb, std::vec
 
 std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
     static MemoTable<std::pair<int32_t, uint32_t>, PackedSprites> packs;
-    const PackedSprites& packed = packs.get({count, bodyRgb}, [count, bodyRgb] {
-        PackedSprites made;
-        made.pack = drawTransportPack(count, bodyRgb, made.col);
-        return made;
-    });
-    col = packed.col;
-    return packed.pack;
+    const auto draw = [count, bodyRgb](std::vector<uint8_t>& c) {
+        return drawTransportPack(count, bodyRgb, c);
+    };
+    return packs.get({count, bodyRgb}, [&draw] { return PackedSprites::of(draw); }).copyOut(col);
 }
 
 bool writeTransportGraphics(const std::string& folder, const std::string& file, int32_t count,

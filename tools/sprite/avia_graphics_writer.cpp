@@ -102,13 +102,8 @@ std::vector<UnitPoint> aviaCircleBlock(int32_t radius, int32_t count) {
 
 std::vector<uint8_t> aviaSpritePack(std::vector<uint8_t>& col, int32_t count) {
     static MemoTable<int32_t, PackedSprites> packs;
-    const PackedSprites& packed = packs.get(count, [count] {
-        PackedSprites made;
-        made.pack = drawAviaPack(made.col, count);
-        return made;
-    });
-    col = packed.col;
-    return packed.pack;
+    const auto draw = [count](std::vector<uint8_t>& c) { return drawAviaPack(c, count); };
+    return packs.get(count, [&draw] { return PackedSprites::of(draw); }).copyOut(col);
 }
 
 bool writeAviaGraphics(const std::string& folder, const std::string& file, const AviaHotFile& hot,

@@ -14,4 +14,16 @@ bool writeSpritePackFile(const std::string& path, const std::vector<std::vector<
 struct PackedSprites {
     std::vector<uint8_t> pack;
     std::vector<uint8_t> col;
+
+    // What a drawer makes that returns the pack and fills the colour file it is given.
+    template <typename Draw> static PackedSprites of(Draw&& draw) {
+        PackedSprites made;
+        made.pack = draw(made.col);
+        return made;
+    }
+    // A copy of the pack, with a copy of the colour file in `colOut`.
+    std::vector<uint8_t> copyOut(std::vector<uint8_t>& colOut) const {
+        colOut = col;
+        return pack;
+    }
 };
