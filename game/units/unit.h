@@ -63,8 +63,8 @@ constexpr int32_t ACTION_COST_IMPOSSIBLE = 1000000;
 // goalPoint answers.
 constexpr int32_t GOAL_NONE = -1;
 
-// The root sight rule: the description's "sight" pair plus a bonus, scaled by the weather's visibility,
-// at least 1 and at most 31 cells.
+// The root sight rule: the description's "sight" pair plus a bonus, each scaled by the weather's
+// visibility on its own, at least 1 and at most 31 cells.
 int32_t unitSightRange(const Unit& unit, int32_t bonus);
 
 // Octagonal distance: max(|dx|, |dy|) + min(|dx|, |dy|) / 2.

@@ -122,8 +122,10 @@ int32_t Unit::zone() const {
 
 int32_t unitSightRange(const Unit& unit, int32_t bonus) {
     const ValuePair& sight = unit.desc->sight;
-    const int64_t cells =
-        int64_t{unit.skillValue(sight.base, sight.spread) + bonus} * weatherVisibilityPercent() / 100;
+    // The sight and the bonus are scaled by the weather each on its own, each quotient truncated.
+    const int64_t visibility = weatherVisibilityPercent();
+    const int64_t cells = int64_t{unit.skillValue(sight.base, sight.spread)} * visibility / 100 +
+                          int64_t{bonus} * visibility / 100;
     int32_t range = static_cast<int32_t>(std::clamp<int64_t>(cells, SIGHT_MIN, SIGHT_MAX));
     if (favoursLocalPlayer() && unit.owner == Net::localPlayer)
         range = std::min(range * LOCAL_SIGHT_TENTHS / 10, SIGHT_MAX);

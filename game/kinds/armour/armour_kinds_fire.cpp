@@ -159,8 +159,8 @@ int32_t Tank2Unit::chooseTarget() {
         return engaged ? FIGHT_ENGAGED : FIGHT_CLOSING_IN;
     }
     clearGoal();
-    if ((state & UNIT_MOVING) == 0 && wantedTurretDir != TURRET_FREE)
-        wanted = wantedTurretDir;
+    if ((state & UNIT_MOVING) == 0)
+        setHullGoal(wantedTurretDir);
     return FIGHT_ENGAGED;
 }
 

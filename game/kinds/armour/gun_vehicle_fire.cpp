@@ -324,6 +324,11 @@ void GunVehicleUnit::afterFire(int32_t weapon) {
     }
 }
 
+void GunVehicleUnit::setHullGoal(uint8_t direction) {
+    if (direction != TURRET_FREE)
+        wanted = direction;
+}
+
 bool GunVehicleUnit::isAimed(int32_t weapon, int32_t direction) const {
     if (weapon == 0)
         return turretDir == direction;
@@ -364,7 +369,7 @@ int32_t GunVehicleUnit::chooseTarget() {
     if (r.move == 0) {
         clearGoal();
         if ((state & UNIT_MOVING) == 0)
-            wanted = restingHullDirection(*this, r, false);
+            setHullGoal(restingHullDirection(*this, r, false));
         return FIGHT_ENGAGED;
     }
     if (goal.kind != GOAL_KIND_FOLLOW) {
@@ -375,7 +380,7 @@ int32_t GunVehicleUnit::chooseTarget() {
             return FIGHT_OVER;
     }
     if ((state & UNIT_MOVING) == 0)
-        wanted = r.direction1;
+        setHullGoal(r.direction1);
     return r.unusable & 1;
 }
 
@@ -418,7 +423,7 @@ int32_t GunVehicleUnit::attackTarget() {
         return FIGHT_CLOSING_IN;
     }
     if ((state & UNIT_MOVING) == 0)
-        wanted = restingHullDirection(*this, r, true);
+        setHullGoal(restingHullDirection(*this, r, true));
     clearGoal();
     return FIGHT_ENGAGED;
 }

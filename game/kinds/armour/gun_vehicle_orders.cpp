@@ -42,12 +42,6 @@ void setTurretGoal(GunVehicleUnit& unit, uint8_t direction) {
         unit.wantedTurretDir = direction;
 }
 
-// A hull direction chosen by the fire control; a weapon without a direction leaves the hull as it is.
-void setHullGoal(GunVehicleUnit& unit, uint8_t direction) {
-    if (direction != TURRET_FREE)
-        unit.wanted = direction;
-}
-
 // The effective "alarmrange" in cells.
 int32_t alarmRange(const GunVehicleUnit& unit) {
     return unit.skillValue(unit.desc->alarmRange.base, unit.desc->alarmRange.spread);
@@ -72,9 +66,9 @@ void turnHullToWork(GunVehicleUnit& unit, const FireControlResult& fire, bool pr
     if (isMoving(unit))
         return;
     if (unit.hasTurret())
-        setHullGoal(unit, preferWeapon1 ? fire.direction1 : fire.direction2);
+        unit.setHullGoal(preferWeapon1 ? fire.direction1 : fire.direction2);
     else
-        setHullGoal(unit, (fire.unusable & WEAPON1_BIT) != 0 ? fire.direction2 : fire.direction1);
+        unit.setHullGoal((fire.unusable & WEAPON1_BIT) != 0 ? fire.direction2 : fire.direction1);
 }
 
 // An order that fights on goes on only while nothing else is queued behind it.
@@ -176,7 +170,7 @@ bool runAttackGround(GunVehicleUnit& unit) {
     }
     unit.clearGoal();
     if (!unit.hasTurret() && !isMoving(unit))
-        unit.wanted = direction;
+        unit.setHullGoal(direction);
     if ((flags & FIRE_TOO_CLOSE) != 0)
         return true;
     if ((flags & FIRE_MAY_FIRE) == 0)
@@ -264,10 +258,12 @@ bool runRotate(GunVehicleUnit& unit) {
     return unit.body == unit.wanted || unit.disabled != 0;
 }
 
+// The vehicle fires where its weapons already point while someone gets out; neither turret nor hull is
+// turned for it.
 bool runLetOneOut(GunVehicleUnit& unit) {
     if (weaponsAllowed(unit)) {
         unit.weaponTick(SCAN_EXTRA_RANGE1, SCAN_EXTRA_RANGE2, TURN_WHILE_MOVING);
-        setTurretGoal(unit, idleFireControl(unit).direction1);
+        (void)idleFireControl(unit);
     }
     return unit.Vehicle::runOrder(ORDER_LET_ONE_OUT);
 }

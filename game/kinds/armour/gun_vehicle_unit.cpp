@@ -160,10 +160,12 @@ void GunVehicleUnit::initFromRecord(const UnitInitRecord& record) {
     animatedRider = 0;
     crewIdle = 0;
     passengerMarks = FlagSet96{};
-    // Without a turret the field only mirrors the hull, for whoever reads it.
-    turretDir = static_cast<uint8_t>(record.direction & DIRECTION_MASK);
-    wantedTurretDir = TURRET_FREE;
-    turretDelay = 0;
+    // A vehicle without a turret keeps no turret state: its hull gun turns with the hull.
+    if (hasTurret()) {
+        turretDir = static_cast<uint8_t>(record.direction & DIRECTION_MASK);
+        wantedTurretDir = TURRET_FREE;
+        turretDelay = 0;
+    }
     flash1 = 0;
     flash2 = 0;
     for (HullPlaceRecord& place : hullRecord)

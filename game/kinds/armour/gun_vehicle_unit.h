@@ -136,6 +136,10 @@ class GunVehicleUnit : public Vehicle {
     bool canStillAttack(Unit* target, bool checkDistance);
 
     // Steps the tick and the orders share.
+    // Points the hull at a direction the fire control chose; TURRET_FREE (a weapon that found no
+    // direction) leaves the wanted hull direction as it is, so the hull never chases a direction that
+    // does not exist.
+    void setHullGoal(uint8_t direction);
     void turretStep();
     void selfRepairStep(); // once every 64 ticks, on the unit's own tick of the period
     void burnStep();

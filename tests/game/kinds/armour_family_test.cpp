@@ -4,6 +4,7 @@
 #include "game/units/shot.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/misc_tables.h"
+#include "game/world/map/weather.h"
 #include "tests/game/kinds/armour_world.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,10 @@ TEST_F(ArmourFamilyTest, TheSetUpDrawsScanDelayFireTimersAndComputerWaitsFromThe
             uint32_t g = syncRandom;
             v.container.release();
             seed(start);
+            // Turret state left from before: the set-up starts it anew only on a kind with a turret.
+            v.turretDir = 9;
+            v.wantedTurretDir = 20;
+            v.turretDelay = 3;
             v.initFromRecord(record);
 
             auto bits = [&g](uint32_t mask) { return (nextRandom(g) >> 16) & mask; };
@@ -80,8 +85,10 @@ TEST_F(ArmourFamilyTest, TheSetUpDrawsScanDelayFireTimersAndComputerWaitsFromThe
             EXPECT_EQ(syncRandom, g) << "nothing else is drawn: " << name;
             EXPECT_EQ(v.buttonedUp, 1);
             EXPECT_EQ(v.body, 37 & 31);
-            EXPECT_EQ(v.turretDir, 37 & 31);
-            EXPECT_EQ(v.wantedTurretDir, TURRET_FREE);
+            const bool turret = type != ArmourType::SAMO;
+            EXPECT_EQ(v.turretDir, turret ? 37 & 31 : 9) << name;
+            EXPECT_EQ(v.wantedTurretDir, turret ? TURRET_FREE : 20) << name;
+            EXPECT_EQ(v.turretDelay, turret ? 0 : 3) << name;
             EXPECT_EQ(v.targets[0], nullptr);
             for (const HullFigure& figure : v.riderAnims)
                 EXPECT_EQ(figure.animation, HULL_PLACE_EMPTY);
@@ -232,12 +239,13 @@ TEST_F(ArmourFamilyTest, TheSelfPropelledGunHasNoTurretToTurn) {
     GunVehicleUnit& v = makeArmour(ArmourType::SAMO, 0, TextMap::at(3, 3), 4);
     v.wanted = 8;
     v.wantedTurretDir = 20;
+    const uint8_t turretBefore = v.turretDir;
     for (int i = 0; i < 40; ++i) {
         v.turnTowardWanted();
         v.turretStep();
     }
     EXPECT_EQ(v.body, 8);
-    EXPECT_EQ(v.turretDir, 4) << "nothing turns a turret the kind does not have";
+    EXPECT_EQ(v.turretDir, turretBefore) << "nothing turns a turret the kind does not have";
 }
 
 TEST_F(ArmourFamilyTest, TheMuzzlesFollowTurretAndHull) {
@@ -420,6 +428,22 @@ TEST_F(ArmourFamilyTest, TheMarchSightGrowsWithTheWeatherAndFavoursTheLocalPlaye
         EXPECT_EQ(v.sightRange(), c.sight) << c.name;
         deleteUnit(v, true);
     }
+}
+
+// Riders add the description's passenger sight bonus; in weather that hides part of the view the bonus
+// is scaled on its own, apart from the sight.
+TEST_F(ArmourFamilyTest, RidersAddTheirSightBonusScaledByTheWeatherApartFromTheSight) {
+    const WeatherLook savedFog = weather.kinds[WEATHER_FOG];
+    const uint32_t savedKind = mapInfo.weather;
+    weather.kinds[WEATHER_FOG].visibility = 50;
+    mapInfo.weather = WEATHER_FOG;
+    desc(ArmourType::TANK).bonusSight = 5;
+    GunVehicleUnit& v = makeArmour(ArmourType::TANK, 1, TextMap::at(3, 3));
+    EXPECT_EQ(v.sightRange(), aw::SIGHT / 2) << "closed, nobody riding";
+    ASSERT_TRUE(addPassengers(v, 1));
+    EXPECT_EQ(v.sightRange(), aw::SIGHT / 2 + 5 / 2) << "5 x 50 % + 5 x 50 %, not 10 x 50 %";
+    weather.kinds[WEATHER_FOG] = savedFog;
+    mapInfo.weather = savedKind;
 }
 
 // --- Figures on the hull ------------------------------------------------------------------------------

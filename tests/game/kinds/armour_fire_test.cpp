@@ -691,6 +691,40 @@ TEST_F(ArmourFireTest, AnEngagedTankAimsItsTurretAndHullAtTheTarget) {
     EXPECT_EQ(tank.wanted, 8);
 }
 
+// A vehicle whose main gun is of no use closes in for the hull gun. While it stands (a probe never
+// moves) the main gun has found no direction, and the hull must not be sent after one: it keeps its
+// wanted direction instead of rocking between two directions tick after tick.
+TEST_F(ArmourFireTest, AStandingVehicleWhoseMainGunFindsNoDirectionKeepsItsHull) {
+    constexpr uint8_t FACING = 30;
+    auto check = [&](auto& vehicle) {
+        Unit& enemy = enemyAt(HOME, 8, 0); // beyond the hull gun's range, inside the main gun's
+        vehicle.ammo1 = 0;
+        vehicle.targets[0] = vehicle.targets[1] = &enemy;
+        for (int32_t tick = 0; tick < 6; ++tick) {
+            SCOPED_TRACE(testing::Message() << "tick " << tick);
+            int32_t answer = -1;
+            inTick(vehicle, [&] {
+                seeAll({&enemy});
+                answer = vehicle.chooseTarget();
+                vehicle.turnTowardWanted();
+            });
+            EXPECT_EQ(answer, FIGHT_CLOSING_IN);
+            EXPECT_TRUE(vehicle.goal.isUnit(&enemy));
+            EXPECT_EQ(vehicle.wanted, FACING);
+            EXPECT_EQ(vehicle.body, FACING);
+        }
+    };
+    {
+        SCOPED_TRACE("tank");
+        check(probe<TankUnit>(ArmourType::TANK, HOME, FACING));
+    }
+    clearUnits();
+    {
+        SCOPED_TRACE("samo");
+        check(probe<SamoUnit>(ArmourType::SAMO, HOME, FACING));
+    }
+}
+
 TEST_F(ArmourFireTest, ATargetBeyondTheMainGunIsChasedAndAFailedRouteEndsTheChase) {
     auto& tank = probe<TankUnit>(ArmourType::TANK, HOME);
     Unit& enemy = enemyAt(HOME, 12, 0); // beyond 320 pixels

@@ -340,6 +340,28 @@ TEST_F(ArmourOrdersTest, TheIdleSelfPropelledGunTurnsItsHullToItsGunsTarget) {
     EXPECT_EQ(samo.order, ORDER_STOP);
 }
 
+// Letting someone out, the vehicle still scans and fires where its weapons already point, but its
+// turret is not sent toward a target; the idle order that follows aims it.
+TEST_F(ArmourOrdersTest, LettingOneOutLeavesTheTurretWhereItIsAimed) {
+    const MapCell home = TextMap::at(5, 1);
+    GunVehicleUnit& tank = makeArmour(ArmourType::TANK, 0, home);
+    const MapCell far = {home.x, home.y + 6}; // due south: direction 8, in reach of the main gun
+    Unit& enemy = makeUnit(rifleman(), 1, far, 0, 1000);
+    enemy.seenBy = 0x0F;
+    revealCircleForOwner(far.x, far.y, 2, 0);
+    tank.scanCountdown = 0;
+    // Nobody aboard has the order's record id: the order ends in its first tick, after the weapons.
+    tank.order = ORDER_LET_ONE_OUT;
+    tank.orderTarget = UnitHandle{0xFFFF};
+    runTicks(1);
+    ASSERT_EQ(tank.order, ORDER_STOP);
+    EXPECT_EQ(tank.wantedTurretDir, TURRET_FREE);
+    revealCircleForOwner(far.x, far.y, 2, 0);
+    runTicks(1);
+    EXPECT_EQ(tank.targets[0], &enemy);
+    EXPECT_EQ(tank.wantedTurretDir, 8);
+}
+
 TEST_F(ArmourOrdersTest, MovesThatFightOnTheWayEndAtTheirPoint) {
     for (const UnitOrder order : {ORDER_ATTACK_MOVE, ORDER_MOVE_FORMATION}) {
         SCOPED_TRACE(order);

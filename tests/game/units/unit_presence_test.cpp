@@ -6,6 +6,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/weather.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/test_units.h"
 
@@ -190,6 +191,37 @@ TEST_F(UnitPresenceTest, SightIsTheSkillScaledPairClampedToOneTo31AndLongerForTh
     placedDesc_.sight = ValuePair{10, 8};
     unit.owner = 0;
     EXPECT_EQ(unit.sightRange(), 14); // without the menu's setup nobody is favoured
+}
+
+// In weather that hides part of the view, the sight and a bonus (a vehicle's riders) are each scaled on
+// their own, so two fractions never add up to one more cell.
+TEST_F(UnitPresenceTest, TheWeatherScalesTheSightAndItsBonusEachOnItsOwn) {
+    const struct {
+        int32_t visibility; // percent
+        int32_t sight, bonus;
+        int32_t range;
+    } cases[] = {
+        {50, 5, 5, 4},    // 2 + 2, where 10 x 50 % would give 5
+        {50, 5, 3, 3},    // 2 + 1
+        {50, 6, 2, 4},    // 3 + 1
+        {50, 5, 0, 2},    // no bonus
+        {100, 5, 5, 10},  // clear weather
+        {30, 40, 40, 24}, // 12 + 12
+        {0, 5, 5, 1},     // at least 1
+    };
+    const WeatherLook savedFog = weather.kinds[WEATHER_FOG];
+    mapInfo.weather = WEATHER_FOG;
+    Unit& unit = placed(5, 5);
+    unit.owner = 1;
+    unit.morale = 0;
+    unit.experience = 16384;
+    for (const auto& c : cases) {
+        weather.kinds[WEATHER_FOG].visibility = c.visibility;
+        placedDesc_.sight = ValuePair{c.sight, 0};
+        EXPECT_EQ(unitSightRange(unit, c.bonus), c.range)
+            << c.visibility << "% of " << c.sight << " + " << c.bonus;
+    }
+    weather.kinds[WEATHER_FOG] = savedFog;
 }
 
 TEST_F(UnitPresenceTest, AUnitLosesItsSelectionsTheTickItsSidesStopSeeingIt) {
