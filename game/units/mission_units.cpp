@@ -2,7 +2,7 @@
 // into a placed unit with its crew and passengers.
 //
 // The files may come from a peer: a record with a name index past the names, an unterminated name, an
-// owner above 12 or a position off the playable cells is skipped with a log line (its crew and
+// owner above 12 or a position off the map is skipped with a log line (its crew and
 // passenger records with it, so the file position stays in step); a file that ends inside its records
 // fails the load.
 #include "game/units/mission_unit_record.h"
@@ -71,8 +71,9 @@ const char* recordFault(const MissionUnitRecord& record, const char*& name) {
         return reason;
     if (record.owner > MISSION_OWNER_NOBODY)
         return "owner above 12";
-    if (!isInsideMargin(record.x >> 5, record.y >> 5))
-        return "position outside the playable cells";
+    // The border rings are map cells too: a record there is placed like any other.
+    if (!isInsideMap(record.x >> 5, record.y >> 5))
+        return "position off the map";
     return nullptr;
 }
 

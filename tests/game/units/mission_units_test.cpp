@@ -307,7 +307,9 @@ TEST_F(MissionUnitsTest, BadRecordsAreSkippedAndTheRestLoad) {
          {.name = "tank", .owner = 13, .x = px(6), .y = px(6), .crew = {rifleman()}},
          "owner"},
         {"negative position", {.name = "tank", .x = -40, .y = px(6), .crew = {rifleman()}}, "position"},
-        {"in the border ring", {.name = "tank", .x = px(2), .y = px(6), .crew = {rifleman()}}, "position"},
+        {"one column past the map",
+         {.name = "tank", .x = px(24), .y = px(6), .crew = {rifleman()}},
+         "position"},
         {"past the map", {.name = "tank", .x = px(6), .y = px(30), .crew = {rifleman()}}, "position"},
     };
     for (const auto& c : cases) {
@@ -323,6 +325,36 @@ TEST_F(MissionUnitsTest, BadRecordsAreSkippedAndTheRestLoad) {
         const std::vector<std::string> lines = log_.linesStartingWith("KZ_UNITS_LOAD: unit record 0 skipped");
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    }
+}
+
+// The four border rings of cells are part of the map: records there load and snap as anywhere else.
+TEST_F(MissionUnitsTest, RecordsInTheBorderRingsLoadAndSnapAsAnywhere) {
+    const struct {
+        const char* what;
+        const char* name;
+        int16_t x, y;     // the record's pixel
+        int32_t atX, atY; // where the unit stands
+    } cases[] = {
+        {"a tank in the top left rings", "tank", 100, 70, 111, 79},
+        {"a soldier in the top left rings", "rifleman", 100, 70, 103, 71},
+        {"a tank on the map's last column and row", "tank", px(23, 31), px(15, 31), 23 * 32 + 15,
+         15 * 32 + 15},
+        {"a soldier on the map's first cell", "rifleman", 0, 0, 7, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetUnitRegistry();
+        log_.clear();
+        MissionUnits mission;
+        mission.units.push_back({.name = c.name, .owner = 1, .x = c.x, .y = c.y});
+        ASSERT_TRUE(load(mission));
+        const std::vector<Unit*> all = units();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0]->desc, &desc(c.name));
+        EXPECT_EQ(all[0]->pixelX(), c.atX);
+        EXPECT_EQ(all[0]->pixelY(), c.atY);
+        EXPECT_TRUE(log_.linesStartingWith("KZ_UNITS_LOAD: unit record").empty());
     }
 }
 
