@@ -59,31 +59,41 @@ int32_t numberOf(const MapZone& zone) {
     return static_cast<int32_t>(&zone - g_mapZones);
 }
 
-// Draws candidates over the pair, starting with the zone a random bit picks and switching to the other
-// after every miss, until a candidate carries the zone it was drawn for; false after the bound. A zone
-// that is absent (or no zone at all) is drawn from its all-zero box and always misses, so the number of
-// draws depends only on the map and the generator.
-bool drawZoneCell(ZonePair pair, int32_t& x, int32_t& y) {
+// The draw of cells over a zone pair. The zone to start with is drawn once, when the draw begins; a
+// candidate that misses its zone switches to the other zone, one that hits keeps it for the next.
+class ZonePairDraw {
+  public:
     // Bit 16 of the new state picks the zone to start with: clear the first, set the second.
-    bool second = ((nextRandom(syncRandom) >> 16) & 1) != 0;
-    for (int32_t candidate = 0; candidate < ZONE_PAIR_CANDIDATES; ++candidate) {
-        const int32_t number = second ? pair.second : pair.first;
-        const MapZone& zone = zoneRecord(number);
-        x = drawBetween(zone.x0, zone.x1);
-        y = drawBetween(zone.y0, zone.y1);
-        if (zone.present != 0 && cellZone(x, y) == number)
-            return true;
-        second = !second;
-    }
-    return false;
-}
+    explicit ZonePairDraw(ZonePair pair) : pair_(pair), second_(((nextRandom(syncRandom) >> 16) & 1) != 0) {}
 
-// Up to `tries` zone-accepted candidates of the pair, the first that the terrain takes for the owner
-// and description.
+    // Draws candidates until one carries the zone it was drawn for; false after ZONE_PAIR_CANDIDATES
+    // misses. A zone that is absent (or no zone at all) is drawn from its all-zero box and always
+    // misses, so the number of draws depends only on the map and the generator.
+    bool nextCell(int32_t& x, int32_t& y) {
+        for (int32_t candidate = 0; candidate < ZONE_PAIR_CANDIDATES; ++candidate) {
+            const int32_t number = second_ ? pair_.second : pair_.first;
+            const MapZone& zone = zoneRecord(number);
+            x = drawBetween(zone.x0, zone.x1);
+            y = drawBetween(zone.y0, zone.y1);
+            if (zone.present != 0 && cellZone(x, y) == number)
+                return true;
+            second_ = !second_;
+        }
+        return false;
+    }
+
+  private:
+    ZonePair pair_;
+    bool second_;
+};
+
+// Up to `tries` zone-accepted candidates of one draw over the pair, the first that the terrain takes
+// for the owner and description.
 bool drawStandingCell(ZonePair pair, int32_t tries, int32_t& x, int32_t& y, uint32_t owner,
                       const UnitDesc* desc) {
+    ZonePairDraw draw(pair);
     for (int32_t attempt = 0; attempt < tries; ++attempt) {
-        if (!drawZoneCell(pair, x, y))
+        if (!draw.nextCell(x, y))
             return false;
         if (canStandOnTerrain(x, y, owner, desc))
             return true;
@@ -197,7 +207,7 @@ MapZone* mapZone(int32_t number) {
 bool randomCellInZonePair(ZonePair pair, int32_t& x, int32_t& y) {
     if (!isPresent(pair.first) && !isPresent(pair.second))
         return false;
-    return drawZoneCell(pair, x, y);
+    return ZonePairDraw(pair).nextCell(x, y);
 }
 
 bool randomCellInZones(ZonePair pair, int32_t& x, int32_t& y, uint32_t owner, const UnitDesc* desc) {

@@ -58,7 +58,8 @@ MapZone* mapZone(int32_t number);
 // when ZONE_PAIR_CANDIDATES candidates missed.
 [[nodiscard]] bool randomCellInZonePair(ZonePair pair, int32_t& x, int32_t& y);
 // As randomCellInZonePair, the cell also on terrain that takes the description for the owner
-// (canStandOnTerrain); at most 2 x (the two zones' cell counts) zone-accepted candidates. False also
+// (canStandOnTerrain); at most 2 x (the two zones' cell counts) zone-accepted candidates, all of one
+// draw: the zone to start with is drawn once for the whole search, not once per candidate. False also
 // when a draw for one of them misses ZONE_PAIR_CANDIDATES times.
 [[nodiscard]] bool randomCellInZones(ZonePair pair, int32_t& x, int32_t& y, uint32_t owner,
                                      const UnitDesc* desc);

@@ -329,9 +329,40 @@ TEST_F(ZoneTest, PlacementSearchesStopAfterTheirNumberOfZoneAcceptedCandidates) 
         const bool found = c.placeable ? randomPlaceableCellInZones({1, 2}, x, y, 0, &plainDesc_)
                                        : randomCellInZones({1, 2}, x, y, 0, &plainDesc_);
         EXPECT_FALSE(found);
-        // A zone bit and one x, y pair per try.
-        EXPECT_EQ(syncRandom, advance(before, 3 * c.tries));
+        // One zone bit for the whole search, then one x, y pair per try.
+        EXPECT_EQ(syncRandom, advance(before, 1 + 2 * c.tries));
     }
+}
+
+// The zone to start with is drawn once: a candidate that the zone accepts and the terrain refuses is
+// followed by one of the same zone. With the first zone all blocked and the second all open, the
+// search finds a cell exactly when the first draw picks the second zone.
+TEST_F(ZoneTest, APlacementSearchKeepsTheZoneItDrewFirst) {
+    mapOf(40, 30);
+    paintZone(5, 5, 14, 5, 1);
+    paintZone(5, 7, 14, 7, 2);
+    blockCells(5, 5, 14, 5);
+    computeZoneBounds();
+    const int32_t tries = 2 * (10 + 10);
+    int32_t searchesOfEachZone[2] = {};
+    for (uint32_t seed = 1; seed <= 64; ++seed) {
+        SCOPED_TRACE(seed);
+        syncRandom = seed;
+        const bool secondFirst = ((advance(seed, 1) >> 16) & 1) != 0;
+        ++searchesOfEachZone[secondFirst ? 1 : 0];
+        int32_t x = 0;
+        int32_t y = 0;
+        const bool found = randomCellInZones({1, 2}, x, y, 0, &plainDesc_);
+        EXPECT_EQ(found, secondFirst);
+        if (secondFirst) {
+            EXPECT_EQ(y, 7);
+            EXPECT_EQ(syncRandom, advance(seed, 3));
+        } else {
+            EXPECT_EQ(syncRandom, advance(seed, 1 + 2 * tries));
+        }
+    }
+    EXPECT_GT(searchesOfEachZone[0], 0);
+    EXPECT_GT(searchesOfEachZone[1], 0);
 }
 
 TEST_F(ZoneTest, PlacementSearchesAnswerOnlyCellsTheTerrainTakes) {
