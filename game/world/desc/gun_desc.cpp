@@ -114,10 +114,7 @@ KeyAnswer weaponKey(UnitDescShot& weapon, const Tokenizer& words, int n) {
 float gunTowDistance(GunPointTable& towPoints) {
     float sum = 0.0f;
     for (UnitHotPoint& point : towPoints) {
-        // In 64 bits: a damaged file may hold any 32-bit values.
-        const int64_t half = point.x >> 1;
-        point.x = static_cast<int32_t>(point.y + half);
-        point.y = static_cast<int32_t>(point.y - half);
+        point = screenToMapOffset(point);
         const double u = point.x;
         const double v = point.y;
         const double square = u * u + v * v;

@@ -44,14 +44,6 @@ constexpr uint32_t CDATA_WORD_BYTES = 4;
 
 constexpr const char* TURRET_TYPE_WORDS[] = {"atg", "gaub", "zenit", "atg_gaub", "atg_zenit"};
 
-// A screen offset as a map offset, (y + x/2, y - x/2), wrapping as 32-bit values do so that damaged
-// files cannot overflow.
-UnitHotPoint mapOffsetOf(int32_t x, int32_t y) {
-    const int64_t half = x >> 1;
-    return {static_cast<int32_t>(static_cast<uint32_t>(int64_t{y} + half)),
-            static_cast<int32_t>(static_cast<uint32_t>(int64_t{y} - half))};
-}
-
 int32_t wrappedDifference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
@@ -66,14 +58,14 @@ int32_t octagonalLength(UnitHotPoint p) {
 UnitHotPoint readMapPoint(ByteReader& reader) {
     const int32_t x = reader.readI32();
     const int32_t y = reader.readI32();
-    return mapOffsetOf(x, y);
+    return screenToMapOffset(UnitHotPoint{x, y});
 }
 
 // A place or turret record: the point as stored and turned, and the arc between its two arc points.
 void readPlace(ByteReader& reader, HugePlace& place) {
     place.x = reader.readI32();
     place.y = reader.readI32();
-    const UnitHotPoint at = mapOffsetOf(place.x, place.y);
+    const UnitHotPoint at = screenToMapOffset(UnitHotPoint{place.x, place.y});
     place.u = at.x;
     place.v = at.y;
     const UnitHotPoint first = readMapPoint(reader);

@@ -66,14 +66,6 @@ constexpr DescKey<ParaDesc> PARA_KEYS[] = {
 };
 static_assert(keyTableIsValid(PARA_KEYS));
 
-// A screen offset turned to a map offset as screenToMapOffset does, wrapping as 32-bit values do so
-// that the points of a damaged file cannot overflow.
-UnitHotPoint mapOffsetOf(UnitHotPoint point) {
-    const int64_t half = point.x >> 1;
-    return {static_cast<int32_t>(static_cast<uint32_t>(int64_t{point.y} + half)),
-            static_cast<int32_t>(static_cast<uint32_t>(int64_t{point.y} - half))};
-}
-
 // The sprites of a linked description that must be there before a unit is made: false when there is
 // none or they do not load.
 bool loadLinkedSprites(UnitDesc* linked) {
@@ -117,7 +109,7 @@ bool MachineDesc::loadInfo() {
     readUnitPoints(reader, weaponPoints, UNIT_DIRECTIONS);
     readUnitPoints(reader, weaponMapPoints, UNIT_DIRECTIONS);
     for (UnitHotPoint& point : weaponMapPoints)
-        point = mapOffsetOf(point);
+        point = screenToMapOffset(point);
     return reader.ok();
 }
 

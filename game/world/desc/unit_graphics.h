@@ -63,11 +63,17 @@ void readUnitPoints(ByteReader& reader, UnitHotPoint* points, int32_t count);
 void announceUnitGraphics(UnitDesc& source);
 
 // A screen offset of the isometric picture (x across, y down) as an offset along the two map axes:
-// (y + x / 2, y - x / 2), the halving an arithmetic shift.
+// (y + x / 2, y - x / 2), the halving an arithmetic shift. The points come from information files, so
+// the sums wrap as 32-bit values do instead of overflowing: a damaged file gives wrong points, never
+// undefined arithmetic.
 inline void screenToMapOffset(int32_t& x, int32_t& y) {
-    const int32_t half = x >> 1;
-    const int32_t u = y + half;
-    const int32_t v = y - half;
+    const int64_t half = x >> 1;
+    const auto u = static_cast<int32_t>(static_cast<uint32_t>(int64_t{y} + half));
+    const auto v = static_cast<int32_t>(static_cast<uint32_t>(int64_t{y} - half));
     x = u;
     y = v;
+}
+inline UnitHotPoint screenToMapOffset(UnitHotPoint point) {
+    screenToMapOffset(point.x, point.y);
+    return point;
 }

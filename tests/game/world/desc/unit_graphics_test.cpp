@@ -10,6 +10,7 @@
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,11 @@ TEST(ScreenToMapOffset, HalvesXByAnArithmeticShift) {
         {"odd negative x rounds toward minus infinity", -3, 5, 3, 7},
         {"minus one stays minus one", -1, 0, -1, 1},
         {"both negative", -8, -6, -10, -2},
+        // Points from a damaged information file: the sums wrap as 32-bit values do.
+        {"y at the top plus a half wraps", 2, INT32_MAX, INT32_MIN, INT32_MAX - 1},
+        {"y at the bottom minus a half wraps", 2, INT32_MIN, INT32_MIN + 1, INT32_MAX},
+        {"both at the top", INT32_MAX, INT32_MAX, -1073741826, 1073741824},
+        {"both at the bottom", INT32_MIN, INT32_MIN, 1073741824, -1073741824},
     };
     for (const MapRule& c : cases) {
         int32_t x = c.x;
@@ -41,6 +47,9 @@ TEST(ScreenToMapOffset, HalvesXByAnArithmeticShift) {
         screenToMapOffset(x, y);
         EXPECT_EQ(x, c.u) << c.name;
         EXPECT_EQ(y, c.v) << c.name;
+        const UnitHotPoint point = screenToMapOffset(UnitHotPoint{c.x, c.y});
+        EXPECT_EQ(point.x, c.u) << c.name;
+        EXPECT_EQ(point.y, c.v) << c.name;
     }
 }
 
