@@ -130,7 +130,7 @@ void executeEntry(uint32_t player, const PackEntry& entry) {
     case COMMAND_GAME:
         if (entry.subCode == GAME_END) {
             if (g_gameMode != nullptr)
-                g_gameMode->endGameFor(player, entry.endCode);
+                g_gameMode->endGameSentBy(player, entry.endCode);
         } else if (entry.subCode == GAME_LEAVE) {
             Net::leave(player);
         } else if (Replay::mode() != Replay::MODE_PLAYBACK && g_gameMode != nullptr) {

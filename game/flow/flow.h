@@ -128,6 +128,15 @@ class CGame {
     void requestSave(uint32_t player, const char* name, const uint8_t* identity);
     // The game ends for a human player with an end code (GAME_END_*).
     virtual void endGameFor(uint32_t player, int32_t code) = 0;
+    // A player's own end-of-game entry: the game ends for it when the mode lets a player send that code
+    // for itself (maySendEndCode); any other code is ignored.
+    void endGameSentBy(uint32_t player, int32_t code);
+    // Whether a player may end its own game with the code. Every mode lets a player give up, leave or
+    // end undecided (codes 0, 2, 3); what else a mode accepts is its own rule. Dropped (4) comes only
+    // from the network turn through onPlayerLeft, never from a player.
+    [[nodiscard]] virtual bool maySendEndCode(uint32_t /*player*/, int32_t code) const {
+        return code == GAME_END_NONE || code == GAME_END_DEFEAT || code == GAME_END_LEAVE;
+    }
     // A player left the session for a reason (LEFT_*): the game ends for it and it is removed.
     void onPlayerLeft(uint32_t player, uint32_t reason);
     // The local player asks to end the game with a code, and to leave in an exit way (GAME_EXIT_*).
@@ -163,6 +172,8 @@ class CGameSingle : public CGame {
     void creditUnitKill(const Unit& unit) override;
     void creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) override;
     void endGameFor(uint32_t player, int32_t code) override;
+    // Also victory: the mission scripts and the chat code decide it on the only player's machine.
+    [[nodiscard]] bool maySendEndCode(uint32_t player, int32_t code) const override;
     const char* sectionName() const override { return CGAME_SECTION; }
 };
 
@@ -180,6 +191,9 @@ class CGameFlags : public CGame {
     void creditUnitKill(const Unit& unit) override;
     void creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) override;
     void endGameFor(uint32_t player, int32_t code) override;
+    // Also victory, but only while the mode's victory rule holds for the sender: every player still
+    // in the game (human or computer) is on the sender's side.
+    [[nodiscard]] bool maySendEndCode(uint32_t player, int32_t code) const override;
     const char* sectionName() const override { return CGAME_FLAGS_SECTION; }
 };
 

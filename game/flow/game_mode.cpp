@@ -79,6 +79,17 @@ int64_t remainingForcesScore(uint32_t player) {
     return total;
 }
 
+// Whether every player still in the game, human or computer, is on the side. Kinds only ever move
+// away from these two, so a side that is alone stays alone.
+bool onlySideInGame(uint8_t side) {
+    for (uint32_t p = 0; p < static_cast<uint32_t>(GAME_STAT_PLAYERS); ++p) {
+        const uint8_t kind = players[p].kind;
+        if ((kind == PLAYER_HUMAN || kind == PLAYER_COMPUTER) && players[p].side != side)
+            return false;
+    }
+    return true;
+}
+
 // The single mode's extra for a lost unit that came with called support: it goes back to the support
 // line when that returns.
 void noteSupportLoss(const UnitDesc& desc, const Unit& unit, uint8_t squad) {
@@ -149,6 +160,11 @@ void CGame::endGameForPlayer(uint32_t player, int32_t code) {
         }
     }
     postGameText(TEXT_GAME_ENDED + static_cast<uint32_t>(code), player);
+}
+
+void CGame::endGameSentBy(uint32_t player, int32_t code) {
+    if (maySendEndCode(player, code))
+        endGameFor(player, code);
 }
 
 void CGame::onPlayerLeft(uint32_t player, uint32_t reason) {
@@ -243,6 +259,10 @@ void CGameSingle::endGameFor(uint32_t player, int32_t code) {
     session.pauseFlags |= PAUSE_GAME_OVER;
 }
 
+bool CGameSingle::maySendEndCode(uint32_t player, int32_t code) const {
+    return code == GAME_END_VICTORY || CGame::maySendEndCode(player, code);
+}
+
 // Capture the flags keeps the common bodies for now.
 
 bool CGameFlags::load() {
@@ -280,4 +300,10 @@ void CGameFlags::creditOccupantKill(const SoldierRecord& record, const Unit& veh
 
 void CGameFlags::endGameFor(uint32_t player, int32_t code) {
     endGameForPlayer(player, code);
+}
+
+bool CGameFlags::maySendEndCode(uint32_t player, int32_t code) const {
+    if (code != GAME_END_VICTORY)
+        return CGame::maySendEndCode(player, code);
+    return isPlayerIndex(player) && onlySideInGame(players[player].side);
 }

@@ -145,11 +145,35 @@ TEST_F(CommandPackTest, OwnExecutedPackSparesTheNextPackItsSelection) {
 }
 
 TEST_F(CommandPackTest, EndCodeTravelsAsOneByte) {
-    ASSERT_EQ(CommandQueue::pushEndGame(300), 1);
-    ASSERT_EQ(CommandQueue::pushEndGame(2), 1);
+    ASSERT_EQ(CommandQueue::pushEndGame(258), 1);
+    ASSERT_EQ(CommandQueue::pushEndGame(3), 1);
     execute(OWNER_ALLY, buildCommandPackBytes());
-    const std::vector<RecordingGameMode::Ended> expected = {{OWNER_ALLY, 44}, {OWNER_ALLY, 2}};
+    const std::vector<RecordingGameMode::Ended> expected = {{OWNER_ALLY, GAME_END_DEFEAT},
+                                                            {OWNER_ALLY, GAME_END_LEAVE}};
     EXPECT_EQ(mode_.ended, expected);
+}
+
+// A pack's end entry ends the game for its sender only with a code the mode lets a player send for
+// itself; the test mode keeps the common rule, under which no player claims a victory.
+TEST_F(CommandPackTest, AnEndCodeAPlayerMayNotSendForItselfIsIgnored) {
+    const struct {
+        uint8_t code;
+        bool ends;
+    } cases[] = {
+        {GAME_END_NONE, true},
+        {GAME_END_VICTORY, false},
+        {GAME_END_DEFEAT, true},
+        {GAME_END_LEAVE, true},
+        {GAME_END_DROPPED, false},
+        {GAME_RESULT_UNDECIDED, false},
+        {44, false},
+    };
+    for (const auto& c : cases) {
+        mode_.ended.clear();
+        execute(OWNER_ALLY, PackWriter().u16(COMMAND_GAME).u8(GAME_END).u8(c.code).bytes());
+        const std::vector<RecordingGameMode::Ended> expected = {{OWNER_ALLY, c.code}};
+        EXPECT_EQ(mode_.ended, c.ends ? expected : std::vector<RecordingGameMode::Ended>{}) << int{c.code};
+    }
 }
 
 TEST_F(CommandPackTest, PackUnderThreeBytesDoesNothing) {
@@ -335,7 +359,7 @@ TEST_F(CommandPackTest, PauseChangesOnlyForAHumanPlayerAndAChangedState) {
 TEST_F(CommandPackTest, PlayersOutsideTheOwnerTableExecuteNothing) {
     for (uint32_t player : {12u, 15u, 0xFFFFFFFFu}) {
         execute(player, PackWriter().selection(COMMAND_GROUND_SELECTION, 0, Bytes(128, 0xFF)).bytes());
-        execute(player, PackWriter().u16(COMMAND_GAME).u8(GAME_END).u8(1).bytes());
+        execute(player, PackWriter().u16(COMMAND_GAME).u8(GAME_END).u8(GAME_END_DEFEAT).bytes());
     }
     for (const auto& set : receivedSelection)
         for (uint8_t byte : set)
@@ -413,7 +437,7 @@ TEST_F(CommandPackTest, TruncatedEntriesEndThePack) {
                             .u8(0)
                             .u16(COMMAND_GAME)
                             .u8(GAME_END)
-                            .u8(1)
+                            .u8(GAME_END_DEFEAT)
                             .bytes();
     const std::vector<PackEntry> all = entriesOf(whole);
     ASSERT_EQ(all.size(), 4u);

@@ -248,6 +248,96 @@ TEST_F(GameModeTest, EndCodesDecideTheLocalResultScoreAndLeaveCommand) {
     }
 }
 
+// A player's own end entry: every mode lets a player end undecided, give up or leave; a single game
+// also takes a victory (its scripts and chat code decide it on the only player's machine); a network
+// game takes none while an enemy still plays (the next test). Codes that only the game gives, or that
+// mean nothing, are ignored and change nothing.
+TEST_F(GameModeTest, APlayerEndsItsOwnGameOnlyWithTheCodesItsModeLetsItSend) {
+    const struct {
+        int32_t code;
+        bool single, network; // the game ends for the player
+    } cases[] = {
+        {GAME_END_NONE, true, true},
+        {GAME_END_VICTORY, true, false},
+        {GAME_END_DEFEAT, true, true},
+        {GAME_END_LEAVE, true, true},
+        {GAME_END_DROPPED, false, false},
+        {GAME_RESULT_UNDECIDED, false, false},
+        {200, false, false},
+        {-1, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool network : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.code << (network ? " network" : " single"));
+            players[0].kind = PLAYER_HUMAN;
+            players[0].side = 0;
+            players[1].kind = PLAYER_HUMAN; // an enemy still plays
+            players[1].side = 1;
+            session.pauseFlags = 0;
+            CommandQueue::reset();
+            std::unique_ptr<CGame> mode;
+            if (network)
+                mode = newGame<CGameFlags>();
+            else
+                mode = newGame<CGameSingle>();
+            mode->endGameSentBy(0, c.code);
+            const bool ends = network ? c.network : c.single;
+            EXPECT_EQ(players[0].kind, ends ? PLAYER_LEFT : PLAYER_HUMAN);
+            if (!ends) {
+                EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
+                EXPECT_EQ(mode->score[0], 0u);
+                EXPECT_EQ(session.pauseFlags, 0u);
+                EXPECT_EQ(CommandQueue::count, 0);
+            }
+        }
+    }
+    players[1].side = 0;
+}
+
+// Player 1's machine sees player 0 claim a victory: it counts, with the winner's score, only while
+// every player still in the game is on player 0's side, so no player collects a victory by claiming it.
+TEST_F(GameModeTest, ANetworkVictoryCountsOnlyWhenNoOtherSideIsStillInTheGame) {
+    UnitDesc desc("tank");
+    desc.scoreValue = 70;
+    Unit alive;
+    alive.desc = &desc;
+    alive.owner = 0;
+    const struct {
+        const char* name;
+        uint8_t otherKind;
+        uint8_t otherSide;
+        bool counts;
+    } cases[] = {
+        {"an enemy still plays", PLAYER_HUMAN, 1, false},
+        {"an enemy computer player still plays", PLAYER_COMPUTER, 2, false},
+        {"the enemy has left", PLAYER_LEFT, 1, true},
+        {"the enemy was removed", PLAYER_REMOVED, 1, true},
+        {"only an ally plays on", PLAYER_HUMAN, 0, true},
+    };
+    Net::localPlayer = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        players[0].kind = PLAYER_HUMAN;
+        players[0].side = 0;
+        players[1].kind = c.otherKind;
+        players[1].side = c.otherSide;
+        unitList = &alive;
+        auto mode = newGame<CGameFlags>();
+        mode->endGameSentBy(0, GAME_END_VICTORY);
+        EXPECT_EQ(players[0].kind, c.counts ? PLAYER_LEFT : PLAYER_HUMAN);
+        EXPECT_EQ(mode->score[0], c.counts ? 70u : 0u);
+        EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED) << "the local player's game goes on";
+        // Player 0's own machine decides alike and adds the victory bonus there.
+        Net::localPlayer = 0;
+        players[0].kind = PLAYER_HUMAN;
+        auto own = newGame<CGameFlags>();
+        own->endGameSentBy(0, GAME_END_VICTORY);
+        EXPECT_EQ(own->result, c.counts ? GAME_END_VICTORY : GAME_RESULT_UNDECIDED);
+        Net::localPlayer = 1;
+    }
+    players[1].side = 0;
+}
+
 TEST_F(GameModeTest, OnlyAHumanPlayerStillInTheGameCanEndIt) {
     const uint8_t kinds[] = {PLAYER_NONE, PLAYER_COMPUTER, PLAYER_LEFT, PLAYER_REMOVED};
     for (uint8_t kind : kinds) {

@@ -285,7 +285,10 @@ FAKE_VOID(void freeWoofers(), "freeWoofers")
     }                                                                                                        \
     void Mode::creditUnitKill(const Unit&) {}                                                                \
     void Mode::creditOccupantKill(const SoldierRecord&, const Unit&) {}                                      \
-    void Mode::endGameFor(uint32_t, int32_t) {}
+    void Mode::endGameFor(uint32_t, int32_t) {}                                                              \
+    bool Mode::maySendEndCode(uint32_t, int32_t) const {                                                     \
+        return false;                                                                                        \
+    }
 FAKE_MODE(CGameSingle)
 FAKE_MODE(CGameFlags)
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
