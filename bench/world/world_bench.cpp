@@ -185,7 +185,7 @@ class BenchSoldier : public CellUnit {
     }
     bool startOrder() override { return startCommonOrder(); }
     bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
-    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*) override { return ACTION_POSSIBLE; }
+    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget) override { return ACTION_POSSIBLE; }
     bool planRoute(int32_t goalX, int32_t goalY) override {
         const Clock::time_point begin = Clock::now();
         const bool planned = CellUnit::planRoute(goalX, goalY);

@@ -4,6 +4,8 @@
 // map pixels and its own small queue of plane orders. This base holds what the unit core reads and
 // writes of every plane and the plane operations the player's commands call; the plane classes fill
 // the operations.
+#include "game/units/action_target.h"
+
 #include <cstdint>
 
 class Unit;
@@ -38,7 +40,7 @@ class Avia {
     // Removes the most recently queued order.
     virtual void dropLastOrder() = 0;
     // Non-zero when the plane can do the plane action (at the point, on the target).
-    virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) = 0;
+    virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) = 0;
     // The plane action that a command at that place means for the plane.
     virtual int32_t defaultAction(int32_t x, int32_t y, Unit* target, uint32_t flags) = 0;
 

@@ -109,6 +109,13 @@ void CellUnit::onOwnerChanged(uint32_t newOwner) {
     relocate(footprint.x, footprint.y, footprint.quarter, maskKind);
 }
 
+void CellUnit::onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) {
+    const bool turns = unit != nullptr && turnsHostilityFor(owner, *unit, newOwner);
+    Unit::onUnitChangedSides(unit, newOwner, newId);
+    if (turns && goal.isUnit(unit))
+        goal.clear();
+}
+
 void CellUnit::forgetUnit(Unit* unit) {
     Unit::forgetUnit(unit);
     if (goal.isUnit(unit))

@@ -37,6 +37,7 @@ class CellUnit : public Unit {
     void putOnMap() override;
     void takeOffMap(bool quiet) override;
     void onOwnerChanged(uint32_t newOwner) override;
+    void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
     void forgetUnit(Unit* unit) override;
     void reserveCells() override;
     void releaseCells() override;

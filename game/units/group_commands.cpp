@@ -73,11 +73,6 @@ bool isLocal(const Unit& unit) {
     return unit.owner == Net::localPlayer;
 }
 
-// A plain value that an action carries in its target slot (a record id, a build kind).
-Unit* plainTarget(uint32_t value) {
-    return reinterpret_cast<Unit*>(static_cast<uintptr_t>(value));
-}
-
 uint16_t pixel16(int32_t value) {
     return static_cast<uint16_t>(value);
 }
@@ -217,9 +212,8 @@ bool runGroupCommand(uint32_t owner, uint16_t code, int32_t x, int32_t y, uint16
     for (const CommandEntry& entry : COMMANDS) {
         if (entry.code != code)
             continue;
-        // Only a player commands units: an owner out of the player table (nobody's units among them)
-        // commands nothing.
-        if (owner >= static_cast<uint32_t>(PLAYER_COUNT))
+        // Only a player 0..11 commands units: nobody (owner 12) and owners beyond command nothing.
+        if (owner >= static_cast<uint32_t>(PLAYING_OWNER_COUNT))
             return true;
         const bool hasPoint = (code & CODE_HAS_POINT) != 0;
         const GroupCommand command{
@@ -385,14 +379,14 @@ void UnitGroup::setHoldPosition(uint32_t owner, int32_t x, uint32_t commandFlags
 
 void UnitGroup::cmdBuild(uint32_t owner, int32_t x, int32_t y, uint32_t commandFlags, int32_t kind) {
     flags = commandFlags;
-    gather(owner, ACTION_BUILD, x, y, plainTarget(static_cast<uint32_t>(kind)));
+    gather(owner, ACTION_BUILD, x, y, ActionTarget::ofValue(static_cast<uint32_t>(kind)));
     orderCheapestBuild(x, y, kind);
 }
 
 void UnitGroup::cmdUnloadOne(uint32_t owner, int32_t x, int32_t y, uint32_t commandFlags) {
     flags = commandFlags;
     const uint32_t recordId = uint32_t{pixel16(y)} << 16 | pixel16(x);
-    gather(owner, ACTION_LET_OUT, 0, 0, plainTarget(recordId));
+    gather(owner, ACTION_LET_OUT, 0, 0, ActionTarget::ofValue(recordId));
     Unit* member = first;
     if (member == nullptr)
         return;

@@ -118,10 +118,10 @@ int32_t Unit::classifyTarget(const TargetQuery&) {
 int32_t Unit::performOnTarget(const TargetQuery&, int32_t) {
     return ACTION_IMPOSSIBLE;
 }
-int32_t Unit::canDoAction(int32_t, int32_t, int32_t, Unit*) {
+int32_t Unit::canDoAction(int32_t, int32_t, int32_t, ActionTarget) {
     return ACTION_IMPOSSIBLE;
 }
-int32_t Unit::actionCost(int32_t, int32_t, int32_t, Unit*, bool) {
+int32_t Unit::actionCost(int32_t, int32_t, int32_t, ActionTarget, bool) {
     return ACTION_COST_NO_COMMANDS;
 }
 

@@ -5,6 +5,7 @@
 // classes inherit. Slots that other subsystems fill (the kinds' own bodies, drawing, savegames) do the
 // harmless least until they are built (see pending.cpp) and never report a success that a caller
 // relies on.
+#include "game/units/action_target.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_container.h"
 #include "game/units/unit_handle.h"
@@ -70,6 +71,10 @@ int32_t unitSightRange(const Unit& unit, int32_t bonus);
 // Octagonal distance: max(|dx|, |dy|) + min(|dx|, |dy|) / 2.
 int32_t octagonalDistance(int32_t dx, int32_t dy);
 
+// Whether a unit that goes to a new owner passes between hostile and not hostile for an owner: the
+// owner's units then drop what they keep of it (targets, goals, the attacker memory).
+bool turnsHostilityFor(uint32_t owner, const Unit& unit, uint32_t newOwner);
+
 // An escaped crew member of a soldier description: a new unit of the unit's owner on the nearest
 // free half-cell around it, sent a short way off; nothing when there is no room.
 void spawnSoldierNear(Unit& unit, const UnitDesc* desc);
@@ -133,8 +138,8 @@ class Unit {
     virtual void listActions(FlagSet96& actions);
     virtual int32_t classifyTarget(const TargetQuery& query);
     virtual int32_t performOnTarget(const TargetQuery& query, int32_t action);
-    virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target);
-    virtual int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued);
+    virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target);
+    virtual int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued);
     virtual bool isVisibleToLocalPlayer();
     virtual bool isOwnedBy(uint32_t player);
     virtual bool isAlive();

@@ -98,7 +98,7 @@ bool isCraterUnit(const Unit& unit) {
 
 // Asks the members in group order and gives the cheapest one the order alone; the group is then that
 // member. (x, y) and askTarget are what the members are asked about; the marker goes to (x, y).
-void orderCheapest(UnitGroup& group, const CheapestRule& rule, int32_t x, int32_t y, Unit* askTarget,
+void orderCheapest(UnitGroup& group, const CheapestRule& rule, int32_t x, int32_t y, ActionTarget askTarget,
                    const CheapestOrder& given) {
     const bool queued = rule.alwaysQueued || (group.flags & GROUP_QUEUE) != 0;
     Unit* winner = nullptr;
@@ -155,7 +155,7 @@ void UnitGroup::clear() {
     second = nullptr;
 }
 
-void UnitGroup::gather(uint32_t owner, int32_t action, int32_t x, int32_t y, Unit* target) {
+void UnitGroup::gather(uint32_t owner, int32_t action, int32_t x, int32_t y, ActionTarget target) {
     clear();
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
         if (unit->owner != owner || (unit->state & UNIT_COMMAND_SELECTED) == 0)
@@ -329,8 +329,8 @@ void UnitGroup::orderCheapestReload(Unit* target) {
 }
 
 void UnitGroup::orderCheapestBuild(int32_t x, int32_t y, int32_t kind) {
-    // The build kind travels in the target slot as a plain value.
-    Unit* kindArgument = reinterpret_cast<Unit*>(static_cast<uintptr_t>(static_cast<uint32_t>(kind)));
+    // The members are asked about the build kind as a plain value.
+    const ActionTarget kindArgument = ActionTarget::ofValue(static_cast<uint32_t>(kind));
     const UnitOrder order = ORDER_BUILD1 + static_cast<UnitOrder>(kind);
     orderCheapest(*this, CHEAPEST_BUILD, x, y, kindArgument, {.order = order, .x = x, .y = y, .ack = order});
 }

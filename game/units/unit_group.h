@@ -7,6 +7,7 @@
 // are visited in unit-list order, ties keep the earlier member, and only the game generator is drawn
 // from where the game changes. Feedback for the local player (order markers, highlights, the spoken
 // acknowledgement) is made only for units of the local player and draws from the effects generator.
+#include "game/units/action_target.h"
 #include "game/units/unit_order.h"
 
 #include <cstdint>
@@ -82,7 +83,7 @@ struct UnitGroup {
 
     // --- Gathering, acknowledgement and the order routines every command shares ---
     void clear();
-    void gather(uint32_t owner, int32_t action, int32_t x, int32_t y, Unit* target);
+    void gather(uint32_t owner, int32_t action, int32_t x, int32_t y, ActionTarget target);
     void acknowledge(UnitOrder order);
     // clearOrders unless the command is queued.
     void clearUnlessQueued(Unit& member) const;

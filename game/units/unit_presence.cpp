@@ -205,11 +205,16 @@ void Unit::noticeAttacker(Unit*, Unit* attackingUnit) {
     }
 }
 
+bool turnsHostilityFor(uint32_t owner, const Unit& unit, uint32_t newOwner) {
+    return isHostile(owner, unit.owner) != isHostile(owner, newOwner);
+}
+
 void Unit::onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t) {
     container.forgetTarget(unit);
-    if (unit == nullptr || isHostile(owner, unit->owner) == isHostile(owner, newOwner))
+    if (unit == nullptr || !turnsHostilityFor(owner, *unit, newOwner))
         return;
-    // The news goes round before the unit takes its new id: its handle is still the old one.
+    // The unit keeps its handle under its new id: references of units it stays friend or foe to are
+    // kept as they are.
     const UnitHandle handle = unitHandle(unit);
     if (!handle.isNone()) {
         if (orderTargetsUnit(order) && orderTarget == handle)

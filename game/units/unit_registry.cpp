@@ -20,7 +20,18 @@ uint32_t g_unitTick = 0;
 namespace {
 // Indexed by unit id; entry 0 of every owner's block and entry 1023 stay null.
 Unit* g_unitTable[UNIT_ID_TABLE_SIZE] = {};
-// Per id slot: how often the slot was emptied, so that handles kept past a removal go stale.
+
+// Handle slots. A unit keeps the slot it was registered with for as long as it stays registered, so
+// that its handles name it across owner changes, which give it a new id. A new unit takes the slot of
+// its id when that is free (as it is unless a unit that changed owner still holds it), else the
+// lowest free slot; slot 0 is never used, so no handle of a unit is 0. The slots and generations are
+// battle state: every peer hands them out alike, since they follow the units' creations, owner changes
+// and deletions.
+// Per id: the slot of the unit registered under it; 0 for a free id.
+uint16_t g_slotOfId[UNIT_ID_TABLE_SIZE] = {};
+// Per slot: the unit holding it; null for a free slot.
+Unit* g_slotUnit[UNIT_ID_TABLE_SIZE] = {};
+// Per slot: how often the slot was given up, so that handles kept past a removal go stale.
 uint16_t g_slotGeneration[UNIT_ID_TABLE_SIZE] = {};
 // The walk's cursors and the damage guard.
 Unit* g_walkCurrent = nullptr;
@@ -57,10 +68,43 @@ uint16_t unitNumber(uint16_t id) {
     return id % UNIT_IDS_PER_OWNER;
 }
 
-void setTableEntry(uint16_t id, Unit* unit) {
-    if (g_unitTable[id] != nullptr && unit == nullptr)
-        ++g_slotGeneration[id];
+// The slot for a unit registered under an id: the id's own when free, else the lowest free one. The
+// units in the registry never outnumber the slots (13 owners of 1022 ids against 13 x 1024 + 1 slots),
+// so one is always free.
+uint16_t freeSlotFor(uint16_t id) {
+    if (g_slotUnit[id] == nullptr)
+        return id;
+    uint16_t slot = 1;
+    while (slot + 1u < UNIT_ID_TABLE_SIZE && g_slotUnit[slot] != nullptr)
+        ++slot;
+    return slot;
+}
+
+// Registers a unit under a free id with a handle slot of its own.
+void registerUnit(uint16_t id, Unit* unit) {
+    const uint16_t slot = freeSlotFor(id);
     g_unitTable[id] = unit;
+    g_slotOfId[id] = slot;
+    g_slotUnit[slot] = unit;
+}
+
+// Takes the unit of an id out of the table; its handles go stale.
+void unregisterUnit(uint16_t id) {
+    const uint16_t slot = g_slotOfId[id];
+    if (g_slotUnit[slot] != nullptr) {
+        g_slotUnit[slot] = nullptr;
+        ++g_slotGeneration[slot];
+    }
+    g_unitTable[id] = nullptr;
+    g_slotOfId[id] = 0;
+}
+
+// Moves a registered unit from its id to a free one; its slot, and so its handles, stay.
+void renumberUnit(uint16_t oldId, uint16_t newId) {
+    g_unitTable[newId] = g_unitTable[oldId];
+    g_slotOfId[newId] = g_slotOfId[oldId];
+    g_unitTable[oldId] = nullptr;
+    g_slotOfId[oldId] = 0;
 }
 
 void freeDeletedUnits() {
@@ -112,14 +156,15 @@ Unit* unitById(uint16_t id) {
 UnitHandle unitHandle(const Unit* unit) {
     if (unit == nullptr || !isRegistered(*unit))
         return UNIT_HANDLE_NONE;
-    return makeUnitHandle(unit->id, g_slotGeneration[unit->id]);
+    const uint16_t slot = g_slotOfId[unit->id];
+    return makeUnitHandle(slot, g_slotGeneration[slot]);
 }
 
 Unit* unitByHandle(UnitHandle handle) {
     const uint16_t slot = handle.slot();
     if (handle.isNone() || slot >= UNIT_ID_TABLE_SIZE || g_slotGeneration[slot] != handle.generation())
         return nullptr;
-    return g_unitTable[slot];
+    return g_slotUnit[slot];
 }
 
 void resetUnitRegistry() {
@@ -133,6 +178,8 @@ void resetUnitRegistry() {
     freeDeletedUnits();
     for (uint32_t id = 0; id < UNIT_ID_TABLE_SIZE; ++id) {
         g_unitTable[id] = nullptr;
+        g_slotOfId[id] = 0;
+        g_slotUnit[id] = nullptr;
         g_slotGeneration[id] = 0;
     }
     g_walkCurrent = nullptr;
@@ -166,7 +213,7 @@ Unit* createUnit(const UnitDesc* desc, uint32_t owner) {
     unit->desc = desc;
     unit->id = id;
     unit->owner = static_cast<uint8_t>(owner);
-    setTableEntry(id, unit);
+    registerUnit(id, unit);
     unit->nextUnit = unitList;
     unitList = unit;
     return unit;
@@ -333,9 +380,8 @@ bool changeUnitOwner(Unit& unit, uint32_t newOwner) {
         if (cell == oldId)
             cell = newId;
     }
-    setTableEntry(oldId, nullptr);
+    renumberUnit(oldId, newId);
     unit.id = newId;
-    setTableEntry(newId, &unit);
     unit.onOwnerChanged(newOwner);
     return true;
 }
@@ -368,7 +414,7 @@ void deleteUnit(Unit& unit, bool quiet) {
         if (cursor->next == &unit)
             cursor->next = unit.nextUnit;
     unlinkFromList(unit);
-    setTableEntry(unit.id, nullptr);
+    unregisterUnit(unit.id);
     unit.state &= ~UNIT_SELECTED;
     unit.selectionGroup = 0;
     g_deletedUnits.push_back(&unit);

@@ -28,10 +28,10 @@ extern Unit* unitList;
 
 // The unit of an id; null for a free id and for ids outside the table.
 Unit* unitById(uint16_t id);
-// The handle of a registered unit (its id as slot, with the slot's generation); none for null or an
-// unregistered unit.
+// The handle of a registered unit (its handle slot with the slot's generation); none for null or an
+// unregistered unit. A unit keeps its handle while it is registered, across owner changes too.
 UnitHandle unitHandle(const Unit* unit);
-// The unit a handle names; null when its slot is free or was reused or renumbered since.
+// The unit a handle names, under whatever id it has now; null when the unit was deleted since.
 Unit* unitByHandle(UnitHandle handle);
 
 // Frees every unit (also those deleted and not yet freed), clears the table, the list, the cursors

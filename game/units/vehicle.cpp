@@ -281,6 +281,13 @@ int32_t Vehicle::changeHealth(int32_t delta, uint32_t flags, uint32_t killerOwne
     return result;
 }
 
+void Vehicle::onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) {
+    const bool turns = unit != nullptr && turnsHostilityFor(owner, *unit, newOwner);
+    Unit::onUnitChangedSides(unit, newOwner, newId);
+    if (turns && goal.isUnit(unit))
+        goal.kind = GOAL_KIND_NONE;
+}
+
 void Vehicle::forgetUnit(Unit* unit) {
     Unit::forgetUnit(unit);
     if (goal.isUnit(unit))

@@ -67,8 +67,8 @@ class Vehicle : public Unit {
 
     // Common operations.
     int32_t marchSpeed() override;
-    int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) override;
-    int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
+    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
     void approachCell(int32_t x, int32_t y, int32_t kind, int32_t& cx, int32_t& cy) override;
     void hitPoint(int32_t shooterX, int32_t shooterY, int32_t& x, int32_t& y, int32_t& sizeClass) override;
     int32_t computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) override;
@@ -86,6 +86,7 @@ class Vehicle : public Unit {
     void die(uint32_t flags, uint32_t killerOwner) override;
     void periodicEffects() override;
     int32_t changeHealth(int32_t delta, uint32_t flags, uint32_t killerOwner) override;
+    void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
     void forgetUnit(Unit* unit) override;
     bool isAtEntryCell(Unit* unit) override;
     void approachEntryCell(Unit* unit) override;

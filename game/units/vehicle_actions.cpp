@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 ExitPlace g_exitPlace;
 ApproachRecord g_approach;
@@ -50,11 +51,6 @@ int32_t chebyshev(int32_t dx, int32_t dy) {
     return std::max(std::abs(dx), std::abs(dy));
 }
 
-// The record id that action 25 carries in its target slot, as a plain value.
-uint32_t recordIdOfTarget(const Unit* target) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(target));
-}
-
 // Where a unit that wants in stands relative to the vehicle's entry cell, into g_approach.
 void measureApproach(Vehicle& vehicle, Unit& unit) {
     int32_t entryX = 0;
@@ -72,7 +68,8 @@ bool isPortal(const Unit* unit) {
 }
 } // namespace
 
-int32_t Vehicle::canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) {
+int32_t Vehicle::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget asked) {
+    Unit* target = asked.unit();
     switch (action) {
     case ACTION_MOVE:
     case ACTION_MOVE_ALT: {
@@ -86,8 +83,11 @@ int32_t Vehicle::canDoAction(int32_t action, int32_t x, int32_t y, Unit* target)
         return ACTION_POSSIBLE;
     }
     case ACTION_LET_OUT: {
+        // The occupant's record id; a unit names no record.
+        const std::optional<uint32_t> recordId = asked.value();
         int32_t index = 0;
-        return container.findById(recordIdOfTarget(target), index) ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
+        return recordId.has_value() && container.findById(*recordId, index) ? ACTION_POSSIBLE
+                                                                            : ACTION_IMPOSSIBLE;
     }
     case ACTION_UNLOAD: {
         if (disabled != 0 || target == this)
@@ -119,7 +119,8 @@ int32_t Vehicle::canDoAction(int32_t action, int32_t x, int32_t y, Unit* target)
     }
 }
 
-int32_t Vehicle::actionCost(int32_t action, int32_t, int32_t, Unit* target, bool queued) {
+int32_t Vehicle::actionCost(int32_t action, int32_t, int32_t, ActionTarget asked, bool queued) {
+    Unit* target = asked.unit();
     if (action != ACTION_PICK_UP)
         return ACTION_COST_NO_COMMANDS;
     if (target == nullptr || container.canBoard(target) == 0)

@@ -34,6 +34,8 @@ static_assert(LOCAL_STATE_BITS == 0x3F00);
 // numbering and is left out.
 template <typename Visit> void forEachDigestField(const Unit& unit, Visit visit) {
     visit(unit.id, 2);
+    // The handle slot and generation that every reference to the unit holds.
+    visit(unitHandle(&unit).value, 4);
     visit(unit.owner, 1);
     visit(static_cast<uint16_t>(unit.cellX), 2);
     visit(static_cast<uint16_t>(unit.cellY), 2);

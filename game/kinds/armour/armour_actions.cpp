@@ -146,12 +146,12 @@ int32_t GunVehicleUnit::canAttackPoint(int32_t x, int32_t y) {
     return disabled != 0 || d.cannotMove != 0 ? ACTION_IMPOSSIBLE : ACTION_AFTER_CLOSING_IN;
 }
 
-int32_t GunVehicleUnit::canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) {
+int32_t GunVehicleUnit::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) {
     switch (action) {
     case ACTION_ATTACK_UNIT:
-        if (target == nullptr)
+        if (target.unit() == nullptr)
             return anyWeaponUsable() ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
-        return canAttackUnit(target);
+        return canAttackUnit(target.unit());
     case ACTION_ATTACK_POINT:
         return canAttackPoint(x, y);
     case ACTION_ATTACK_MOVE:

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,12 +217,14 @@ TEST_F(CommandPackTest, UnannouncedFieldsKeepTheirEarlierValues) {
 
 // What the units of the world were asked and ordered, by unit id: two worlds built alike compare equal
 // when the same command ran in both.
-// A target slot holds a unit of the list or a plain value (a build kind, a record id).
-std::string targetName(const Unit* target) {
+// A target is a unit of the list, a plain value (a build kind, a record id) or nothing.
+std::string targetName(const ActionTarget& target) {
+    if (const std::optional<uint32_t> value = target.value())
+        return "value" + std::to_string(*value);
     for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit == target)
+        if (unit == target.unit())
             return "unit" + std::to_string(unit->id);
-    return std::to_string(reinterpret_cast<uintptr_t>(target));
+    return target.unit() == nullptr ? "none" : "stray";
 }
 
 std::string worldRecord() {

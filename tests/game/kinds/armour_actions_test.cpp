@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +117,42 @@ TEST_F(ArmourActionsTest, AnEnemyBeyondTheGunIsReachedByDrivingUnlessTheVehicleC
         Unit& near = enemyAt({6, row});
         EXPECT_EQ(vehicle.performOnTarget(at({14, row}, &far), ACTION_ATTACK_UNIT), c.far);
         EXPECT_EQ(vehicle.performOnTarget(at({6, row}, &near), ACTION_ATTACK_UNIT), c.near);
+    }
+}
+
+// A plain value that a command carries (a build kind, a record id) is no unit: every armoured vehicle,
+// carrying passengers or not, answers every action asked about one that names none of its occupants as
+// it answers with no target.
+TEST_F(ArmourActionsTest, APlainValueIsAskedAboutAsNoUnit) {
+    constexpr uint32_t VALUES[] = {0x0001'0005, 0x7FFF'FFF0, 0xFFFF'FFFF};
+    constexpr int32_t ACTIONS = 50;
+    int32_t column = 2;
+    for (const ArmourType kind : ALL_ARMOUR_TYPES) {
+        column += 3;
+        for (const int32_t passengers : {0, 2}) {
+            SCOPED_TRACE(std::string(armourTypeWord(kind)) + " with " + std::to_string(passengers) +
+                         " passengers");
+            const int32_t row = passengers == 0 ? 6 : 10;
+            GunVehicleUnit& vehicle = makeArmour(kind, US, {column, row});
+            if (passengers > 0) {
+                ASSERT_TRUE(addPassengers(vehicle, passengers));
+            }
+            for (const uint32_t value : VALUES) {
+                int32_t index = 0;
+                ASSERT_FALSE(vehicle.container.findById(value, index)) << value;
+            }
+            const int32_t x = centreX({column, row + 3});
+            const int32_t y = centreY({column, row + 3});
+            for (int32_t action = 0; action < ACTIONS; ++action) {
+                const int32_t unasked = vehicle.canDoAction(action, x, y, nullptr);
+                const int32_t cost = vehicle.actionCost(action, x, y, nullptr, false);
+                for (const uint32_t value : VALUES) {
+                    const ActionTarget plain = ActionTarget::ofValue(value);
+                    EXPECT_EQ(vehicle.canDoAction(action, x, y, plain), unasked) << action << " " << value;
+                    EXPECT_EQ(vehicle.actionCost(action, x, y, plain, false), cost) << action << " " << value;
+                }
+            }
+        }
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(AircraftCommandsTest, AttackNeedsATargetAndFallsBackToGroundAttack) {
     EXPECT_TRUE(run(OWNER_LOCAL, 0x8035, 0, 0, target.id, 0));
     EXPECT_EQ(queuedOrders(alone),
               (std::vector<QueuedOrder>{{ORDER_ATTACK_UNIT, 0, unitHandle(&target).value}}));
-    EXPECT_EQ(alone.asked.back().target, &target);
+    EXPECT_EQ(alone.asked.back().target.unit(), &target);
 }
 
 // The automatic command takes the largest meaning of the selected planes (at least 2) and gives each

@@ -62,7 +62,7 @@ class Walker : public CellUnit {
     }
     bool startOrder() override { return startCommonOrder(); }
     bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         return action == MOVE && mayMove ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
     }
 
@@ -416,6 +416,21 @@ TEST_F(CellUnitGoalTest, UnitGoalIsDroppedWhenItsUnitGoesAndAPointGoalIsNot) {
     deleteUnit(target_, true);
     EXPECT_EQ(unit_.goal.kind, GOAL_KIND_NONE);
     EXPECT_TRUE(other.goal.isPoint(8, 8));
+}
+
+// A goal unit that changes hands stays the goal under its new id while it stays friend or foe to the
+// walker's owner, and is dropped when it turns between the two.
+TEST_F(CellUnitGoalTest, UnitGoalFollowsAnOwnerChangeUnlessTheUnitTurnsHostile) {
+    constexpr uint32_t ENEMY = 5;
+    const uint16_t enemies = playerEnemyMask[OWNER_SIDE_0];
+    playerEnemyMask[OWNER_SIDE_0] = 1u << ENEMY;
+    unit_.setGoalUnit(GOAL_KIND_FOLLOW, &target_);
+    ASSERT_TRUE(changeUnitOwner(target_, OWNER_SIDE_0_B));
+    EXPECT_EQ(unit_.goal.kind, GOAL_KIND_FOLLOW);
+    EXPECT_EQ(unit_.goal.unit(), &target_);
+    ASSERT_TRUE(changeUnitOwner(target_, ENEMY));
+    EXPECT_EQ(unit_.goal.kind, GOAL_KIND_NONE);
+    playerEnemyMask[OWNER_SIDE_0] = enemies;
 }
 
 TEST_F(CellUnitGoalTest, IdleDropsTheGoal) {

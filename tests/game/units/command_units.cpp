@@ -12,15 +12,15 @@
 #include <ostream>
 #include <stdexcept>
 
-int32_t CommandUnit::canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) {
+int32_t CommandUnit::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) {
     asked.push_back({action, x, y, target});
     const auto it = can.find(action);
     return it == can.end() ? ACTION_IMPOSSIBLE : it->second;
 }
 
-int32_t CommandUnit::actionCost(int32_t action, int32_t, int32_t, Unit* target, bool) {
+int32_t CommandUnit::actionCost(int32_t action, int32_t, int32_t, ActionTarget target, bool) {
     if (action == 7)
-        if (const auto it = hitchCost.find(target); it != hitchCost.end())
+        if (const auto it = hitchCost.find(target.unit()); it != hitchCost.end())
             return it->second;
     const auto it = costs.find(action);
     return it == costs.end() ? ACTION_COST_NO_COMMANDS : it->second;
@@ -90,7 +90,7 @@ void FakePlane::dropLastOrder() {
         orders.erase(std::prev(at));
 }
 
-int32_t FakePlane::canDoAction(int32_t action, int32_t, int32_t, Unit*, bool queued) {
+int32_t FakePlane::canDoAction(int32_t action, int32_t, int32_t, ActionTarget, bool queued) {
     calls.push_back("can " + std::to_string(action) + (queued ? " queued" : ""));
     const auto it = can.find(action);
     return it == can.end() ? 0 : it->second;

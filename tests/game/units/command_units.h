@@ -21,13 +21,13 @@ struct AskedAction {
     int32_t action;
     int32_t x;
     int32_t y;
-    Unit* target;
+    ActionTarget target;
 };
 
 class CommandUnit : public Unit {
   public:
-    int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) override;
-    int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
+    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
     int32_t classifyTarget(const TargetQuery& query) override;
     int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
     void approachCell(int32_t x, int32_t y, int32_t kind, int32_t& cx, int32_t& cy) override;
@@ -59,7 +59,7 @@ class FakePlane : public Avia {
     void queueReturn() override;
     void pushOrder(uint32_t kind, int32_t x, int32_t y, Unit* target) override;
     void dropLastOrder() override;
-    int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
     int32_t defaultAction(int32_t x, int32_t y, Unit* target, uint32_t flags) override;
 
     struct Order {

@@ -50,7 +50,7 @@ class CrossingSoldier : public CellUnit {
     }
     bool startOrder() override { return startCommonOrder(); }
     bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
-    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*) override { return ACTION_POSSIBLE; }
+    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget) override { return ACTION_POSSIBLE; }
 
     uint32_t pace = 0;
 };

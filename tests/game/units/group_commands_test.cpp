@@ -317,8 +317,9 @@ TEST_F(GroupCommandsTest, CommandsReachTheRightUnitsWithTheRightOrders) {
              run(OWNER_LOCAL, {.code = 0x401E, .x = 6, .y = 1});
              EXPECT_EQ(queuedOrders(carrier), (std::vector<QueuedOrder>{{ORDER_UNLOAD_ONE, 0, 65536 + 5},
                                                                         {ORDER_UNLOAD_ONE, 0, 65536 + 6}}));
-             // The record id reaches the unit in the target slot.
-             EXPECT_EQ(reinterpret_cast<uintptr_t>(carrier.asked.back().target), uintptr_t{65536 + 6});
+             // The record id reaches the unit as a plain value, never as a unit.
+             EXPECT_EQ(carrier.asked.back().target.value(), uint32_t{65536 + 6});
+             EXPECT_EQ(carrier.asked.back().target.unit(), nullptr);
          }},
         {"0x001D mode 0 hitches three guns with two tractors: the first two guns get one each",
          [](GroupCommandsTest& t) {
@@ -409,7 +410,7 @@ TEST_F(GroupCommandsTest, CommandsReachTheRightUnitsWithTheRightOrders) {
              EXPECT_EQ(messageLog.values[1], 9u);
              // The unit was asked about no target, not about some unit.
              for (const AskedAction& asked : a.asked)
-                 EXPECT_EQ(asked.target, nullptr);
+                 EXPECT_EQ(asked.target, ActionTarget{});
          }},
         {"a command without the point bit ignores the point it is handed",
          [](GroupCommandsTest& t) {
@@ -472,7 +473,7 @@ TEST_F(GroupCommandsTest, NoCommandReachesAnotherPlayersUnits) {
 
 // Only the players 0..11 command units: nobody's units (owner 12) and owners beyond never move.
 TEST_F(GroupCommandsTest, AnOwnerOutsideThePlayersCommandsNothing) {
-    for (const uint32_t owner : {uint32_t{PLAYER_COUNT}, 200u}) {
+    for (const uint32_t owner : {UNIT_OWNER_NOBODY, uint32_t{PLAYER_COUNT}, 200u}) {
         SCOPED_TRACE(owner);
         reset();
         CommandUnit& neutral = make(tank_, OWNER_LOCAL, TextMap::at(2, 2));

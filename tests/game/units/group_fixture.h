@@ -27,11 +27,11 @@
 // A unit standing in one cell that answers every question of the group as the test says.
 class GroupUnit : public CellUnit {
   public:
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         asked.push_back(action);
         return able ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
     }
-    int32_t actionCost(int32_t action, int32_t x, int32_t y, Unit* target, bool queued) override {
+    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override {
         costAsked.push_back({action, x, y, target, queued});
         return cost;
     }
@@ -41,7 +41,7 @@ class GroupUnit : public CellUnit {
     struct CostQuestion {
         int32_t action;
         int32_t x, y;
-        Unit* target;
+        ActionTarget target;
         bool queued;
     };
     bool able = true;

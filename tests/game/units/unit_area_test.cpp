@@ -22,7 +22,7 @@ namespace {
 // square query of its own (as dying units do when they hurt their neighbours).
 class AreaUnit : public Unit {
   public:
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         return std::find(actions.begin(), actions.end(), action) != actions.end() ? ACTION_POSSIBLE
                                                                                   : ACTION_IMPOSSIBLE;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -27,7 +28,6 @@ class UnitGroupTest : public GroupTest {
         return list;
     }
     static uint32_t handleOf(Unit* unit) { return unitHandle(unit).value; }
-    static Unit* plainValue(uint32_t value) { return reinterpret_cast<Unit*>(static_cast<uintptr_t>(value)); }
 };
 
 TEST_F(UnitGroupTest, GatherTakesTheOwnersCommandSelectedUnitsThatCanActInCreationOrder) {
@@ -159,7 +159,7 @@ struct CheapestCase {
     std::function<void(Unit* target)> run;
     int32_t action;
     bool asksAboutTarget; // else about (PX, PY) with the build kind, when there is one, as target
-    uint32_t buildKind;
+    std::optional<uint32_t> buildKind;
     bool askedQueued;
     UnitOrder order;
     bool orderOnTarget; // else at (PX, PY)
@@ -168,20 +168,20 @@ struct CheapestCase {
 
 std::vector<CheapestCase> cheapestCases() {
     return {
-        {"attack a point", [](Unit*) { g_unitGroup.orderCheapest10(PX, PY); }, 10, false, 0, false, 30, false,
-         MARKER_ATTACK},
-        {"attack a point, queued", [](Unit*) { g_unitGroup.orderCheapest11(PX, PY); }, 11, false, 0, true, 30,
-         false, MARKER_ATTACK},
-        {"reload", [](Unit* t) { g_unitGroup.orderCheapestReload(t); }, 5, true, 0, false, ORDER_RELOAD, true,
-         MARKER_NONE},
+        {"attack a point", [](Unit*) { g_unitGroup.orderCheapest10(PX, PY); }, 10, false, std::nullopt, false,
+         30, false, MARKER_ATTACK},
+        {"attack a point, queued", [](Unit*) { g_unitGroup.orderCheapest11(PX, PY); }, 11, false,
+         std::nullopt, true, 30, false, MARKER_ATTACK},
+        {"reload", [](Unit* t) { g_unitGroup.orderCheapestReload(t); }, 5, true, std::nullopt, false,
+         ORDER_RELOAD, true, MARKER_NONE},
         {"build", [](Unit*) { g_unitGroup.orderCheapestBuild(PX, PY, 2); }, 31, false, 2, false, ORDER_BUILD3,
          false, MARKER_POINT},
-        {"fix a bridge", [](Unit*) { g_unitGroup.orderCheapestFixBridge(PX, PY); }, 12, false, 0, false,
-         ORDER_FIXMOST, false, MARKER_POINT},
-        {"pick up", [](Unit* t) { g_unitGroup.orderCheapestPickup(t); }, ACTION_PICK_UP, true, 0, false,
-         ORDER_PICKUP, true, MARKER_NONE},
-        {"hitch", [](Unit* t) { g_unitGroup.orderCheapestHitch(t); }, 7, true, 0, false, ORDER_PRICEP, true,
-         MARKER_NONE},
+        {"fix a bridge", [](Unit*) { g_unitGroup.orderCheapestFixBridge(PX, PY); }, 12, false, std::nullopt,
+         false, ORDER_FIXMOST, false, MARKER_POINT},
+        {"pick up", [](Unit* t) { g_unitGroup.orderCheapestPickup(t); }, ACTION_PICK_UP, true, std::nullopt,
+         false, ORDER_PICKUP, true, MARKER_NONE},
+        {"hitch", [](Unit* t) { g_unitGroup.orderCheapestHitch(t); }, 7, true, std::nullopt, false,
+         ORDER_PRICEP, true, MARKER_NONE},
     };
 }
 
@@ -216,11 +216,12 @@ TEST_F(UnitGroupTest, TheCheapestMemberAloneGetsTheOrderAndEqualCostsKeepTheEarl
                 EXPECT_EQ(m.costAsked[0].action, routine.action) << what;
                 EXPECT_EQ(m.costAsked[0].queued, routine.askedQueued) << what;
                 if (routine.asksAboutTarget) {
-                    EXPECT_EQ(m.costAsked[0].target, &target) << what;
+                    EXPECT_EQ(m.costAsked[0].target.unit(), &target) << what;
                 } else {
                     EXPECT_EQ(m.costAsked[0].x, PX) << what;
                     EXPECT_EQ(m.costAsked[0].y, PY) << what;
-                    EXPECT_EQ(m.costAsked[0].target, plainValue(routine.buildKind)) << what;
+                    EXPECT_EQ(m.costAsked[0].target.value(), routine.buildKind) << what;
+                    EXPECT_EQ(m.costAsked[0].target.unit(), nullptr) << what;
                 }
                 const bool won = static_cast<int>(i) == c.winner;
                 const std::vector<QueuedOrder> orders = queuedOrders(m);

@@ -226,11 +226,72 @@ TEST_F(UnitRegistryTest, OwnerChangeMovesUnitToNewIdAndMapCell) {
     EXPECT_EQ(findFreeUnitId(2), oldId);
     EXPECT_EQ(mapGrid.cellUnits[cellIndex(10, 11)], unit.id);
     EXPECT_EQ(unit.state & (UNIT_SELECTED | UNIT_COMMAND_SELECTED), 0);
-    EXPECT_EQ(unitByHandle(oldHandle), nullptr);
-    EXPECT_EQ(unitByHandle(unitHandle(&unit)), &unit);
+    // Its handles follow it to the new id.
+    EXPECT_EQ(unitHandle(&unit), oldHandle);
+    EXPECT_EQ(unitByHandle(oldHandle), &unit);
     mapGrid.cellUnits[cellIndex(10, 11)] = 0;
     mapInfo.width = 0;
     mapInfo.height = 0;
+}
+
+// A handle names its unit for as long as the unit is registered, under every id it takes; the id it
+// left goes to the next unit with a handle of its own; a deleted unit's handle names nobody, also once
+// its slot is taken again.
+TEST_F(UnitRegistryTest, HandlesFollowTheirUnitAcrossOwnerChangesUntilItIsDeleted) {
+    TestUnit& unit = make(2);
+    const uint16_t firstId = unit.id;
+    const UnitHandle handle = unitHandle(&unit);
+    ASSERT_FALSE(handle.isNone());
+
+    ASSERT_TRUE(changeUnitOwner(unit, 5));
+    TestUnit& successor = make(2); // takes the id the unit left
+    EXPECT_EQ(successor.id, firstId);
+    const UnitHandle successorHandle = unitHandle(&successor);
+    EXPECT_NE(successorHandle, handle);
+    EXPECT_EQ(unitByHandle(successorHandle), &successor);
+    EXPECT_EQ(unitByHandle(handle), &unit);
+
+    ASSERT_TRUE(changeUnitOwner(unit, 2)); // back to owner 2, under yet another id
+    EXPECT_NE(unit.id, firstId);
+    EXPECT_EQ(unitHandle(&unit), handle);
+    EXPECT_EQ(unitByHandle(handle), &unit);
+    ASSERT_TRUE(changeUnitOwner(successor, 7));
+    EXPECT_EQ(unitByHandle(successorHandle), &successor);
+
+    // Killed units stay registered and keep their handles; deleted ones do not.
+    killUnit(unit, 0, UNIT_OWNER_NOBODY);
+    EXPECT_EQ(unitByHandle(handle), &unit);
+    deleteUnit(unit, true);
+    deleteUnit(successor, true);
+    EXPECT_EQ(unitByHandle(handle), nullptr);
+    EXPECT_EQ(unitByHandle(successorHandle), nullptr);
+    TestUnit& reuser = make(2);
+    EXPECT_EQ(reuser.id, firstId);
+    EXPECT_EQ(unitHandle(&reuser).slot(), handle.slot());
+    EXPECT_NE(unitHandle(&reuser), handle);
+    EXPECT_EQ(unitByHandle(handle), nullptr);
+    EXPECT_EQ(unitByHandle(unitHandle(&reuser)), &reuser);
+}
+
+// Every registered unit has a handle of its own, however the owners' ids were passed around.
+TEST_F(UnitRegistryTest, NoTwoRegisteredUnitsShareAHandle) {
+    std::vector<TestUnit*> units;
+    for (uint32_t owner = 0; owner < 4; ++owner)
+        for (int n = 0; n < 3; ++n)
+            units.push_back(&make(owner));
+    // Each unit moves to the next owner, taking the ids that the one before it left.
+    for (TestUnit* unit : units)
+        ASSERT_TRUE(changeUnitOwner(*unit, (unit->owner + 1) % 4));
+    for (int n = 0; n < 6; ++n)
+        units.push_back(&make(n % 4));
+    std::vector<uint32_t> handles;
+    for (TestUnit* unit : units) {
+        const UnitHandle handle = unitHandle(unit);
+        EXPECT_EQ(unitByHandle(handle), unit);
+        handles.push_back(handle.value);
+    }
+    std::sort(handles.begin(), handles.end());
+    EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end());
 }
 
 TEST_F(UnitRegistryTest, OwnerChangeFailsWhenNewOwnerIsFull) {

@@ -67,7 +67,7 @@ class OrdersVehicleDesc : public VehicleDesc {
 // A soldier or crate that may go into any vehicle and keeps every order it is given.
 class Rider : public Unit {
   public:
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         return action == ACTION_GO_INTO ? entryAnswer : ACTION_IMPOSSIBLE;
     }
     void tick() override { processOrders(); }
@@ -85,7 +85,7 @@ class RiderDesc : public UnitDesc {
 // A portal that takes every vehicle in at a cell chosen by the test, when the test says it is ready.
 class Portal : public Unit {
   public:
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         return action == ACTION_PICK_UP ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
     }
     void approachCell(int32_t, int32_t, int32_t kind, int32_t& cx, int32_t& cy) override {
@@ -110,9 +110,9 @@ class PortalDesc : public UnitDesc {
     Unit* createUnit() const override { return new Portal(); }
 };
 
-// The action 25 target slot carries a record id as a plain value.
-Unit* recordIdAsTarget(uint32_t id) {
-    return reinterpret_cast<Unit*>(static_cast<uintptr_t>(id));
+// Action 25 is asked about a record id, a plain value.
+ActionTarget recordIdAsTarget(uint32_t id) {
+    return ActionTarget::ofValue(id);
 }
 
 class VehicleOrdersTest : public ::testing::Test {
@@ -320,6 +320,34 @@ TEST_F(VehicleOrdersTest, LetOutNeedsAnOccupantWithTheRecordId) {
     carryOne(v);
     EXPECT_EQ(v.canDoAction(ACTION_LET_OUT, 0, 0, recordIdAsTarget(RECORD_ID)), ACTION_POSSIBLE);
     EXPECT_EQ(v.canDoAction(ACTION_LET_OUT, 0, 0, recordIdAsTarget(RECORD_ID + 1)), ACTION_IMPOSSIBLE);
+    // A unit names no record, whatever its address.
+    Rider& rider = walker({home_.x, home_.y + 1});
+    EXPECT_EQ(v.canDoAction(ACTION_LET_OUT, 0, 0, &rider), ACTION_IMPOSSIBLE);
+    EXPECT_EQ(v.canDoAction(ACTION_LET_OUT, 0, 0, nullptr), ACTION_IMPOSSIBLE);
+}
+
+// A plain value is no unit: the vehicle answers every other action asked about one, and prices it, as it
+// does with no target, with and without passengers aboard.
+TEST_F(VehicleOrdersTest, APlainValueIsAskedAboutAsNoUnit) {
+    constexpr uint32_t VALUES[] = {RECORD_ID + 1, 0x0001'0005, 0x7FFF'FFF0, 0xFFFF'FFFF};
+    constexpr int32_t ACTIONS = 50;
+    OrdersVehicle& v = vehicle(home_);
+    const int32_t x = (home_.x + 2) * CELL_PIXELS;
+    const int32_t y = home_.y * CELL_PIXELS;
+    for (const bool aboard : {false, true}) {
+        SCOPED_TRACE(aboard ? "carrying one" : "empty");
+        if (aboard)
+            carryOne(v);
+        for (int32_t action = 0; action < ACTIONS; ++action) {
+            const int32_t unasked = v.canDoAction(action, x, y, nullptr);
+            const int32_t cost = v.actionCost(action, x, y, nullptr, false);
+            for (const uint32_t value : VALUES) {
+                const ActionTarget plain = ActionTarget::ofValue(value);
+                EXPECT_EQ(v.canDoAction(action, x, y, plain), unasked) << action << " " << value;
+                EXPECT_EQ(v.actionCost(action, x, y, plain, false), cost) << action << " " << value;
+            }
+        }
+    }
 }
 
 TEST_F(VehicleOrdersTest, OnlyPickUpHasACost) {
@@ -486,6 +514,91 @@ TEST_F(VehicleOrdersTest, OnlyAPortalHasAnEntryCellForAVehicle) {
     EXPECT_FALSE(v.isAtEntryCell(&portal));
     EXPECT_FALSE(v.isAtEntryCell(&rider));
     EXPECT_FALSE(v.isAtEntryCell(nullptr));
+}
+
+// --- References across owner changes --------------------------------------------------------------
+
+// Four units ordered into one vehicle of nobody: the first one in makes it theirs under a new id, and
+// the other three still find it through their orders and get in too.
+TEST_F(VehicleOrdersTest, UnitsOrderedIntoAnOwnerlessVehicleAllGetInAfterTheFirstTakesIt) {
+    constexpr uint32_t OWNER = 3;
+    OrdersVehicle& v = vehicle(home_, UNIT_OWNER_NOBODY);
+    v.container.allocate(&v, 0, 4);
+    std::vector<Rider*> riders;
+    for (int32_t i = 0; i < 4; ++i) {
+        Rider& rider = make<Rider>(crateDesc_, {home_.x - 2 + i, home_.y + 1}, OWNER);
+        rider.queueOrderAt(ORDER_GOIN, 0, 0, &v);
+        rider.tick(); // the order starts
+        ASSERT_EQ(rider.order, ORDER_GOIN);
+        riders.push_back(&rider);
+    }
+    const uint16_t ownerlessId = v.id;
+    for (Rider* rider : riders) {
+        Unit* target = unitByHandle(rider->orderTarget);
+        ASSERT_EQ(target, &v);
+        ASSERT_NE(target->canDoAction(ACTION_PICK_UP, 0, 0, rider), ACTION_IMPOSSIBLE);
+        // What a unit's go-in order does on arrival.
+        target->takeIn(rider);
+        deleteUnit(*rider, true);
+    }
+    EXPECT_EQ(v.owner, OWNER);
+    EXPECT_NE(v.id, ownerlessId);
+    EXPECT_EQ(unitById(ownerlessId), nullptr);
+    EXPECT_EQ(v.container.passengerCount, 4);
+}
+
+// References to a vehicle that changes hands stay with it under its new id while it stays friend or foe
+// to the unit that keeps them; when it turns between the two they are dropped: the current order's
+// target, a queued order's target and a movement goal alike.
+TEST_F(VehicleOrdersTest, AVehicleGivenToAnAllyKeepsItsFollowersReferencesAndOneTakenByAnEnemyLosesThem) {
+    constexpr uint32_t FOLLOWERS = 1;
+    constexpr uint32_t ALLY = 2;
+    constexpr uint32_t ENEMY = 4;
+    constexpr uint32_t OTHER_ENEMY = 5;
+    playerEnemyMask[FOLLOWERS] = 1u << ENEMY | 1u << OTHER_ENEMY;
+    struct Case {
+        const char* name;
+        uint32_t from;
+        uint32_t to;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"given to an ally", FOLLOWERS, ALLY, true},
+        {"taken from nobody by the followers' owner", UNIT_OWNER_NOBODY, FOLLOWERS, true},
+        {"passed from one enemy to another", ENEMY, OTHER_ENEMY, true},
+        {"taken by an enemy", FOLLOWERS, ENEMY, false},
+        {"an enemy's given to an ally", ENEMY, ALLY, false},
+    };
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        row += 2;
+        OrdersVehicle& v = vehicle(TextMap::at(1, row), c.from);
+        Rider& rider = walker(TextMap::at(4, row), FOLLOWERS);
+        rider.order = ORDER_GOIN;
+        rider.orderTarget = unitHandle(&v);
+        rider.queueOrderAt(ORDER_MOVE, 0, 0, nullptr);
+        rider.queueOrderAt(ORDER_GOIN, 0, 0, &v);
+        OrdersVehicle& follower = vehicle(TextMap::at(7, row), FOLLOWERS);
+        follower.goal.setUnit(GOAL_KIND_FOLLOW, &v);
+        const uint16_t oldId = v.id;
+
+        ASSERT_TRUE(changeUnitOwner(v, c.to));
+        ASSERT_NE(v.id, oldId);
+        const OrderQueueNode* queuedGoIn = g_orderPool.node(g_orderPool.node(rider.orderQueue)->next);
+        ASSERT_NE(queuedGoIn, nullptr);
+        if (c.kept) {
+            EXPECT_EQ(unitByHandle(rider.orderTarget), &v);
+            EXPECT_EQ(unitByHandle(UnitHandle{queuedGoIn->argument2}), &v);
+            EXPECT_EQ(follower.goal.unit(), &v);
+            EXPECT_EQ(follower.goal.kind, GOAL_KIND_FOLLOW);
+        } else {
+            EXPECT_TRUE(rider.orderTarget.isNone());
+            EXPECT_EQ(queuedGoIn->argument2, 0u);
+            EXPECT_EQ(follower.goal.kind, GOAL_KIND_NONE);
+        }
+    }
+    playerEnemyMask[FOLLOWERS] = 0;
 }
 
 // --- The exit place --------------------------------------------------------------------------------

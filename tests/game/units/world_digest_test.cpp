@@ -7,6 +7,10 @@
 #include "tests/game/units/test_units.h"
 
 #include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,40 @@ TEST_F(WorldDigestTest, FieldsOutsideTheDigestLeaveItAlone) {
     nextRandom(localRandom);
     EXPECT_EQ(worldDigest(), before);
     EXPECT_EQ(worldDigestLines(), linesBefore);
+}
+
+// A unit that changed owner keeps the handle of its first id: the same unit made for that owner at once
+// has another handle, which the references to it would hold, so the two worlds differ, in that field
+// alone (the one after the id).
+TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
+    TestUnit& renumbered = make(2);
+    ASSERT_TRUE(changeUnitOwner(renumbered, 3));
+    const uint16_t id = renumbered.id;
+    const uint16_t state = renumbered.state;
+    const UnitHandle handle = unitHandle(&renumbered);
+    const uint64_t before = worldDigest();
+    const std::vector<std::string> linesBefore = worldDigestLines();
+    resetUnitRegistry();
+    ASSERT_TRUE(g_orderPool.init());
+    TestUnit& direct = make(3);
+    ASSERT_EQ(direct.id, id);
+    ASSERT_NE(unitHandle(&direct), handle);
+    direct.state = state;
+    EXPECT_NE(worldDigest(), before);
+    const std::vector<std::string> lines = worldDigestLines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(linesBefore.size(), 2u);
+    EXPECT_EQ(lines[0], linesBefore[0]);
+    std::istringstream now(lines[1]);
+    std::istringstream then(linesBefore[1]);
+    std::vector<std::string> fieldsNow{std::istream_iterator<std::string>(now), {}};
+    std::vector<std::string> fieldsThen{std::istream_iterator<std::string>(then), {}};
+    ASSERT_EQ(fieldsNow.size(), fieldsThen.size());
+    ASSERT_GE(fieldsNow.size(), 2u);
+    EXPECT_EQ(fieldsNow[1], std::to_string(unitHandle(&direct).value));
+    EXPECT_EQ(fieldsThen[1], std::to_string(handle.value));
+    fieldsNow[1] = fieldsThen[1];
+    EXPECT_EQ(fieldsNow, fieldsThen);
 }
 
 TEST_F(WorldDigestTest, LinesStartWithTheGeneratorAndFollowTheDigest) {

@@ -50,7 +50,7 @@ class FakeUnit final : public Unit {
         for (int32_t code : codes)
             actions.set(code);
     }
-    int32_t canDoAction(int32_t action, int32_t, int32_t, Unit*) override {
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
         if (action == ACTION_HITCH)
             return tows ? 2 : 0;
         return answer;
@@ -80,7 +80,7 @@ class FakePlane final : public Avia {
     void queueReturn() override {}
     void pushOrder(uint32_t, int32_t, int32_t, Unit*) override {}
     void dropLastOrder() override {}
-    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*, bool) override { return answer; }
+    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget, bool) override { return answer; }
     int32_t defaultAction(int32_t, int32_t, Unit*, uint32_t) override { return answer; }
 };
 

@@ -83,13 +83,13 @@ uint32_t advance(uint32_t state, int32_t steps) {
 // A unit whose answer to the move test the test decides.
 class ZoneUnit : public Unit {
   public:
-    int32_t canDoAction(int32_t action, int32_t x, int32_t y, Unit* target) override {
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override {
         asked.push_back({action, x, y, target});
         return canMoveThere ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
     }
     struct Ask {
         int32_t action, x, y;
-        Unit* target;
+        ActionTarget target;
     };
     bool canMoveThere = true;
     std::vector<Ask> asked;
@@ -602,7 +602,7 @@ TEST_F(ZoneOrderTest, UnitsOfTheZoneAreSentToLeaveThroughTheEntryPoint) {
         EXPECT_EQ(unit.asked.back().action, ACTION_MOVE);
         EXPECT_EQ(unit.asked.back().x, px);
         EXPECT_EQ(unit.asked.back().y, py);
-        EXPECT_EQ(unit.asked.back().target, nullptr);
+        EXPECT_EQ(unit.asked.back().target, ActionTarget{});
     };
     for (ZoneUnit* unit : movers)
         expectSent(*unit, true);
