@@ -127,6 +127,11 @@ void executeEntry(uint32_t player, const PackEntry& entry) {
     case COMMAND_PAUSE:
         setPause(player, entry.state);
         return;
+    case COMMAND_CHAT_CODE:
+        // Network games refuse the hidden codes; every peer knows alike that it is one.
+        if (session.networkGame == 0)
+            runChatCode(player, entry.chatCode);
+        return;
     case COMMAND_GAME:
         if (entry.subCode == GAME_END) {
             if (g_gameMode != nullptr)
@@ -202,6 +207,9 @@ PackRead CommandPackReader::next(PackEntry& entry) {
             (void)in.readBytes(entry.bytes, entry.length);
     } else if (code == COMMAND_PAUSE) {
         entry.state = in.readU8();
+    } else if (code == COMMAND_CHAT_CODE) {
+        entry.chatCode = in.readU8();
+        valid = entry.chatCode < CHAT_CODE_COUNT;
     } else if (code == COMMAND_GAME) {
         entry.subCode = in.readU8();
         if (entry.subCode == GAME_END) {
@@ -254,6 +262,9 @@ std::vector<uint8_t> buildCommandPackBytes() {
         } else if (command.code == COMMAND_PAUSE) {
             out.writeU16(command.code);
             out.writeU8(command.flags);
+        } else if (command.code == COMMAND_CHAT_CODE) {
+            out.writeU16(command.code);
+            out.writeU8(static_cast<uint8_t>(command.x));
         } else if (command.code == COMMAND_GAME) {
             if (command.x != GAME_SAVE || command.extra != nullptr)
                 writeGameCommand(out, command);

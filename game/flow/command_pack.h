@@ -10,13 +10,15 @@
 //   0x2001  u8 start, u8 length, length bytes: the sender's plane selection (the rest zero)
 //   0x2002  u8 state: pause on (1) or off (0)
 //   0x2003  u8 0, u8 end code | u8 1 (leave) | u8 2, 16 bytes identity, the save name, u8 0
+//   0x2004  u8 chat code (CHAT_CODE_*): single play only, ignored in network games
 //   0x21xx  u16 x, u16 y when code bit 0x40; u16 target when code bit 0x80: a plane order
 //   other codes without bit 0x2000: u16 x, u16 y when bit 0x4000; u16 target when bit 0x8000; u8 flags
 //
 // Packs come from peers and are not trusted: an entry that cannot be valid (fields past the end of
 // the pack, a selection range past 128 bytes, a save name without terminator, longer than the name
-// limit or not a plain file name, an unknown game sub-code, a system code that is never built) ends
-// its pack after the entries before it ran. Every peer decodes alike, so every peer stops alike.
+// limit or not a plain file name, an unknown game sub-code or chat code, a system code that is never
+// built) ends its pack after the entries before it ran. Every peer decodes alike, so every peer stops
+// alike.
 #include "game/flow/command_queue.h"
 
 #include <cstdint>
@@ -57,6 +59,7 @@ struct PackEntry {
     uint8_t bytes[SELECTION_MASK_BYTES] = {};
     uint8_t identity[SAVE_IDENTITY_BYTES] = {};
     char name[SAVE_NAME_LIMIT + 1] = {}; // 0x2003 sub-code 2, terminated
+    uint8_t chatCode = 0;                // 0x2004
 };
 
 enum class PackRead { ENTRY, END, INVALID };

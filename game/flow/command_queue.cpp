@@ -165,6 +165,18 @@ int CommandQueue::pushLeaveGame() {
     return 1;
 }
 
+int CommandQueue::pushChatCode(uint8_t code) {
+    if (code >= CHAT_CODE_COUNT)
+        return 0;
+    Command* command = nextCommand();
+    if (command == nullptr)
+        return 0;
+    command->code = COMMAND_CHAT_CODE;
+    command->x = code;
+    commit();
+    return 1;
+}
+
 int CommandQueue::pushSaveGame(const char* name) {
     if (count >= CAPACITY || name == nullptr || !isPlainSaveName(name))
         return 0;

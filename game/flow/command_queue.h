@@ -20,6 +20,15 @@ constexpr uint16_t COMMAND_GAME = 0x2003; // x: END_GAME, LEAVE_GAME or SAVE_GAM
 constexpr uint16_t GAME_END = 0;
 constexpr uint16_t GAME_LEAVE = 1;
 constexpr uint16_t GAME_SAVE = 2;
+// A hidden chat code of single play (x: CHAT_CODE_*): typed as a chat line, it changes the battle, so
+// it travels in the pack like any command; network games refuse it.
+constexpr uint16_t COMMAND_CHAT_CODE = 0x2004;
+constexpr uint8_t CHAT_CODE_FREEZE_FOG = 0;  // the fog of war stops returning, or returns again
+constexpr uint8_t CHAT_CODE_REVEAL_MAP = 1;  // the fog stops and the whole map is revealed
+constexpr uint8_t CHAT_CODE_HARD_SKIN = 2;   // the player's shots do 1024 times, its units take 1/1024
+constexpr uint8_t CHAT_CODE_FULL_PLANES = 3; // the first two plane groups get a hundred planes
+constexpr uint8_t CHAT_CODE_END_GAME = 4;    // the player wins the game
+constexpr uint8_t CHAT_CODE_COUNT = 5;
 // The formation command: its flags carry the formation number in bits 5-7.
 constexpr uint16_t COMMAND_FORMATION = 29;
 constexpr int FORMATION_SHIFT = 5;
@@ -84,6 +93,8 @@ int pushEndGame(uint16_t endCode);
 int pushLeaveGame();
 // 0 also for a name that receivers would refuse (see isPlainSaveName) or without memory.
 int pushSaveGame(const char* name);
+// 0 also for a code that is not one of CHAT_CODE_*.
+int pushChatCode(uint8_t code);
 
 // A unit leaves play: queued targets on it become 0 (hasTarget stays), an own unit leaves every
 // ground selection, and its live bit is cleared.

@@ -385,8 +385,13 @@ bool saveCopy(const char* name);
 // the world; the pause bit of the session and the message log follow.
 void setPause(uint32_t player, uint32_t state);
 
-// Pauses the world while a menu window is open (the session's "menu open" pause reason).
+// A hidden chat code (CHAT_CODE_*) of an executed pack acts for the player who typed it.
+void runChatCode(uint32_t player, uint8_t code);
+
+// A menu window opens or closes: in single play the turn clock is held while one is open (the turn
+// step performs no tick; the pause word is left alone). Network games never hold the clock.
 void pauseForMenuWindow();
+void resumeAfterMenuWindow();
 
 namespace CommandQueue {
 // Removes a unit id from the queued commands (targets and selection bits).

@@ -96,9 +96,6 @@ void DropDialog::hide() {}
 uint32_t DropDialog::voteMask() {
     return 0;
 }
-// The session keeps its pause reasons to itself until the interface's menus open windows that pause
-// it: the world goes on.
-void pauseForMenuWindow() {}
 
 // Savegames cannot be written yet: nothing is written, and nobody is told that it was.
 bool SaveGame::write(const char*) {

@@ -16,6 +16,8 @@
 #include "game/flow/net.h"
 #include "game/flow/savegame_names.h"
 #include "game/session/session.h"
+#include "game/world/map/map.h"
+#include "game/world/map/map_grid.h"
 
 #include <cstring>
 #include <vector>
@@ -75,15 +77,23 @@ bool readExactly(void* buffer, uint32_t count) {
     return count == 0 || g_replay.file.read(buffer, count) == static_cast<int32_t>(count);
 }
 
+// A camera value of the file within [lower, upper]: the view adds its size to what it is given.
+int32_t boundCamera(int32_t value, int32_t lower, int32_t upper) {
+    return value < lower ? lower : value > upper ? upper : value;
+}
+
 // Reads the camera record behind a "SOP>" tag into the pending fields; a cut record ends the file.
+// The position is bounded to the map's pixel extent, the widest any view of it can be moved to.
 void readCameraRecord() {
     uint8_t bytes[CAMERA_RECORD_BYTES];
     if (!readExactly(bytes, sizeof bytes)) {
         g_replay.nextTag = 0;
         return;
     }
-    g_replay.cameraX = loadI32LE(bytes);
-    g_replay.cameraY = loadI32LE(bytes + 4);
+    const int32_t mapWidth = mapInfo.width * MAP_CELL_PIXELS;
+    const int32_t mapHeight = mapInfo.height * MAP_CELL_PIXELS;
+    g_replay.cameraX = boundCamera(loadI32LE(bytes), -mapHeight, mapWidth);
+    g_replay.cameraY = boundCamera(loadI32LE(bytes + 4), 0, (mapWidth + mapHeight) / 2);
     g_replay.cameraTick = loadU32LE(bytes + 8);
     readNextTag();
 }

@@ -85,6 +85,7 @@ void resetClock() {
     session.tickCount = 0;
     session.pauseFlags = 0;
     session.fastForward = 0;
+    session.clockHolds = 0;
     session.frameTime = session.sessionStartTime = timeGetTime();
     session.nextTickTime = session.frameTime + session.tickMs;
     freeMarchGroups();
@@ -363,9 +364,10 @@ bool loadingDone() {
 
 bool frame() {
     session.frameTime = timeGetTime();
-    if (session.fastForward)
+    // A held clock keeps the next tick due, so that no ticks are owed when the hold ends.
+    if (session.fastForward || session.clockHolds != 0)
         session.nextTickTime = session.frameTime;
-    if (!Net::turn()) {
+    if (session.clockHolds != 0 || !Net::turn()) {
         interfaceFrame(0);
     } else if (session.pauseFlags != 0) {
         interfaceFrame(0);

@@ -14,9 +14,15 @@ constexpr uint32_t SINGLE_PLAY_TICK_MS = 40;
 constexpr uint32_t SINGLE_PLAY_TURN_TICKS = 4;
 constexpr uint32_t MOUSE_MODE_INPUT = 3; // mouse and keyboard events
 
-// Pause reasons in `pauseFlags`.
+// Pause reasons in `pauseFlags`. PAUSE_MENU is never set by this program: a menu holds the clock
+// instead (below), but a recorded pause word may still carry it.
 constexpr uint32_t PAUSE_COMMAND = 1;
 constexpr uint32_t PAUSE_MENU = 2;
+
+// Reasons in `clockHolds`. A hold stops the turn step between two ticks, so the battle (which only
+// packs and ticks change) is the same whether a window was open or not, in the recording and in its
+// play-back alike; the pause word is the battle's and never carries a hold.
+constexpr uint32_t CLOCK_HOLD_MENU = 1; // an in-game menu window is open in single play
 
 struct SessionState {
     SharedRecord* sharedRecord;
@@ -32,6 +38,7 @@ struct SessionState {
     uint32_t tickCount;        // world ticks run so far, not counting paused ones
     uint32_t pauseFlags;       // PAUSE_COMMAND, PAUSE_MENU; non-zero pauses the world
     uint32_t fastForward;      // non-zero makes every frame's tick due at once
+    uint32_t clockHolds;       // CLOCK_HOLD_*: local reasons for the turn step to perform no tick
     uint32_t tickMs;
     uint32_t turnTicks;
     uint32_t networkGame;
@@ -43,6 +50,11 @@ struct SessionState {
 };
 
 extern SessionState session;
+
+// The world stands still this frame: the battle is paused, or a local window holds the clock.
+inline bool worldStandsStill() {
+    return session.pauseFlags != 0 || session.clockHolds != 0;
+}
 
 namespace Session {
 // Chain callbacks.

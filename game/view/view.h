@@ -183,6 +183,8 @@ void unload();
 void show();
 void hide();
 } // namespace OverviewMap
+// The hidden chat code (CHAT_CODE_*) a typed text is, or -1 for an ordinary text.
+int32_t chatCodeOf(const char* text);
 // The chat line: opens the one-line input (to all players when `toAll`, else by the modifiers), and
 // whether one is open.
 namespace ChatInput {

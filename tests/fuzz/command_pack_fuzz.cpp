@@ -12,6 +12,7 @@
 #include "game/units/order_pool.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
+#include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 
 #include <cstdlib>
@@ -51,6 +52,8 @@ void checkEntries(const uint8_t* pack, uint32_t length) {
             std::abort();
         if (entry.code == COMMAND_GAME && entry.subCode > GAME_SAVE)
             std::abort();
+        if (entry.code == COMMAND_CHAT_CODE && entry.chatCode >= CHAT_CODE_COUNT)
+            std::abort();
     }
     if (reader.next(entry) != PackRead::END)
         std::abort(); // once ended, a reader stays at the end
@@ -70,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetReceivedSelections();
     CommandQueue::reset();
     session.pauseFlags = 0;
+    g_visibilityDecayOff = false; // the hidden chat codes' marks
+    for (Player& each : players)
+        each.outgoingShift = each.incomingShift = 0;
     freePlayers(); // and the plane command buffers the pack filled
     g_unitGroup.clear();
     return 0;

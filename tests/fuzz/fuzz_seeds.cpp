@@ -10,6 +10,7 @@
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
+#include "tools/mission/replay_file.h"
 #include "tools/mission/unit_files.h"
 #include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/glyph_font_writer.h"
@@ -17,6 +18,7 @@
 #include "tools/sprite/sprite_pack_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +255,30 @@ void writeCommandPackSeeds(const fs::path& root) {
     save.writeU16(0x2003);
     save.writeU8(1);
     seeds.write("save", save.take());
+
+    ByteWriter codes;
+    codes.writeU8(0);
+    codes.writeU16(0x4567);
+    for (uint8_t code = 0; code < 5; ++code) { // the hidden chat codes of single play
+        codes.writeU16(0x2004);
+        codes.writeU8(code);
+    }
+    seeds.write("chat-codes", codes.take());
+}
+
+// Recordings after their head: camera records (one far outside any map), packs of two peers with
+// ground commands, a pause and hidden chat codes, and one cut short.
+void writeReplaySeeds(const fs::path& root) {
+    SeedFolder seeds(root, "replay_fuzz");
+    const Bytes ground = {0x21, 0x0B, 0x00, 0x20, 0x00, 0x01, 0x06, 0x09, 0x40, 0x07, 0x00, 0x08, 0x00, 0x00};
+    const Bytes codes = {0x00, 0x00, 0x04, 0x20, 0x02, 0x02, 0x20, 0x01, 0x04, 0x20, 0x04};
+    ReplayWriter turns(false);
+    turns.camera(-352, 992, 0).camera(0x7FFFFFF0, INT32_MIN, 2).pack(0, 0, ground).pack(0, 1, codes);
+    turns.camera(100, 200, 5).pack(1, 0, {0, 0}).pack(1, 1, {0, 0});
+    seeds.write("turns", turns.bytes());
+    Bytes cut = turns.bytes();
+    cut.resize(cut.size() - 3);
+    seeds.write("cut", cut);
 }
 
 // A small map with something in every layer the loader reads, and records of every land type.
@@ -437,6 +463,7 @@ int main(int argc, char** argv) {
         writeUtf8Seeds(root);
         writeMissionSeeds(root);
         writeCommandPackSeeds(root);
+        writeReplaySeeds(root);
         writeNetDrvSeeds(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());

@@ -3,7 +3,9 @@
 #include "engine/font/font.h"
 #include "engine/font/utf8.h"
 #include "engine/text/text.h"
+#include "game/flow/command_queue.h"
 #include "game/flow/net.h"
+#include "game/units/session_values.h"
 #include "game/view/messages/message_text.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window.h"
@@ -102,6 +104,10 @@ void ChatLine::close(bool send) {
     Screen::removeElement(*this);
     if (send && length_ > 0) {
         removeMarkers();
+        // In single play a hidden code changes the battle: it goes into the next pack like any
+        // command, so that the recording holds it. The line itself is still sent and shown.
+        if (const int32_t code = chatCodeOf(text_); code >= 0 && !isNetworkGame())
+            (void)CommandQueue::pushChatCode(static_cast<uint8_t>(code));
         sendChat(addressees_, static_cast<uint16_t>(pointX_), static_cast<uint16_t>(pointY_), text_);
     }
     delete this;

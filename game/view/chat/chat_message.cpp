@@ -1,6 +1,8 @@
 // A received chat line: written into the message log with the sender's name in the sender's colour,
-// with the local nation's chat voice. Outside network games a few hidden texts act as commands.
+// with the local nation's chat voice. Outside network games a few hidden texts act as commands: the
+// chat line sends them in the command pack (chatCodeOf), and the pack's executor runs them here.
 #include "engine/frame/module_frame.h"
+#include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
 #include "game/units/session_values.h"
@@ -15,12 +17,9 @@
 
 namespace {
 
-// Host strings holding the hidden commands, each character shifted by its position's amount.
-constexpr uint32_t STR_CODE_FREEZE_FOG = 150;
-constexpr uint32_t STR_CODE_REVEAL_MAP = 151;
-constexpr uint32_t STR_CODE_HARD_SKIN = 152;
-constexpr uint32_t STR_CODE_FULL_PLANES = 153;
-constexpr uint32_t STR_CODE_END_GAME = 169;
+// Host strings holding the hidden commands, each character shifted by its position's amount; in the
+// order of the codes (CHAT_CODE_*), which is also the order they are tried in.
+constexpr uint32_t CODE_STRINGS[CHAT_CODE_COUNT] = {150, 151, 152, 153, 169};
 constexpr uint32_t CODE_BYTES = 64;
 // Codes are words of the printed characters after the blank ('!' to '~'), rotated within them.
 constexpr int32_t CODE_FIRST_CHARACTER = 33;
@@ -70,39 +69,53 @@ void fillPlaneGroups(Player& player) {
     }
 }
 
-// The first hidden command the text matches acts.
-void runHiddenCommand(const char* text) {
-    const uint32_t local = Net::localPlayer;
-    if (matchesCode(text, STR_CODE_FREEZE_FOG)) {
-        g_visibilityDecayOff = !g_visibilityDecayOff;
-    } else if (matchesCode(text, STR_CODE_REVEAL_MAP)) {
-        g_visibilityDecayOff = true;
-        revealWholeMap();
-    } else if (matchesCode(text, STR_CODE_HARD_SKIN)) {
-        if (local < static_cast<uint32_t>(PLAYER_COUNT)) {
-            players[local].outgoingShift = HARD_SKIN_SHIFT;
-            players[local].incomingShift = HARD_SKIN_SHIFT;
-        }
-    } else if (matchesCode(text, STR_CODE_FULL_PLANES)) {
-        if (local < static_cast<uint32_t>(PLAYER_COUNT))
-            fillPlaneGroups(players[local]);
-    } else if (matchesCode(text, STR_CODE_END_GAME)) {
-        if (g_gameMode != nullptr)
-            g_gameMode->requestEndGame(GAME_END_VICTORY, GAME_EXIT_NOT_ASKED);
-    }
-}
-
 int32_t cellOf(uint16_t value) {
     return value == NO_CELL ? -1 : value;
 }
 
 } // namespace
 
+int32_t chatCodeOf(const char* text) {
+    if (text == nullptr)
+        return -1;
+    for (uint8_t code = 0; code < CHAT_CODE_COUNT; ++code)
+        if (matchesCode(text, CODE_STRINGS[code]))
+            return code;
+    return -1;
+}
+
+void runChatCode(uint32_t player, uint8_t code) {
+    if (player >= static_cast<uint32_t>(PLAYER_COUNT))
+        return;
+    switch (code) {
+    case CHAT_CODE_FREEZE_FOG:
+        g_visibilityDecayOff = !g_visibilityDecayOff;
+        return;
+    case CHAT_CODE_REVEAL_MAP:
+        g_visibilityDecayOff = true;
+        revealWholeMap();
+        return;
+    case CHAT_CODE_HARD_SKIN:
+        players[player].outgoingShift = HARD_SKIN_SHIFT;
+        players[player].incomingShift = HARD_SKIN_SHIFT;
+        return;
+    case CHAT_CODE_FULL_PLANES:
+        fillPlaneGroups(players[player]);
+        return;
+    case CHAT_CODE_END_GAME:
+        // The code is itself a command of the pack: it ends the game for its player as an
+        // end-of-game entry does, rather than queueing one for a later turn.
+        if (g_gameMode != nullptr)
+            g_gameMode->endGameFor(player, GAME_END_VICTORY);
+        return;
+    default:
+        return;
+    }
+}
+
 void onChatMessage(uint32_t player, uint16_t a, uint16_t b, const char* text) {
     if (text == nullptr)
         text = "";
-    if (!isNetworkGame())
-        runHiddenCommand(text);
     messageLog.values[1] = Net::localPlayer;
     messageLog.values[2] = player;
     messageLog.addf(cellOf(a), cellOf(b), CHAT_LINE_FORMAT, static_cast<int32_t>(player),

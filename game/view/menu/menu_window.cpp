@@ -8,7 +8,6 @@
 #include "engine/log/debug_log.h"
 #include "engine/text/text.h"
 #include "game/flow/flow.h"
-#include "game/session/session.h"
 #include "game/view/interface/interface_resources.h"
 #include "game/view/menu/menu_settings.h"
 #include "game/view/menu/savegame_files.h"
@@ -49,10 +48,6 @@ uint32_t g_menuOpen = 0;
 int32_t g_pageSide = 1;
 bool g_overlay = false;
 MenuWindow* g_openMenu = nullptr;
-
-bool networkGame() {
-    return session.networkGame != 0;
-}
 
 void playInterfaceSound(const SoundRef& sound) {
     if (sound.scheme != nullptr)
@@ -99,12 +94,6 @@ int32_t freeLayer() {
     }
 }
 
-void setPause(bool on) {
-    if (networkGame())
-        return;
-    session.pauseFlags = on ? session.pauseFlags | PAUSE_MENU : session.pauseFlags & ~PAUSE_MENU;
-}
-
 } // namespace
 
 uint32_t menuOpenFlag() {
@@ -144,6 +133,10 @@ void loadMenuPage(MenuWindow* window, int32_t page) {
     if (page < MENU_PAGE_CLOSED || page > MENU_PAGE_LAST)
         page = MENU_PAGE_CLOSED;
     if (!window->open(page)) {
+        // A phrase window holds the clock before it opens its page: a menu that could not open must
+        // not leave the clock held with nothing on the screen to release it.
+        if (g_menuOpen == 0)
+            resumeAfterMenuWindow();
         window->~MenuWindow();
         KZ_mem_free(window);
     }
@@ -177,7 +170,7 @@ bool MenuWindow::open(int32_t page) {
     g_openMenu = this;
     g_menuOpen = 1;
     openedOnPage = page != MENU_PAGE_CLOSED ? 1 : 0;
-    setPause(true);
+    pauseForMenuWindow();
     frame.place(left - FRAME_LEFT, top - FRAME_ABOVE, block.picture(MENU_ENTRY_FRAME),
                 block.colours(MENU_ENTRY_PALETTE));
     Screen::addElement(frame, atLayer + 1);
@@ -198,7 +191,7 @@ void MenuWindow::close(int32_t result) {
     table_.clear();
     menuBlock().free();
     g_menuOpen = 0;
-    setPause(false);
+    resumeAfterMenuWindow();
     closeResult = result;
     freeSelf();
 }

@@ -2,8 +2,8 @@
 // MenuWindow: the in-game menu, one modal window that shows one page at a time (the main page, the
 // sound, speed and graphics settings, the quit question, the save and load pages and the mission
 // description). Successive pages appear on alternating halves of the window, like the two sides of
-// an opened book. Outside network games an open menu pauses the battle; only one menu is open at a
-// time.
+// an opened book. Outside network games an open menu holds the turn clock between two ticks; only
+// one menu is open at a time.
 #include "game/view/screen/screen_element.h"
 #include "game/view/screen/window.h"
 #include "game/view/screen/window_ids.h"

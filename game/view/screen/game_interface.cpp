@@ -59,7 +59,7 @@ void GameInterface::update(uint32_t worldAdvanced) {
         e->tick(worldAdvanced);
         e = next;
     }
-    if (worldAdvanced != 0 || session.pauseFlags != 0) {
+    if (worldAdvanced != 0 || worldStandsStill()) {
         HintAnswer answer;
         Screen::hintAt(mouseInput.x, mouseInput.y, &answer);
         TooltipWindow::update(answer);

@@ -168,7 +168,7 @@ void SoundSystem::updateLoops(uint32_t worldTicked) {
     if (!soundDeviceReady())
         return;
     SoundSystemState& sound = soundState();
-    if (session.pauseFlags != 0) {
+    if (worldStandsStill()) {
         for (int32_t i = 0; i < sound.channelCount; ++i)
             if (sound.channels[i].state == CHANNEL_LOOP)
                 releaseChannel(i);

@@ -370,6 +370,32 @@ TEST_F(CommandPackTest, PlayersOutsideTheOwnerTableExecuteNothing) {
     EXPECT_TRUE(mode_.ended.empty());
 }
 
+// A hidden chat code typed in single play travels as its own entry and acts for its sender when the
+// pack runs; network games read the entry and ignore it, alike on every peer.
+TEST_F(CommandPackTest, ChatCodesTravelInThePackAndActOnlyOutsideNetworkGames) {
+    syncRandom = START_SEED;
+    EXPECT_EQ(CommandQueue::pushChatCode(CHAT_CODE_COUNT), 0) << "no such code";
+    ASSERT_EQ(CommandQueue::pushChatCode(CHAT_CODE_HARD_SKIN), 1);
+    ASSERT_EQ(CommandQueue::pushChatCode(CHAT_CODE_END_GAME), 1);
+    const Bytes pack = buildCommandPackBytes();
+    EXPECT_EQ(Bytes(pack.begin() + 2, pack.end()),
+              (Bytes{0x04, 0x20, CHAT_CODE_HARD_SKIN, 0x04, 0x20, CHAT_CODE_END_GAME}));
+
+    session.networkGame = 1;
+    execute(OWNER_ALLY, pack);
+    EXPECT_EQ(players[OWNER_ALLY].outgoingShift, 0);
+    EXPECT_TRUE(mode_.ended.empty());
+
+    session.networkGame = 0;
+    execute(OWNER_ALLY, pack);
+    EXPECT_EQ(players[OWNER_ALLY].outgoingShift, 10);
+    EXPECT_EQ(players[OWNER_ALLY].incomingShift, 10);
+    EXPECT_EQ(players[OWNER_LOCAL].outgoingShift, 0);
+    EXPECT_EQ(mode_.ended, (std::vector<RecordingGameMode::Ended>{{OWNER_ALLY, GAME_END_VICTORY}}));
+    players[OWNER_ALLY].outgoingShift = 0;
+    players[OWNER_ALLY].incomingShift = 0;
+}
+
 // Packs a hostile or broken peer sends: each entry before the bad one runs, the bad one and all after
 // it do not.
 TEST_F(CommandPackTest, HostilePacksEndAtTheirFirstImpossibleEntry) {
@@ -396,7 +422,10 @@ TEST_F(CommandPackTest, HostilePacksEndAtTheirFirstImpossibleEntry) {
         {"ground selection starting past the set", entry({0x00, 0x20, 200, 1, 1}), 1},
         {"plane selection past the 128 bytes", entry({0x01, 0x20, 127, 2, 1, 2}), 1},
         {"unknown game sub-code", entry({0x03, 0x20, 3}), 1},
-        {"a system code that is never built", entry({0x04, 0x20}), 1},
+        {"a system code that is never built", entry({0x05, 0x20}), 1},
+        {"chat code past the codes", entry({0x04, 0x20, CHAT_CODE_COUNT}), 1},
+        {"chat code without its byte", entry({0x04, 0x20}), 1, true},
+        {"chat code", entry({0x04, 0x20, CHAT_CODE_FREEZE_FOG}), 3},
         {"a system code with the point bit", entry({0x00, 0x60, 0, 0, 0, 0, 0}), 1},
         {"save name of 240 characters", save(std::string(240, 'n'), true), 1},
         {"save name without terminator", save("game.kss", false), 1, true},

@@ -6,10 +6,13 @@
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
 #include "game/session/session.h"
+#include "game/world/map/map.h"
 #include "tests/support/temp_folder.h"
+#include "tools/mission/replay_file.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,11 @@ void writeAll(const fs::path& path, const Bytes& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The map that play-backs run on: camera positions lie within its pixel extent, x from
+// -MAP_CELLS_HIGH * 32 to MAP_CELLS_WIDE * 32 and y from 0 to half the sum of both.
+constexpr int32_t MAP_CELLS_WIDE = 64;
+constexpr int32_t MAP_CELLS_HIGH = 48;
+
 class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,8 +77,11 @@ class ReplayTest : public ::testing::Test {
         session.fastForward = 0;
         session.networkGame = 0;
         Net::tick = 0;
+        mapInfo.width = MAP_CELLS_WIDE;
+        mapInfo.height = MAP_CELLS_HIGH;
     }
     void TearDown() override {
+        mapInfo = MapInfo{};
         Replay::close();
         session.pauseFlags = 0;
         session.fastForward = 0;
@@ -184,6 +195,40 @@ TEST_F(ReplayTest, CameraRecordsWaitForTheirTickAndTheViewerCanTakeTheCamera) {
     EXPECT_FALSE(Replay::takeCameraMove(x, y)) << "the viewer holds the camera";
     Replay::close();
     EXPECT_FALSE(Replay::viewerHasCamera()) << "the flag goes with the replay";
+}
+
+// A recording is a file like any other: camera positions far outside the map (the view adds its own
+// size to them) are brought to the map's edge where they are read.
+TEST_F(ReplayTest, CameraPositionsOfTheFileAreBoundedToTheMap) {
+    const struct {
+        const char* name;
+        int32_t x, y;
+        int32_t wantX, wantY;
+    } cases[] = {
+        {"inside", -1000, 700, -1000, 700},
+        {"the corners", -1536, 0, -1536, 0},
+        {"the far corners", 2048, 1792, 2048, 1792},
+        {"near the top of the range", 0x7FFFFFF0, 0x7FFFFFF0, 2048, 1792},
+        {"the bottom of the range", INT32_MIN, INT32_MIN, -1536, 0},
+        {"just outside", 2049, -1, 2048, 0},
+    };
+    ReplayWriter recording;
+    uint32_t tick = 1;
+    for (const auto& c : cases)
+        recording.camera(c.x, c.y, tick++);
+    std::string error;
+    ASSERT_TRUE(writeReplayFile(folder_.path(), recording.bytes(), error)) << error;
+    Replay::open(Replay::MODE_PLAYBACK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++Net::tick;
+        Replay::pollCamera();
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(Replay::takeCameraMove(x, y));
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
 }
 
 TEST_F(ReplayTest, TurnsThatTheRecordingPlayerHadPausedPlayBackWithoutWaiting) {

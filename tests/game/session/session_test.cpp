@@ -257,6 +257,34 @@ TEST_F(SessionTest, FrameRunsTheWorldOnlyOnADueUnpausedTick) {
                                                    "SoundSystem::update 0"}));
 }
 
+TEST_F(SessionTest, AHeldClockRunsNoTurnStepAndOwesNoTicksWhenReleased) {
+    startAndLoad();
+    session.nextTickTime = 1000;
+    g_now = 1500;
+    session.clockHolds = CLOCK_HOLD_MENU;
+    VModule_Play();
+    VModule_Play();
+    EXPECT_EQ(fakeCalls, (std::vector<std::string>{"countAnimatFrame", "InterfaceState::frame",
+                                                   "GameInterface::update 0", "Screen::redraw 0",
+                                                   "SoundSystem::update 0", "countAnimatFrame",
+                                                   "InterfaceState::frame", "GameInterface::update 0",
+                                                   "Screen::redraw 0", "SoundSystem::update 0"}));
+    EXPECT_EQ(session.nextTickTime, 1500u) << "the time held is not caught up afterwards";
+    EXPECT_EQ(session.pauseFlags, 0u);
+    fakeCalls.clear();
+    session.clockHolds = 0;
+    g_now = 1510;
+    VModule_Play();
+    EXPECT_TRUE(called("Net::turn"));
+    EXPECT_TRUE(called("updateUnits"));
+}
+
+TEST_F(SessionTest, ANewGameStartsWithTheClockNotHeld) {
+    session.clockHolds = CLOCK_HOLD_MENU;
+    ASSERT_EQ(init(), 1u);
+    EXPECT_EQ(session.clockHolds, 0u);
+}
+
 TEST_F(SessionTest, FastForwardMakesTheTickDueAtOnce) {
     startAndLoad();
     session.fastForward = 1;

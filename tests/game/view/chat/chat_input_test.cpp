@@ -1,5 +1,6 @@
 // The chat line: opening to the right addressees, typing, Backspace, the attached point, scrolling,
 // the caret, and closing with and without sending.
+#include "engine/frame/module_frame.h"
 #include "engine/text/text.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/net.h"
@@ -8,6 +9,7 @@
 #include "game/view/screen/screen.h"
 #include "game/view/view.h"
 #include "game/world/mission/players.h"
+#include "tests/game/view/chat/hidden_codes.h"
 #include "tests/game/view/messages/message_fixture.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,44 @@ TEST_F(ChatInputTest, TheCancelCharacterClosesWithoutSendingAndAnEmptyLineIsNotS
     EXPECT_EQ(key(KEY_ENTER + UTF_KEY_DOWN), 1);
     EXPECT_FALSE(ChatInput::isOpen());
     EXPECT_TRUE(sent().empty());
+}
+
+// In single play a hidden code goes into the command queue, so that the next pack (and a recording of
+// it) carries it; the line goes out and is shown as well. Network games send it as an ordinary line.
+TEST_F(ChatInputTest, AHiddenCodeIsQueuedAsACommandInSinglePlayOnly) {
+    Win32StringTable strings{};
+    strings.find = findHiddenCodeString;
+    hostContext->shared->resources = &strings;
+    struct Case {
+        const char* text;
+        uint32_t network;
+        int32_t queued; // the chat code queued, -1 none
+    } cases[] = {
+        {"thickskin", 0, CHAT_CODE_HARD_SKIN},
+        {"endbattle", 0, CHAT_CODE_END_GAME},
+        {"thickskins", 0, -1},
+        {"thickskin", 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        hostContext->shared->setup.network = c.network;
+        CommandQueue::reset();
+        netDrv.privateOut.clear();
+        ChatInput::open(0);
+        type(c.text);
+        EXPECT_EQ(key(KEY_ENTER + UTF_KEY_DOWN), 1);
+        EXPECT_EQ(sent(), (std::vector<Sent>{{0xFFFF, 0xFFFF, c.text}}));
+        if (c.queued < 0) {
+            EXPECT_EQ(CommandQueue::count, 0);
+            continue;
+        }
+        ASSERT_EQ(CommandQueue::count, 1);
+        EXPECT_EQ(CommandQueue::commands[0].code, COMMAND_CHAT_CODE);
+        EXPECT_EQ(CommandQueue::commands[0].x, c.queued);
+    }
+    CommandQueue::reset();
+    hostContext->shared->setup.network = 0;
+    hostContext->shared->resources = nullptr;
 }
 
 TEST_F(ChatInputTest, OpeningTwiceKeepsTheLine) {

@@ -1,20 +1,21 @@
-// A received chat line: written into the message log in the sender's colour with the attached point,
-// and the hidden texts that act outside network games only.
+// A received chat line: written into the message log in the sender's colour with the attached point;
+// the hidden texts, which the command pack carries, and what each does.
 #include "engine/frame/module_frame.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
 #include "game/view/messages/message_text.h"
 #include "game/view/screen/screen.h"
+#include "game/view/view.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 #include "tests/game/flow/quiet_game.h"
+#include "tests/game/view/chat/hidden_codes.h"
 #include "tests/game/view/messages/message_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,20 +24,11 @@ const char MODULE_LOG_PREFIX[] = "ChatMessageTest: ";
 
 namespace {
 
-// The hidden texts as the host's string table holds them.
-const std::map<UINT, std::string> HIDDEN_CODES = {
-    {150, "w?T}=Oo."}, {151, "t<Rk;Yn;"}, {152, "'8Vm4Yn+M"}, {153, "wEYv1Gq)@n"}, {169, "v>Ql*Zw.D"}};
-
-const char* findString(const Win32StringTable*, UINT id) {
-    const auto found = HIDDEN_CODES.find(id);
-    return found != HIDDEN_CODES.end() ? found->second.c_str() : nullptr;
-}
-
 class ChatMessageTest : public MessageFixture {
   protected:
     void SetUp() override {
         MessageFixture::SetUp();
-        strings_.find = findString;
+        strings_.find = findHiddenCodeString;
         hostContext->shared->resources = &strings_;
         hostContext->shared->setup.network = 0;
         for (Player& player : players)
@@ -94,37 +86,67 @@ TEST_F(ChatMessageTest, MarkupTypedIntoAChatLineStaysTheSendersText) {
     EXPECT_EQ(text.substr(text.size() - 10), "%s %n 100%");
 }
 
-TEST_F(ChatMessageTest, HiddenTextsActOutsideNetworkGamesAndAreShownToo) {
+// A hidden text acts through the command pack that the typing player's chat line queues it in, so that
+// a recording keeps it; the received line is shown like any other and changes nothing itself.
+TEST_F(ChatMessageTest, ReceivedHiddenTextsAreShownAndChangeNothing) {
+    CommandQueue::reset();
     onChatMessage(1, 0xFFFF, 0xFFFF, "thickskin");
-    EXPECT_EQ(players[1].outgoingShift, 10);
-    EXPECT_EQ(players[1].incomingShift, 10);
-    EXPECT_EQ(messageLog.queue.size(), 1u);
-
     onChatMessage(1, 0xFFFF, 0xFFFF, "fogstill");
-    EXPECT_TRUE(g_visibilityDecayOff);
-    onChatMessage(1, 0xFFFF, 0xFFFF, "fogstill");
+    onChatMessage(1, 0xFFFF, 0xFFFF, "clearsky");
+    EXPECT_EQ(players[1].outgoingShift, 0);
+    EXPECT_EQ(players[1].incomingShift, 0);
     EXPECT_FALSE(g_visibilityDecayOff);
-    EXPECT_EQ(messageLog.queue.size(), 3u);
+    EXPECT_EQ(CommandQueue::count, 0);
+    ASSERT_EQ(messageLog.queue.size(), 3u);
+    EXPECT_EQ(messageLog.queue.back().text.substr(messageLog.queue.back().text.size() - 8), "clearsky");
 }
 
-TEST_F(ChatMessageTest, NearMissesAndNetworkGamesDoNotAct) {
-    for (const char* text : {"thickski", "thickskinn", "thickskio", "THICKSKIN", "thick skin", ""}) {
-        onChatMessage(1, 0xFFFF, 0xFFFF, text);
-        EXPECT_EQ(players[1].outgoingShift, 0) << text;
-    }
-    hostContext->shared->setup.network = 1;
-    onChatMessage(1, 0xFFFF, 0xFFFF, "thickskin");
-    onChatMessage(1, 0xFFFF, 0xFFFF, "fogstill");
-    EXPECT_EQ(players[1].outgoingShift, 0);
+TEST_F(ChatMessageTest, EachHiddenTextIsItsCodeAndNearMissesAreNone) {
+    const struct {
+        const char* text;
+        int32_t code;
+    } cases[] = {
+        {"fogstill", CHAT_CODE_FREEZE_FOG},
+        {"clearsky", CHAT_CODE_REVEAL_MAP},
+        {"thickskin", CHAT_CODE_HARD_SKIN},
+        {"fullhangar", CHAT_CODE_FULL_PLANES},
+        {"endbattle", CHAT_CODE_END_GAME},
+        {"thickski", -1},
+        {"thickskinn", -1},
+        {"thickskio", -1},
+        {"THICKSKIN", -1},
+        {"thick skin", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chatCodeOf(c.text), c.code) << c.text;
+    EXPECT_EQ(chatCodeOf(nullptr), -1);
+    // Without the host's strings no text is a code.
+    hostContext->shared->resources = nullptr;
+    EXPECT_EQ(chatCodeOf("thickskin"), -1);
+}
+
+TEST_F(ChatMessageTest, HardSkinActsForThePlayerWhoTypedItAndFogStillSwitches) {
+    runChatCode(1, CHAT_CODE_HARD_SKIN);
+    EXPECT_EQ(players[1].outgoingShift, 10);
+    EXPECT_EQ(players[1].incomingShift, 10);
+    EXPECT_EQ(players[0].outgoingShift, 0) << "only the typing player's";
+    runChatCode(1, CHAT_CODE_FREEZE_FOG);
+    EXPECT_TRUE(g_visibilityDecayOff);
+    runChatCode(1, CHAT_CODE_FREEZE_FOG);
     EXPECT_FALSE(g_visibilityDecayOff);
-    EXPECT_EQ(messageLog.queue.size(), 8u);
-    EXPECT_EQ(messageLog.queue.back().text.substr(messageLog.queue.back().text.size() - 8), "fogstill");
+    // Codes of no player, and numbers that are no code, do nothing.
+    runChatCode(PLAYER_COUNT, CHAT_CODE_FREEZE_FOG);
+    runChatCode(2, CHAT_CODE_COUNT);
+    EXPECT_FALSE(g_visibilityDecayOff);
+    EXPECT_EQ(players[2].outgoingShift, 0);
+    EXPECT_TRUE(messageLog.queue.empty()) << "a code posts no chat line of its own";
 }
 
 TEST_F(ChatMessageTest, RevealingTheMapFreezesTheFog) {
-    onChatMessage(1, 0xFFFF, 0xFFFF, "clearsky");
+    runChatCode(1, CHAT_CODE_REVEAL_MAP);
     EXPECT_TRUE(g_visibilityDecayOff);
-    onChatMessage(1, 0xFFFF, 0xFFFF, "clearsky");
+    runChatCode(1, CHAT_CODE_REVEAL_MAP);
     EXPECT_TRUE(g_visibilityDecayOff) << "set, not switched";
 }
 
@@ -135,7 +157,7 @@ TEST_F(ChatMessageTest, FullPlanesFillTheFirstTwoGroupsToAHundred) {
     ASSERT_TRUE(first.addPlanes(30));
     (void)first.addAllowance(120);
     ASSERT_TRUE(third.addPlanes(2));
-    onChatMessage(1, 0xFFFF, 0xFFFF, "fullhangar");
+    runChatCode(1, CHAT_CODE_FULL_PLANES);
     EXPECT_EQ(first.planeCount(), 100);
     EXPECT_EQ(first.allowance(), 120) << "an allowance above a hundred stays";
     EXPECT_EQ(second.planeCount(), 100);
@@ -147,15 +169,25 @@ TEST_F(ChatMessageTest, FullPlanesFillTheFirstTwoGroupsToAHundred) {
         group.freePlanes();
 }
 
-TEST_F(ChatMessageTest, EndingTheGameQueuesTheEndCommand) {
+// The end code is itself a command of the pack: the game ends for its player with a victory when the
+// pack is executed, with nothing queued for a later turn.
+TEST_F(ChatMessageTest, EndingTheGameWinsItForThePlayerWhenThePackRuns) {
+    class EndingGame : public QuietGame {
+      public:
+        void endGameFor(uint32_t player, int32_t code) override {
+            endedPlayer = player;
+            endCode = code;
+        }
+        uint32_t endedPlayer = 99;
+        int32_t endCode = -1;
+    };
     CommandQueue::reset();
-    onChatMessage(1, 0xFFFF, 0xFFFF, "endbattle");
-    EXPECT_EQ(CommandQueue::count, 0) << "no game mode: nothing to end";
-    QuietGame game;
-    onChatMessage(1, 0xFFFF, 0xFFFF, "endbattle");
-    ASSERT_EQ(CommandQueue::count, 1);
-    EXPECT_EQ(CommandQueue::commands[0].y, 1);
-    CommandQueue::reset();
+    runChatCode(1, CHAT_CODE_END_GAME); // no game mode: nothing to end
+    EndingGame game;
+    runChatCode(1, CHAT_CODE_END_GAME);
+    EXPECT_EQ(game.endedPlayer, 1u);
+    EXPECT_EQ(game.endCode, GAME_END_VICTORY);
+    EXPECT_EQ(CommandQueue::count, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The in-game menu window: opening and closing with the menu-open flag and the pause, one menu at a
+// The in-game menu window: opening and closing with the menu-open flag and the clock hold, one menu at a
 // time, the page changes, Escape and Enter, hot keys, what network games and observers may not do,
 // and the settings behind the sliders and the check button.
 #include "game/flow/flow.h"
@@ -23,12 +23,14 @@ int32_t keyIndex(const char* name) {
     return -1;
 }
 
-TEST_F(MenuTest, OpeningShowsTheMainPageSetsTheFlagAndPausesUntilClosed) {
+TEST_F(MenuTest, OpeningShowsTheMainPageSetsTheFlagAndHoldsTheClockUntilClosed) {
     session.pauseFlags = PAUSE_COMMAND;
+    session.clockHolds = 0;
     MenuWindow* window = open(MENU_PAGE_CLOSED);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(isMenuOpen());
-    EXPECT_EQ(session.pauseFlags, PAUSE_COMMAND | PAUSE_MENU);
+    EXPECT_EQ(session.clockHolds, CLOCK_HOLD_MENU);
+    EXPECT_EQ(session.pauseFlags, PAUSE_COMMAND) << "the battle's pause word is not the menu's";
     EXPECT_EQ(page(), MENU_PAGE_FIRST);
     EXPECT_EQ(window->state, MENU_STATE_IDLE);
     EXPECT_GE(window->layer, MENU_LAYER_FIRST);
@@ -40,15 +42,62 @@ TEST_F(MenuTest, OpeningShowsTheMainPageSetsTheFlagAndPausesUntilClosed) {
     press(MENU_BUTTON_CANCEL);
     EXPECT_EQ(menu(), nullptr);
     EXPECT_FALSE(isMenuOpen());
+    EXPECT_EQ(session.clockHolds, 0u);
     EXPECT_EQ(session.pauseFlags, PAUSE_COMMAND);
     EXPECT_FALSE(menuBlock().loaded());
     EXPECT_EQ(Screen::topElement(), nullptr);
+    session.pauseFlags = 0;
+}
+
+TEST_F(MenuTest, AViewersMenuDuringPlayBackLeavesTheRecordedPauseWordAlone) {
+    // A play-back without a file: the mode is set, and the pause word is what the recording said.
+    Replay::open(Replay::MODE_PLAYBACK);
+    ASSERT_EQ(Replay::mode(), Replay::MODE_PLAYBACK);
+    for (const uint32_t recorded : {0u, PAUSE_COMMAND, PAUSE_MENU, PAUSE_COMMAND | PAUSE_MENU}) {
+        session.pauseFlags = recorded;
+        ASSERT_NE(open(MENU_PAGE_CLOSED), nullptr);
+        EXPECT_EQ(session.pauseFlags, recorded);
+        EXPECT_EQ(session.clockHolds, CLOCK_HOLD_MENU) << "the viewer's menu stops the play-back's clock";
+        press(MENU_BUTTON_CANCEL);
+        EXPECT_EQ(session.pauseFlags, recorded);
+        EXPECT_EQ(session.clockHolds, 0u);
+    }
+    Replay::close();
+    session.pauseFlags = 0;
+}
+
+TEST_F(MenuTest, APhraseWindowsHoldEndsWithItsMenuOrAtOnceWhenNoMenuCanOpen) {
+    session.clockHolds = 0;
+    // The phrase window holds the clock, then opens the description page.
+    pauseForMenuWindow();
+    loadMenuPage(newMenuWindow(), MENU_PAGE_BRIEF);
+    settle();
+    ASSERT_EQ(page(), MENU_PAGE_BRIEF);
+    // A second phrase while the first is shown keeps the hold of the open menu.
+    pauseForMenuWindow();
+    loadMenuPage(newMenuWindow(), MENU_PAGE_BRIEF);
+    settle();
+    EXPECT_EQ(windowsWithId(WINDOW_ID_MENU), 1);
+    EXPECT_EQ(session.clockHolds, CLOCK_HOLD_MENU);
+    press(MENU_BUTTON_OK);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(session.clockHolds, 0u);
+
+    // Without a menu file the window cannot open: nothing is left to release the hold, so it goes.
+    ASSERT_EQ(std::remove(path(MENU_FILE).c_str()), 0);
+    pauseForMenuWindow();
+    loadMenuPage(newMenuWindow(), MENU_PAGE_BRIEF);
+    settle();
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(session.clockHolds, 0u);
 }
 
 TEST_F(MenuTest, NetworkGameNeitherPausesNorOffersLoadRestartDescriptionOrSpeed) {
     session.networkGame = 1;
+    session.clockHolds = 0;
     open(MENU_PAGE_CLOSED);
     EXPECT_EQ(session.pauseFlags, 0u);
+    EXPECT_EQ(session.clockHolds, 0u);
     EXPECT_EQ(button(MENU_BUTTON_3)->enabled, 0u); // load
     EXPECT_EQ(button(MENU_BUTTON_7)->enabled, 0u); // description
     EXPECT_EQ(button(MENU_BUTTON_2)->enabled, 1u); // save
