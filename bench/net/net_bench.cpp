@@ -27,6 +27,10 @@
 // not wait; mean and 99th percentile over both peers' turns), the command latency (clock time from a
 // pack being stored to its turn executing on both peers) and the bytes each peer hands to DirectPlay
 // per second of the clock (payload; ENet and UDP headers not counted).
+//
+// flood: one packet of a hostile peer holding N pack records of distinct turns and N private messages
+// of distinct sequences long delivered, handed to a driver and flushed: time per packet for N from
+// 1024 to 8192, with the fitted complexity, which must stay linear (the acknowledgement queues).
 #include "bench/net/loopback_pair.h"
 #include "engine/bytes/byte_writer.h"
 #include "engine/frame/module_frame.h"
@@ -571,6 +575,49 @@ void runTwoPeers(benchmark::State& state, const TwoPeerRun& run) {
     }
 }
 
+// A packet of n pack records of distinct turns and n private messages behind the delivered ones.
+std::vector<uint8_t> floodPacket(uint32_t n) {
+    ByteWriter out;
+    out.writeU8(0);
+    for (uint32_t i = 0; i < n; ++i) {
+        out.writeU8(NET_CMDPACK);
+        out.writeU16(2);
+        out.writeU16(static_cast<uint16_t>(i * 7 + 3));
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        out.writeU8(NET_PRIVATE);
+        out.writeU16(3);
+        out.writeU16(static_cast<uint16_t>(0x8000 + i));
+        out.writeU8(0);
+    }
+    std::vector<uint8_t> packet = out.take();
+    packet[0] = netChecksum(packet.data(), static_cast<uint32_t>(packet.size()));
+    return packet;
+}
+
+void runFlood(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    SinkTransport transport;
+    NetDrv drv;
+    MplayInfo info;
+    info.localIndex = 0;
+    info.players[0].id = 101;
+    info.players[1].id = 102;
+    int32_t slots[MPLAY_START_PLAYERS];
+    drv.now = 1000;
+    drv.initPeers(info, slots);
+    if (!drv.open(&transport, true)) {
+        state.SkipWithError("the driver did not open");
+        return;
+    }
+    const std::vector<uint8_t> packet = floodPacket(n);
+    for (auto _ : state) {
+        drv.onPacket(102, 101, packet.data(), static_cast<uint32_t>(packet.size()));
+        drv.flushSends();
+    }
+    state.SetComplexityN(n);
+}
+
 void printSummary() {
     if (g_twoPeerSummaries.empty())
         return;
@@ -603,6 +650,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("turn_end_16_peers", runTurnEnd16)
         ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("flood", runFlood)
+        ->RangeMultiplier(2)
+        ->Range(1024, 8192)
+        ->Complexity()
         ->Unit(benchmark::kMicrosecond);
     for (const TwoPeerRun& run : TWO_PEER_RUNS)
         benchmark::RegisterBenchmark((std::string("two_peers/") + run.name).c_str(),

@@ -377,6 +377,11 @@ bool clockStandsStill();
 // The pack of a peer for the turn being executed: recorded, read from the file in play-back, or
 // passed through; false when nothing is to be executed for the peer.
 [[nodiscard]] bool turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length);
+// Recording: the network driver dropped a peer for a reason of its own (not a leave command).
+void recordDrop(uint32_t peer, uint32_t reason);
+// Play-back, before a turn's packs: the next peer that the recording machine dropped ahead of them,
+// and why; false when the next record is not a drop.
+[[nodiscard]] bool nextRecordedDrop(uint32_t& peer, uint32_t& reason);
 // Saves the replay recorded so far under a savegame's name; false when nothing was saved.
 bool saveCopy(const char* name);
 } // namespace Replay

@@ -92,19 +92,29 @@ uint32_t nextTickWithinTurn() {
 }
 
 // Every present peer whose pack header differs from the own one is out of step and dropped at once.
+// Only a pack that its author sent judges the author: a relayed copy was checked when it came.
 void dropPeersOutOfStep() {
     uint8_t own[PACK_HEADER_BYTES];
     if (netDrv.peek(netDrv.ownIndex, own, PACK_HEADER_BYTES) != PACK_HEADER_BYTES)
         return;
     for (uint32_t peer = 0; peer < NET_PEERS; ++peer) {
         if ((netDrv.presentMask & (1u << peer)) == 0 || peer == netDrv.ownIndex ||
-            netDrv.peers[peer].dropCountdown >= 0)
+            netDrv.peers[peer].dropCountdown >= 0 || netDrv.slots.rows[1][peer].relayed)
             continue;
         uint8_t header[PACK_HEADER_BYTES];
         if (netDrv.peek(peer, header, PACK_HEADER_BYTES) != PACK_HEADER_BYTES ||
             std::memcmp(header, own, PACK_HEADER_BYTES) != 0)
             netDrv.scheduleDrop(peer, NET_DROP_OUT_OF_STEP, 0);
     }
+}
+
+// Play-back: the peers that the recording machine's driver dropped before this turn leave here too, for
+// the same reason, before any pack of the turn runs.
+void applyRecordedDrops() {
+    uint32_t peer = 0;
+    uint32_t reason = 0;
+    while (Replay::nextRecordedDrop(peer, reason))
+        netDrv.scheduleDrop(peer, reason, 0);
 }
 
 void executeTurnPacks() {
@@ -114,6 +124,10 @@ void executeTurnPacks() {
         const std::vector<uint8_t>* pack = netDrv.get(peer);
         const uint8_t* bytes = pack != nullptr ? pack->data() : nullptr;
         uint32_t length = pack != nullptr ? static_cast<uint32_t>(pack->size()) : 0;
+        // A peer being dropped runs only its pack's header, whichever row its pack came through, so
+        // that every machine runs the same pack whether it came early or late.
+        if (netDrv.peers[peer].dropCountdown >= 0 && length > PACK_HEADER_BYTES)
+            length = PACK_HEADER_BYTES;
         if (!Replay::turnPack(peer, bytes, length) || bytes == nullptr)
             continue;
         const int32_t player = Net::playerOfSlot[peer];
@@ -207,6 +221,8 @@ bool turn() {
         DropDialog::hide();
         if (!netDrv.playback)
             dropPeersOutOfStep();
+        else
+            applyRecordedDrops();
         executeTurnPacks();
         netDrv.endTurn();
         session.nextTickTime = timeGetTime() + session.tickMs;
@@ -261,6 +277,10 @@ void leave(uint32_t player) {
 void onPeerDropped(uint32_t peer, uint32_t reason) {
     if (peer >= static_cast<uint32_t>(PEER_SLOTS))
         return;
+    // A leave is an executed command and happens again in play-back; silence and a different step are
+    // the driver's own findings, which the recording has to carry.
+    if (reason != NET_DROP_LEFT)
+        Replay::recordDrop(peer, reason);
     const int32_t player = playerOfSlot[peer];
     if (isPlayer(player) && session.gameMode != nullptr)
         session.gameMode->onPlayerLeft(static_cast<uint32_t>(player), reason);

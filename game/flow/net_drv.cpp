@@ -230,13 +230,13 @@ void NetDrv::onPacket(uint32_t fromId, uint32_t toId, const uint8_t* bytes, uint
             peers[p].stage = NET_STAGE_IN_GAME;
         switch (type) {
         case NET_CMDPACK:
-            storePack(p, payload, payloadLength, false);
+            storePack(p, payload, payloadLength);
             break;
         case NET_CMDPACK_RELAY: {
             const uint8_t author = in.readU8();
-            // Only another present peer's pack can be relayed to us; our own never is.
-            if (author < NET_PEERS && (presentMask & bit(author)) != 0 && author != ownIndex)
-                storePack(author, payload + 1, payloadLength - 1, true);
+            // Only another present peer's pack can be relayed to us; our own never is, nor the relayer's.
+            if (author < NET_PEERS && (presentMask & bit(author)) != 0 && author != ownIndex && author != p)
+                storeRelay(p, author, payload + 1, payloadLength - 1);
             break;
         }
         case NET_CMDPACK_ACK:
@@ -285,22 +285,31 @@ void NetDrv::markOwnPackAcked(uint32_t p, uint16_t ownPackTurn) {
         ackedOlder |= bit(p);
 }
 
-void NetDrv::storePack(uint32_t p, const uint8_t* payload, uint32_t length, bool relay) {
+bool NetDrv::packTurnInWindow(uint16_t turn) const {
+    // From the older own pack of a peer one turn behind (turn - 2) to row 2 (turn + 1).
+    return static_cast<uint16_t>(turn - static_cast<uint16_t>(slots.turn - 2)) <= 3;
+}
+
+void NetDrv::storePack(uint32_t p, const uint8_t* payload, uint32_t length) {
     const uint16_t turn = static_cast<uint16_t>(payload[0] | payload[1] << 8);
+    // A record of a turn that no row holds is neither stored nor acknowledged: a packet of thousands of
+    // such turns costs no more than its reading.
+    if (!packTurnInWindow(turn))
+        return;
     const uint8_t* data = payload + 2;
     const uint32_t size = length - 2;
     // While a peer is being dropped only its pack's header counts.
     const uint32_t kept = peers[p].dropCountdown >= 0 ? std::min<uint32_t>(size, 2) : size;
-    if (!relay)
-        queueOnce(sendState[p].packAcks, turn);
+    queueOnce(sendState[p].packAcks, turn);
     // p's pack of a turn was built after p executed the turn before it, which took the own pack of that
     // turn: it acknowledges the own pack numbered one below.
     if (turn == slots.turn) {
-        if (!relay)
-            markOwnPackAcked(p, static_cast<uint16_t>(turn - 1));
+        markOwnPackAcked(p, static_cast<uint16_t>(turn - 1));
         TurnSlot& slot = slots.rows[1][p];
-        if (!slot.held) {
+        // The author's own copy replaces one that another peer relayed.
+        if (!slot.held || slot.relayed) {
             slot.held = true;
+            slot.relayed = false;
             slot.data.assign(data, data + kept);
         }
         if (p == ownIndex) {
@@ -314,14 +323,33 @@ void NetDrv::storePack(uint32_t p, const uint8_t* payload, uint32_t length, bool
             }
         }
     } else if (turn == static_cast<uint16_t>(slots.turn + 1)) {
-        if (!relay)
-            markOwnPackAcked(p, static_cast<uint16_t>(turn - 1));
+        markOwnPackAcked(p, static_cast<uint16_t>(turn - 1));
         TurnSlot& slot = slots.rows[2][p];
         if (!slot.held) {
             slot.held = true;
             slot.data.assign(data, data + size);
         }
     }
+}
+
+void NetDrv::storeRelay(uint32_t relayer, uint32_t author, const uint8_t* payload, uint32_t length) {
+    const uint16_t turn = static_cast<uint16_t>(payload[0] | payload[1] << 8);
+    const uint8_t* data = payload + 2;
+    const uint32_t size = length - 2;
+    // Only the awaited pack of an author that we asked this relayer for, and only when its check value
+    // is ours: a relayer cannot make us run a pack of its own making under another peer's name, and a
+    // bad copy is dropped alone rather than judged as its author's step. The author's pack is then
+    // still awaited.
+    if (turn != slots.turn || (slots.relayAsked[relayer] & bit(author)) == 0 || slots.rows[1][author].held)
+        return;
+    const TurnSlot& own = slots.rows[1][ownIndex];
+    if (!own.held || own.data.size() < 2 || size < 2 || data[0] != own.data[0] || data[1] != own.data[1])
+        return;
+    const uint32_t kept = peers[author].dropCountdown >= 0 ? 2 : size;
+    TurnSlot& slot = slots.rows[1][author];
+    slot.held = true;
+    slot.relayed = true;
+    slot.data.assign(data, data + kept);
 }
 
 void NetDrv::addPrivate(uint32_t p, const uint8_t* payload, uint32_t length) {
@@ -331,7 +359,11 @@ void NetDrv::addPrivate(uint32_t p, const uint8_t* payload, uint32_t length) {
     if (static_cast<uint16_t>(sequence - inbox.lastDelivered[p]) > NET_PRIVATE_WINDOW &&
         sequenceAfter(sequence, inbox.lastDelivered[p]))
         return;
-    queueOnce(sendState[p].privateAcks, sequence);
+    PeerSendState& state = sendState[p];
+    if (!state.privateAckQueued.test(sequence)) {
+        state.privateAckQueued.set(sequence);
+        state.privateAcks.push_back(sequence);
+    }
     if (!sequenceAfter(sequence, inbox.lastDelivered[p]))
         return;
     for (const PrivateIn& entry : inbox.entries) {
@@ -373,6 +405,13 @@ bool NetDrv::nextPrivate(NetPrivateMessage& message) {
         it = inbox.entries.begin();
     }
     return false;
+}
+
+void NetDrv::clearPrivateAcks(uint32_t p) {
+    PeerSendState& state = sendState[p];
+    for (uint16_t sequence : state.privateAcks)
+        state.privateAckQueued.reset(sequence);
+    state.privateAcks.clear();
 }
 
 void NetDrv::onPrivateAck(uint32_t p, uint16_t sequence) {
@@ -451,7 +490,7 @@ void NetDrv::dropNow(uint32_t peer) {
         entry.resendMask &= ~bit(peer);
     }
     sendState[peer].packAcks.clear();
-    sendState[peer].privateAcks.clear();
+    clearPrivateAcks(peer);
     slots.rows[2][peer] = TurnSlot{};
     NetPeer& gone = peers[peer];
     const uint32_t reason = gone.dropReason;
@@ -496,6 +535,7 @@ void NetDrv::endTurn() {
         slots.rows[1][p] = std::move(slots.rows[2][p]);
         slots.rows[2][p] = TurnSlot{};
         slots.relayMask[p] = 0;
+        slots.relayAsked[p] = 0;
         peers[p].reported = 0;
     }
     shortSyncPrev = shortSyncCur;

@@ -19,12 +19,17 @@
 // Peer masks hold one bit per peer index 0..15.
 //
 // Packets come from peers and are not trusted: a record whose payload runs past the end of its packet
-// or is shorter than its own fixed fields ends the packet; nothing is read beyond it.
+// or is shorter than its own fixed fields ends the packet; nothing is read beyond it. A peer can only
+// speak for itself: a relayed pack is taken only from a peer that was asked for that author's pack
+// (named silent in a NET_TURNSYNC sent to it for the awaited turn) and only when its check value is
+// the own one, and the author's own copy replaces a relayed one. Pack records of turns that no row
+// can hold are neither kept nor acknowledged, so a packet's acknowledgements cost linear time.
 //
 // Times are milliseconds of the system timer, compared as signed 32-bit differences (the timer wraps).
 #include "game/flow/mplay_info.h"
 #include "platform/dplay/dplay.h"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -88,13 +93,15 @@ struct NetPeer {
 // (= turn), row 2 the next. An empty slot holds no pack; a held pack may have 0 bytes.
 struct TurnSlot {
     bool held = false;
+    bool relayed = false; // the copy came from another peer, not from its author
     std::vector<uint8_t> data;
 };
 
 struct TurnSlots {
     uint16_t turn = 1;
     TurnSlot rows[3][NET_PEERS];
-    uint32_t relayMask[NET_PEERS] = {}; // per destination peer: authors whose row-0 pack it lacks
+    uint32_t relayMask[NET_PEERS] = {};  // per destination peer: authors whose row-0 pack it lacks
+    uint32_t relayAsked[NET_PEERS] = {}; // per peer: authors whose awaited pack it was asked to relay
 };
 
 // A received private message waiting for delivery in sequence order.
@@ -121,8 +128,9 @@ struct PrivateOut {
 
 // What one peer is sent next.
 struct PeerSendState {
-    std::vector<uint16_t> packAcks;    // turns, each once
-    std::vector<uint16_t> privateAcks; // sequences
+    std::vector<uint16_t> packAcks;        // turns, each once
+    std::vector<uint16_t> privateAcks;     // sequences, each once
+    std::bitset<0x10000> privateAckQueued; // the sequences in privateAcks
     uint32_t silentToSend = 0;
     uint32_t dropVoteToSend = 0;
     uint32_t lastSendTime = 0;
@@ -235,8 +243,14 @@ class NetDrv {
     uint32_t silentMask = 0;
 
   private:
-    // A received pack for peer p (the sender, or the author of a relay).
-    void storePack(uint32_t p, const uint8_t* payload, uint32_t length, bool relay);
+    // A pack that peer p sent itself.
+    void storePack(uint32_t p, const uint8_t* payload, uint32_t length);
+    // A pack of the author that the relayer passed on.
+    void storeRelay(uint32_t relayer, uint32_t author, const uint8_t* payload, uint32_t length);
+    // The turn of a pack record is one a row can hold, or the older own pack of a peer a turn behind.
+    bool packTurnInWindow(uint16_t turn) const;
+    // Empties a peer's private acknowledgements.
+    void clearPrivateAcks(uint32_t p);
     // Marks the own pack of a turn as acknowledged by p (the older or the newer one, if either).
     void markOwnPackAcked(uint32_t p, uint16_t ownPackTurn);
     void addPrivate(uint32_t p, const uint8_t* payload, uint32_t length);

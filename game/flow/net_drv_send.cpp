@@ -134,12 +134,14 @@ bool NetDrv::buildPacket(uint32_t p) {
     out.u16List(NET_CMDPACK_ACK, state.packAcks);
     state.packAcks.clear();
     out.u16List(NET_PRIVATE_ACK, state.privateAcks);
-    state.privateAcks.clear();
+    clearPrivateAcks(p);
 
     if (state.silentToSend != 0 || state.dropVoteToSend != 0) {
         if (out.begin(NET_TURNSYNC, 10)) {
             out.u16(slots.turn);
             out.u32(state.silentToSend & ~own);
+            // A peer a turn ahead relays the packs of these authors: only such relays are taken.
+            slots.relayAsked[p] |= state.silentToSend & ~own & ~bit(p);
             out.u32((state.dropVoteToSend & state.silentToSend & ~own) | ~presentMask);
         }
         state.silentToSend = 0;

@@ -6,11 +6,16 @@
 // Records after the 805-byte head (little-endian), each opened by a 4-byte tag:
 //   "SOP>"  i32 camera x, i32 camera y, u32 tick
 //   "TKP>"  u32 pause word at execution, u8 peer, u16 length, length bytes of the pack
+//   "DRP>"  u8 peer, u8 reason: the network driver dropped the peer (for silence or a different step)
+//           before the packs that follow; play-back drops it at the same turn
+// A pack record must be for the peer that play-back expects next: one for another peer ends the
+// play-back with a message rather than run a pack for the wrong player.
 #include "engine/bytes/byte_writer.h"
 #include "engine/bytes/little_endian.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/stream_copy.h"
 #include "engine/log/debug_log.h"
+#include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
@@ -32,6 +37,9 @@ constexpr uint32_t tagOf(const char (&text)[5]) {
 }
 constexpr uint32_t TAG_CAMERA = tagOf("SOP>");
 constexpr uint32_t TAG_PACK = tagOf("TKP>");
+constexpr uint32_t TAG_DROP = tagOf("DRP>");
+constexpr uint32_t DROP_RECORD_BYTES = 2; // after the tag
+constexpr const char* REPLAY_TAG = "REPLAY";
 constexpr uint32_t CAMERA_RECORD_BYTES = 12;   // after the tag
 constexpr uint32_t PACK_RECORD_HEAD_BYTES = 7; // after the tag, before the pack
 constexpr uint32_t NO_CAMERA = 0xFFFFFFFFu;
@@ -161,11 +169,18 @@ bool openForReading() {
 }
 
 // Play-back: the next pack record, or false at the end of the recording (a cut record ends it too).
-bool readPackRecord() {
+// A record of another peer than the one whose pack is due ends the play-back, reported.
+bool readPackRecord(uint32_t peer) {
     uint8_t head[PACK_RECORD_HEAD_BYTES];
     if (!readExactly(head, sizeof head))
         return false;
     const uint32_t pause = loadU32LE(head);
+    if (head[4] != peer) {
+        g_replay.stopped = true;
+        showError(REPLAY_TAG, "the recording holds a pack of peer %u where peer %u's is due; the replay ends",
+                  head[4], peer);
+        return false;
+    }
     const uint16_t length = loadU16LE(head + 5);
     std::vector<uint8_t> pack(length);
     if (!readExactly(pack.data(), length))
@@ -276,7 +291,7 @@ bool Replay::turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length) {
         readCameraRecord();
         applyPendingCamera();
     }
-    if (g_replay.nextTag == TAG_PACK && readPackRecord()) {
+    if (g_replay.nextTag == TAG_PACK && readPackRecord(peer)) {
         bytes = g_replay.lastPack.data();
         length = static_cast<uint32_t>(g_replay.lastPack.size());
         return true;
@@ -289,6 +304,38 @@ bool Replay::turnPack(uint32_t peer, const uint8_t*& bytes, uint32_t& length) {
     g_replay.leaveMask |= bit;
     bytes = LEAVE_PACK;
     length = sizeof LEAVE_PACK;
+    return true;
+}
+
+void Replay::recordDrop(uint32_t peer, uint32_t reason) {
+    if (g_replay.mode != MODE_RECORD || !g_replay.file.isOpen())
+        return;
+    ByteWriter record;
+    record.writeU32(TAG_DROP);
+    record.writeU8(static_cast<uint8_t>(peer));
+    record.writeU8(static_cast<uint8_t>(reason));
+    appendRecord(record);
+}
+
+bool Replay::nextRecordedDrop(uint32_t& peer, uint32_t& reason) {
+    if (g_replay.mode != MODE_PLAYBACK)
+        return false;
+    // Camera records before the drop are applied as they would be before the turn's first pack.
+    applyPendingCamera();
+    while (g_replay.nextTag == TAG_CAMERA) {
+        readCameraRecord();
+        applyPendingCamera();
+    }
+    if (g_replay.nextTag != TAG_DROP)
+        return false;
+    uint8_t bytes[DROP_RECORD_BYTES];
+    if (!readExactly(bytes, sizeof bytes)) {
+        g_replay.nextTag = 0;
+        return false;
+    }
+    readNextTag();
+    peer = bytes[0];
+    reason = bytes[1];
     return true;
 }
 

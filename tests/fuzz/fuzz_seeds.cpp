@@ -410,7 +410,8 @@ void writeMissionSeeds(const fs::path& root) {
 } // namespace
 
 // Packets of the network driver's records, each a step: selector (sending peer, write the checksum,
-// what the driver does after it), u16 length, packet.
+// what the driver does after it), u16 length, packet; after a first byte that chooses the game: even
+// for five peers from the input, odd for two honest peers and a hostile one.
 void writeNetDrvSeeds(const fs::path& root) {
     SeedFolder seeds(root, "net_drv_fuzz");
     const auto step = [](ByteWriter& out, uint8_t selector, const std::vector<uint8_t>& records) {
@@ -431,7 +432,10 @@ void writeNetDrvSeeds(const fs::path& root) {
             bytes.insert(bytes.end(), part.begin(), part.end());
         return bytes;
     };
+    const uint8_t FIVE_PEERS = 0;
+    const uint8_t HOSTILE = 1;
     ByteWriter turn;
+    turn.writeU8(FIVE_PEERS);
     step(turn, 0x09,
          join({record(128, {1, 0, 0x21, 0x0B, 0x02, 0x20, 1}), record(130, {1, 0}), record(133, {7})}));
     step(turn, 0x8A,
@@ -441,9 +445,72 @@ void writeNetDrvSeeds(const fs::path& root) {
          join({record(129, {2, 1, 0, 0x21, 0x0B}), record(136, {0, 0, 0xFF, 0xFF, 0, 0}), record(135, {})}));
     seeds.write("turn", turn.take());
     ByteWriter silent;
+    silent.writeU8(FIVE_PEERS);
     step(silent, 0x49, join({record(134, {1, 0, 8, 0, 0, 0, 8, 0, 0, 0})}));
     step(silent, 0x6A, join({record(134, {1, 0, 8, 0, 0, 0, 8, 0, 0, 0})}));
     seeds.write("silent", silent.take());
+
+    // The hostile peer's packs of turns 1..4 in step (the honest check value of turn t is t * 40503),
+    // then relays of the other honest peer's packs: the right check value and another, for the
+    // awaited turn and the next, each with a silence that makes the honest peers ask for relays.
+    const auto checkOf = [](uint16_t t) {
+        const uint16_t check = static_cast<uint16_t>(t * 40503u);
+        return std::vector<uint8_t>{static_cast<uint8_t>(check), static_cast<uint8_t>(check >> 8)};
+    };
+    const auto packOfTurn = [&](uint16_t t, std::vector<uint8_t> rest) {
+        std::vector<uint8_t> payload{static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8)};
+        const std::vector<uint8_t> check = checkOf(t);
+        payload.insert(payload.end(), check.begin(), check.end());
+        payload.insert(payload.end(), rest.begin(), rest.end());
+        return payload;
+    };
+    ByteWriter forged;
+    forged.writeU8(HOSTILE);
+    for (uint16_t t = 1; t <= 2; ++t) {
+        step(forged, 0x02, record(128, packOfTurn(t, {2, 9})));
+        step(forged, 0x03, record(128, packOfTurn(t, {2, 9})));
+    }
+    for (uint8_t victim = 0; victim < 2; ++victim) {
+        const uint8_t author = static_cast<uint8_t>(1 - victim);
+        std::vector<uint8_t> inStep{author};
+        const std::vector<uint8_t> pack3 = packOfTurn(3, {author, 7});
+        inStep.insert(inStep.end(), pack3.begin(), pack3.end());
+        std::vector<uint8_t> badCheck = inStep;
+        badCheck[3] ^= 0x5A;
+        std::vector<uint8_t> nextTurn{author};
+        const std::vector<uint8_t> pack4 = packOfTurn(4, {author, 7});
+        nextTurn.insert(nextTurn.end(), pack4.begin(), pack4.end());
+        step(forged, static_cast<uint8_t>(0x0E | victim),
+             join({record(129, inStep), record(129, badCheck), record(129, nextTurn)}));
+    }
+    seeds.write("hostile-relays", forged.take());
+
+    // The hostile peer reports the honest ones silent and voted out, then sends its pack of a turn
+    // with another check value.
+    ByteWriter votes;
+    votes.writeU8(HOSTILE);
+    step(votes, 0x0E, record(134, {1, 0, 3, 0, 0, 0, 3, 0, 0, 0}));
+    step(votes, 0x0F, record(134, {1, 0, 3, 0, 0, 0, 3, 0, 0, 0}));
+    step(votes, 0x02, record(128, {1, 0, 0x12, 0x34, 2}));
+    step(votes, 0x03, record(128, packOfTurn(1, {2})));
+    seeds.write("hostile-votes", votes.take());
+
+    // Floods of pack records of distinct turns and of private messages already delivered.
+    ByteWriter flood;
+    flood.writeU8(HOSTILE);
+    std::vector<uint8_t> turns;
+    std::vector<uint8_t> privates;
+    for (uint32_t i = 0; i < 700; ++i) {
+        const std::vector<uint8_t> one =
+            record(128, {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 7 >> 8)});
+        turns.insert(turns.end(), one.begin(), one.end());
+        const std::vector<uint8_t> message =
+            record(131, {static_cast<uint8_t>(i), static_cast<uint8_t>(0x80 | i >> 8), 0});
+        privates.insert(privates.end(), message.begin(), message.end());
+    }
+    step(flood, 0x02, turns);
+    step(flood, 0x03, privates);
+    seeds.write("hostile-flood", flood.take());
 }
 
 int main(int argc, char** argv) {

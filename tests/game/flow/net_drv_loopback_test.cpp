@@ -99,6 +99,93 @@ class NetDrvLoopback : public ::testing::Test {
         }
     }
 
+    // Every machine's driver opened on its transport, with its pack of the first turn stored; lossy
+    // transports when asked.
+    void startDrivers(bool lossy) {
+        MplayInfo info;
+        for (int m = 0; m < PEERS; ++m)
+            info.players[m].id = machines_[m].player;
+        clock_ = 1000;
+        for (int m = 0; m < PEERS; ++m) {
+            Machine& machine = machines_[m];
+            machine.play->setFaults(lossy ? DPlayFaults{.seed = 17u + static_cast<uint32_t>(m),
+                                                        .losePerMille = 200,
+                                                        .duplicatePerMille = 200,
+                                                        .reorderPerMille = 200}
+                                          : DPlayFaults{});
+            machine.drv = std::make_unique<NetDrv>();
+            machine.turnsDone = 0;
+            machine.executed.clear();
+            info.localIndex = m;
+            int32_t slots[MPLAY_START_PLAYERS];
+            machine.drv->now = clock_;
+            machine.drv->initPeers(info, slots);
+            ASSERT_EQ(machine.drv->ownIndex, static_cast<uint32_t>(m));
+            ASSERT_TRUE(machine.drv->open(machine.play, true));
+            const Bytes pack = packOf(machine.drv->ownIndex, 1);
+            machine.drv->storeOwnPack(pack.data(), static_cast<uint32_t>(pack.size()));
+        }
+    }
+
+    // Rounds of every machine receiving, executing the awaited turn when all its packs are there and
+    // flushing, until each has done the turns; eachRound runs before every round.
+    template <class EachRound> void runTurns(uint32_t turns, EachRound eachRound) {
+        // The clock moves 10..49 ms per round, from a fixed generator.
+        uint32_t generator = 12345;
+        int round = 0;
+        auto allDone = [&] {
+            for (const Machine& machine : machines_) {
+                if (machine.turnsDone < turns)
+                    return false;
+            }
+            return true;
+        };
+        for (; round < TURN_ROUNDS && !allDone(); ++round) {
+            eachRound();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            for (Machine& machine : machines_) {
+                NetDrv& drv = *machine.drv;
+                drv.now = clock_;
+                drv.receive();
+                if (machine.turnsDone < turns && drv.allArrived()) {
+                    std::vector<Bytes> packs;
+                    for (uint32_t peer = 0; peer < NET_PEERS; ++peer) {
+                        if ((drv.peerMask() & (1u << peer)) != 0)
+                            packs.push_back(*drv.get(peer));
+                    }
+                    machine.executed.push_back(std::move(packs));
+                    drv.endTurn();
+                    ++machine.turnsDone;
+                    if (machine.turnsDone < turns) {
+                        const Bytes pack = packOf(drv.ownIndex, machine.turnsDone + 1);
+                        drv.storeOwnPack(pack.data(), static_cast<uint32_t>(pack.size()));
+                    }
+                }
+                drv.flushSends();
+            }
+            generator = generator * 1103515245u + 12345u;
+            clock_ += 10 + (generator >> 16) % 40;
+        }
+        ASSERT_TRUE(allDone()) << "turns done after " << round << " rounds: " << machines_[0].turnsDone
+                               << ", " << machines_[1].turnsDone << ", " << machines_[2].turnsDone;
+    }
+
+    // Every machine ran every peer's own packs of every turn, so their worlds agree.
+    void checkExecuted(uint32_t turns) {
+        for (const Machine& machine : machines_) {
+            ASSERT_EQ(machine.executed.size(), turns);
+            EXPECT_EQ(machine.drv->peerMask(), 0b111u); // nobody was dropped
+            for (uint32_t turn = 0; turn < turns; ++turn) {
+                const std::vector<Bytes> expected = {packOf(0, turn + 1), packOf(1, turn + 1),
+                                                     packOf(2, turn + 1)};
+                ASSERT_EQ(machine.executed[turn], expected)
+                    << "machine " << machine.drv->ownIndex << " turn " << turn + 1;
+            }
+        }
+    }
+
+    uint32_t clock_ = 1000;
     std::array<Machine, PEERS> machines_;
 };
 
@@ -106,79 +193,69 @@ TEST_F(NetDrvLoopback, ThreePeersOnALossyNetworkExecuteTheSamePacksEveryTurn) {
     connect();
     if (HasFatalFailure())
         return;
-    MplayInfo info;
-    for (int m = 0; m < PEERS; ++m)
-        info.players[m].id = machines_[m].player;
-    uint32_t clock = 1000;
-    for (int m = 0; m < PEERS; ++m) {
-        Machine& machine = machines_[m];
-        machine.play->setFaults(DPlayFaults{.seed = 17u + static_cast<uint32_t>(m),
-                                            .losePerMille = 200,
-                                            .duplicatePerMille = 200,
-                                            .reorderPerMille = 200});
-        info.localIndex = m;
-        int32_t slots[MPLAY_START_PLAYERS];
-        machine.drv->now = clock;
-        machine.drv->initPeers(info, slots);
-        ASSERT_EQ(machine.drv->ownIndex, static_cast<uint32_t>(m));
-        ASSERT_TRUE(machine.drv->open(machine.play, true));
-        const Bytes pack = packOf(machine.drv->ownIndex, 1);
-        machine.drv->storeOwnPack(pack.data(), static_cast<uint32_t>(pack.size()));
-    }
-
-    // The clock moves 10..49 ms per round, from a fixed generator.
-    uint32_t generator = 12345;
-    int round = 0;
-    auto allDone = [&] {
-        for (const Machine& machine : machines_) {
-            if (machine.turnsDone < TURNS)
-                return false;
-        }
-        return true;
-    };
-    for (; round < TURN_ROUNDS && !allDone(); ++round) {
-        for (Machine& machine : machines_) {
-            NetDrv& drv = *machine.drv;
-            drv.now = clock;
-            drv.receive();
-            if (machine.turnsDone < TURNS && drv.allArrived()) {
-                std::vector<Bytes> packs;
-                for (uint32_t peer = 0; peer < NET_PEERS; ++peer) {
-                    if ((drv.peerMask() & (1u << peer)) != 0)
-                        packs.push_back(*drv.get(peer));
-                }
-                machine.executed.push_back(std::move(packs));
-                drv.endTurn();
-                ++machine.turnsDone;
-                if (machine.turnsDone < TURNS) {
-                    const Bytes pack = packOf(drv.ownIndex, machine.turnsDone + 1);
-                    drv.storeOwnPack(pack.data(), static_cast<uint32_t>(pack.size()));
-                }
-            }
-            drv.flushSends();
-        }
-        generator = generator * 1103515245u + 12345u;
-        clock += 10 + (generator >> 16) % 40;
-    }
-    ASSERT_TRUE(allDone()) << "turns done after " << round << " rounds: " << machines_[0].turnsDone << ", "
-                           << machines_[1].turnsDone << ", " << machines_[2].turnsDone;
-
-    for (const Machine& machine : machines_) {
-        ASSERT_EQ(machine.executed.size(), TURNS);
-        EXPECT_EQ(machine.drv->peerMask(), 0b111u); // nobody was dropped
-        for (uint32_t turn = 0; turn < TURNS; ++turn) {
-            const std::vector<Bytes> expected = {packOf(0, turn + 1), packOf(1, turn + 1),
-                                                 packOf(2, turn + 1)};
-            ASSERT_EQ(machine.executed[turn], expected)
-                << "machine " << machine.drv->ownIndex << " turn " << turn + 1;
-        }
-    }
+    startDrivers(true);
+    runTurns(TURNS, [] {});
+    if (HasFatalFailure())
+        return;
+    checkExecuted(TURNS);
     // The damage did happen.
     for (Machine& machine : machines_) {
         const DPlayFaultStats stats = machine.play->faultStats();
         EXPECT_GT(stats.lost, 0u);
         EXPECT_GT(stats.duplicated, 0u);
         EXPECT_GT(stats.reordered, 0u);
+    }
+}
+
+// Machine 1 sends, every round, relays of its own making that name another machine as their author,
+// for the turn each receiver awaits and the one after: every machine still runs the real author's
+// packs, and nobody is dropped.
+TEST_F(NetDrvLoopback, ForgedRelaysNeverRunUnderTheirAuthorsName) {
+    struct Case {
+        const char* name;
+        bool ownCheckValue; // the forger copies the receiver's check value, or writes its own
+    };
+    const Case cases[] = {{"another's pack under the author's name", true}, {"a wrong check value", false}};
+    constexpr uint32_t FORGED_TURNS = 40;
+    constexpr uint32_t FORGER = 1;
+    connect();
+    if (HasFatalFailure())
+        return;
+    for (const Case& c : cases) {
+        startDrivers(false);
+        uint32_t forged = 0;
+        runTurns(FORGED_TURNS, [&] {
+            for (uint32_t victim : {0u, 2u}) {
+                const uint32_t author = 2 - victim; // 0 gets 2's packs forged, 2 gets 0's
+                const uint16_t awaited = machines_[victim].drv->slots.turn;
+                std::vector<uint8_t> packet{0};
+                for (uint16_t turn : {awaited, static_cast<uint16_t>(awaited + 1)}) {
+                    Bytes pack = packOf(FORGER, turn);
+                    if (!c.ownCheckValue)
+                        pack[0] ^= 0x5A;
+                    const uint16_t length = static_cast<uint16_t>(3 + pack.size());
+                    const Bytes head{NET_CMDPACK_RELAY,
+                                     static_cast<uint8_t>(length),
+                                     static_cast<uint8_t>(length >> 8),
+                                     static_cast<uint8_t>(author),
+                                     static_cast<uint8_t>(turn),
+                                     static_cast<uint8_t>(turn >> 8)};
+                    packet.insert(packet.end(), head.begin(), head.end());
+                    packet.insert(packet.end(), pack.begin(), pack.end());
+                }
+                packet[0] = netChecksum(packet.data(), static_cast<uint32_t>(packet.size()));
+                ASSERT_EQ(machines_[FORGER].play->Send(machines_[FORGER].player, machines_[victim].player, 0,
+                                                       packet.data(), static_cast<DWORD>(packet.size())),
+                          DP_OK);
+                ++forged;
+            }
+        });
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(forged, 2 * FORGED_TURNS) << c.name;
+        checkExecuted(FORGED_TURNS);
+        if (HasFailure())
+            return;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <utility>
@@ -339,25 +340,31 @@ TEST_F(NetDrvTest, ADuplicatePackIsAcknowledgedAgainButNotStoredAgain) {
 TEST_F(NetDrvTest, PacksGoToTheRowOfTheirTurnAndOtherTurnsAreIgnored) {
     struct Case {
         uint16_t turn;
-        bool awaitedNow;  // row 1 at turn 1
-        bool awaitedNext; // row 1 after one advance
+        bool awaitedNow;   // row 1 at turn 1
+        bool awaitedNext;  // row 1 after one advance
+        bool acknowledged; // a turn a row can hold, or the older pack of a peer one turn behind
     };
     const Case cases[] = {
-        {1, true, false}, {2, false, true}, {3, false, false}, {0, false, false}, {0xFFFF, false, false},
+        {1, true, false, true},        {2, false, true, true},       {3, false, false, false},
+        {0, false, false, true},       {0xFFFF, false, false, true}, {0xFFFE, false, false, false},
+        {0x8001, false, false, false},
     };
     for (const Case& c : cases) {
         SetUp();
         deliver(2, PacketBuilder().pack(c.turn, {4, 5}).build());
         EXPECT_EQ(drv_.get(2) != nullptr, c.awaitedNow) << "turn " << c.turn;
+        const auto acks = recordsOf(flushTo(2, START_TIME + 10), NET_CMDPACK_ACK);
+        if (c.acknowledged) {
+            ASSERT_EQ(acks.size(), 1u) << "turn " << c.turn;
+            EXPECT_EQ(u16List(acks[0]), std::vector<uint16_t>{c.turn});
+        } else {
+            EXPECT_TRUE(acks.empty()) << "turn " << c.turn;
+        }
         drv_.endTurn();
         EXPECT_EQ(drv_.get(2) != nullptr, c.awaitedNext) << "turn " << c.turn;
         if (c.awaitedNext) {
             EXPECT_EQ(*drv_.get(2), (Bytes{4, 5}));
         }
-        // Every pack is acknowledged, whatever its turn.
-        const auto acks = recordsOf(flushTo(2, START_TIME + 10), NET_CMDPACK_ACK);
-        ASSERT_EQ(acks.size(), 1u);
-        EXPECT_EQ(u16List(acks[0]), std::vector<uint16_t>{c.turn});
     }
 }
 
@@ -743,16 +750,116 @@ TEST_F(NetDrvTest, APeerOneTurnBehindGetsTheHeldPacksItLacksRelayed) {
     EXPECT_TRUE(recordsOf(flushTo(1, START_TIME + 20), NET_CMDPACK_RELAY).empty());
 }
 
+// The own pack of the awaited turn (check value 0x77 0x66) is held, and the driver names the peers of
+// silentMask silent to every peer: the peers that it asks for relays.
+void askForRelays(NetDrv& drv, uint32_t silentMask, uint32_t at) {
+    const Bytes own{0x77, 0x66, 1};
+    drv.storeOwnPack(own.data(), static_cast<uint32_t>(own.size()));
+    drv.silentMask = silentMask;
+    drv.now = at;
+    drv.flushSends();
+}
+
 TEST_F(NetDrvTest, ARelayedPackCountsForItsAuthorButAcknowledgesNothing) {
-    drv_.storeOwnPack(Bytes{1}.data(), 1);
-    flushTo(1, START_TIME);
-    deliver(1, PacketBuilder().relay(3, 1, {7, 7}).build());
+    askForRelays(drv_, bit(3), START_TIME);
+    deliver(1, PacketBuilder().relay(3, 1, {0x77, 0x66, 7}).build());
     ASSERT_NE(drv_.get(3), nullptr);
-    EXPECT_EQ(*drv_.get(3), (Bytes{7, 7}));
+    EXPECT_EQ(*drv_.get(3), (Bytes{0x77, 0x66, 7}));
+    EXPECT_TRUE(drv_.slots.rows[1][3].relayed);
     const auto sent = flushTo(1, START_TIME + 10);
     EXPECT_TRUE(recordsOf(sent, NET_CMDPACK_ACK).empty());
     // Peer 3 is still sent the own pack: a relay is no proof that it got ours.
     EXPECT_EQ(packTurns(flushTo(3, START_TIME + 1011)), std::vector<uint16_t>{1});
+    // The author's own copy takes the relayed one's place.
+    deliver(3, PacketBuilder().pack(1, {0x77, 0x66, 8}).build());
+    EXPECT_EQ(*drv_.get(3), (Bytes{0x77, 0x66, 8}));
+    EXPECT_FALSE(drv_.slots.rows[1][3].relayed);
+}
+
+// A relayer speaks only for the authors it was asked for, for the awaited turn, with the own check
+// value; anything else is dropped alone and the author's pack is still awaited.
+TEST_F(NetDrvTest, ARelayIsTakenOnlyWhenAskedForAndInStep) {
+    struct Case {
+        const char* name;
+        uint32_t asked;   // silent peers named to every peer
+        uint32_t relayer; // peer index
+        uint8_t author;
+        uint16_t turn;
+        Bytes data;
+        bool taken;
+    };
+    const Bytes inStep{0x77, 0x66, 9, 9};
+    const Case cases[] = {
+        {"asked for", bit(3), 1, 3, 1, inStep, true},
+        {"never asked", 0, 1, 3, 1, inStep, false},
+        {"asked for another author", bit(2), 1, 3, 1, inStep, false},
+        {"the next turn", bit(3), 1, 3, 2, inStep, false},
+        {"the turn before", bit(3), 1, 3, 0, inStep, false},
+        {"another check value", bit(3), 1, 3, 1, {0x78, 0x66, 9, 9}, false},
+        {"no check value", bit(3), 1, 3, 1, {0x77}, false},
+        {"the relayer's own pack", bit(1) | bit(3), 1, 1, 1, inStep, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        askForRelays(drv_, c.asked, START_TIME + 1);
+        deliver(c.relayer, PacketBuilder().relay(c.author, c.turn, c.data).build());
+        EXPECT_EQ(drv_.get(c.author) != nullptr, c.taken) << c.name;
+        EXPECT_EQ(drv_.slots.rows[2][c.author].held, false) << c.name;
+        if (!c.taken) {
+            // The real pack still counts when it comes.
+            deliver(c.author, PacketBuilder().pack(1, {0x77, 0x66, 5}).build());
+            ASSERT_NE(drv_.get(c.author), nullptr) << c.name;
+            EXPECT_EQ(*drv_.get(c.author), (Bytes{0x77, 0x66, 5})) << c.name;
+        }
+        EXPECT_TRUE(dropped_.empty()) << c.name;
+        EXPECT_EQ(drv_.peerMask(), 0b1111u) << c.name;
+    }
+}
+
+TEST_F(NetDrvTest, AnAskForRelaysLastsOnlyItsTurn) {
+    askForRelays(drv_, bit(3), START_TIME);
+    allPeersSend(1);
+    deliver(3, PacketBuilder().pack(1, {0x77, 0x66}).build());
+    ASSERT_TRUE(drv_.allArrived());
+    drv_.endTurn();
+    drv_.silentMask = 0;
+    const Bytes own{0x77, 0x66, 2};
+    drv_.storeOwnPack(own.data(), static_cast<uint32_t>(own.size()));
+    flushTo(1, START_TIME + 10);
+    deliver(1, PacketBuilder().relay(3, 2, {0x77, 0x66, 1}).build());
+    EXPECT_EQ(drv_.get(3), nullptr);
+}
+
+// Only the turns that a row can hold (and the older pack of a peer a turn behind) are acknowledged; a
+// flood of other turns is neither stored nor queued.
+TEST_F(NetDrvTest, PackRecordsOutsideTheHeldTurnsAreNotQueued) {
+    PacketBuilder flood;
+    for (uint32_t turn = 0; turn < 3000; ++turn)
+        flood.pack(static_cast<uint16_t>(turn * 7 + 3), {});
+    flood.pack(1, {1, 1}).pack(2, {2, 2}).pack(0, {}).pack(0xFFFF, {});
+    deliver(1, flood.build());
+    EXPECT_EQ(drv_.sendState[1].packAcks.size(), 4u);
+    const auto acks = recordsOf(flushTo(1, START_TIME + 10), NET_CMDPACK_ACK);
+    ASSERT_EQ(acks.size(), 1u);
+    std::vector<uint16_t> turns = u16List(acks[0]);
+    std::sort(turns.begin(), turns.end());
+    EXPECT_EQ(turns, (std::vector<uint16_t>{0, 1, 2, 0xFFFF})); // 0xFFFF is the turn before 0
+    EXPECT_EQ(*drv_.get(1), (Bytes{1, 1}));
+    EXPECT_TRUE(drv_.slots.rows[2][1].held);
+}
+
+TEST_F(NetDrvTest, EachPrivateSequenceIsAcknowledgedOncePerPacketWhateverItsRepeats) {
+    PacketBuilder flood;
+    for (uint32_t i = 0; i < 2000; ++i)
+        flood.privateMessage(static_cast<uint16_t>(0x8000 + i % 500), {0});
+    deliver(1, flood.build());
+    EXPECT_EQ(drv_.sendState[1].privateAcks.size(), 500u);
+    const auto acks = recordsOf(flushTo(1, START_TIME + 10), NET_PRIVATE_ACK);
+    ASSERT_EQ(acks.size(), 1u);
+    EXPECT_EQ(u16List(acks[0]).size(), 500u);
+    // Sent once, they may be queued again.
+    deliver(1, PacketBuilder().privateMessage(0x8000, {0}).build());
+    EXPECT_EQ(drv_.sendState[1].privateAcks, std::vector<uint16_t>{0x8000});
 }
 
 TEST_F(NetDrvTest, StagesRiseAndInGameRecordsMeanTheLastStage) {

@@ -164,6 +164,71 @@ TEST_F(NetTurnTest, APeerWhosePackHeaderDiffersIsDroppedAtTheTurnEnd) {
     EXPECT_EQ(mode_.ended[0].player, OWNER_ALLY);
 }
 
+// A peer being dropped runs only its pack's header, also when its pack came early (a turn ahead, kept
+// whole then) and moved up with the turn.
+TEST_F(NetTurnTest, ADroppingPeersEarlyPackRunsCutToItsHeader) {
+    struct Case {
+        const char* name;
+        bool dropping;
+        size_t ended;
+    };
+    const Case cases[] = {{"a peer being dropped", true, 0}, {"a peer in play", false, 1}};
+    for (const Case& c : cases) {
+        Net::stop();
+        ASSERT_TRUE(Net::start());
+        mode_.ended.clear();
+        session.gameMode = &mode_;
+        netDrv.peers[1] = NetPeer{};
+        netDrv.peers[1].dpid = 101;
+        netDrv.presentMask |= 2;
+        Net::playerOfSlot[1] = OWNER_ALLY;
+        Net::slotOfPlayer[OWNER_ALLY] = 1;
+        if (c.dropping)
+            netDrv.scheduleDrop(1, NET_DROP_LEFT, 3);
+        ASSERT_TRUE(dueFrame()) << c.name;
+        uint8_t own[2] = {};
+        ASSERT_EQ(netDrv.peek(0, own, 2), 2u);
+        const uint16_t check = static_cast<uint16_t>(own[0] | own[1] << 8);
+        // The peer's packs: turn 1 now, and turn 2 early, with an end of the game in it.
+        TurnSlot& now = netDrv.slots.rows[1][1];
+        now.held = true;
+        now.data = PackWriter(check).bytes();
+        TurnSlot& early = netDrv.slots.rows[2][1];
+        early.held = true;
+        early.data = PackWriter(check).u16(0x2003).u8(0).u8(1).bytes();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(dueFrame()) << c.name << " tick " << i + 1;
+        // The early pack has moved up to the awaited row; it gets the check value of its turn.
+        ASSERT_EQ(netDrv.slots.turn, 2) << c.name;
+        ASSERT_EQ(netDrv.peek(0, own, 2), 2u);
+        ASSERT_GT(now.data.size(), 2u) << c.name;
+        now.data[0] = own[0];
+        now.data[1] = own[1];
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(dueFrame()) << c.name << " tick " << i + 5;
+        EXPECT_EQ(netDrv.slots.turn, 3) << c.name;
+        EXPECT_EQ(mode_.ended.size(), c.ended) << c.name;
+    }
+}
+
+TEST_F(NetTurnTest, APackThatAnotherPeerRelayedNeverJudgesItsAuthorsStep) {
+    session.gameMode = &mode_;
+    netDrv.peers[1] = NetPeer{};
+    netDrv.peers[1].dpid = 101;
+    netDrv.presentMask |= 2;
+    Net::playerOfSlot[1] = OWNER_ALLY;
+    Net::slotOfPlayer[OWNER_ALLY] = 1;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(dueFrame());
+    TurnSlot& slot = netDrv.slots.rows[1][1];
+    slot.held = true;
+    slot.relayed = true;
+    slot.data = {0xAB, 0xCD};
+    ASSERT_TRUE(dueFrame());
+    EXPECT_EQ(netDrv.peerMask(), 3u);
+    EXPECT_TRUE(mode_.ended.empty());
+}
+
 // The chat modes address every player, the local side, the other sides, or one player; only human
 // players with a peer receive anything.
 TEST_F(NetTurnTest, ChatGoesToThePeersOfTheAddressedHumanPlayers) {

@@ -48,6 +48,12 @@ class RecordingWriter {
         out_.writeBytes(bytes.data(), bytes.size());
         return *this;
     }
+    RecordingWriter& drop(uint8_t peer, uint8_t reason) {
+        out_.writeBytes("DRP>", 4);
+        out_.writeU8(peer);
+        out_.writeU8(reason);
+        return *this;
+    }
     const Bytes& bytes() const { return out_.bytes(); }
 
   private:
@@ -268,6 +274,82 @@ TEST_F(ReplayTest, AStoppedPlayBackReadsNoFurtherRecord) {
     // The record whose tag was read already is still played; nothing after it.
     EXPECT_EQ(packFor(0).bytes, Bytes{2});
     EXPECT_EQ(packFor(0).bytes, LEAVE);
+}
+
+TEST_F(ReplayTest, ADropIsRecordedWhereItHappensAndOnlyWhileRecording) {
+    Replay::recordDrop(1, 1); // not recording: nothing, nowhere
+    Replay::noteCamera(0, 0);
+    writeAll(replayFile(), Bytes(Replay::HEAD_BYTES, 0));
+    Replay::open(Replay::MODE_RECORD);
+    Net::tick = 11;
+    const Bytes pack = {4, 4, 4};
+    const uint8_t* bytes = pack.data();
+    uint32_t length = 3;
+    ASSERT_TRUE(Replay::turnPack(0, bytes, length));
+    Replay::recordDrop(2, 1);
+    Replay::recordDrop(1, 0);
+    bytes = pack.data();
+    ASSERT_TRUE(Replay::turnPack(0, bytes, length));
+    Replay::close();
+
+    RecordingWriter expected;
+    expected.camera(0, 0, 11).pack(0, 0, pack).drop(2, 1).drop(1, 0).camera(0, 0, 11).pack(0, 0, pack);
+    Bytes want = expected.bytes();
+    std::fill(want.begin(), want.begin() + Replay::HEAD_BYTES, 0);
+    EXPECT_EQ(readAll(replayFile()), want);
+}
+
+TEST_F(ReplayTest, PlayBackHandsOutTheRecordedDropsBeforeTheTurnsPacks) {
+    writeAll(replayFile(), RecordingWriter()
+                               .pack(0, 0, {1})
+                               .pack(0, 2, {2})
+                               .camera(5, 6, 0)
+                               .drop(2, 1)
+                               .drop(1, 0)
+                               .camera(7, 8, 0)
+                               .pack(0, 0, {3})
+                               .bytes());
+    Replay::open(Replay::MODE_PLAYBACK);
+    uint32_t peer = 99;
+    uint32_t reason = 99;
+    EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason)) << "a pack comes next";
+    EXPECT_EQ(packFor(0).bytes, Bytes{1});
+    EXPECT_EQ(packFor(2).bytes, Bytes{2});
+    ASSERT_TRUE(Replay::nextRecordedDrop(peer, reason));
+    EXPECT_EQ(peer, 2u);
+    EXPECT_EQ(reason, 1u);
+    EXPECT_TRUE(cameraMove(5, 6)) << "the camera record before it was applied";
+    ASSERT_TRUE(Replay::nextRecordedDrop(peer, reason));
+    EXPECT_EQ(peer, 1u);
+    EXPECT_EQ(reason, 0u);
+    EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason));
+    EXPECT_EQ(packFor(0).bytes, Bytes{3});
+    EXPECT_TRUE(cameraMove(7, 8));
+    EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason)) << "the end of the recording";
+
+    // A cut drop record ends the recording.
+    Replay::close();
+    Bytes cut = RecordingWriter().drop(1, 1).bytes();
+    cut.pop_back();
+    writeAll(replayFile(), cut);
+    Replay::open(Replay::MODE_PLAYBACK);
+    EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason));
+    EXPECT_EQ(packFor(0).bytes, LEAVE);
+}
+
+// A pack record of another peer than the one whose pack is due is never run for the due peer: the
+// play-back ends there, as at the end of a recording.
+TEST_F(ReplayTest, APackRecordOfAnotherPeerThanExpectedEndsThePlayBack) {
+    writeAll(replayFile(),
+             RecordingWriter().pack(0, 0, {1, 1, 1}).pack(0, 2, {2, 2, 2}).pack(0, 1, {3, 3, 3}).bytes());
+    Replay::open(Replay::MODE_PLAYBACK);
+    EXPECT_EQ(packFor(0).bytes, (Bytes{1, 1, 1}));
+    const Given wrong = packFor(1);
+    EXPECT_EQ(wrong.bytes, LEAVE) << "peer 2's pack is not given to peer 1";
+    EXPECT_EQ(packFor(2).bytes, LEAVE);
+    EXPECT_EQ(packFor(0).bytes, LEAVE);
+    EXPECT_FALSE(packFor(1).execute);
+    EXPECT_FALSE(packFor(2).execute);
 }
 
 TEST_F(ReplayTest, EachSessionOpensItsOwnReplay) {
