@@ -11,7 +11,35 @@ namespace {
 // Module-global like the log's own buffers: error boxes are shown from the host's thread only.
 char g_message[ERROR_TEXT_SIZE];
 char g_format[ERROR_TEXT_SIZE];
+// The innermost live limit; each one links to the limit that was innermost when it began.
+ErrorBoxLimit* g_boxLimit = nullptr;
 } // namespace
+
+ErrorBoxLimit::ErrorBoxLimit(int boxes) : left_(boxes > 0 ? boxes : 0), outer_(g_boxLimit) {
+    g_boxLimit = this;
+}
+
+ErrorBoxLimit::~ErrorBoxLimit() {
+    if (g_boxLimit == this) {
+        g_boxLimit = outer_;
+        return;
+    }
+    // An outer limit that ends first is unlinked from the chain of the newer ones.
+    for (ErrorBoxLimit* inner = g_boxLimit; inner != nullptr; inner = inner->outer_)
+        if (inner->outer_ == this) {
+            inner->outer_ = outer_;
+            return;
+        }
+}
+
+bool ErrorBoxLimit::takeBox() {
+    if (g_boxLimit == nullptr)
+        return true;
+    if (g_boxLimit->left_ == 0)
+        return false;
+    --g_boxLimit->left_;
+    return true;
+}
 
 int errorBox(const char* title, const char* format, va_list args) {
     // Names from data end up in these texts, so every expansion is bounded.
@@ -25,6 +53,8 @@ int errorBox(const char* title, const char* format, va_list args) {
         debugLog->printf("%s: %s", title, g_message);
         debugLog->write("---------*****---------\n");
     }
+    if (!ErrorBoxLimit::takeBox())
+        return IDOK;
     HWND owner = currentWindow != nullptr ? currentWindow->hwnd : nullptr;
     return MessageBoxA(owner, g_message, title, MB_ICONHAND);
 }

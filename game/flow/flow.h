@@ -46,18 +46,24 @@ constexpr const char* CGAME_TAG = "CGAME";
 constexpr const char* CGAME_SECTION = "cgame\\cgame";
 constexpr const char* CGAME_FLAGS_SECTION = "cgame\\cgame_flags";
 constexpr const char* CGAME_KEY_ERROR = "Error in \"%s\" key: %s\n";
-// Language texts of the game modes.
-constexpr uint32_t TEXT_GAME_ENDED = 46;   // + end code, with the player
-constexpr uint32_t TEXT_PLAYER_LEFT = 53;  // + reason, with the player
-constexpr uint32_t TEXT_MENU_INFO = 61;    // the local player's score and census
+// Language texts of the game modes. Each is posted as it stands, with the player as message value 1;
+// the figures a text shows are further message values for its markup, never appended to it.
+constexpr uint32_t TEXT_GAME_ENDED = 46;  // + end code, with the player
+constexpr uint32_t TEXT_PLAYER_LEFT = 53; // + reason, with the player
+// Values 2..7: score, manned, unmanned, support available, arriving, and the smallest arrival
+// countdown in ticks (0 with nothing arriving).
+constexpr uint32_t TEXT_MENU_INFO = 61;
 constexpr uint32_t TEXT_EXIT_VICTORY = 65; // the end-of-game boxes
 constexpr uint32_t TEXT_EXIT_DEFEAT = 66;
 constexpr uint32_t TEXT_EXIT_OTHER = 67;
-constexpr uint32_t TEXT_SAVED_SINGLE = 68; // with the player and the save name
+constexpr uint32_t TEXT_SAVED_SINGLE = 68; // value 2: the save name as a text value (MessageLog::textValue)
 constexpr uint32_t TEXT_SAVED_NETWORK = 69;
 constexpr uint32_t TEXT_MISSION_COUNTDOWN = 167;
 // The pause word's bit of a finished single game; the world stands still behind it.
 constexpr uint32_t PAUSE_GAME_OVER = 4;
+
+// Tells that the player's game was saved under the name: text 68, or 69 in a network game.
+void announceSavedGame(uint32_t player, const char* name);
 
 struct FListItem;
 class CGame;
@@ -305,12 +311,14 @@ constexpr int32_t MESSAGE_INTERVAL_DEFAULT = 10;
 constexpr int32_t MESSAGE_CAPACITY = 20;
 
 // A message waiting to be shown: its text, its map cell (-1, -1: none) and the values it was posted
-// with.
+// with. A player's chat line keeps its text as the player sent it, never read as markup, and its sender.
 struct MessageRecord {
     std::string text;
     int32_t x = -1;
     int32_t y = -1;
     uint32_t values[MESSAGE_VALUE_COUNT] = {};
+    bool chat = false;
+    uint32_t sender = 0; // a chat line's player
 };
 
 struct MessageLog {
@@ -318,6 +326,9 @@ struct MessageLog {
     void addf(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
     // Queues a text as it stands (after the text-value substitution) with the current values.
     void add(int32_t x, int32_t y, const char* text);
+    // Queues a player's chat line: shown as the sender's name in its colour and the text exactly as
+    // sent, with no markup and no text values taken from it.
+    void addChat(int32_t x, int32_t y, uint32_t sender, const char* text);
 
     // The interface's side: opened with the battle interface (capacity, display time and interval
     // from the settings), one step a frame (shows at most one new line), and closed with it (every

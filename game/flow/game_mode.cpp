@@ -17,8 +17,7 @@
 #include "game/world/mission/mission.h"
 #include "game/world/mission/players.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -43,22 +42,17 @@ bool isPlayerIndex(uint32_t player) {
     return player < static_cast<uint32_t>(PLAYER_COUNT);
 }
 
-// A language text of the game with its arguments after it, in the message log; the player is the
-// message's giving player.
-void postGameText(uint32_t textId, uint32_t player, const char* argumentFormat = nullptr, ...)
-    __attribute__((format(printf, 3, 4)));
-void postGameText(uint32_t textId, uint32_t player, const char* argumentFormat, ...) {
+// A language text of the game posted as it stands: value 1 is the player, the further values follow
+// from value 2 on, for the text's markup to show ("v2".."v9", or "\x01 vD" for a text value).
+void postGameText(uint32_t textId, uint32_t player, std::initializer_list<uint32_t> further = {}) {
     if (gameTexts == nullptr || textId >= gameTextCount || gameTexts[textId] == nullptr)
         return;
-    char arguments[256] = "";
-    if (argumentFormat != nullptr) {
-        va_list list;
-        va_start(list, argumentFormat);
-        std::vsnprintf(arguments, sizeof arguments, argumentFormat, list);
-        va_end(list);
-    }
     messageLog.values[1] = player;
-    messageLog.addf(-1, -1, "%s%s", gameTexts[textId], arguments);
+    int slot = 2;
+    for (const uint32_t value : further)
+        if (slot < MESSAGE_VALUE_COUNT)
+            messageLog.values[slot++] = value;
+    messageLog.addf(-1, -1, "%s", gameTexts[textId]);
 }
 
 // A victory adds what the winner still has: its living units, its flying planes, and the usable planes
@@ -118,8 +112,10 @@ void CGame::menuInfo() const {
     const uint32_t player = Net::localPlayer;
     const MissionStats::PlayerCensus census = MissionStats::census(player);
     const int32_t soonest = census.arriving > 0 ? smallestArrivalCountdown(player) : 0;
-    postGameText(TEXT_MENU_INFO, player, " %u %d %d %d %d %d", score[player], census.manned, census.unmanned,
-                 census.supportAvailable, census.arriving, soonest);
+    postGameText(TEXT_MENU_INFO, player,
+                 {score[player], static_cast<uint32_t>(census.manned), static_cast<uint32_t>(census.unmanned),
+                  static_cast<uint32_t>(census.supportAvailable), static_cast<uint32_t>(census.arriving),
+                  static_cast<uint32_t>(soonest)});
 }
 
 void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identity) {
@@ -131,10 +127,15 @@ void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identi
     // Only a savegame that was written is announced.
     if (session.networkGame) {
         if (SaveGame::writeMultiplayer(name, identity))
-            postGameText(TEXT_SAVED_NETWORK, player, " %s", name);
+            announceSavedGame(player, name);
     } else if (SaveGame::write(name)) {
-        postGameText(TEXT_SAVED_SINGLE, player, " %s", name);
+        announceSavedGame(player, name);
     }
+}
+
+void announceSavedGame(uint32_t player, const char* name) {
+    postGameText(session.networkGame ? TEXT_SAVED_NETWORK : TEXT_SAVED_SINGLE, player,
+                 {MessageLog::textValue(name)});
 }
 
 void CGame::endGameForPlayer(uint32_t player, int32_t code) {

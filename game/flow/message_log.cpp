@@ -89,3 +89,14 @@ void MessageLog::add(int32_t x, int32_t y, const char* text) {
     std::memcpy(record.values, values, sizeof values);
     queue.push_back(std::move(record));
 }
+
+void MessageLog::addChat(int32_t x, int32_t y, uint32_t sender, const char* text) {
+    MessageRecord record;
+    record.text = text != nullptr ? text : "";
+    record.x = x;
+    record.y = y;
+    std::memcpy(record.values, values, sizeof values);
+    record.chat = true;
+    record.sender = sender;
+    queue.push_back(std::move(record));
+}

@@ -175,6 +175,16 @@ std::vector<uint8_t> writeTextFont(const GlyphFontSource& source, uint8_t baseli
     return font;
 }
 
+std::vector<uint8_t> loadScreenLayoutRecord(const LoadScreenLayoutSource& layout) {
+    std::vector<uint8_t> record(LOADSCR_LAYOUT_RECORD_BYTES, 0);
+    const int32_t numbers[] = {layout.nameLeft, layout.nameY,  layout.nameRight, 0,
+                               layout.barLeft,  layout.barTop, layout.barRight,  layout.barBottom,
+                               layout.markX,    layout.markY};
+    for (size_t i = 0; i < std::size(numbers); ++i)
+        storeU32LE(record.data() + 48 + 4 * i, static_cast<uint32_t>(numbers[i]));
+    return record;
+}
+
 std::vector<std::vector<uint8_t>> loadScreenRecords(const LoadScreenLayoutSource& layout) {
     const SpritePicture frame = framedBox(LOADSCR_FRAME_WIDTH, LOADSCR_FRAME_HEIGHT, 0x283038, 0x708090);
     const SpritePicture saveWindow = framedBox(LOADSCR_SAVE_WIDTH, LOADSCR_SAVE_HEIGHT, 0x283038, 0x708090);
@@ -186,12 +196,7 @@ std::vector<std::vector<uint8_t>> loadScreenRecords(const LoadScreenLayoutSource
     const SpritePalette palette =
         buildSpritePalette({&frame, &saveWindow, &bar, &saveBar, &mark}, SPRITE_KEY_RGB, PICTURE_COLOURS);
 
-    std::vector<uint8_t> layoutRecord(LOADSCR_LAYOUT_RECORD_BYTES, 0);
-    const int32_t numbers[] = {layout.nameLeft, layout.nameY,  layout.nameRight, 0,
-                               layout.barLeft,  layout.barTop, layout.barRight,  layout.barBottom,
-                               layout.markX,    layout.markY};
-    for (size_t i = 0; i < std::size(numbers); ++i)
-        storeU32LE(layoutRecord.data() + 48 + 4 * i, static_cast<uint32_t>(numbers[i]));
+    const std::vector<uint8_t> layoutRecord = loadScreenLayoutRecord(layout);
     std::vector<uint16_t> ramp;
     for (int32_t i = 0; i < RAMP_COLOURS; ++i)
         ramp.push_back(rgbTo565(rampRgb(i)));

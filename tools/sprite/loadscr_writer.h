@@ -32,7 +32,10 @@ GlyphFontSource loadScreenGlyphs();
 // tables, the baseline and line height, then the frames.
 std::vector<uint8_t> writeTextFont(const GlyphFontSource& source, uint8_t baseline, uint8_t height);
 
-// The records of the pack, in record order (records 2 and 5 are empty).
+// The records of the pack, in record order (records 2 and 5 are empty); the pictures are sized from
+// the layout.
 std::vector<std::vector<uint8_t>> loadScreenRecords(const LoadScreenLayoutSource& layout = {});
+// The layout record (record 1) alone, for a pack whose numbers do not match its pictures.
+std::vector<uint8_t> loadScreenLayoutRecord(const LoadScreenLayoutSource& layout);
 // False when the file cannot be written.
 [[nodiscard]] bool writeLoadScreenFile(const std::string& path);

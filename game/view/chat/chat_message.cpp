@@ -28,7 +28,6 @@ constexpr int32_t HARD_SKIN_SHIFT = 10;
 constexpr int32_t FULL_PLANES = 100;
 constexpr int FULL_PLANE_GROUPS = 2;
 constexpr const char* FULL_PLANES_AIRCRAFT = "dropship";
-constexpr const char* CHAT_LINE_FORMAT = "~pushclr pclr %i plrname %i~:~popclr~ %s";
 constexpr uint16_t NO_CELL = 0xFFFF; // a chat line's -1 on the way
 
 int32_t codeShift(size_t position) {
@@ -118,8 +117,8 @@ void onChatMessage(uint32_t player, uint16_t a, uint16_t b, const char* text) {
         text = "";
     messageLog.values[1] = Net::localPlayer;
     messageLog.values[2] = player;
-    messageLog.addf(cellOf(a), cellOf(b), CHAT_LINE_FORMAT, static_cast<int32_t>(player),
-                    static_cast<int32_t>(player), text);
+    // The sender chose its name and its text: the line shows them as they stand, never as markup.
+    messageLog.addChat(cellOf(a), cellOf(b), player, text);
     const uint32_t local = Net::localPlayer;
     const int32_t nation = local < static_cast<uint32_t>(PLAYER_COUNT) ? players[local].nation : 0;
     const SoundRef& voice = nationSound(interfaceSettings().sounds.chatMessage, nation);

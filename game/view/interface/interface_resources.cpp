@@ -11,6 +11,7 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/debug_log.h"
 #include "engine/palette/palette.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen_element.h"
 #include "game/view/units/unit_frame.h"
 #include "game/view/view.h"
@@ -85,7 +86,7 @@ bool takePanelEntries(InterfaceResources& next) {
     const uint32_t rectCount = panel.size(PANEL_RECTS) / PANEL_RECT_BYTES;
     for (uint32_t i = 0; i < rectCount; ++i) {
         const uint8_t* at = table + PANEL_RECT_BYTES * i;
-        next.rects.push_back({loadI32LE(at), loadI32LE(at + 4), loadI32LE(at + 8), loadI32LE(at + 12)});
+        next.rects.push_back(readFileRect(at));
     }
     // The order pictures past the fixed entries belong to the input modes: a whole frame is kept, any
     // other record answers no picture.

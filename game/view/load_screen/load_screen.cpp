@@ -14,6 +14,7 @@
 #include "game/flow/mplay_info.h"
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen.h"
 #include "game/view/view.h"
 #include "platform/win32/win32.h"
@@ -81,7 +82,8 @@ bool loadPictures(int32_t background) {
         return false;
     }
     const uint8_t* layout = pack[LOADSCR_LAYOUT].data;
-    auto number = [layout](uint32_t offset) { return static_cast<int32_t>(loadU32LE(layout + offset)); };
+    // Held like the coordinates of every interface file: the rows add and subtract them.
+    auto number = [layout](uint32_t offset) { return fileCoord(loadI32LE(layout + offset)); };
     next.layout = {number(LOADSCR_NAME_LEFT),  number(LOADSCR_NAME_Y),  number(LOADSCR_NAME_RIGHT),
                    number(LOADSCR_BAR_LEFT),   number(LOADSCR_BAR_TOP), number(LOADSCR_BAR_RIGHT),
                    number(LOADSCR_BAR_BOTTOM), number(LOADSCR_MARK_X),  number(LOADSCR_MARK_Y)};

@@ -6,6 +6,7 @@
 #include "engine/log/debug_log.h"
 #include "engine/palette/palette.h"
 #include "game/view/load_screen/load_screen.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen.h"
 
 #include <algorithm>
@@ -86,9 +87,7 @@ bool loadPictures() {
     g_window.rects.clear();
     for (uint32_t at = 0; at + RECT_BYTES <= table.size; at += RECT_BYTES) {
         const uint8_t* r = table.data + at;
-        g_window.rects.push_back({static_cast<int32_t>(loadU32LE(r)), static_cast<int32_t>(loadU32LE(r + 4)),
-                                  static_cast<int32_t>(loadU32LE(r + 8)),
-                                  static_cast<int32_t>(loadU32LE(r + 12))});
+        g_window.rects.push_back(readFileRect(r));
     }
     // The frames point into the file's bytes, which the move keeps in place.
     g_window.file = std::move(file);

@@ -6,6 +6,7 @@
 #include "engine/heap/tagged_heap.h"
 #include "engine/palette/palette.h"
 #include "game/view/interface/interface_resources.h"
+#include "game/view/screen/file_rect.h"
 
 #include <algorithm>
 #include <iterator>
@@ -100,7 +101,6 @@ std::vector<PixelRect> ResourceBlock::rects(int32_t index) const {
     if (data == nullptr)
         return table;
     for (uint32_t at = 0; at + RESOURCE_RECT_BYTES <= size; at += RESOURCE_RECT_BYTES)
-        table.push_back({loadI32LE(data + at), loadI32LE(data + at + 4), loadI32LE(data + at + 8),
-                         loadI32LE(data + at + 12)});
+        table.push_back(readFileRect(data + at));
     return table;
 }

@@ -56,9 +56,12 @@ void MessageLog::update() {
     std::memcpy(values, record.values, sizeof values);
     raiseLines();
     const std::string shown(record.text, 0, MESSAGE_SHOWN_BYTES);
+    const int32_t baseline = Screen::height() - MESSAGE_LINE_ABOVE_BOTTOM;
     auto* line = new MessageText;
-    if (line->build(MESSAGE_LINE_X, Screen::height() - MESSAGE_LINE_ABOVE_BOTTOM,
-                    shown.empty() ? " " : shown.c_str(), values))
+    const bool built =
+        record.chat ? line->buildChat(MESSAGE_LINE_X, baseline, record.sender, shown.c_str())
+                    : line->build(MESSAGE_LINE_X, baseline, shown.empty() ? " " : shown.c_str(), values);
+    if (built)
         line->show();
     else
         delete line; // a line without characters is not shown

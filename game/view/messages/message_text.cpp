@@ -7,7 +7,11 @@
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window.h"
 #include "game/view/view.h"
+#include "game/world/mission/players.h"
 #include "platform/win32/win32.h"
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,29 @@ bool MessageText::build(int32_t atX, int32_t baselineY, const char* text, const 
     if (font == nullptr)
         return false;
     chunks = interpretMarkup(text, font, values);
+    return layOut(atX, baselineY);
+}
+
+bool MessageText::buildChat(int32_t atX, int32_t baselineY, uint32_t sender, const char* text) {
+    const Font* font = messageTextFont();
+    if (font == nullptr)
+        return false;
+    // The chunks that the markup of a chat line gives for a plain name and text, made directly so
+    // that nothing the sender chose (its name or its text) is read as markup.
+    const bool named = sender < static_cast<uint32_t>(MARKUP_PLAYER_NAMED);
+    const uint32_t coloured =
+        sender < static_cast<uint32_t>(MARKUP_PLAYER_LAST) ? sender : MARKUP_PLAYER_LAST;
+    std::string name(named ? players[sender].name : MARKUP_NO_PLAYER);
+    std::string said = " ";
+    said.append(text != nullptr ? text : "");
+    if (said.size() > static_cast<size_t>(MARKUP_LINE_MAX))
+        said.resize(static_cast<size_t>(MARKUP_LINE_MAX));
+    chunks = {{name + ":", font, MARKUP_PLAYER_COLOUR_FIRST + static_cast<int32_t>(coloured)},
+              {std::move(said), font, MARKUP_DEFAULT_COLOUR}};
+    return layOut(atX, baselineY);
+}
+
+bool MessageText::layOut(int32_t atX, int32_t baselineY) {
     if (chunks.empty())
         return false;
     x = atX;

@@ -26,6 +26,9 @@ class MessageText : public ScreenElement {
     // Interprets the text and lays the chunks out from (x, baseline y); false (nothing is placed)
     // when no chunk results or there is no font to measure them with.
     [[nodiscard]] bool build(int32_t atX, int32_t baselineY, const char* text, const uint32_t (&values)[10]);
+    // A player's chat line at (x, baseline y): the sender's name and a colon in the sender's colour,
+    // then the text in the default colour, both as they stand: a peer's name and text carry no markup.
+    [[nodiscard]] bool buildChat(int32_t atX, int32_t baselineY, uint32_t sender, const char* text);
     // Adds the built line to the screen on the next message layer.
     void show();
 
@@ -45,6 +48,10 @@ class MessageText : public ScreenElement {
 
   protected:
     bool hasPicture() const override { return !chunks.empty(); }
+
+  private:
+    // Places the chunks from (x, baseline y); false when there are none.
+    bool layOut(int32_t atX, int32_t baselineY);
 };
 
 // The font message lines start in; null uses the interface's message font. For tools and tests that

@@ -14,6 +14,7 @@
 #include "game/units/unit_status.h"
 #include "game/view/controls/static_text.h"
 #include "game/view/interface/interface_resources.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window_ids.h"
 #include "platform/win32/win32.h"
@@ -70,7 +71,7 @@ bool readTooltipRects() {
         return false;
     for (int32_t i = 0; i < TOOLTIP_RECTS_USED; ++i) {
         const uint8_t* at = data + PANEL_RECT_BYTES * static_cast<uint32_t>(i);
-        g_rects[i] = {loadI32LE(at), loadI32LE(at + 4), loadI32LE(at + 8), loadI32LE(at + 12)};
+        g_rects[i] = readFileRect(at);
     }
     return true;
 }

@@ -38,6 +38,7 @@ bool DescScript::open(const char* fileName, const Stream& dataFiles) {
         return false;
     files_[0] = std::move(stream);
     depth_ = 0;
+    boxLimit_ = std::make_unique<ErrorBoxLimit>(DESC_SCRIPT_BOXED_ERRORS);
     return true;
 }
 
@@ -45,6 +46,7 @@ void DescScript::reset() {
     for (int i = depth_; i >= 0; --i)
         files_[i].reset();
     depth_ = -1;
+    boxLimit_.reset();
 }
 
 void DescScript::replaceTexts(Tokenizer& words) const {

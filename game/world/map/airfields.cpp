@@ -3,7 +3,6 @@
 #include "engine/bytes/byte_reader.h"
 #include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
-#include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_exchange.h"
@@ -210,8 +209,7 @@ bool loadAirfields() {
     std::vector<uint8_t> bytes(AIRFIELD_FILE_SIZE);
     const uint32_t got = readUpTo(file, bytes.data(), AIRFIELD_FILE_SIZE);
     if (got < AIRFIELD_FILE_SIZE) {
-        logf(AIRFIELDS_SHORT, got, AIRFIELD_FILE_SIZE);
-        showError(MAP_LOAD_TAG, "%s", AIRFIELDS_MISSING);
+        showError(MAP_LOAD_TAG, AIRFIELDS_SHORT, got, AIRFIELD_FILE_SIZE);
         return false;
     }
     ByteReader in(bytes.data(), bytes.size());

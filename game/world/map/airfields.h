@@ -22,7 +22,7 @@ constexpr uint32_t AIRFIELD_SAVE_SIZE = AIRFIELD_COUNT * AIRFIELD_SAVE_RECORD_SI
 
 constexpr const char* TOGAME_MAP_AIRFIELDS = "XCHNG\\TOGAME\\map_airfields";
 constexpr char AIRFIELDS_MISSING[] = "can't open togame.map_airfields";
-constexpr char AIRFIELDS_SHORT[] = "MAP_LOAD: togame.map_airfields too short (%u of %u bytes)\n";
+constexpr char AIRFIELDS_SHORT[] = "togame.map_airfields too short (%u of %u bytes)";
 
 // isAreaBlocked's answers.
 constexpr int32_t AREA_CLEAR = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,53 @@ TEST_F(DebugLogTest, WithoutALogErrorsStillShowTheirBox) {
     EXPECT_TRUE(memory_.lines.empty());
     logf("dropped %d\n", 1);
     EXPECT_TRUE(memory_.lines.empty());
+}
+
+TEST_F(DebugLogTest, ALimitShowsItsFirstBoxesAndLogsEveryError) {
+    {
+        ErrorBoxLimit limit(2);
+        for (int i = 0; i < 4; ++i)
+            showError("KZ_DESC", "bad line %d\n", i);
+        EXPECT_EQ(g_box.shown, 2);
+        EXPECT_EQ(g_box.text, "bad line 1\n");
+        EXPECT_EQ(limit.boxesLeft(), 0);
+    }
+    std::vector<std::string> logged;
+    for (const std::string& line : memory_.lines)
+        if (line.rfind("KZ_DESC: ", 0) == 0)
+            logged.push_back(line);
+    EXPECT_EQ(logged, (std::vector<std::string>{"KZ_DESC: bad line 0\n", "KZ_DESC: bad line 1\n",
+                                                "KZ_DESC: bad line 2\n", "KZ_DESC: bad line 3\n"}));
+    // Once the limit ends, every error shows its box again.
+    showError("KZ_DESC", "after");
+    EXPECT_EQ(g_box.shown, 3);
+    EXPECT_EQ(g_box.text, "after");
+}
+
+TEST_F(DebugLogTest, NestedLimitsCountInTheNewestAndMayEndInAnyOrder) {
+    auto outer = std::make_unique<ErrorBoxLimit>(1);
+    auto inner = std::make_unique<ErrorBoxLimit>(0);
+    showError("T", "hidden by the inner limit");
+    EXPECT_EQ(g_box.shown, 0);
+    EXPECT_EQ(outer->boxesLeft(), 1);
+    outer.reset(); // the outer one ends first; the inner one still counts
+    showError("T", "still hidden");
+    EXPECT_EQ(g_box.shown, 0);
+    inner.reset();
+    showError("T", "shown");
+    EXPECT_EQ(g_box.shown, 1);
+    {
+        ErrorBoxLimit first(1);
+        {
+            ErrorBoxLimit second(1);
+            showError("T", "second's box");
+            showError("T", "second has none left");
+        }
+        showError("T", "first's box");
+        showError("T", "first has none left");
+    }
+    EXPECT_EQ(g_box.shown, 3);
+    EXPECT_EQ(g_box.text, "first's box");
 }
 
 TEST_F(DebugLogTest, ClosedLogStreamWritesNothing) {

@@ -1,4 +1,5 @@
 #include "engine/file/file.h"
+#include "engine/text/text.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/session/session.h"
@@ -367,6 +368,53 @@ TEST_F(GameModeTest, AnEndedSingleGameStandsStillAndANetworkGameGoesOn) {
     auto flags = newGame<CGameFlags>();
     flags->endGameFor(0, GAME_END_DEFEAT);
     EXPECT_EQ(session.pauseFlags, 0u);
+}
+
+// The figures of the info and save texts reach the message as values for the text's own markup; the
+// text itself is posted as the language file has it.
+TEST_F(GameModeTest, InfoAndSaveTextsCarryTheirFiguresAsMessageValues) {
+    const char* texts[70] = {};
+    texts[TEXT_MENU_INFO] = "~plrname v1~ has ~int v2~ points";
+    texts[TEXT_SAVED_SINGLE] = "saved as \x01v2.";
+    texts[TEXT_SAVED_NETWORK] = "~plrname v1~ saved the game as \x01v2.";
+    const char** savedTexts = gameTexts;
+    const uint32_t savedCount = gameTextCount;
+    gameTexts = texts;
+    gameTextCount = 70;
+    messageLog.queue.clear();
+    for (uint32_t& value : messageLog.values)
+        value = 99;
+
+    session.networkGame = 1;
+    Net::localPlayer = 3;
+    auto mode = newGame<CGameFlags>();
+    mode->score[3] = 4321;
+    mode->menuInfo();
+    ASSERT_EQ(messageLog.queue.size(), 1u);
+    EXPECT_EQ(messageLog.queue.back().text, texts[TEXT_MENU_INFO]);
+    const uint32_t* info = messageLog.queue.back().values;
+    EXPECT_EQ(info[1], 3u);
+    EXPECT_EQ(info[2], 4321u);
+    for (int census = 3; census <= 7; ++census) // nothing counted and nothing arriving in this battle
+        EXPECT_EQ(info[census], 0u) << census;
+
+    struct Case {
+        uint8_t networkGame;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "saved as old %s front."}, {1, "~plrname v1~ saved the game as old %s front."}};
+    for (const Case& c : cases) {
+        session.networkGame = c.networkGame;
+        announceSavedGame(5, "old %s front");
+        ASSERT_FALSE(messageLog.queue.empty());
+        EXPECT_EQ(messageLog.queue.back().text, c.shown);
+        EXPECT_EQ(messageLog.queue.back().values[1], 5u);
+    }
+
+    messageLog.queue.clear();
+    session.networkGame = 0;
+    gameTexts = savedTexts;
+    gameTextCount = savedCount;
 }
 
 TEST_F(GameModeTest, APlayerWhoLeavesIsEndedOnceAndRemoved) {

@@ -8,6 +8,7 @@
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
 #include "game/view/load_screen/load_screen.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/view.h"
 #include "platform/win32/win32.h"
 #include "tests/engine/file/file_fixture.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,42 @@ TEST_F(LoadScreenTest, TheBarShowsTheStageAndOnlyReadyAddsTheFinishedMark) {
         ASSERT_NE(screen_.last(SLOT_PRESENT_RECT), nullptr);
         EXPECT_EQ(screen_.last(SLOT_PRESENT_RECT)->arg(2), LOADSCR_FRAME_WIDTH);
     }
+}
+
+// The layout numbers come from the file: far-off ones are held to the range of interface files where
+// they are read, so that centring the name and revealing the bar overflow nothing.
+TEST_F(LoadScreenTest, FarOffLayoutNumbersAreHeldWhereTheyAreRead) {
+    LoadScreenLayoutSource layout;
+    layout.nameLeft = INT32_MIN;
+    layout.nameRight = INT32_MAX;
+    layout.nameY = INT32_MAX;
+    layout.barLeft = INT32_MIN;
+    layout.barRight = INT32_MAX;
+    layout.barTop = -1;
+    layout.barBottom = INT32_MAX;
+    layout.markX = INT32_MAX;
+    layout.markY = INT32_MAX;
+    std::vector<std::vector<uint8_t>> records = loadScreenRecords();
+    records[LOADSCR_LAYOUT] = loadScreenLayoutRecord(layout);
+    writeFile(LOAD_SCREEN_FILE, writeRecordPack(records));
+    mount();
+    netDrv.initSingle();
+    LoadScreen::start();
+    ASSERT_TRUE(LoadScreen::hasPictures());
+    const LoadScreenRow& row = *LoadScreen::row(0);
+    // The bar starts where the held left edge puts it, 65535 pixels long: a twentieth of it ends left
+    // of the screen, all of it reaches across.
+    const struct {
+        int32_t stage;
+        size_t bars;
+    } cases[] = {{1, 0}, {20, 1}, {LOAD_STAGE_READY, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        screen_.clear();
+        LoadScreen::setStage(c.stage);
+        EXPECT_EQ(spritesAt(row.x + FILE_COORD_MIN, row.y - 1).size(), c.bars);
+    }
+    EXPECT_EQ(spritesAt(row.x + FILE_COORD_MAX + 2, row.y + FILE_COORD_MAX + 2).size(), 1u);
 }
 
 TEST_F(LoadScreenTest, SinglePlayShowsLoadingAndTheWaitEndsAtOnce) {

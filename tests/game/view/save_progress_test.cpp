@@ -3,16 +3,20 @@
 #include "engine/file/file.h"
 #include "game/view/load_screen/load_screen.h"
 #include "game/view/load_screen/save_progress.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/view/recording_draw_table.h"
 #include "tests/game/view/screen_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/loadscr_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +102,29 @@ TEST_F(SaveProgressTest, OpenShowsTheWindowAndEachPercentageRedrawsItsBar) {
     }
     SaveProgress::close();
     EXPECT_FALSE(window.onScreen());
+}
+
+// The window's rectangle table comes from the file: far-off numbers are held to the range of interface
+// files where they are read, so that placing and revealing the bar overflows nothing.
+TEST_F(SaveProgressTest, FarOffBarNumbersAreHeldAndTheBarIsStillDrawn) {
+    LoadScreenLayoutSource layout;
+    layout.barLeft = INT32_MAX;
+    layout.barTop = INT32_MIN;
+    layout.barRight = INT32_MAX;
+    layout.barBottom = -40000;
+    std::vector<std::vector<uint8_t>> records = loadScreenRecords();
+    records[LOADSCR_LAYOUT] = loadScreenLayoutRecord(layout);
+    writeFile(LOAD_SCREEN_FILE, writeRecordPack(records));
+    mount();
+    SaveProgress::open();
+    const Window& window = SaveProgress::window();
+    ASSERT_TRUE(window.onScreen());
+    ASSERT_NE(window.layoutRect(SAVE_PROGRESS_BAR_RECT), nullptr);
+    EXPECT_EQ(*window.layoutRect(SAVE_PROGRESS_BAR_RECT),
+              (PixelRect{FILE_COORD_MAX, FILE_COORD_MIN, FILE_COORD_MAX, FILE_COORD_MIN}));
+    for (int32_t percent : {1, 50, 100})
+        SaveProgress::setPercent(percent);
+    EXPECT_EQ(SaveProgress::percent(), 100);
 }
 
 TEST_F(SaveProgressTest, WithoutItsPicturesNoWindowIsShownAndTheSaveGoesOn) {

@@ -72,6 +72,50 @@ TEST_F(ChatMessageTest, TheSendersNameAndColonComeInItsColourThenTheTextInTheDef
     EXPECT_EQ(line->chunks[1].colour, 62);
 }
 
+// Nothing a peer sends is read as markup: neither its text nor its name can change a colour, name
+// another player, play a sound or put in a text the log keeps.
+TEST_F(ChatMessageTest, AReceivedLineShowsTheSendersNameAndTextAsTheyStand) {
+    std::strcpy(players[4].name, "~pclr 3~BO~snd boom~B");
+    struct Case {
+        uint32_t sender;
+        const char* text;
+        const char* name; // the first chunk, in the sender's colour
+    };
+    const Case cases[] = {
+        {3, "~popclr pclr 5 plrname 5~: surrender", "ANNA:"},
+        {3, "~snd boom~", "ANNA:"},
+        {3, "\x01v2 and ~\x01 v1~", "ANNA:"},
+        {3, "open ~clr 9", "ANNA:"},
+        {4, "hello", "~pclr 3~BO~snd boom~B:"},
+    };
+    for (const Case& c : cases) {
+        messageLog.close();
+        onChatMessage(c.sender, 0xFFFF, 0xFFFF, c.text);
+        messageLog.countdown = 0;
+        updateMessageLog(0);
+        const auto* line = dynamic_cast<const MessageText*>(Screen::topElement());
+        ASSERT_NE(line, nullptr) << c.text;
+        ASSERT_EQ(line->chunks.size(), 2u) << c.text;
+        EXPECT_EQ(line->chunks[0].text, c.name) << c.text;
+        EXPECT_EQ(line->chunks[0].colour, MARKUP_PLAYER_COLOUR_FIRST + static_cast<int32_t>(c.sender))
+            << c.text;
+        EXPECT_EQ(line->chunks[1].text, std::string(" ") + c.text) << c.text;
+        EXPECT_EQ(line->chunks[1].colour, MARKUP_DEFAULT_COLOUR) << c.text;
+    }
+}
+
+// A sender outside the named players shows as the markup's unnamed player, in the last player colour.
+TEST_F(ChatMessageTest, ASenderBeyondThePlayersIsShownUnnamed) {
+    onChatMessage(12, 0xFFFF, 0xFFFF, "who");
+    updateMessageLog(0);
+    const auto* line = dynamic_cast<const MessageText*>(Screen::topElement());
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->chunks.size(), 2u);
+    EXPECT_EQ(line->chunks[0].text, std::string(MARKUP_NO_PLAYER) + ":");
+    EXPECT_EQ(line->chunks[0].colour, MARKUP_PLAYER_COLOUR_FIRST + MARKUP_PLAYER_LAST);
+    EXPECT_EQ(line->chunks[1].text, " who");
+}
+
 TEST_F(ChatMessageTest, TheAttachedPointPlacesTheMessage) {
     onChatMessage(3, 40, 12, "HERE");
     ASSERT_EQ(messageLog.queue.size(), 1u);

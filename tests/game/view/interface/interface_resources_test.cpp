@@ -7,6 +7,7 @@
 #include "engine/font/font.h"
 #include "engine/frame/host_records.h"
 #include "engine/palette/palette.h"
+#include "game/view/screen/file_rect.h"
 #include "game/view/screen/screen_element.h"
 #include "game/view/view.h"
 #include "game/world/desc/animat_desc.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -61,6 +63,14 @@ std::vector<uint8_t> rectTable(size_t count) {
                 bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b)));
     }
     return bytes;
+}
+
+// Rewrites rectangle `index` of a rectangle table's bytes.
+void putRect(std::vector<uint8_t>& table, size_t index, const std::vector<int32_t>& corners) {
+    for (size_t c = 0; c < corners.size(); ++c)
+        for (size_t b = 0; b < 4; ++b)
+            table.at(16 * index + 4 * c + b) =
+                static_cast<uint8_t>(static_cast<uint32_t>(corners[c]) >> (8 * b));
 }
 
 // A sound panel: palette, rectangles, the panel, tooltip entries, an unknown entry 5, the three fonts,
@@ -230,6 +240,18 @@ TEST_F(InterfaceResourcesTest, DamagedEntriesFailTheLoad) {
         EXPECT_FALSE(loadWith("")) << c.name;
         expectNothingLoaded(c.name);
     }
+}
+
+// The panel's rectangles enter held to the range of interface files: the panel, the minimap and the
+// window layout add and subtract them, which far-off numbers would overflow.
+TEST_F(InterfaceResourcesTest, PanelRectanglesAreHeldToTheRangeOfInterfaceFiles) {
+    putRect(panel_[1], 0, {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN});
+    putRect(panel_[1], 31, {-32769, 32768, FILE_COORD_MIN, FILE_COORD_MAX});
+    ASSERT_TRUE(loadWith(""));
+    ASSERT_NE(panelRect(31), nullptr);
+    EXPECT_EQ(*panelRect(0), (PixelRect{FILE_COORD_MIN, FILE_COORD_MAX, FILE_COORD_MAX, FILE_COORD_MIN}));
+    EXPECT_EQ(*panelRect(31), (PixelRect{FILE_COORD_MIN, FILE_COORD_MAX, FILE_COORD_MIN, FILE_COORD_MAX}));
+    EXPECT_EQ(*panelRect(1), (PixelRect{1, 2, 15, 10})); // valid ones read as written
 }
 
 TEST_F(InterfaceResourcesTest, MissingFilesFailTheLoad) {

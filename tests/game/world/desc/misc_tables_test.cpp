@@ -1,3 +1,4 @@
+#include "engine/frame/module_frame.h"
 #include "engine/text/tokenizer.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/desc_script.h"
@@ -184,12 +185,33 @@ TEST_F(MiscTablesTest, RefusedStatementsAreReportedAndReadingGoesOn) {
 }
 
 TEST_F(MiscTablesTest, AFileIncludingItselfTwiceLoadsAndReportsEachIncludeLeftOver) {
+    // A window that counts the boxes shown, for this test only.
+    static int boxes = 0;
+    struct CountingWindow {
+        Win32Window window{};
+        AppWindow app{};
+        CountingWindow() {
+            boxes = 0;
+            window.messageBox = [](HWND, const char*, const char*, UINT) {
+                ++boxes;
+                return IDOK;
+            };
+            app.hwnd = &window;
+            currentWindow = &app;
+        }
+        ~CountingWindow() { currentWindow = nullptr; }
+    } counting;
     loadWithSettings({"#misc\\misc", "@misc\\misc", "winscore 5"});
     EXPECT_EQ(settings().winScore, 5);
     std::vector<std::string> found = errors("KZ_DESC_MISC");
-    // Of the two include lines of each opened file, those not opened come back as refused keys.
+    // Of the two include lines of each opened file, those not opened come back as refused keys: every
+    // one is logged, and only the first few of the file show a box.
     EXPECT_EQ(found.size(), static_cast<size_t>(DESC_SCRIPT_MAX_INCLUDE_OPENS + 2));
     EXPECT_EQ(found.front(), "Error in \"desc\\misc\\misc\" key: #misc\\misc\n");
+    EXPECT_EQ(boxes, DESC_SCRIPT_BOXED_ERRORS);
+    // Reading the file again shows its first few again.
+    ASSERT_TRUE(loadMiscDesc());
+    EXPECT_EQ(boxes, 2 * DESC_SCRIPT_BOXED_ERRORS);
 }
 
 TEST_F(MiscTablesTest, EqualArmourValuesAndAZeroDeltaAreRefused) {

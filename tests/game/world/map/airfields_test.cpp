@@ -186,10 +186,8 @@ TEST_F(AirfieldTest, AMissingOrShortAirfieldsFileFailsTheMapLoad) {
     };
     const Case cases[] = {
         {ExchangeCut::missing(), {"can't open togame.map_airfields"}},
-        {ExchangeCut::firstBytes(16 * 216 - 1),
-         {"togame.map_airfields too short (3455 of 3456 bytes)\n", "can't open togame.map_airfields"}},
-        {ExchangeCut::firstBytes(0),
-         {"togame.map_airfields too short (0 of 3456 bytes)\n", "can't open togame.map_airfields"}},
+        {ExchangeCut::firstBytes(16 * 216 - 1), {"togame.map_airfields too short (3455 of 3456 bytes)"}},
+        {ExchangeCut::firstBytes(0), {"togame.map_airfields too short (0 of 3456 bytes)"}},
     };
     AirfieldRecord record = airfieldAt(10, 20, 0, 25, 20, 0);
     record.parking[0] = {.x = 10 + ORIGIN_X, .y = 10 + ORIGIN_Y, .value = 0};
