@@ -34,8 +34,6 @@ static_assert(LOCAL_STATE_BITS == 0x3F00);
 // numbering and is left out.
 template <typename Visit> void forEachDigestField(const Unit& unit, Visit visit) {
     visit(unit.id, 2);
-    // The handle slot and generation that every reference to the unit holds.
-    visit(unitHandle(&unit).value, 4);
     visit(unit.owner, 1);
     visit(static_cast<uint16_t>(unit.cellX), 2);
     visit(static_cast<uint16_t>(unit.cellY), 2);
@@ -47,6 +45,8 @@ template <typename Visit> void forEachDigestField(const Unit& unit, Visit visit)
     visit(unit.order, 4);
     visit(unit.orderPoint, 4);
     visit(unit.orderTarget.value, 4);
+    // The handle slot and generation that every reference to the unit holds.
+    visit(unitHandle(&unit).value, 4);
     uint16_t index = unit.orderQueue;
     // A queue never holds more nodes than the pool; the bound keeps a damaged chain from looping.
     for (uint32_t left = g_orderPool.capacity(); index != ORDER_NODE_NONE && left > 0; --left) {

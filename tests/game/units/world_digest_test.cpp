@@ -92,7 +92,7 @@ TEST_F(WorldDigestTest, FieldsOutsideTheDigestLeaveItAlone) {
 
 // A unit that changed owner keeps the handle of its first id: the same unit made for that owner at once
 // has another handle, which the references to it would hold, so the two worlds differ, in that field
-// alone (the one after the id).
+// alone.
 TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
     TestUnit& renumbered = make(2);
     ASSERT_TRUE(changeUnitOwner(renumbered, 3));
@@ -117,11 +117,13 @@ TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
     std::vector<std::string> fieldsNow{std::istream_iterator<std::string>(now), {}};
     std::vector<std::string> fieldsThen{std::istream_iterator<std::string>(then), {}};
     ASSERT_EQ(fieldsNow.size(), fieldsThen.size());
-    ASSERT_GE(fieldsNow.size(), 2u);
-    EXPECT_EQ(fieldsNow[1], std::to_string(unitHandle(&direct).value));
-    EXPECT_EQ(fieldsThen[1], std::to_string(handle.value));
-    fieldsNow[1] = fieldsThen[1];
-    EXPECT_EQ(fieldsNow, fieldsThen);
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < fieldsNow.size(); ++i)
+        if (fieldsNow[i] != fieldsThen[i])
+            differing.push_back(i);
+    ASSERT_EQ(differing.size(), 1u);
+    EXPECT_EQ(fieldsNow[differing[0]], std::to_string(unitHandle(&direct).value));
+    EXPECT_EQ(fieldsThen[differing[0]], std::to_string(handle.value));
 }
 
 TEST_F(WorldDigestTest, LinesStartWithTheGeneratorAndFollowTheDigest) {
