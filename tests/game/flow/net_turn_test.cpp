@@ -189,13 +189,13 @@ TEST_F(NetTurnTest, ADroppingPeersEarlyPackRunsCutToItsHeader) {
         uint8_t own[2] = {};
         ASSERT_EQ(netDrv.peek(0, own, 2), 2u);
         const uint16_t check = static_cast<uint16_t>(own[0] | own[1] << 8);
-        // The peer's packs: turn 1 now, and turn 2 early, with an end of the game in it.
+        // The peer's packs: turn 1 now, and turn 2 early, with a defeat the peer sends for itself in it.
         TurnSlot& now = netDrv.slots.rows[1][1];
         now.held = true;
         now.data = PackWriter(check).bytes();
         TurnSlot& early = netDrv.slots.rows[2][1];
         early.held = true;
-        early.data = PackWriter(check).u16(0x2003).u8(0).u8(1).bytes();
+        early.data = PackWriter(check).u16(0x2003).u8(0).u8(2).bytes();
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(dueFrame()) << c.name << " tick " << i + 1;
         // The early pack has moved up to the awaited row; it gets the check value of its turn.
