@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class DigestSink;
 class Unit;
 
 // Plane flags.
@@ -43,6 +44,9 @@ class Avia {
     virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) = 0;
     // The plane action that a command at that place means for the plane.
     virtual int32_t defaultAction(int32_t x, int32_t y, Unit* target, uint32_t flags) = 0;
+    // Hands the plane's shared fields to a digest of the world (digest_sink.h); a plane class adds its
+    // own after these. The local selection mark stays out.
+    virtual void digestFields(DigestSink& sink) const;
 
     Avia* next = nullptr; // the next plane of the plane list
     uint32_t owner = 0;   // player 0..11

@@ -44,6 +44,7 @@ class CellUnit : public Unit {
     int32_t goalPoint(int32_t& x, int32_t& y) override;
     bool planRoute(int32_t goalX, int32_t goalY) override;
     Route* route() override { return &plannedRoute; }
+    void digestFields(DigestSink& sink) const override;
 
     // Steps that the kinds call.
     void initMotionFromRecord(const UnitInitRecord& record);

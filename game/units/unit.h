@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Avia;
+class DigestSink;
 class Stream;
 class UnitDesc;
 struct FlagSet96;
@@ -257,6 +258,9 @@ class Unit {
     virtual Route* route();
     [[nodiscard]] virtual bool save(Stream& stream);
     virtual void relocate();
+    // Hands the fields of the world that the class holds to a digest (digest_sink.h); each class adds
+    // its own after its base's.
+    virtual void digestFields(DigestSink& sink) const;
 
     // The common record, in its fixed order.
     const UnitDesc* desc = nullptr; // never null while the unit lives

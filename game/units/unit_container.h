@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Avia;
+class DigestSink;
 class Unit;
 class UnitDesc;
 struct Shot;
@@ -99,6 +100,9 @@ struct UnitContainer {
     void countPassengersInStats();
     // The same for a given player, in zone 0.
     void countPassengersInStatsFor(uint32_t player);
+    // Hands the records and the passengers' fire state to a digest of the world; the records' key
+    // groups stay out.
+    void digest(DigestSink& sink) const;
     // Every passenger, then every crew record, joins the player's carried forces with the value.
     void addToForces(uint32_t player, int32_t value);
     // Every crew and passenger record is reported killed to the game mode, then the arrays are freed.

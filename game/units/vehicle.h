@@ -100,6 +100,7 @@ class Vehicle : public Unit {
     int32_t goalPoint(int32_t& x, int32_t& y) override;
     bool planRoute(int32_t goalX, int32_t goalY) override;
     Route* route() override { return &plannedRoute; }
+    void digestFields(DigestSink& sink) const override;
 
     // The vehicle family's own operations.
     virtual void onFootprintMove() {} // between taking the footprint off and putting it back

@@ -1,20 +1,51 @@
 #include "tools/digest/world_digest.h"
 
 #include "engine/random/random.h"
+#include "game/flow/flow.h"
+#include "game/kinds/avia.h"
+#include "game/session/session.h"
+#include "game/units/avia_list.h"
+#include "game/units/digest_sink.h"
+#include "game/units/march_group.h"
+#include "game/units/shot_pool.h"
 #include "game/units/units.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/land/land_dom.h"
+#include "game/world/land/land_most.h"
+#include "game/world/map/airfields.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_zones.h"
+#include "game/world/map/mines.h"
+#include "game/world/mission/players.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
-// FNV-1a over the fields as little-endian bytes: the same on every machine and every run.
-class Digest {
+
+// FNV-1a over the fields as little-endian bytes: the same in every run. Whole arrays of the map go in
+// eight bytes at a time, so a digest per tick stays cheap on a large map.
+class HashSink final : public DigestSink {
   public:
-    void add(uint64_t value, int bytes) {
+    void add(uint64_t value, int bytes) override {
         for (int i = 0; i < bytes; ++i) {
             hash_ ^= (value >> (8 * i)) & 0xFF;
             hash_ *= PRIME;
         }
+    }
+    void addRaw(const void* data, size_t bytes) override {
+        const auto* in = static_cast<const uint8_t*>(data);
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, in + i, 8); // the little-endian value on every supported host
+            hash_ = (hash_ ^ word) * PRIME;
+            hash_ ^= hash_ >> 29;
+        }
+        for (; i < bytes; ++i)
+            add(in[i], 1);
     }
     uint64_t value() const { return hash_; }
 
@@ -23,64 +54,278 @@ class Digest {
     uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-// The state bits that only the local machine decides: its selection (bit 8), whether the unit has
-// items queued for drawing (bit 9) and the highlight countdown (bits 10-13). Every other bit, the
-// officer countdown in bits 14-15 included, is the world's own.
-constexpr uint16_t LOCAL_STATE_BITS = UNIT_SELECTED | UNIT_HAS_DRAWN_ITEMS | UNIT_HIGHLIGHT_MASK;
-static_assert(LOCAL_STATE_BITS == 0x3F00);
+// The fields as decimal numbers, for the lines of a failing comparison.
+class TextSink final : public DigestSink {
+  public:
+    void add(uint64_t value, int) override {
+        char field[24];
+        std::snprintf(field, sizeof field, " %llu", static_cast<unsigned long long>(value));
+        text += field;
+    }
+    std::string text;
+};
 
-// Calls visit(field value, width in bytes) for every field of a unit that the digest covers, in a
-// fixed order, then for every queued order. The key group (selectionGroup) is the local player's own
-// numbering and is left out.
-template <typename Visit> void forEachDigestField(const Unit& unit, Visit visit) {
-    visit(unit.id, 2);
-    visit(unit.owner, 1);
-    visit(static_cast<uint16_t>(unit.cellX), 2);
-    visit(static_cast<uint16_t>(unit.cellY), 2);
-    visit(static_cast<uint16_t>(unit.subX), 2);
-    visit(static_cast<uint16_t>(unit.subY), 2);
-    visit(unit.health, 2);
-    visit(static_cast<uint16_t>(unit.morale), 2);
-    visit(static_cast<uint16_t>(unit.state & ~LOCAL_STATE_BITS), 2);
-    visit(unit.order, 4);
-    visit(unit.orderPoint, 4);
-    visit(unit.orderTarget.value, 4);
-    // The handle slot and generation that every reference to the unit holds.
-    visit(unitHandle(&unit).value, 4);
-    uint16_t index = unit.orderQueue;
-    // A queue never holds more nodes than the pool; the bound keeps a damaged chain from looping.
-    for (uint32_t left = g_orderPool.capacity(); index != ORDER_NODE_NONE && left > 0; --left) {
-        const OrderQueueNode* node = g_orderPool.node(index);
-        if (node == nullptr)
-            break;
-        visit(node->order, 4);
-        visit(node->argument1, 4);
-        visit(node->argument2, 4);
-        index = node->next;
+// The index of a shot of the pool, or -1 for none.
+uint32_t shotIndexOf(const Shot* shot) {
+    return shot == nullptr ? UINT32_MAX : static_cast<uint32_t>(shotIndex(*shot));
+}
+
+// The index of a land object of the pool, or -1 for none.
+uint32_t landIndexOf(const LandObject* object) {
+    return object == nullptr ? UINT32_MAX : static_cast<uint32_t>(object - mapGrid.objects.entries());
+}
+
+// Every shot of a list in list order, with its place in the pool; the walk ends after the pool's
+// size in case a list is damaged.
+void digestShotList(const Shot* shot, DigestSink& sink) {
+    for (int32_t left = SHOT_POOL_SIZE; shot != nullptr && left > 0; shot = shot->next, --left) {
+        sink.add(shotIndexOf(shot), 4);
+        sink.addDesc(shot->desc);
+        sink.add(shot->shooterId, 2);
+        sink.add(shot->targetId, 2);
+        for (int16_t value :
+             {shot->startX, shot->startY, shot->startZ, shot->targetX, shot->targetY, shot->targetZ})
+            sink.add(static_cast<uint16_t>(value), 2);
+        sink.add(shot->damage, 2);
+        sink.add(shot->step, 2);
+        sink.add(shot->totalSteps, 2);
+        sink.add(shot->direction, 1);
+        sink.add(shot->counter, 1);
+        sink.add(shot->owner, 1);
+    }
+    sink.add(UINT32_MAX, 4);
+}
+
+void digestClock(DigestSink& sink) {
+    sink.add(g_unitTick, 4);
+    sink.add(session.tickCount, 4);
+}
+
+void digestPause(DigestSink& sink) {
+    sink.add(session.pauseFlags, 4);
+}
+
+void digestPlanes(DigestSink& sink) {
+    for (const Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
+        plane->digestFields(sink);
+}
+
+void digestShots(DigestSink& sink) {
+    digestShotList(waitingShots(), sink);
+    digestShotList(flyingShots(), sink);
+    sink.add(shotIndexOf(freeShots()), 4);
+}
+
+void digestTimedMines(DigestSink& sink) {
+    sink.add(static_cast<uint32_t>(mineList.first), 4);
+    sink.add(static_cast<uint32_t>(mineList.end), 4);
+    if (mineList.first >= 0 && mineList.first <= mineList.end && mineList.end <= MINE_LIST_SIZE)
+        sink.addRaw(&mineList.entries[mineList.first],
+                    sizeof(MineEntry) * static_cast<size_t>(mineList.end - mineList.first));
+}
+
+// The rows of a layer within the loaded map's width and height.
+template <typename Cell> void digestLayer(const Cell (&layer)[MAP_CELL_COUNT], DigestSink& sink) {
+    const int32_t width = std::min(std::max(mapInfo.width, 0), MAP_SIZE);
+    const int32_t height = std::min(std::max(mapInfo.height, 0), MAP_SIZE);
+    for (int32_t y = 0; y < height; ++y)
+        sink.addRaw(&layer[cellIndex(0, y)], sizeof(Cell) * static_cast<size_t>(width));
+}
+
+// Every cell's land objects in chain order, by their place in the pool and their values; the sides
+// byte is each side's memory of the object. Cells without objects add nothing.
+void digestLandObjects(DigestSink& sink) {
+    const int32_t width = std::min(std::max(mapInfo.width, 0), MAP_SIZE);
+    const int32_t height = std::min(std::max(mapInfo.height, 0), MAP_SIZE);
+    const uint32_t capacity = mapGrid.objects.capacity();
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const LandObject* object = mapGrid.cellLand[cellIndex(x, y)];
+            if (object == nullptr)
+                continue;
+            sink.add(static_cast<uint32_t>(cellIndex(x, y)), 4);
+            for (uint32_t left = capacity; object != nullptr && left > 0; object = object->next, --left) {
+                sink.add(landIndexOf(object), 4);
+                sink.add(object->data, 4);
+                sink.add(object->type, 1);
+                sink.add(object->offsetX, 1);
+                sink.add(object->offsetY, 1);
+                sink.add(object->sides, 1);
+            }
+        }
+    }
+    sink.add(landIndexOf(mapGrid.objects.freeHead()), 4);
+}
+
+// The houses and bridges in use; the stage each was last drawn at is the view's.
+void digestBuildings(DigestSink& sink) {
+    const int32_t houses = House::countInUse();
+    for (int32_t i = 0; i < houses; ++i) {
+        const House& house = houseRecord(i);
+        sink.add(house.unit.value, 4);
+        sink.add(landIndexOf(house.object), 4);
+        sink.add(static_cast<uint16_t>(house.x), 2);
+        sink.add(static_cast<uint16_t>(house.y), 2);
+        sink.add(static_cast<uint32_t>(house.type), 4);
+        sink.add(house.stage, 1);
+        sink.add(house.lastEffectTick, 4);
+    }
+    const LandMost& land = bridgeLand();
+    const int32_t bridges = land.bridgeCount();
+    for (int32_t i = 0; i < bridges; ++i) {
+        const Bridge& bridge = land.bridges[i];
+        sink.add(static_cast<uint16_t>(bridge.x), 2);
+        sink.add(static_cast<uint16_t>(bridge.y), 2);
+        sink.add(bridge.hp, 2);
+        sink.add(bridge.stage, 1);
+        sink.add(static_cast<uint32_t>(bridge.type), 4);
+        sink.add(bridge.lastEffectTick, 4);
     }
 }
+
+void digestPlaneGroup(const PlayerPlaneGroup& group, DigestSink& sink) {
+    sink.addDesc(group.type);
+    sink.add(static_cast<uint32_t>(group.time), 4);
+    sink.add(static_cast<uint32_t>(group.allowed), 4);
+    // A group's planes come one by one from the heap; the bound only guards a damaged chain.
+    int32_t left = 1 << 16;
+    for (const PlayerPlane* plane = group.planes; plane != nullptr && left > 0; plane = plane->next, --left)
+        sink.add(plane->state, 2);
+    sink.add(UINT32_MAX, 4);
+}
+
+void digestPlayers(DigestSink& sink) {
+    for (int p = 0; p < PLAYER_COUNT; ++p) {
+        const Player& player = players[p];
+        sink.addBytes(reinterpret_cast<const uint8_t*>(player.name), sizeof player.name);
+        sink.add(player.kind, 1);
+        sink.add(player.colour, 2);
+        sink.add(player.nation, 1);
+        sink.add(player.side, 1);
+        sink.add(player.sideIndex, 1);
+        sink.add(player.entryDirection, 1);
+        for (const PlayerPlaneGroup& group : player.planeGroups)
+            digestPlaneGroup(group, sink);
+        for (const DropCargo& cargo : player.dropCargo) {
+            sink.add(cargo.value, 1);
+            sink.add(cargo.experience, 2);
+            for (int slot = 0; slot < DROP_CARGO_SLOTS; ++slot) {
+                sink.addDesc(cargo.unitTypes[slot]);
+                sink.add(cargo.counts[slot], 1);
+            }
+        }
+        sink.add(player.occupancyMask, 4);
+        sink.add(player.passMask, 4);
+        sink.add(static_cast<uint32_t>(player.incomingShift), 4);
+        sink.add(static_cast<uint32_t>(player.outgoingShift), 4);
+        sink.add(playerSideBit[p], 1);
+        sink.add(playerFriendMask[p], 2);
+        sink.add(playerEnemyMask[p], 2);
+    }
+    for (const Side& side : sides) {
+        sink.add(side.allies, 1);
+        sink.add(side.enemies, 1);
+        sink.add(side.counter, 1);
+    }
+}
+
+// The statistics that every machine credits alike; the local player's end code and exit wish are its
+// own.
+void digestGameMode(DigestSink& sink) {
+    if (g_gameMode == nullptr) {
+        sink.add(0, 1);
+        return;
+    }
+    sink.add(1, 1);
+    sink.addRaw(g_gameMode->kills, sizeof g_gameMode->kills);
+    sink.addRaw(g_gameMode->losses, sizeof g_gameMode->losses);
+    sink.addRaw(g_gameMode->score, sizeof g_gameMode->score);
+}
+
+// The zones' census counters.
+void digestZones(DigestSink& sink) {
+    for (const MapZone& zone : g_mapZones)
+        sink.addRaw(zone.stats, sizeof zone.stats);
+}
+
+void digestAirfields(DigestSink& sink) {
+    for (const Airfield& airfield : g_airfields.records) {
+        for (const ParkingPlace& place : airfield.parking)
+            sink.add(place.occupant, 4);
+        sink.add(airfield.runwayUsers, 4);
+    }
+}
+
+void digestMarchGroups(DigestSink& sink) {
+    for (const MarchGroup* group = marchGroupList(); group != nullptr; group = group->next) {
+        sink.add(static_cast<uint32_t>(group->speed), 4);
+        sink.add(static_cast<uint32_t>(group->references), 4);
+    }
+}
+
+struct Section {
+    const char* name;
+    void (*digest)(DigestSink& sink);
+};
+
+// Every shared kind of state but the generator and the units, in digest order. The layers left out are
+// the land heads (covered by the land objects' walk), the animation heads (the animation pool also
+// holds local effects), the alert timers (stamped by the local clock) and the minimap's pixels.
+constexpr Section SECTIONS[] = {
+    {"clock", digestClock},
+    {"pause", digestPause},
+    {"planes", digestPlanes},
+    {"marchGroups", digestMarchGroups},
+    {"shots", digestShots},
+    {"timedMines", digestTimedMines},
+    {"cellFlags", [](DigestSink& sink) { digestLayer(mapGrid.cellFlags, sink); }},
+    {"cellMarks", [](DigestSink& sink) { digestLayer(mapGrid.cellMarks, sink); }},
+    {"cellRhombs", [](DigestSink& sink) { digestLayer(mapGrid.cellRhombs, sink); }},
+    {"cellOccupancy", [](DigestSink& sink) { digestLayer(mapGrid.cellOccupancy, sink); }},
+    {"cellUnits", [](DigestSink& sink) { digestLayer(mapGrid.cellUnits, sink); }},
+    {"cellVisibility", [](DigestSink& sink) { digestLayer(mapGrid.cellVisibility, sink); }},
+    {"cellBuildings", [](DigestSink& sink) { digestLayer(mapGrid.cellBuildings, sink); }},
+    {"cellReservations", [](DigestSink& sink) { digestLayer(mapGrid.cellReservations, sink); }},
+    {"cellHugeCover", [](DigestSink& sink) { digestLayer(mapGrid.cellHugeCover, sink); }},
+    {"cellObstacles", [](DigestSink& sink) { digestLayer(mapGrid.cellObstacles, sink); }},
+    {"landObjects", digestLandObjects},
+    {"buildings", digestBuildings},
+    {"players", digestPlayers},
+    {"gameMode", digestGameMode},
+    {"zones", digestZones},
+    {"airfields", digestAirfields},
+};
+
+std::string hexLine(const char* name, uint64_t value) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %016llx", name, static_cast<unsigned long long>(value));
+    return line;
+}
+
 } // namespace
 
 uint64_t worldDigest() {
-    Digest digest;
-    digest.add(syncRandom, 4);
+    HashSink sink;
+    sink.add(syncRandom, 4);
     for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        forEachDigestField(*unit, [&](uint64_t value, int bytes) { digest.add(value, bytes); });
-    return digest.value();
+        unit->digestFields(sink);
+    for (const Section& section : SECTIONS)
+        section.digest(sink);
+    return sink.value();
 }
 
 std::vector<std::string> worldDigestLines() {
     std::vector<std::string> lines;
     lines.push_back("syncRandom " + std::to_string(syncRandom));
     for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        std::string line;
-        forEachDigestField(*unit, [&](uint64_t value, int) {
-            char field[24];
-            std::snprintf(field, sizeof field, "%s%llu", line.empty() ? "" : " ",
-                          static_cast<unsigned long long>(value));
-            line += field;
-        });
-        lines.push_back(line);
+        TextSink sink;
+        unit->digestFields(sink);
+        lines.push_back(sink.text.substr(1)); // the unit's id comes first, then its owner
+    }
+    for (const Section& section : SECTIONS) {
+        HashSink sink;
+        section.digest(sink);
+        lines.push_back(hexLine(section.name, sink.value()));
     }
     return lines;
 }

@@ -1,11 +1,31 @@
 #pragma once
-// The world digest: one value over everything the world tick decides, so that a test can run the same
-// mission and commands twice, or on two peers in lockstep, and compare the worlds after every tick. It
-// covers only state that every peer shares: the synchronised generator, then the units in list order
-// (id, owner, cell, sub-position, health, morale, the shared state bits, current order with its point
-// and target, and every queued order). What only the local machine sees (selection, drawing,
-// highlight, the key group) is left out, as it may differ between peers. A test tool, not part of the
-// game.
+// The world digest: one value over everything the battle shares, so that a test can run the same
+// mission and commands twice, or on two peers in lockstep, or replay a recording, and compare the
+// worlds after every tick. A test tool, not part of the game.
+//
+// In, in this order:
+//   - the synchronised generator;
+//   - every unit in list order, through its class's digestFields (game/units/digest_sink.h): the
+//     common record, orders and order queue, crew and passengers, and each class's own fields (the
+//     one-cell units' and vehicles' footprints, goals and routes, the armour's targets, fire timers,
+//     scan countdown, turret, hatches and flashes);
+//   - the world tick and the session's count of world ticks, and the session's pause word;
+//   - the flying planes, the march groups, the shot pool's lists, the timed mines;
+//   - the changeable map layers within the map's size: cell flags (mines and the sides that know
+//     them among them), marks (craters), rhombs, occupancy, unit chains, visibility per side (the
+//     fog), building ids, reservations, huge-unit cover, path obstacles;
+//   - the land objects of every cell with their sides byte (each side's memory of them), the houses
+//     and bridges;
+//   - the players table with its sides and derived masks, the game mode's kills, losses and score,
+//     the zones' census counters and the airfields' parking places.
+//
+// Out, as only the local machine decides them and they may differ between peers and runs: the
+// selection and its state bits, the highlight, the drawing mark, the key groups (of units and of
+// stored soldiers), the camera and everything else of the view, each unit's drawing records (colours
+// last drawn, the vehicle's view words, the figures on an armoured hull, its hull places and passenger
+// marks), the stage a building was last drawn at, the players' colour variants, the local player's
+// end code, the effects generator, the animation pool with the cells' animation heads (it holds the
+// local-only effects too), the alert timers (stamped by the local clock) and the minimap.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +33,7 @@
 // The digest of the world as it stands.
 uint64_t worldDigest();
 
-// The same content as text: the generator's line first, then one line per unit, for the message of a
-// failing comparison.
+// The same content as text, for the message of a failing comparison: the generator's line, one line
+// of field values per unit (its id first, then its owner), then one line per section with the section's own digest
+// ("cellVisibility 0123456789abcdef"), so that a difference names its unit or section.
 std::vector<std::string> worldDigestLines();

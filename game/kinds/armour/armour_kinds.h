@@ -27,6 +27,7 @@ class ApcUnit : public GunVehicleUnit {
 class MzenitUnit : public GunVehicleUnit {
   public:
     void afterFire(int32_t weapon) override;
+    void digestFields(DigestSink& sink) const override;
 
     // The air fire's fields that the drawing shows: 1 while the barrels are raised, and the flash
     // countdowns of barrels 3 and 4 (barrels 1 and 2 use flash1 and flash2).

@@ -85,6 +85,7 @@ class GunVehicleUnit : public Vehicle {
     int32_t classifyTarget(const TargetQuery& query) override;
     int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
     int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
+    void digestFields(DigestSink& sink) const override;
 
     // The family's operations.
     // Aims weapon w (0 or 1) at targets[w]: the solution's flags, FIRE_MAY_FIRE only when the weapon

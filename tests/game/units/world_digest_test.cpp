@@ -1,99 +1,438 @@
-// The world digest sees the synchronised generator and every unit field and queued order it covers, in
-// list order, and nothing that only the local machine decides.
+// The world digest sees every kind of state that the battle shares (the generator, every unit class's
+// own fields, the planes, shots, mines, map layers, land objects, buildings, players, the pause word
+// and the game mode's statistics) and nothing that only the local machine decides.
 #include "tools/digest/world_digest.h"
 
 #include "engine/random/random.h"
+#include "game/flow/flow.h"
+#include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/avia.h"
+#include "game/session/session.h"
+#include "game/units/avia_list.h"
+#include "game/units/cell_unit.h"
+#include "game/units/march_group.h"
+#include "game/units/shot_pool.h"
+#include "game/units/vehicle.h"
+#include "game/world/land/land_dom.h"
+#include "game/world/land/land_most.h"
+#include "game/world/map/airfields.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_zones.h"
+#include "game/world/map/mines.h"
+#include "game/world/mission/players.h"
 
 #include "tests/game/units/test_units.h"
+#include "tests/game/units/text_map.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
-#include <string>
-#include <vector>
 
 namespace {
 
-using WorldDigestTest = UnitCoreTest;
+// A description whose units are of one class of the unit core or the kinds.
+template <typename UnitClass> class ClassDesc : public UnitDesc {
+  public:
+    explicit ClassDesc(const char* descName) : UnitDesc(descName) {}
+    Unit* createUnit() const override { return new UnitClass(); }
+};
 
-// Two tanks of owner 1, the newer moving with an order queued behind.
-void buildWorld(const std::function<TestUnit&(uint32_t)>& make) {
-    TestUnit& older = make(1);
-    older.cellX = 12;
-    older.health = 80;
-    TestUnit& newer = make(1);
-    newer.cellY = 9;
-    newer.subX = 0x0400;
-    newer.morale = -300;
-    newer.state = UNIT_MOVING;
-    newer.queueOrderAt(ORDER_MOVE, 100, 200, nullptr);
-    newer.queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, &older);
+// A flying plane with no behaviour of its own.
+class TestPlane final : public Avia {
+  public:
+    void clearOrders() override {}
+    void queueReturn() override {}
+    void pushOrder(uint32_t, int32_t, int32_t, Unit*) override {}
+    void dropLastOrder() override {}
+    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*, bool) override { return 0; }
+    int32_t defaultAction(int32_t, int32_t, Unit*, uint32_t) override { return 0; }
+};
+
+// A game mode that only keeps the statistics.
+class TestGameMode final : public CGame {
+  public:
+    const char* sectionName() const override { return "test"; }
+    bool load() override { return true; }
+    bool readMissionDesc() override { return true; }
+    bool afterWorldLoaded() override { return true; }
+    bool resetStats() override { return true; }
+    bool initState() override { return true; }
+    bool afterStart() override { return true; }
+    void frame() override {}
+    void shutdown() override {}
+    void creditUnitKill(const Unit&) override {}
+    void creditOccupantKill(const SoldierRecord&, const Unit&) override {}
+    void endGameFor(uint32_t, int32_t) override {}
+};
+
+// One unit of every class, a plane, a shot in flight, a timed mine, land objects, a house and a
+// bridge, and a game mode, on a small map.
+class WorldDigestTest : public UnitCoreTest {
+  public:
+    WorldDigestTest() : map_({"........", "........", "........", "........", "........", "........"}) {
+        savedPlayers_ = std::make_unique<Player[]>(PLAYER_COUNT);
+        std::copy(players, players + PLAYER_COUNT, savedPlayers_.get());
+        std::copy(sides, sides + SIDE_COUNT, savedSides_);
+        savedSession_ = session;
+        savedAirfields_ = std::make_unique<Airfields>(g_airfields);
+        std::copy(std::begin(g_mapZones), std::end(g_mapZones), savedZones_);
+        syncRandom = 1;
+        localRandom = 1;
+        g_unitTick = 100;
+
+        root = &make(1);
+        vehicle = static_cast<Vehicle*>(createUnit(&vehicleDesc_, 1));
+        cellUnit = static_cast<CellUnit*>(createUnit(&cellDesc_, 2));
+        tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
+        mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
+        if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr)
+            throw std::runtime_error("no unit");
+        tank->container.allocate(tank, 2, 2);
+        tank->container.crewCount = 1;
+        tank->container.crew[0].desc = &desc_;
+        tank->container.crew[0].health = 30;
+        tank->container.crew[0].id = 7;
+        tank->queueOrderAt(ORDER_MOVE, 6, 6, nullptr);
+        group = MarchGroup::create();
+        if (group == nullptr)
+            throw std::runtime_error("no march group");
+        vehicle->marchGroup = group;
+        group->references = 1;
+
+        plane.owner = 1;
+        plane.x = 100.0f;
+        plane.health = 50;
+        AviaList::add(plane);
+
+        if (!initShotPools())
+            throw std::runtime_error("no shot pool");
+        shot = takeShot(nullptr, 3);
+        if (shot == nullptr)
+            throw std::runtime_error("no shot");
+        shot->targetX = 40;
+
+        mineList.clear();
+        EXPECT_TRUE(mineList.add(6, 6, 20));
+
+        if (!mapGrid.objects.init(16))
+            throw std::runtime_error("no land objects");
+        object = mapGrid.objects.add(6 * 32 + 4, 7 * 32 + 4, 2, 0x11, 0x1);
+        if (object == nullptr)
+            throw std::runtime_error("no land object");
+        House::clearAll();
+        const int32_t house = House::allocate(8 * 32, 8 * 32, 0, 0);
+        if (house < 0)
+            throw std::runtime_error("no house");
+        houseRecord(house).setObject(object);
+        bridgeLand().clearBridges();
+        bridgeLand().bridges[0].type = 0;
+        bridgeLand().bridges[0].hp = 90;
+
+        players[1].kind = PLAYER_HUMAN;
+        players[1].side = 1;
+        gameMode_ = std::make_unique<TestGameMode>();
+    }
+
+    ~WorldDigestTest() override {
+        gameMode_.reset();
+        bridgeLand().clearBridges();
+        House::clearAll();
+        mapGrid.objects.free();
+        mineList.clear();
+        freeShotPools();
+        AviaList::unlinkAll();
+        resetUnitRegistry();
+        freeMarchGroups();
+        std::copy(savedPlayers_.get(), savedPlayers_.get() + PLAYER_COUNT, players);
+        std::copy(savedSides_, savedSides_ + SIDE_COUNT, sides);
+        session = savedSession_;
+        g_airfields = *savedAirfields_;
+        std::copy(std::begin(savedZones_), std::end(savedZones_), g_mapZones);
+        g_unitTick = 0;
+    }
+
+    TextMap map_;
+    ClassDesc<Vehicle> vehicleDesc_{"jeep"};
+    ClassDesc<CellUnit> cellDesc_{"guner"};
+    ClassDesc<TankUnit> tankDesc_{"tank"};
+    ClassDesc<MzenitUnit> mzenitDesc_{"mzenit"};
+    std::unique_ptr<Player[]> savedPlayers_;
+    Side savedSides_[SIDE_COUNT] = {};
+    SessionState savedSession_{};
+    std::unique_ptr<Airfields> savedAirfields_;
+    MapZone savedZones_[MAP_ZONE_COUNT];
+    std::unique_ptr<TestGameMode> gameMode_;
+
+    TestUnit* root = nullptr;
+    Vehicle* vehicle = nullptr;
+    CellUnit* cellUnit = nullptr;
+    TankUnit* tank = nullptr;
+    MzenitUnit* mzenit = nullptr;
+    MarchGroup* group = nullptr;
+    TestPlane plane;
+    Shot* shot = nullptr;
+    LandObject* object = nullptr;
+};
+
+// A change of one field of the world, and whether every peer shares it.
+struct Change {
+    const char* name;
+    bool shared;
+    void (*apply)(WorldDigestTest& world);
+};
+
+using W = WorldDigestTest;
+
+const Change CHANGES[] = {
+    // The generator and the clocks.
+    {"syncRandom", true, [](W&) { nextRandom(syncRandom); }},
+    {"unit tick", true, [](W&) { ++g_unitTick; }},
+    {"session tick count", true, [](W&) { ++session.tickCount; }},
+    {"pause word", true, [](W&) { session.pauseFlags |= PAUSE_COMMAND; }},
+    // The common record of every unit.
+    {"unit owner", true, [](W& w) { w.root->owner = 3; }},
+    {"unit cell", true, [](W& w) { w.root->cellX = 1; }},
+    {"unit sub-position", true, [](W& w) { w.root->subY = 1; }},
+    {"unit health", true, [](W& w) { w.root->health = 1; }},
+    {"unit morale", true, [](W& w) { w.root->morale = 1; }},
+    {"unit hold fire", true, [](W& w) { w.root->state |= UNIT_HOLD_FIRE; }},
+    {"unit officer countdown", true, [](W& w) { w.root->state |= 1u << UNIT_OFFICER_SHIFT; }},
+    {"unit order", true, [](W& w) { w.root->order = ORDER_MOVE; }},
+    {"unit order point", true, [](W& w) { w.root->orderPoint = packOrderPoint(3, 4); }},
+    {"unit order target", true, [](W& w) { w.root->orderTarget = unitHandle(w.vehicle); }},
+    {"unit queued order", true, [](W& w) { w.root->queueOrder(ORDER_STOP, 0, 0); }},
+    {"unit queued argument", true,
+     [](W& w) { g_orderPool.node(w.tank->orderQueue)->argument1 = packOrderPoint(11, 20); }},
+    {"unit owner change", true, [](W& w) { ASSERT_TRUE(changeUnitOwner(*w.root, 4)); }},
+    {"unit description", true, [](W& w) { w.root->desc = w.vehicle->desc; }},
+    {"unit attacker", true, [](W& w) { w.root->attacker = w.tank; }},
+    {"unit attacker age", true, [](W& w) { w.root->attackerAge = 9; }},
+    {"unit attacker damage", true, [](W& w) { w.root->attackerDamage = 9; }},
+    {"unit ticks since hit", true, [](W& w) { w.root->ticksSinceHit = 9; }},
+    {"unit seen by", true, [](W& w) { w.root->seenBy = 0x3; }},
+    {"unit fog phase", true, [](W& w) { w.root->fogPhase = 40; }},
+    {"unit ammunition", true, [](W& w) { w.root->ammo2 = 5; }},
+    {"unit experience", true, [](W& w) { w.root->experience = 5; }},
+    {"unit mission tag", true, [](W& w) { w.root->missionTag = 5; }},
+    {"unit last attacker owner", true, [](W& w) { w.root->lastAttackerOwner = 2; }},
+    {"unit last hit tick", true, [](W& w) { w.root->lastHitTick = 77; }},
+    {"unit speech timer", true, [](W& w) { w.root->speechTimers[4] = 300; }},
+    {"unit march group", true, [](W& w) { w.root->marchGroup = w.group; }},
+    {"unit squad", true, [](W& w) { w.root->squad = 2; }},
+    {"unit ai flags", true, [](W& w) { w.root->aiFlags = 0x100; }},
+    {"unit ai unit", true, [](W& w) { w.root->aiUnit = w.tank; }},
+    // The crew and passengers.
+    {"crew record health", true, [](W& w) { w.tank->container.crew[0].health = 31; }},
+    {"crew record skill", true, [](W& w) { w.tank->container.crew[0].skill = 31; }},
+    {"passenger count", true, [](W& w) { w.tank->container.passengerCount = 1; }},
+    {"passenger target", true, [](W& w) { w.tank->container.targets[1] = w.root; }},
+    {"passenger fire timer", true, [](W& w) { w.tank->container.fireTimers[0].timer = 4; }},
+    {"passenger firing picture", true, [](W& w) { w.tank->container.animShots[0] = 4; }},
+    {"passenger scan countdown", true, [](W& w) { ++w.tank->container.scanCountdown; }},
+    {"container medic", true, [](W& w) { w.tank->container.hasMedic = 1; }},
+    // The one-cell units.
+    {"cell unit footprint", true, [](W& w) { w.cellUnit->footprint.quarter = 2; }},
+    {"cell unit quarter", true, [](W& w) { w.cellUnit->quarter = 3; }},
+    {"cell unit mask kind", true, [](W& w) { w.cellUnit->maskKind = 0xF; }},
+    {"cell unit goal", true, [](W& w) { w.cellUnit->goal.setPoint(7, 7); }},
+    {"cell unit route", true, [](W& w) { ASSERT_TRUE(w.cellUnit->plannedRoute.append(3)); }},
+    {"cell unit step flag", true, [](W& w) { w.cellUnit->stepFlags = SOLDIER_STEP_PENDING; }},
+    // The vehicles.
+    {"vehicle footprint", true, [](W& w) { w.vehicle->footprint.x = 9; }},
+    {"vehicle body", true, [](W& w) { w.vehicle->body = 7; }},
+    {"vehicle wanted direction", true, [](W& w) { w.vehicle->wanted = 7; }},
+    {"vehicle turn delay", true, [](W& w) { w.vehicle->turnDelay = 7; }},
+    {"vehicle route", true, [](W& w) { w.vehicle->plannedRoute.blocked = 7; }},
+    {"vehicle route progress", true, [](W& w) { w.vehicle->plannedRoute.progress = 0.5; }},
+    {"vehicle goal", true, [](W& w) { w.vehicle->goal.setUnit(GOAL_KIND_FOLLOW, w.root); }},
+    {"vehicle waypoint", true, [](W& w) { w.vehicle->waypointX = 7; }},
+    {"vehicle run-over counter", true, [](W& w) { w.vehicle->runOverCounter = 7; }},
+    {"vehicle disabled", true, [](W& w) { w.vehicle->disabled = 1; }},
+    {"vehicle curve", true, [](W& w) { w.vehicle->curvePoint = 3; }},
+    {"vehicle reversing", true, [](W& w) { w.vehicle->reversing = 1; }},
+    // The armour.
+    {"armour target 1", true, [](W& w) { w.tank->targets[0] = w.mzenit; }},
+    {"armour target 2", true, [](W& w) { w.tank->targets[1] = w.mzenit; }},
+    {"armour fire timer", true, [](W& w) { w.tank->fireTimers[1].timer = 12; }},
+    {"armour burst", true, [](W& w) { w.tank->fireTimers[0].burst = 2; }},
+    {"armour scan countdown", true, [](W& w) { w.tank->scanCountdown = 12; }},
+    {"armour turret", true, [](W& w) { w.tank->turretDir = 12; }},
+    {"armour wanted turret", true, [](W& w) { w.tank->wantedTurretDir = 12; }},
+    {"armour turret delay", true, [](W& w) { w.tank->turretDelay = 12; }},
+    {"armour buttoned up", true, [](W& w) { w.tank->buttonedUp = 0; }},
+    {"armour muzzle flash", true, [](W& w) { w.tank->flash2 = MUZZLE_FLASH_TICKS; }},
+    {"armour ai wait", true, [](W& w) { w.tank->aiWaitRandomMove = 12; }},
+    {"armour ai flags", true, [](W& w) { w.tank->GunVehicleUnit::aiFlags = 1; }},
+    {"anti-aircraft barrels", true, [](W& w) { w.mzenit->barrelSet = 1; }},
+    {"anti-aircraft flash", true, [](W& w) { w.mzenit->flash4 = 3; }},
+    // The planes in the air.
+    {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
+    {"plane health", true, [](W& w) { w.plane.health = 10; }},
+    {"plane home", true, [](W& w) { w.plane.homeX = 2; }},
+    {"plane chosen by a command", true, [](W& w) { w.plane.flags |= AVIA_COMMAND_SELECTED; }},
+    // Shots, mines and the map.
+    {"shot field", true, [](W& w) { w.shot->damage = 40; }},
+    {"shot taken", true, [](W&) { ASSERT_NE(takeShot(nullptr, 1), nullptr); }},
+    {"timed mine countdown", true, [](W&) { --mineList.entries[0].countdown; }},
+    {"timed mine added", true, [](W&) { ASSERT_TRUE(mineList.add(7, 7, 5)); }},
+    {"mine laid", true, [](W&) { mapGrid.cellFlags[cellIndex(6, 6)] |= CELL_MINE; }},
+    {"mine known", true, [](W&) { mapGrid.cellFlags[cellIndex(6, 6)] |= 2u << CELL_MINE_KNOWN_SHIFT; }},
+    {"crater", true, [](W&) { mapGrid.cellMarks[cellIndex(9, 6)] |= 1u; }},
+    {"rhomb", true, [](W&) { mapGrid.cellRhombs[cellIndex(9, 6)] += 1; }},
+    {"occupancy", true, [](W&) { mapGrid.cellOccupancy[cellIndex(9, 6)] += 1; }},
+    {"cell unit chain", true, [](W&) { mapGrid.cellUnits[cellIndex(9, 7)] = 1025; }},
+    {"fog of a side", true, [](W&) { mapGrid.cellVisibility[cellIndex(9, 6)] ^= 0x22; }},
+    {"building id", true, [](W&) { mapGrid.cellBuildings[cellIndex(9, 6)] = 3; }},
+    {"reservation", true, [](W&) { mapGrid.cellReservations[cellIndex(9, 6)] = 1; }},
+    {"huge cover", true, [](W&) { mapGrid.cellHugeCover[cellIndex(9, 6)] = 1; }},
+    {"obstacle", true, [](W&) { mapGrid.cellObstacles[cellIndex(9, 6)] = 1; }},
+    {"last map cell", true, [](W&) { mapGrid.cellFlags[cellIndex(mapInfo.width - 1, mapInfo.height - 1)] ^= 1; }},
+    {"land object added", true, [](W&) { ASSERT_NE(mapGrid.objects.add(200, 200, 3, 0, 0), nullptr); }},
+    {"land object data", true, [](W& w) { w.object->data = 0x12; }},
+    {"land memory of a side", true, [](W& w) { w.object->sides |= 0x4; }},
+    {"house stage", true, [](W&) { houseRecord(0).stage = 2; }},
+    {"bridge hit points", true, [](W&) { bridgeLand().bridges[0].hp = 10; }},
+    // The players, the game mode and the zones.
+    {"player kind", true, [](W&) { players[1].kind = PLAYER_LEFT; }},
+    {"player side", true, [](W&) { players[2].side = 3; }},
+    {"player plane allowance", true, [](W&) { players[1].planeGroups[2].allowed = 3; }},
+    {"player damage shift", true, [](W&) { players[1].incomingShift = 1; }},
+    {"side enemies", true, [](W&) { sides[1].enemies = 0x1; }},
+    {"player enemy mask", true, [](W&) { playerEnemyMask[1] = 0x1; }},
+    {"kills", true, [](W&) { ++g_gameMode->kills[2][3]; }},
+    {"losses", true, [](W&) { ++g_gameMode->losses[11][7]; }},
+    {"score", true, [](W&) { g_gameMode->score[4] += 10; }},
+    {"zone census", true, [](W&) { ++g_mapZones[3].stats[2]; }},
+    {"airfield parking", true, [](W&) { g_airfields.records[1].parking[0].occupant = 1; }},
+    {"march group speed", true, [](W& w) { w.group->speed = 99; }},
+    // What only the local machine decides.
+    {"selection", false, [](W& w) { w.root->state |= UNIT_SELECTED; }},
+    {"drawing mark", false, [](W& w) { w.root->state |= UNIT_HAS_DRAWN_ITEMS; }},
+    {"highlight", false, [](W& w) { w.root->state |= UNIT_HIGHLIGHT_MASK; }},
+    {"key group", false, [](W& w) { w.root->selectionGroup = 5; }},
+    {"crew record key group", false, [](W& w) { w.tank->container.crew[0].selectionGroup = 5; }},
+    {"drawn colours", false, [](W& w) { w.root->drawnOwner = 7; }},
+    {"vehicle view words", false, [](W& w) { w.vehicle->viewWords[1] = 7; }},
+    {"hull figures", false,
+     [](W& w) {
+         w.tank->riderAnims[0].progress = 9;
+         w.tank->riderDirs[0] = 9;
+         w.tank->animatedRider = 1;
+         w.tank->crewIdle = 3;
+     }},
+    {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
+    {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},
+    {"local generator", false, [](W&) { nextRandom(localRandom); }},
+    {"animation heads", false, [](W&) { mapGrid.cellAnimats[cellIndex(6, 6)] = 3; }},
+    {"alert timers", false, [](W&) { mapGrid.alertBlockTimers[0] += 5; }},
+    {"minimap", false, [](W&) { mapGrid.miniMapPixels[7] = 0xFFFF; }},
+    {"house drawn stage", false, [](W&) { houseRecord(0).drawnStage = 3; }},
+    {"bridge drawn stage", false, [](W&) { bridgeLand().bridges[0].drawnStage = 3; }},
+    {"player colour variant", false, [](W&) { playerColourSlot[1] = 4; }},
+    {"local end code", false, [](W&) { g_gameMode->result = 1; }},
+    {"cell outside the map", false,
+     [](W&) { mapGrid.cellFlags[cellIndex(mapInfo.width, mapInfo.height - 1)] ^= 1; }},
+};
+
+class WorldDigestChangeTest : public WorldDigestTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(WorldDigestChangeTest, ChangesTheDigestExactlyWhenShared) {
+    const Change& change = GetParam();
+    const uint64_t before = worldDigest();
+    const std::vector<std::string> linesBefore = worldDigestLines();
+    EXPECT_EQ(worldDigest(), before); // taking a digest changes nothing
+    change.apply(*this);
+    if (change.shared) {
+        EXPECT_NE(worldDigest(), before);
+        EXPECT_NE(worldDigestLines(), linesBefore);
+    } else {
+        EXPECT_EQ(worldDigest(), before);
+        EXPECT_EQ(worldDigestLines(), linesBefore);
+    }
 }
 
-TEST_F(WorldDigestTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
-    const auto make = [this](uint32_t owner) -> TestUnit& { return this->make(owner); };
-    buildWorld(make);
+INSTANTIATE_TEST_SUITE_P(Fields, WorldDigestChangeTest, ::testing::ValuesIn(CHANGES),
+                         [](const ::testing::TestParamInfo<Change>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+// The lines of a failing comparison: the generator's line, one per unit in list order, then one per
+// section; a change shows in the line of its own unit or section only.
+TEST_F(WorldDigestTest, LinesNameWhereTheWorldDiffers) {
+    syncRandom = 12345;
+    const std::vector<std::string> lines = worldDigestLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "syncRandom 12345");
+    EXPECT_EQ(lines[1].rfind(std::to_string(mzenit->id) + " " + std::to_string(mzenit->owner) + " ", 0), 0u)
+        << lines[1];
+
+    const auto changedLines = [&](const std::function<void()>& change) {
+        const std::vector<std::string> before = worldDigestLines();
+        change();
+        const std::vector<std::string> after = worldDigestLines();
+        std::vector<std::string> names;
+        if (after.size() != before.size())
+            return std::vector<std::string>{"sizes differ"};
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                names.push_back(after[i].substr(0, after[i].find(' ')) + "#" + std::to_string(i));
+        return names;
+    };
+    // The newest unit is the list's head, the line after the generator's.
+    EXPECT_EQ(changedLines([&] { mzenit->turretDir = 3; }),
+              std::vector<std::string>{std::to_string(mzenit->id) + "#1"});
+    EXPECT_EQ(changedLines([&] { root->health = 3; }),
+              std::vector<std::string>{std::to_string(root->id) + "#5"});
+    const auto sectionLine = [&](const char* name) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(std::string(name) + " ", 0) == 0)
+                return std::string(name) + "#" + std::to_string(i);
+        return std::string("missing ") + name;
+    };
+    EXPECT_EQ(changedLines([] { mapGrid.cellVisibility[cellIndex(6, 6)] = 0x11; }),
+              std::vector<std::string>{sectionLine("cellVisibility")});
+    EXPECT_EQ(changedLines([&] { shot->step = 1; }), std::vector<std::string>{sectionLine("shots")});
+    EXPECT_EQ(changedLines([] { session.pauseFlags = PAUSE_MENU; }),
+              std::vector<std::string>{sectionLine("pause")});
+    EXPECT_EQ(changedLines([] { g_gameMode->score[0] = 1; }),
+              std::vector<std::string>{sectionLine("gameMode")});
+}
+
+// The same world built twice has the same digest and lines, whatever addresses it got.
+using WorldDigestRebuildTest = UnitCoreTest;
+
+TEST_F(WorldDigestRebuildTest, TheSameWorldBuiltTwiceHasTheSameDigest) {
+    const auto build = [this] {
+        TestUnit& older = make(1);
+        older.cellX = 12;
+        older.health = 80;
+        TestUnit& newer = make(1);
+        newer.morale = -300;
+        newer.queueOrderAt(ORDER_MOVE, 100, 200, nullptr);
+        newer.queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, &older);
+        newer.attacker = &older;
+    };
+    build();
     const uint64_t first = worldDigest();
     const std::vector<std::string> firstLines = worldDigestLines();
     resetUnitRegistry();
     ASSERT_TRUE(g_orderPool.init());
-    buildWorld(make);
+    std::unique_ptr<int[]> spacer(new int[1000]); // the new units take other addresses
+    build();
     EXPECT_EQ(worldDigest(), first);
     EXPECT_EQ(worldDigestLines(), firstLines);
-    EXPECT_EQ(firstLines.size(), 3u); // the generator's line and one per unit
-}
-
-TEST_F(WorldDigestTest, EveryCoveredFieldChangesTheDigest) {
-    TestUnit& other = make(2);
-    TestUnit& unit = make(2);
-    unit.queueOrderAt(ORDER_MOVE, 10, 20, nullptr);
-    const std::function<void()> changes[] = {
-        [&] { unit.owner = 3; },
-        [&] { unit.cellX = 1; },
-        [&] { unit.cellY = 1; },
-        [&] { unit.subX = 1; },
-        [&] { unit.subY = 1; },
-        [&] { unit.health = 1; },
-        [&] { unit.morale = 1; },
-        [&] { unit.state = UNIT_HOLD_FIRE; },
-        [&] { unit.state |= 1u << UNIT_OFFICER_SHIFT; }, // the officer countdown is the world's
-        [&] { unit.state |= UNIT_DEAD | UNIT_MOVING | UNIT_NO_ENEMY_NEAR; },
-        [&] { unit.order = ORDER_MOVE; },
-        [&] { unit.orderPoint = packOrderPoint(3, 4); },
-        [&] { unit.orderTarget = unitHandle(&other); },
-        [&] { unit.queueOrder(ORDER_STOP, 0, 0); },
-        [&] { g_orderPool.node(unit.orderQueue)->argument1 = packOrderPoint(11, 20); },
-        [&] { ASSERT_TRUE(changeUnitOwner(unit, 4)); },
-        [&] { nextRandom(syncRandom); },
-    };
-    uint64_t before = worldDigest();
-    for (size_t i = 0; i < std::size(changes); ++i) {
-        changes[i]();
-        const uint64_t after = worldDigest();
-        EXPECT_NE(after, before) << "change " << i;
-        before = after;
-    }
-}
-
-TEST_F(WorldDigestTest, FieldsOutsideTheDigestLeaveItAlone) {
-    TestUnit& unit = make(0);
-    unit.state = UNIT_MOVING | UNIT_HOLD_FIRE;
-    const uint64_t before = worldDigest();
-    const std::vector<std::string> linesBefore = worldDigestLines();
-    unit.selectionGroup = 5;
-    unit.drawnOwner = 7;
-    unit.fogPhase = 40;
-    // The local selection, the drawing mark and every highlight count.
-    unit.state |= UNIT_SELECTED | UNIT_HAS_DRAWN_ITEMS | UNIT_HIGHLIGHT_MASK;
-    nextRandom(localRandom);
-    EXPECT_EQ(worldDigest(), before);
-    EXPECT_EQ(worldDigestLines(), linesBefore);
 }
 
 // A unit that changed owner keeps the handle of its first id: the same unit made for that owner at once
 // has another handle, which the references to it would hold, so the two worlds differ, in that field
 // alone.
-TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
+TEST_F(WorldDigestRebuildTest, AUnitsHandleIsPartOfTheDigest) {
     TestUnit& renumbered = make(2);
     ASSERT_TRUE(changeUnitOwner(renumbered, 3));
     const uint16_t id = renumbered.id;
@@ -109,11 +448,14 @@ TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
     direct.state = state;
     EXPECT_NE(worldDigest(), before);
     const std::vector<std::string> lines = worldDigestLines();
-    ASSERT_EQ(lines.size(), 2u);
-    ASSERT_EQ(linesBefore.size(), 2u);
-    EXPECT_EQ(lines[0], linesBefore[0]);
-    std::istringstream now(lines[1]);
-    std::istringstream then(linesBefore[1]);
+    ASSERT_EQ(lines.size(), linesBefore.size());
+    std::vector<size_t> differingLines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] != linesBefore[i])
+            differingLines.push_back(i);
+    ASSERT_EQ(differingLines.size(), 1u);
+    std::istringstream now(lines[differingLines[0]]);
+    std::istringstream then(linesBefore[differingLines[0]]);
     std::vector<std::string> fieldsNow{std::istream_iterator<std::string>(now), {}};
     std::vector<std::string> fieldsThen{std::istream_iterator<std::string>(then), {}};
     ASSERT_EQ(fieldsNow.size(), fieldsThen.size());
@@ -124,18 +466,6 @@ TEST_F(WorldDigestTest, AUnitsHandleIsPartOfTheDigest) {
     ASSERT_EQ(differing.size(), 1u);
     EXPECT_EQ(fieldsNow[differing[0]], std::to_string(unitHandle(&direct).value));
     EXPECT_EQ(fieldsThen[differing[0]], std::to_string(handle.value));
-}
-
-TEST_F(WorldDigestTest, LinesStartWithTheGeneratorAndFollowTheDigest) {
-    make(1);
-    syncRandom = 12345;
-    const std::vector<std::string> lines = worldDigestLines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "syncRandom 12345");
-    const uint64_t before = worldDigest();
-    nextRandom(syncRandom);
-    EXPECT_NE(worldDigestLines()[0], lines[0]);
-    EXPECT_NE(worldDigest(), before);
 }
 
 } // namespace
