@@ -47,7 +47,7 @@ class TestPlane final : public Avia {
     void queueReturn() override {}
     void pushOrder(uint32_t, int32_t, int32_t, Unit*) override {}
     void dropLastOrder() override {}
-    int32_t canDoAction(int32_t, int32_t, int32_t, Unit*, bool) override { return 0; }
+    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget, bool) override { return 0; }
     int32_t defaultAction(int32_t, int32_t, Unit*, uint32_t) override { return 0; }
 };
 
