@@ -42,8 +42,11 @@ void checkCamera() {
 }
 
 void checkPack(const uint8_t* bytes, uint32_t length) {
-    if (bytes == nullptr || length > 0xFFFF)
+    // An empty pack record gives no bytes at all, which the turn step skips like a missing pack.
+    if ((bytes == nullptr && length != 0) || length > 0xFFFF)
         std::abort();
+    if (length == 0)
+        return;
     CommandPackReader reader(bytes, length);
     PackEntry entry;
     while (reader.next(entry) == PackRead::ENTRY) {
