@@ -1,12 +1,14 @@
 // A recorded game of three peers in which the driver drops one for being out of step plays back the
 // same turns: the drop happens at the same turn, and every tick ends with the same units asked the
-// same orders and the same players left.
+// same orders, the same players left and the same world digest.
+#include "engine/random/random.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
 #include "game/session/session.h"
 #include "game/world/mission/players.h"
 #include "tests/support/temp_folder.h"
+#include "tools/digest/world_digest.h"
 
 #include "tests/game/flow/command_world.h"
 
@@ -47,6 +49,13 @@ class NetReplayTest : public CommandWorldTest {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << std::string(Replay::HEAD_BYTES, '\0');
         startPlayers_.assign(std::begin(players), std::end(players));
+        std::copy(std::begin(playerSideBit), std::end(playerSideBit), startSideBits_);
+        std::copy(std::begin(playerFriendMask), std::end(playerFriendMask), startFriends_);
+        std::copy(std::begin(playerEnemyMask), std::end(playerEnemyMask), startEnemies_);
+        std::copy(std::begin(sides), std::end(sides), startSides_);
+        startRandom_ = syncRandom;
+        for (const CommandUnit* unit : {own_, ally_, enemy_})
+            startStates_.push_back(unit->state);
     }
     ~NetReplayTest() override {
         Net::stop();
@@ -61,8 +70,16 @@ class NetReplayTest : public CommandWorldTest {
         resetPackState();
         // The battle starts again from the same players.
         std::copy(startPlayers_.begin(), startPlayers_.end(), std::begin(players));
-        for (CommandUnit* unit : {own_, ally_, enemy_})
+        std::copy(std::begin(startSideBits_), std::end(startSideBits_), playerSideBit);
+        std::copy(std::begin(startFriends_), std::end(startFriends_), playerFriendMask);
+        std::copy(std::begin(startEnemies_), std::end(startEnemies_), playerEnemyMask);
+        std::copy(std::begin(startSides_), std::end(startSides_), sides);
+        syncRandom = startRandom_;
+        size_t index = 0;
+        for (CommandUnit* unit : {own_, ally_, enemy_}) {
             unit->asked.clear();
+            unit->state = startStates_[index++];
+        }
         mode_.ended.clear();
         session.tickCount = 0;
         session.nextTickTime = session.frameTime;
@@ -84,8 +101,8 @@ class NetReplayTest : public CommandWorldTest {
         return Net::turn();
     }
 
-    // What the tick left: each unit's questions (count and the last point), the players that left, and
-    // the peers present.
+    // What the tick left: each unit's questions (count and the last point), the players that left, the
+    // peers present and the world digest.
     std::string state() const {
         std::ostringstream out;
         for (const CommandUnit* unit : {own_, ally_, enemy_}) {
@@ -96,7 +113,7 @@ class NetReplayTest : public CommandWorldTest {
         }
         for (const RecordingGameMode::Ended& ended : mode_.ended)
             out << "left " << ended.player << " ";
-        out << "peers " << netDrv.peerMask();
+        out << "peers " << netDrv.peerMask() << " digest " << worldDigest();
         return out.str();
     }
 
@@ -147,7 +164,14 @@ class NetReplayTest : public CommandWorldTest {
     TempFolder folder_;
     WorkingFolder working_{folder_.path()};
     RecordingGameMode mode_;
+    // The world as the battle starts, which each session starts from again.
     std::vector<Player> startPlayers_;
+    uint8_t startSideBits_[PLAYER_COUNT] = {};
+    uint16_t startFriends_[PLAYER_COUNT] = {};
+    uint16_t startEnemies_[PLAYER_COUNT] = {};
+    Side startSides_[SIDE_COUNT] = {};
+    uint32_t startRandom_ = 0;
+    std::vector<uint16_t> startStates_;
     CommandUnit* own_ = nullptr;
     CommandUnit* ally_ = nullptr;
     CommandUnit* enemy_ = nullptr;
@@ -163,7 +187,7 @@ TEST_F(NetReplayTest, APeerDroppedOutOfStepLeavesThePlayBackAtTheSameTurn) {
     // player's orders reached its unit.
     ASSERT_EQ(mode_.ended.size(), 1u);
     EXPECT_EQ(mode_.ended[0].player, OWNER_ENEMY);
-    EXPECT_EQ(recorded.back().substr(recorded.back().size() - 7), "peers 3");
+    EXPECT_NE(recorded.back().find(" peers 3 "), std::string::npos) << recorded.back();
     EXPECT_EQ(own_->asked.empty(), false);
     EXPECT_EQ(ally_->asked.empty(), false);
     EXPECT_EQ(enemy_->asked.empty(), false);
