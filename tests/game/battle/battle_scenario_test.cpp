@@ -9,6 +9,7 @@
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
+#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
@@ -124,23 +125,6 @@ bool groupArrived(const std::vector<uint16_t>& ids) {
     return true;
 }
 
-// The living enemy soldier nearest to the group's new place: a target that one hit can kill.
-Unit* nearestEnemySoldier() {
-    Unit* best = nullptr;
-    int32_t bestDistance = 0;
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        if (unit->owner == Net::localPlayer || unit->owner >= UNIT_OWNER_COUNT - 1 || !unit->isAlive() ||
-            std::strcmp(unit->desc->name, "rifleman") != 0)
-            continue;
-        const int32_t distance = octagonalDistance(unit->cellX - MOVE_CELL_X, unit->cellY - MOVE_CELL_Y);
-        if (best == nullptr || distance < bestDistance) {
-            best = unit;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 std::vector<std::pair<uint16_t, uint16_t>> livingEnemies() {
     std::vector<std::pair<uint16_t, uint16_t>> enemies;
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
@@ -193,7 +177,7 @@ BattleRecord playBattle(const std::string& gameFolder) {
             record.afterMove.push_back({id, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
 
     // The attack on the nearest enemy soldier, until someone dies.
-    Unit* target = nearestEnemySoldier();
+    Unit* target = nearestEnemySoldier(MOVE_CELL_X, MOVE_CELL_Y);
     const std::vector<std::pair<uint16_t, uint16_t>> enemiesBefore = livingEnemies();
     const std::vector<uint16_t> livingBefore = livingUnitIds();
     if (target != nullptr) {

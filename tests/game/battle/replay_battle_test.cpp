@@ -20,6 +20,7 @@
 #include "game/world/mission/phrases.h"
 #include "game/world/mission/players.h"
 #include "platform/win32/win32.h"
+#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
@@ -85,23 +86,6 @@ void selectPlatoon() {
         if (unit->owner == Net::localPlayer && unit->isAlive() && unit->cellY <= PLATOON_LAST_ROW &&
             isMemberKind(*unit))
             unit->state |= UNIT_SELECTED;
-}
-
-// The living enemy soldier nearest to the platoon's goal.
-Unit* nearestEnemySoldier() {
-    Unit* best = nullptr;
-    int32_t bestDistance = 0;
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        if (unit->owner == Net::localPlayer || unit->owner >= UNIT_OWNER_COUNT - 1 || !unit->isAlive() ||
-            std::strcmp(unit->desc->name, "rifleman") != 0)
-            continue;
-        const int32_t distance = octagonalDistance(unit->cellX - MOVE_CELL_X, unit->cellY - MOVE_CELL_Y);
-        if (best == nullptr || distance < bestDistance) {
-            best = unit;
-            bestDistance = distance;
-        }
-    }
-    return best;
 }
 
 // Types a text into a new chat line and sends it with the send key, as the player does.
@@ -206,7 +190,7 @@ RecordedBattle recordBattle(const std::string& gameFolder) {
     (void)CommandQueue::pushPauseToggle();
 
     game.runUntil(ATTACK_AT_TICK);
-    if (Unit* target = nearestEnemySoldier()) {
+    if (Unit* target = nearestEnemySoldier(MOVE_CELL_X, MOVE_CELL_Y)) {
         selectPlatoon();
         (void)CommandQueue::pushSelectionPointTarget(COMMAND_ATTACK, static_cast<uint16_t>(target->pixelX()),
                                                      static_cast<uint16_t>(target->pixelY()), target->id);

@@ -21,6 +21,7 @@
 #include "game/world/map/mines.h"
 #include "game/world/mission/players.h"
 
+#include "tests/game/flow/quiet_game.h"
 #include "tests/game/units/test_units.h"
 #include "tests/game/units/text_map.h"
 
@@ -52,21 +53,7 @@ class TestPlane final : public Avia {
 };
 
 // A game mode that only keeps the statistics.
-class TestGameMode final : public CGame {
-  public:
-    const char* sectionName() const override { return "test"; }
-    bool load() override { return true; }
-    bool readMissionDesc() override { return true; }
-    bool afterWorldLoaded() override { return true; }
-    bool resetStats() override { return true; }
-    bool initState() override { return true; }
-    bool afterStart() override { return true; }
-    void frame() override {}
-    void shutdown() override {}
-    void creditUnitKill(const Unit&) override {}
-    void creditOccupantKill(const SoldierRecord&, const Unit&) override {}
-    void endGameFor(uint32_t, int32_t) override {}
-};
+class TestGameMode final : public QuietGame {};
 
 // One unit of every class, a plane, a shot in flight, a timed mine, land objects, a house and a
 // bridge, and a game mode, on a small map.
