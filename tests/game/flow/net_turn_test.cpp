@@ -38,6 +38,15 @@ class NetTurnTest : public CommandWorldTest {
     }
 
     // One frame whose tick is due.
+    // Peer 1 joins the game as the ally's machine.
+    static void joinAllyPeer() {
+        netDrv.peers[1] = NetPeer{};
+        netDrv.peers[1].dpid = 101;
+        netDrv.presentMask |= 2;
+        Net::playerOfSlot[1] = OWNER_ALLY;
+        Net::slotOfPlayer[OWNER_ALLY] = 1;
+    }
+
     bool dueFrame() {
         session.frameTime += TICK_MS;
         session.nextTickTime = session.frameTime;
@@ -144,11 +153,7 @@ TEST_F(NetTurnTest, LeaveCountdownsAreTwoTurnsForTheLocalPlayerAndThreeForAnothe
 
 TEST_F(NetTurnTest, APeerWhosePackHeaderDiffersIsDroppedAtTheTurnEnd) {
     session.gameMode = &mode_;
-    netDrv.peers[1] = NetPeer{};
-    netDrv.peers[1].dpid = 101;
-    netDrv.presentMask |= 2;
-    Net::playerOfSlot[1] = OWNER_ALLY;
-    Net::slotOfPlayer[OWNER_ALLY] = 1;
+    joinAllyPeer();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dueFrame());
     // The peer's pack of the turn has a header of its own.
@@ -178,11 +183,7 @@ TEST_F(NetTurnTest, ADroppingPeersEarlyPackRunsCutToItsHeader) {
         ASSERT_TRUE(Net::start());
         mode_.ended.clear();
         session.gameMode = &mode_;
-        netDrv.peers[1] = NetPeer{};
-        netDrv.peers[1].dpid = 101;
-        netDrv.presentMask |= 2;
-        Net::playerOfSlot[1] = OWNER_ALLY;
-        Net::slotOfPlayer[OWNER_ALLY] = 1;
+        joinAllyPeer();
         if (c.dropping)
             netDrv.scheduleDrop(1, NET_DROP_LEFT, 3);
         ASSERT_TRUE(dueFrame()) << c.name;
@@ -213,11 +214,7 @@ TEST_F(NetTurnTest, ADroppingPeersEarlyPackRunsCutToItsHeader) {
 
 TEST_F(NetTurnTest, APackThatAnotherPeerRelayedNeverJudgesItsAuthorsStep) {
     session.gameMode = &mode_;
-    netDrv.peers[1] = NetPeer{};
-    netDrv.peers[1].dpid = 101;
-    netDrv.presentMask |= 2;
-    Net::playerOfSlot[1] = OWNER_ALLY;
-    Net::slotOfPlayer[OWNER_ALLY] = 1;
+    joinAllyPeer();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(dueFrame());
     TurnSlot& slot = netDrv.slots.rows[1][1];
