@@ -19,6 +19,7 @@
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
+#include "game/flow/net_drv.h"
 #include "game/flow/savegame_names.h"
 #include "game/session/session.h"
 #include "game/world/map/map.h"
@@ -331,6 +332,14 @@ bool Replay::nextRecordedDrop(uint32_t& peer, uint32_t& reason) {
     uint8_t bytes[DROP_RECORD_BYTES];
     if (!readExactly(bytes, sizeof bytes)) {
         g_replay.nextTag = 0;
+        return false;
+    }
+    // Only the driver's own findings are recorded, for a peer that a game can have: any other drop
+    // record is damaged, and the play-back ends there rather than drop a player for it.
+    if (bytes[0] >= NET_PEERS || (bytes[1] != NET_DROP_OUT_OF_STEP && bytes[1] != NET_DROP_SILENT)) {
+        g_replay.stopped = true;
+        g_replay.nextTag = 0;
+        showError(REPLAY_TAG, "the recording drops peer %u for reason %u; the replay ends", bytes[0], bytes[1]);
         return false;
     }
     readNextTag();

@@ -327,14 +327,21 @@ TEST_F(ReplayTest, PlayBackHandsOutTheRecordedDropsBeforeTheTurnsPacks) {
     EXPECT_TRUE(cameraMove(7, 8));
     EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason)) << "the end of the recording";
 
-    // A cut drop record ends the recording.
+    // A cut drop record ends the recording, and so does one that no driver writes: a peer beyond the
+    // game's or a reason other than silence and a different step.
     Replay::close();
     Bytes cut = RecordingWriter().drop(1, 1).bytes();
     cut.pop_back();
-    writeAll(replayFile(), cut);
-    Replay::open(Replay::MODE_PLAYBACK);
-    EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason));
-    EXPECT_EQ(packFor(0).bytes, LEAVE);
+    const Bytes damaged[] = {cut, RecordingWriter().drop(16, 1).pack(0, 0, {3}).bytes(),
+                             RecordingWriter().drop(1, 2).pack(0, 0, {3}).bytes(),
+                             RecordingWriter().drop(1, 200).pack(0, 0, {3}).bytes()};
+    for (const Bytes& file : damaged) {
+        writeAll(replayFile(), file);
+        Replay::open(Replay::MODE_PLAYBACK);
+        EXPECT_FALSE(Replay::nextRecordedDrop(peer, reason));
+        EXPECT_EQ(packFor(0).bytes, LEAVE);
+        Replay::close();
+    }
 }
 
 // A pack record of another peer than the one whose pack is due is never run for the due peer: the
