@@ -16,6 +16,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
+#include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 
 #include <algorithm>
@@ -283,7 +284,12 @@ constexpr Section SECTIONS[] = {
     {"cellRhombs", [](DigestSink& sink) { digestLayer(mapGrid.cellRhombs, sink); }},
     {"cellOccupancy", [](DigestSink& sink) { digestLayer(mapGrid.cellOccupancy, sink); }},
     {"cellUnits", [](DigestSink& sink) { digestLayer(mapGrid.cellUnits, sink); }},
-    {"cellVisibility", [](DigestSink& sink) { digestLayer(mapGrid.cellVisibility, sink); }},
+    {"cellVisibility",
+     [](DigestSink& sink) {
+         // Whether the fog stands still (a hidden code freezes it) decides the visibility of every tick.
+         sink.add(g_visibilityDecayOff ? 1 : 0, 1);
+         digestLayer(mapGrid.cellVisibility, sink);
+     }},
     {"cellBuildings", [](DigestSink& sink) { digestLayer(mapGrid.cellBuildings, sink); }},
     {"cellReservations", [](DigestSink& sink) { digestLayer(mapGrid.cellReservations, sink); }},
     {"cellHugeCover", [](DigestSink& sink) { digestLayer(mapGrid.cellHugeCover, sink); }},

@@ -13,7 +13,7 @@
 //   - the flying planes, the march groups, the shot pool's lists, the timed mines;
 //   - the changeable map layers within the map's size: cell flags (mines and the sides that know
 //     them among them), marks (craters), rhombs, occupancy, unit chains, visibility per side (the
-//     fog), building ids, reservations, huge-unit cover, path obstacles;
+//     fog) with whether it stands still, building ids, reservations, huge-unit cover, path obstacles;
 //   - the land objects of every cell with their sides byte (each side's memory of them), the houses
 //     and bridges;
 //   - the players table with its sides and derived masks, the game mode's kills, losses and score,

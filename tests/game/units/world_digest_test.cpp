@@ -19,6 +19,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
+#include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 
 #include "tests/game/flow/quiet_game.h"
@@ -139,6 +140,7 @@ class WorldDigestTest : public UnitCoreTest {
         g_airfields = *savedAirfields_;
         std::copy(std::begin(savedZones_), std::end(savedZones_), g_mapZones);
         g_unitTick = 0;
+        g_visibilityDecayOff = false;
     }
 
     TextMap map_;
@@ -272,6 +274,7 @@ const Change CHANGES[] = {
     {"occupancy", true, [](W&) { mapGrid.cellOccupancy[cellIndex(9, 6)] += 1; }},
     {"cell unit chain", true, [](W&) { mapGrid.cellUnits[cellIndex(9, 7)] = 1025; }},
     {"fog of a side", true, [](W&) { mapGrid.cellVisibility[cellIndex(9, 6)] ^= 0x22; }},
+    {"fog frozen", true, [](W&) { g_visibilityDecayOff = !g_visibilityDecayOff; }},
     {"building id", true, [](W&) { mapGrid.cellBuildings[cellIndex(9, 6)] = 3; }},
     {"reservation", true, [](W&) { mapGrid.cellReservations[cellIndex(9, 6)] = 1; }},
     {"huge cover", true, [](W&) { mapGrid.cellHugeCover[cellIndex(9, 6)] = 1; }},
