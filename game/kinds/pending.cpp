@@ -2,15 +2,17 @@
 #include "game/kinds/kinds.h"
 
 #include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/soldiers/para_unit.h"
+#include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/cell_unit.h"
 #include "game/units/vehicle.h"
 
 #include <new>
 
-// The armoured kinds have their classes. The other kinds' own unit classes are not built yet: each
-// gets the base it is built on, so its units stand, move and take hits as that base does (vehicles
-// for transport and guns, the one-cell unit for soldiers, emplacements, crates and paratroopers, the
-// root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
+// The armoured kinds, the soldiers and the paratrooper have their classes. The other kinds' own unit
+// classes are not built yet: each gets the base it is built on, so its units stand, move and take
+// hits as that base does (vehicles for transport and guns, the one-cell unit for emplacements and
+// crates, the root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -22,9 +24,11 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::GUNER:
     case UnitClass::MEDIC:
     case UnitClass::MINER:
+        return newSoldierUnit(unitClass);
+    case UnitClass::PARA:
+        return newParaUnit();
     case UnitClass::MACHINE:
     case UnitClass::CRATE:
-    case UnitClass::PARA:
         return new (std::nothrow) CellUnit();
     case UnitClass::HOUSE:
     case UnitClass::PORTAL:
