@@ -193,6 +193,12 @@ class SoldierUnit : public CellUnit {
     bool runObserve();
     bool runGetMine();
     bool runLayMine(int32_t kind);
+    // The starts of the mine orders: laying takes its point as a cell (refused where no mine can be
+    // laid); clearing searches around the soldier's own cell.
+    bool startLayMine();
+    bool startGetMine();
+    // Action 29 at a map pixel point: 2 with a mine's worth of stock and no mine on the point's cell.
+    int32_t layMineTest(int32_t x, int32_t y) const;
     // The captured officer's reveal: chooses the centre; false when no hostile unit is worth it.
     bool chooseRevealCentre();
 

@@ -7,6 +7,8 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
+#include "game/kinds/soldiers/para_unit.h"
+#include "game/kinds/soldiers/soldier_unit.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
 #include "game/units/cell_unit.h"
@@ -78,6 +80,10 @@ class WorldDigestTest : public UnitCoreTest {
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr)
             throw std::runtime_error("no unit");
+        miner = static_cast<MinerUnit*>(createUnit(&minerDesc_, 2));
+        para = static_cast<ParaUnit*>(createUnit(&paraDesc_, 1));
+        if (miner == nullptr || para == nullptr)
+            throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
         tank->container.crew[0].desc = &desc_;
@@ -148,6 +154,8 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<CellUnit> cellDesc_{"guner"};
     ClassDesc<TankUnit> tankDesc_{"tank"};
     ClassDesc<MzenitUnit> mzenitDesc_{"mzenit"};
+    ClassDesc<MinerUnit> minerDesc_{"miner"};
+    ClassDesc<ParaUnit> paraDesc_{"para"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -160,6 +168,8 @@ class WorldDigestTest : public UnitCoreTest {
     CellUnit* cellUnit = nullptr;
     TankUnit* tank = nullptr;
     MzenitUnit* mzenit = nullptr;
+    MinerUnit* miner = nullptr;
+    ParaUnit* para = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -257,6 +267,14 @@ const Change CHANGES[] = {
     {"armour ai flags", true, [](W& w) { w.tank->GunVehicleUnit::aiFlags = 1; }},
     {"anti-aircraft barrels", true, [](W& w) { w.mzenit->barrelSet = 1; }},
     {"anti-aircraft flash", true, [](W& w) { w.mzenit->flash4 = 3; }},
+    // The sapper and the paratrooper.
+    {"sapper return cell", true, [](W& w) { w.miner->returnCellY = 9; }},
+    {"paratrooper height", true, [](W& w) { w.para->height = 300; }},
+    {"paratrooper canopy", true, [](W& w) { w.para->canopyFrame = 2; }},
+    {"paratrooper frame delay", true, [](W& w) { w.para->frameDelay = 2; }},
+    {"paratrooper direction", true, [](W& w) { w.para->paraDirection = 5; }},
+    {"paratrooper soldier", true, [](W& w) { w.para->soldier.ammo2 = 3; }},
+    {"paratrooper soldier kind", true, [](W& w) { w.para->soldier.desc = &w.minerDesc_; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane health", true, [](W& w) { w.plane.health = 10; }},
@@ -314,6 +332,8 @@ const Change CHANGES[] = {
          w.tank->crewIdle = 3;
      }},
     {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
+    {"paratrooper swing", false, [](W& w) { w.para->swingPhase = 77; }},
+    {"paratrooper soldier key group", false, [](W& w) { w.para->soldier.selectionGroup = 4; }},
     {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},
     {"local generator", false, [](W&) { nextRandom(localRandom); }},
     {"animation heads", false, [](W&) { mapGrid.cellAnimats[cellIndex(6, 6)] = 3; }},
@@ -359,8 +379,15 @@ TEST_F(WorldDigestTest, LinesNameWhereTheWorldDiffers) {
     const std::vector<std::string> lines = worldDigestLines();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "syncRandom 12345");
-    EXPECT_EQ(lines[1].rfind(std::to_string(mzenit->id) + " " + std::to_string(mzenit->owner) + " ", 0), 0u)
+    EXPECT_EQ(lines[1].rfind(std::to_string(unitList->id) + " " + std::to_string(unitList->owner) + " ", 0), 0u)
         << lines[1];
+    // A unit's line: one after the generator's per unit ahead of it in the list.
+    const auto lineOf = [](const Unit* unit) {
+        size_t line = 1;
+        for (const Unit* u = unitList; u != nullptr && u != unit; u = u->nextUnit)
+            ++line;
+        return std::to_string(unit->id) + "#" + std::to_string(line);
+    };
 
     const auto changedLines = [&](const std::function<void()>& change) {
         const std::vector<std::string> before = worldDigestLines();
@@ -374,11 +401,8 @@ TEST_F(WorldDigestTest, LinesNameWhereTheWorldDiffers) {
                 names.push_back(after[i].substr(0, after[i].find(' ')) + "#" + std::to_string(i));
         return names;
     };
-    // The newest unit is the list's head, the line after the generator's.
-    EXPECT_EQ(changedLines([&] { mzenit->turretDir = 3; }),
-              std::vector<std::string>{std::to_string(mzenit->id) + "#1"});
-    EXPECT_EQ(changedLines([&] { root->health = 3; }),
-              std::vector<std::string>{std::to_string(root->id) + "#5"});
+    EXPECT_EQ(changedLines([&] { mzenit->turretDir = 3; }), std::vector<std::string>{lineOf(mzenit)});
+    EXPECT_EQ(changedLines([&] { root->health = 3; }), std::vector<std::string>{lineOf(root)});
     const auto sectionLine = [&](const char* name) {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(std::string(name) + " ", 0) == 0)
