@@ -58,6 +58,9 @@ void drawCell(int32_t index, char c) {
     case 'x':
         marks = MARK_NO_LANDING;
         break;
+    case '*':
+        flags |= CELL_BLOCKS_SIGHT;
+        break;
     default:
         break;
     }

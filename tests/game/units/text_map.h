@@ -6,7 +6,8 @@
 //   ~  water in all four quarters     1..9, a..f  water in the quarters of that hex digit's bits
 //   |  barrier                        m  mine of kind 1 known to every side
 //   M  mine of kind 2, known          o  crater in quarter 0
-//   x  no landing ground              any other letter: open ground, remembered as a marker
+//   x  no landing ground              *  woods: open ground that blocks sight (cell flag bit 11)
+//   any other letter: open ground, remembered as a marker
 //
 // Units of the test descriptions carry their own Route and record what the plane entry does to
 // their footprint.
