@@ -379,7 +379,8 @@ TEST_F(WorldDigestTest, LinesNameWhereTheWorldDiffers) {
     const std::vector<std::string> lines = worldDigestLines();
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[0], "syncRandom 12345");
-    EXPECT_EQ(lines[1].rfind(std::to_string(unitList->id) + " " + std::to_string(unitList->owner) + " ", 0), 0u)
+    EXPECT_EQ(lines[1].rfind(std::to_string(unitList->id) + " " + std::to_string(unitList->owner) + " ", 0),
+              0u)
         << lines[1];
     // A unit's line: one after the generator's per unit ahead of it in the list.
     const auto lineOf = [](const Unit* unit) {
