@@ -7,6 +7,7 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
+#include "game/kinds/soldiers/soldier_unit.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
 #include "game/units/cell_unit.h"
@@ -71,12 +72,16 @@ class WorldDigestTest : public UnitCoreTest {
         localRandom = 1;
         g_unitTick = 100;
 
+        // The soldier first: the list is newest first, so it comes last and the other lines keep their
+        // numbers.
+        soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
         root = &make(1);
         vehicle = static_cast<Vehicle*>(createUnit(&vehicleDesc_, 1));
         cellUnit = static_cast<CellUnit*>(createUnit(&cellDesc_, 2));
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
-        if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr)
+        if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
+            soldier == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -148,6 +153,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<CellUnit> cellDesc_{"guner"};
     ClassDesc<TankUnit> tankDesc_{"tank"};
     ClassDesc<MzenitUnit> mzenitDesc_{"mzenit"};
+    ClassDesc<GunerUnit> gunerDesc_{"guner"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -160,6 +166,7 @@ class WorldDigestTest : public UnitCoreTest {
     CellUnit* cellUnit = nullptr;
     TankUnit* tank = nullptr;
     MzenitUnit* mzenit = nullptr;
+    GunerUnit* soldier = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -257,6 +264,24 @@ const Change CHANGES[] = {
     {"armour ai flags", true, [](W& w) { w.tank->GunVehicleUnit::aiFlags = 1; }},
     {"anti-aircraft barrels", true, [](W& w) { w.mzenit->barrelSet = 1; }},
     {"anti-aircraft flash", true, [](W& w) { w.mzenit->flash4 = 3; }},
+    // The soldiers.
+    {"soldier facing", true, [](W& w) { w.soldier->facing = 5; }},
+    {"soldier posture", true, [](W& w) { w.soldier->posture = POSTURE_LYING; }},
+    {"soldier wanted posture", true, [](W& w) { w.soldier->wantedPosture = POSTURE_LYING; }},
+    {"soldier order work", true, [](W& w) { w.soldier->orderWork = 0x10000; }},
+    {"soldier animation", true, [](W& w) { w.soldier->animState = SOLDIER_WALKING; }},
+    {"soldier animation phase", true, [](W& w) { w.soldier->animPhase = 12; }},
+    {"soldier stance", true, [](W& w) { w.soldier->autoStand = 0; }},
+    {"soldier target", true, [](W& w) { w.soldier->target = w.tank; }},
+    {"soldier scan countdown", true, [](W& w) { w.soldier->scanCountdown = 12; }},
+    {"soldier fire timer", true, [](W& w) { w.soldier->fireTimer.timer = -3; }},
+    {"soldier burst", true, [](W& w) { w.soldier->fireTimer.burst = 2; }},
+    {"captive reveal time", true, [](W& w) { w.soldier->captiveRevealTicks = 9; }},
+    {"captive reveal column", true, [](W& w) { w.soldier->revealX = 9; }},
+    {"captive reveal row", true, [](W& w) { w.soldier->revealY = 9; }},
+    {"soldier ai flags", true, [](W& w) { w.soldier->SoldierUnit::aiFlags = 1; }},
+    {"soldier ai wait", true, [](W& w) { w.soldier->aiWaits[4] = 77; }},
+    {"soldier ai move wait", true, [](W& w) { w.soldier->aiMoveWait = 77; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane health", true, [](W& w) { w.plane.health = 10; }},
@@ -314,6 +339,8 @@ const Change CHANGES[] = {
          w.tank->crewIdle = 3;
      }},
     {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
+    {"soldier drawing record", false, [](W& w) { w.soldier->screenRecord.frameCode = 9; }},
+    {"soldier step of the tick", false, [](W& w) { w.soldier->step.quarter = 3; }},
     {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},
     {"local generator", false, [](W&) { nextRandom(localRandom); }},
     {"animation heads", false, [](W&) { mapGrid.cellAnimats[cellIndex(6, 6)] = 3; }},
