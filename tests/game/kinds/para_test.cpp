@@ -111,6 +111,7 @@ TEST_F(ParaTest, WithTheCanopyDoneInTheAirTheSoldierComesOnTheFirstGroundTick) {
     const UnitHandle handle = unitHandle(&para);
     const int32_t x = para.pixelX();
     const int32_t y = para.pixelY();
+    const uint8_t direction = para.paraDirection;
     runTicks(heightPixels / FALL_PIXELS);
     ASSERT_TRUE(exists(handle));
     EXPECT_EQ(para.height, 0u);
@@ -128,6 +129,7 @@ TEST_F(ParaTest, WithTheCanopyDoneInTheAirTheSoldierComesOnTheFirstGroundTick) {
     EXPECT_EQ(soldier.health, SOLDIER_HEALTH);
     EXPECT_EQ(soldier.squad, 3);
     EXPECT_EQ(soldier.ammo1, sw::AMMO1 / 2);
+    EXPECT_EQ(soldier.facing, direction);
 }
 
 TEST_F(ParaTest, TheDropDirectionComesFromTheGameGenerator) {

@@ -94,37 +94,169 @@ TEST_F(MedicTest, TheHealTestWantsMedicineAndAWoundedSoldierOfTheAlliance) {
     }
 }
 
+TEST_F(MedicTest, WithoutMedicineNobodyIsSearchedForOrHealed) {
+    struct Case {
+        const char* name;
+        uint16_t medicine;
+        bool healed;
+    };
+    for (const Case& c : {Case{"no medicine", 0, false}, Case{"medicine", sw::MEDICINE, true}}) {
+        SCOPED_TRACE(c.name);
+        SoldierUnit& medic = makeSoldier(SoldierType::MEDIC, OWN, {6, 6});
+        medic.ammo2 = c.medicine;
+        Unit& wounded = makeSoldier(SoldierType::RIFLEMAN, OWN, {8, 6}, 0, 0, NOT_SELF_HEALING);
+        EXPECT_EQ(medic.canDoAction(ACTION_HEAL, 0, 0, &wounded),
+                  c.healed ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE);
+        runTicks(HEAL_TICKS);
+        EXPECT_EQ(wounded.health, c.healed ? sw::HEALTH : NOT_SELF_HEALING);
+        if (!c.healed) {
+            EXPECT_EQ(medic.target, nullptr);
+            EXPECT_EQ(medic.ammo2, 0);
+        } else {
+            EXPECT_LT(medic.ammo2, sw::MEDICINE);
+        }
+        deleteUnit(medic, true);
+        deleteUnit(wounded, true);
+        runTicks(1);
+    }
+}
+
+TEST_F(MedicTest, AlliedWoundedPassTheOrderTestButOnlyTheOwnSideIsSearchedFor) {
+    SoldierUnit& medic = makeSoldier(SoldierType::MEDIC, OWN, {6, 6});
+    Unit& ally = makeSoldier(SoldierType::RIFLEMAN, ALLY, {8, 6}, 0, 0, NOT_SELF_HEALING);
+    Unit& enemy = makeSoldier(SoldierType::RIFLEMAN, ENEMY, {16, 10}, 0, 0, NOT_SELF_HEALING);
+    enemy.state |= UNIT_HOLD_FIRE;
+    runTicks(1);
+    EXPECT_EQ(medic.canDoAction(ACTION_HEAL, 0, 0, &ally), ACTION_POSSIBLE);
+    EXPECT_EQ(medic.canDoAction(ACTION_HEAL, 0, 0, &enemy), ACTION_IMPOSSIBLE);
+
+    runTicks(HEAL_TICKS);
+    EXPECT_EQ(ally.health, NOT_SELF_HEALING);
+    EXPECT_EQ(medic.ammo2, sw::MEDICINE);
+
+    (void)medic.queueOrder(ORDER_HEAL, 0, unitHandle(&ally).value);
+    runTicks(HEAL_TICKS);
+    EXPECT_EQ(ally.health, sw::HEALTH);
+    EXPECT_EQ(medic.ammo2, sw::MEDICINE - 1);
+    EXPECT_EQ(medic.order, ORDER_STOP);
+}
+
 using MineTest = MedicWorld;
 
-TEST_F(MineTest, OnlyAStockOfAMineLaysAndNeverOnAMinedCell) {
+TEST_F(MineTest, LayingIsRefusedOnAMinedCellAndBelowOneMineOfStock) {
     struct Case {
         const char* name;
         SoldierType type;
         uint16_t stock;
         bool mined;
-        int32_t answer;
+        bool laid;
     };
     const Case cases[] = {
-        {"sapper with stock", SoldierType::SAPPER, sw::MINE_AMMO, false, ACTION_POSSIBLE},
-        {"sapper below one mine", SoldierType::SAPPER, sw::MINE_AMMO - 1, false, ACTION_IMPOSSIBLE},
-        {"sapper on a mined cell", SoldierType::SAPPER, sw::MINES, true, ACTION_IMPOSSIBLE},
-        {"rifleman without mineammo", SoldierType::RIFLEMAN, sw::AMMO2, false, ACTION_IMPOSSIBLE},
+        {"sapper with stock", SoldierType::SAPPER, sw::MINE_AMMO, false, true},
+        {"sapper below one mine", SoldierType::SAPPER, sw::MINE_AMMO - 1, false, false},
+        {"sapper on a mined cell", SoldierType::SAPPER, sw::MINES, true, false},
+        {"rifleman without mineammo", SoldierType::RIFLEMAN, sw::AMMO2, false, false},
     };
     const MapCell cell = {7, 7};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoldierUnit& soldier = makeSoldier(c.type, OWN, {5, 5});
+        SoldierUnit& soldier = makeSoldier(c.type, OWN, cell);
         soldier.ammo2 = c.stock;
         if (c.mined) {
             ASSERT_TRUE(layMine(cell.x, cell.y, 0, MINE_KIND_INERT));
         }
-        EXPECT_EQ(soldier.layMineTest(cell.x * 32 + 5, cell.y * 32 + 30), c.answer);
-        soldier.order = ORDER_LAY_MINE;
-        soldier.orderPoint =
-            packOrderPoint(static_cast<uint16_t>(cell.x * 32), static_cast<uint16_t>(cell.y * 32));
-        EXPECT_EQ(soldier.startLayMine(), c.answer == ACTION_POSSIBLE);
+        const int32_t x = cell.x * 32;
+        const int32_t y = cell.y * 32;
+        EXPECT_EQ(soldier.layMineTest(x, y), c.laid ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE);
+        (void)soldier.queueOrder(ORDER_LAY_MINE,
+                                 packOrderPoint(static_cast<uint16_t>(x), static_cast<uint16_t>(y)), 0);
+        runTicks(sw::LAY_MINE_TIME + 40);
+        EXPECT_EQ(mineAt(cell), c.laid || c.mined);
+        EXPECT_EQ(soldier.ammo2, c.laid ? c.stock - sw::MINE_AMMO : c.stock);
+        EXPECT_EQ(soldier.order, ORDER_STOP);
         deleteUnit(soldier, true);
         (void)removeMine(cell.x, cell.y, 0);
+        runTicks(1);
+    }
+}
+
+TEST_F(MineTest, ARiflemanSetsOffAWalkersMineASapperTakesItAndLearns) {
+    struct Case {
+        const char* name;
+        SoldierType type;
+        int32_t kind;
+        bool goesOff;
+        int32_t stockGain;
+    };
+    const Case cases[] = {
+        {"rifleman, walkers' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_ALL, true, 0},
+        {"rifleman, vehicles' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_VEHICLE, false, 0},
+        {"sapper, walkers' mine", SoldierType::SAPPER, MINE_KIND_ANTI_ALL, false, sw::MINE_AMMO},
+        {"sapper, vehicles' mine", SoldierType::SAPPER, MINE_KIND_ANTI_VEHICLE, false, sw::MINE_AMMO},
+    };
+    constexpr uint16_t EXPERIENCE = 4000; // a sapper this skilled always passes over mines
+    const MapCell cell = {7, 7};
+    const MapCell mine = {8, 7};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoldierUnit& soldier = makeSoldier(c.type, OWN, cell, 1);
+        soldier.experience = EXPERIENCE;
+        soldier.ammo2 = 0;
+        ASSERT_TRUE(layMine(mine.x, mine.y, ownSide(), c.kind));
+        const UnitHandle handle = unitHandle(&soldier);
+        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+        runTicks(4 * sw::GET_MINE_TIME);
+        EXPECT_FALSE(mineAt(mine));
+        if (c.goesOff) {
+            EXPECT_TRUE(unitByHandle(handle) == nullptr || soldier.health < sw::HEALTH);
+            EXPECT_EQ(soldier.ammo2, 0);
+        } else {
+            ASSERT_EQ(unitByHandle(handle), &soldier);
+            EXPECT_EQ(soldier.health, sw::HEALTH);
+            // The side knows the cell is clear now.
+            EXPECT_EQ(mapGrid.cellFlags[cellIndex(mine.x, mine.y)] &
+                          (uint32_t{ownSide()} << CELL_MINE_KNOWN_SHIFT),
+                      0u);
+            EXPECT_EQ(soldier.ammo2, c.stockGain);
+            const int32_t gain = c.type == SoldierType::SAPPER ? (32767 - EXPERIENCE) * 5 / 100 : 0;
+            EXPECT_EQ(soldier.experience, EXPERIENCE + gain);
+            EXPECT_EQ(soldier.order, ORDER_STOP);
+        }
+        if (unitByHandle(handle) != nullptr)
+            deleteUnit(soldier, true);
+        runTicks(1);
+    }
+}
+
+TEST_F(MineTest, ClearingEndsWhereNoKnownMineLiesWithinTwoStepsOfTheSearchCentre) {
+    struct Case {
+        const char* name;
+        MapCell mine; // relative to the soldier's cell
+        bool known;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"two steps along a diagonal", {2, -2}, true, true},
+        {"off the eight rays", {2, 1}, true, false},
+        {"three steps away", {3, 0}, true, false},
+        {"unknown to the side", {1, 0}, false, true}, // the soldier learns of it on its first look
+    };
+    const MapCell cell = {9, 6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoldierUnit& soldier = makeSoldier(SoldierType::SAPPER, OWN, cell);
+        soldier.experience = 4000;
+        soldier.ammo2 = 0;
+        const MapCell mine = {cell.x + c.mine.x, cell.y + c.mine.y};
+        ASSERT_TRUE(layMine(mine.x, mine.y, c.known ? ownSide() : 0, MINE_KIND_ANTI_VEHICLE));
+        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+        runTicks(6 * sw::GET_MINE_TIME);
+        EXPECT_EQ(soldier.order, ORDER_STOP);
+        EXPECT_EQ(mineAt(mine), !c.taken);
+        EXPECT_EQ(soldier.ammo2, c.taken ? sw::MINE_AMMO : 0);
+        deleteUnit(soldier, true);
+        (void)removeMine(mine.x, mine.y, 0);
+        runTicks(1);
     }
 }
 
