@@ -63,10 +63,11 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // The demo mission's map and players were loaded, and its end wrote the map state back.
     EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
-    // Two platoons of six units, two armoured platoons of five and an abandoned tank; the crews of two
-    // tanks and two carriers in the platoons (10) and of every armoured platoon's vehicle (16 a
-    // side), and a squad of four aboard each platoon's carrier.
-    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 23, crew 42, passengers 8")) << log;
+    // Two platoons of six units, two armoured platoons of five, an abandoned tank, and two infantry
+    // squads of six with their supply crates; the crews of two tanks and two carriers in the
+    // platoons (10) and of every armoured platoon's vehicle (16 a side), and a squad of four aboard
+    // each platoon's carrier.
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 37, crew 42, passengers 8")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     // The land came back: the four houses and the bridge that the land types placed, and the trees
@@ -79,7 +80,7 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     EXPECT_EQ(written, given);
     EXPECT_EQ(written[LAND_DOM], 4);
     EXPECT_EQ(written[LAND_MOST], 1);
-    EXPECT_EQ(written[LAND_TREE], 6);
+    EXPECT_EQ(written[LAND_TREE], 6 + static_cast<int>(std::size(DEMO_RIVER_WOODS)));
     EXPECT_EQ(written[LAND_ZABOR], 7);
     for (int32_t type : {LAND_FRE, LAND_TROP, LAND_STAND, LAND_VOR, LAND_CLIFF, LAND_LAY})
         EXPECT_GT(written[static_cast<size_t>(type)], 0) << LAND_TYPE_NAMES[type];

@@ -7,6 +7,7 @@
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
 #include "tools/desc/desc_writer.h"
+#include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/land_descriptions.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
@@ -211,6 +212,9 @@ MapFiles demoMap() {
     map.mines[map.cell(21, 20)] = 0x01 | 0x02 | (2 << 5); // one that soldiers set off too
     map.mines[map.cell(40, 44)] = 0x01 | 0x04;            // the enemy's, known to side 1
     map.mines[map.cell(41, 44)] = 0x01 | 0x04 | (3 << 5); // a dud: it can only be cleared
+    // Before each infantry squad, a mine its own side knows of: the sappers' work.
+    map.mines[map.cell(DEMO_SQUAD_FIRST_X + 2, DEMO_SQUAD_NORTH_ROW - 2)] = 0x01 | 0x02;
+    map.mines[map.cell(DEMO_SQUAD_FIRST_X + 3, DEMO_SQUAD_SOUTH_ROW + 2)] = 0x01 | 0x04 | (2 << 5);
     for (const char* name : LAND_TYPE_NAMES)
         map.landNames.emplace_back(name);
     const auto tree = static_cast<uint8_t>(LAND_TREE);
@@ -223,6 +227,12 @@ MapFiles demoMap() {
                                .type = tree,
                                .valueA = static_cast<uint8_t>(at == 26 ? 1 : 0),
                                .subType = 1});
+    // Woods on both banks of the river beside the squads, where soldiers take cover.
+    for (const DemoCell wood : DEMO_RIVER_WOODS)
+        map.objects.push_back({.x = static_cast<uint16_t>(wood.x * 32 + 16),
+                               .y = static_cast<uint16_t>(wood.y * 32 + 16),
+                               .type = tree,
+                               .subType = static_cast<uint16_t>((wood.x + wood.y) % 2)});
     // A fence of three posts along the north bank's road, a stack of crates and planks by the houses.
     for (const LandObjectRecord& piece : fenceLineRecords(20, 26, 3, FenceAxis::X, 0, 0))
         map.objects.push_back(piece);
@@ -325,6 +335,29 @@ void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cel
         {.name = "pak", .owner = owner, .x = at(cellX + 2), .y = at(cellY + 3), .squad = squad});
 }
 
+// A side's infantry squad in a row eastward from a cell: an officer, three riflemen, a medic and a
+// sapper, all of the side's camouflage (the second side's soldiers are the "ru_" descriptions), with
+// a supply crate behind them.
+void addSquad(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction, int32_t crateRow) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 5);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    int32_t cellX = DEMO_SQUAD_FIRST_X;
+    for (const char* member : DEMO_SQUAD)
+        mission.units.push_back({.name = prefix + member,
+                                 .owner = owner,
+                                 .x = at(cellX++),
+                                 .y = at(cellY),
+                                 .direction = direction,
+                                 .squad = squad,
+                                 .experiencePercent = 30});
+    mission.units.push_back({.name = "supply",
+                             .owner = owner,
+                             .x = at(DEMO_SQUAD_FIRST_X + 2),
+                             .y = at(crateRow),
+                             .squad = squad});
+}
+
 // The armoured kinds with the crew each needs to be manned.
 struct ArmourCrew {
     const char* kind;
@@ -365,6 +398,8 @@ MissionUnits demoUnits() {
     addPlatoon(mission, 1, 24, 48, 24);
     addArmourPlatoon(mission, 0, ARMOUR_NORTH_ROW, 8);
     addArmourPlatoon(mission, 1, ARMOUR_SOUTH_ROW, 24);
+    addSquad(mission, 0, DEMO_SQUAD_NORTH_ROW, 8, DEMO_SQUAD_NORTH_ROW - 1);
+    addSquad(mission, 1, DEMO_SQUAD_SOUTH_ROW, 24, DEMO_SQUAD_SOUTH_ROW + 1);
     mission.units.push_back(
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     return mission;

@@ -10,6 +10,22 @@
 #include <cstdint>
 #include <string>
 
+// The infantry squads of the demo: each side's stands in a row on its bank of the river, facing the
+// other across the water within sight, in this order from the first cell eastward; far enough west of
+// the bridge that the vehicles crossing it are out of their reach.
+constexpr const char* DEMO_SQUAD[] = {"officer", "rifleman", "rifleman", "rifleman", "medic", "sapper"};
+constexpr int32_t DEMO_SQUAD_FIRST_X = 19;
+constexpr int32_t DEMO_SQUAD_NORTH_ROW = 30;
+constexpr int32_t DEMO_SQUAD_SOUTH_ROW = 33;
+
+// A map cell.
+struct DemoCell {
+    int32_t x, y;
+};
+// The woods by the river, beside the squads.
+constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
+                                         {16, 33}, {17, 33}, {17, 34}, {18, 34}};
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 

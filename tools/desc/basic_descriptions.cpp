@@ -24,16 +24,20 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeNameList("selunittypes", {"single", "group"});
     ok = ok && w.writeNameList("priceptypes", {"light", "heavy"});
     ok = ok && w.writeNameList("soundtypes", {"soldier", "tanker"});
-    ok = ok &&
-         w.writeMisc(
-             {"- game settings", "winscore 1000", "loosescore 1000", "shot_armor shell 0 256",
-              "shot_damage shell 0 256", "shot_delta shell 64", "soldclr german 20 20 10", "starscore 1 100",
-              // How much of a hit reaches armour with open hatches or soldiers on top, and
-              // how fast the figures on the hull move.
-              "tanksonarmorprotection shell 96 160", "tanksonarmorprotection bullet 0 64",
-              "onturretanitime 12", "onarmoranitime 8",
-              // The computer player's waits for its armour, in ticks.
-              "ai_tankwaitstartattack 3 9", "ai_tankwaitrndmove 200 400", "ai_tankwaittozonemove 6 14"});
+    ok = ok && w.writeMisc(
+                   {"- game settings", "winscore 1000", "loosescore 1000", "shot_armor shell 0 256",
+                    "shot_damage shell 0 256", "shot_delta shell 64", "starscore 1 100",
+                    // The two sides' camouflage: the soldiers' uniform greys tinted blue-grey and sand.
+                    "soldclr german 150 190 330", "soldclr russian 330 230 110",
+                    // How much of a hit reaches armour with open hatches or soldiers on top, and
+                    // how fast the figures on the hull move.
+                    "tanksonarmorprotection shell 96 160", "tanksonarmorprotection bullet 0 64",
+                    "onturretanitime 12", "onarmoranitime 8",
+                    // The computer player's waits for its armour, in ticks.
+                    "ai_tankwaitstartattack 3 9", "ai_tankwaitrndmove 200 400", "ai_tankwaittozonemove 6 14",
+                    // and for its soldiers.
+                    "ai_soldwaitstartattack 3 8", "ai_soldwaitgoin 5 9", "ai_soldwaitagoin 2 4",
+                    "ai_soldwaitnzgoin 5 12", "ai_soldwaitrndmove 150 300", "ai_soldwaittozonemove 5 9"});
     ok =
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",
@@ -47,8 +51,9 @@ bool writeBasicDescriptions(const std::string& folder) {
     // Effects: the animation files are drawn by the sprite tools; explosions come before the shots
     // that name them, and the fragments an explosion throws are linked once the shots are read.
     ok = ok && writeEffectAnimations(folder);
-    std::vector<DescListEntry> animations = {
-        {"animat", "flash"}, {"animat", "smoke"}, {"animat", "burst"}, {"animat", "rocketbody"}};
+    std::vector<DescListEntry> animations = {{"animat", "flash"}, {"animat", "smoke"},
+                                             {"animat", "burst"}, {"animat", "rocketbody"},
+                                             {"animat", "dust"},  {"animat", "ripple"}};
     ok = ok && writeArmourFlashes(w, folder, animations);
     // The battle interface: its pictures, cursors, markers and their animations.
     std::string interfaceError;
@@ -60,7 +65,12 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "smoke", {"- smoke puff", "smoke 1 0.5"});
     ok = ok && w.writeDesc("animat", "burst", {"- shell burst", "burst 1 1"});
     ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
-    ok = ok && w.writeList("explosions", {{"standart", "boom"}, {"standart", "bigboom"}});
+    ok = ok && w.writeDesc("animat", "dust", {"- dust of a footstep", "dust 1 1"});
+    ok = ok && w.writeDesc("animat", "ripple", {"- rings on the water", "ripple 1 1"});
+    ok = ok && w.writeList("explosions", {{"standart", "boom"},
+                                          {"standart", "bigboom"},
+                                          {"standart", "footdust"},
+                                          {"standart", "footripple"}});
     ok = ok && w.writeDesc("explosions", "boom",
                            {"- shell burst", "vor 0", "sound boom", "animats 1", "animat_1 burst"});
     ok =
@@ -68,6 +78,11 @@ bool writeBasicDescriptions(const std::string& folder) {
                           {"- rocket burst throwing fragments", "vor 1", "sound bigboom", "animats 2",
                            "animat_1 burst", "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
                            "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
+    // The traces of walking soldiers: silent, only drawn.
+    ok = ok && w.writeDesc("explosions", "footdust",
+                           {"- a soldier's step on the ground", "vor 0", "animats 1", "animat_1 dust"});
+    ok = ok && w.writeDesc("explosions", "footripple",
+                           {"- a soldier's step in the water", "vor 0", "animats 1", "animat_1 ripple"});
     ok = ok && w.writeList("shots", {{"invis", "bullet"},
                                      {"invis", "shell"},
                                      {"rocket", "rocket"},

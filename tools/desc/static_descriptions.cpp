@@ -18,7 +18,6 @@ constexpr uint32_t FLASH_RGB = 0xFFD040;
 constexpr uint32_t CRATE_RGB = 0x8A6030;
 constexpr uint32_t CANOPY_RGB = 0xE0E0D0;
 constexpr uint32_t CORD_RGB = 0x606060;
-constexpr uint32_t SOLDIER_RGB = 0x506030;
 constexpr uint32_t HULL_RGB = 0x505848;
 constexpr uint32_t ROOF_RGB = 0x384030;
 constexpr uint32_t SHADOW_RGB = 0x000000;
@@ -113,14 +112,50 @@ SpritePicture flatShadow(int32_t width, int32_t height) {
     return picture;
 }
 
-// A canopy over a hanging soldier; later frames swing it a little.
-SpritePicture jumperPicture(int32_t frame) {
-    SpritePicture picture(11, 15);
-    const int32_t swing = frame % 2;
-    fillBox(picture, 1 + swing, 0, 9 - 1 + swing, 2, CANOPY_RGB);
-    drawLine(picture, 5, 3, 8, 8, CORD_RGB);
-    fillBox(picture, 4, 11, 6, 14, SOLDIER_RGB);
-    return picture;
+// The canopy of a paratrooper's pack: opening from a bundle to a full dome over the first frames (up
+// to "paraanicenter"), then collapsing sideways on the ground; the cords meet at the hot point, where
+// the soldier's head hangs.
+struct Canopy {
+    int32_t halfWidth; // of the dome, pixels
+    int32_t height;    // of the dome
+    int32_t lean;      // the collapsing dome's drift to the side
+};
+constexpr Canopy CANOPY_FRAMES[STATIC_PARA_FRAMES] = {{1, 1, 0}, {2, 2, 0}, {4, 2, 0}, {5, 3, 0},
+                                                      {7, 3, 0}, {8, 4, 0}, {9, 4, 0}, {10, 5, 0},
+                                                      {9, 3, 3}, {7, 2, 6}, {5, 1, 8}, {3, 1, 9}};
+constexpr int32_t CANOPY_WIDTH = 31;
+constexpr int32_t CANOPY_HEIGHT = 17;
+constexpr int32_t CANOPY_HOT_X = 15;
+constexpr int32_t CANOPY_HOT_Y = 16;
+constexpr int32_t CORD_LENGTH = 8;
+
+Drawn canopyPicture(const Canopy& canopy) {
+    SpritePicture picture(CANOPY_WIDTH, CANOPY_HEIGHT);
+    const int32_t bottom = CANOPY_HOT_Y - CORD_LENGTH;
+    const int32_t centre = CANOPY_HOT_X + canopy.lean;
+    for (int32_t dx = -canopy.halfWidth; dx <= canopy.halfWidth; ++dx) {
+        // A dome: highest in the middle.
+        const double share =
+            1.0 - static_cast<double>(dx * dx) / ((canopy.halfWidth + 1) * (canopy.halfWidth + 1));
+        const auto rise = static_cast<int32_t>(std::lround(canopy.height * share));
+        for (int32_t y = bottom - rise; y <= bottom; ++y)
+            picture.at(centre + dx, y) = y == bottom ? CORD_RGB : CANOPY_RGB;
+    }
+    // The cords from the dome's rim down to the harness.
+    for (int32_t step = 0; step <= CORD_LENGTH; ++step) {
+        const double t = static_cast<double>(step) / CORD_LENGTH;
+        for (int32_t rim : {-canopy.halfWidth, canopy.halfWidth}) {
+            const auto x =
+                static_cast<int32_t>(std::lround(centre + rim + (CANOPY_HOT_X - centre - rim) * t));
+            picture.at(x, bottom + step) = CORD_RGB;
+        }
+    }
+    return {std::move(picture), false, CANOPY_HOT_X, CANOPY_HOT_Y};
+}
+
+// The canopy's shadow on the ground: a flat ellipse as wide as the dome.
+Drawn canopyShadow(const Canopy& canopy) {
+    return centred(flatShadow(2 * canopy.halfWidth + 1, canopy.halfWidth + 1), true);
 }
 
 // The wagon body seen from one of its 7 views: a hull with a roof, the roof shifted by the view.
@@ -195,10 +230,11 @@ std::vector<uint8_t> drawMachinePack(std::vector<uint8_t>& col) {
 
 std::vector<uint8_t> drawParaPack(std::vector<uint8_t>& col) {
     std::vector<Drawn> drawn;
-    for (int32_t frame = 0; frame < STATIC_PARA_FRAMES; ++frame) {
-        drawn.push_back(centred(jumperPicture(frame)));
-        drawn.push_back(centred(flatShadow(7, 3), true));
-    }
+    // The canopies first, then their shadows in the same order.
+    for (const Canopy& canopy : CANOPY_FRAMES)
+        drawn.push_back(canopyPicture(canopy));
+    for (const Canopy& canopy : CANOPY_FRAMES)
+        drawn.push_back(canopyShadow(canopy));
     return writeParaPack(encodeAll(drawn, col));
 }
 

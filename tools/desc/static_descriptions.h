@@ -16,7 +16,9 @@
 // crate and its shadow.
 constexpr int32_t STATIC_MACHINE_SPRITES = 66;
 constexpr int32_t STATIC_MACHINE_CRATE_PICTURE = 64;
-constexpr int32_t STATIC_PARA_FRAMES = 4;
+// The paratrooper's canopy frames: opening to the full dome at frame 7 (its "paraanicenter"), then
+// collapsing on the ground; the pack holds the canopies, then their shadows.
+constexpr int32_t STATIC_PARA_FRAMES = 12;
 constexpr int32_t STATIC_HUGE_SPRITES = 7;
 constexpr int32_t STATIC_TURRET_SPRITES = 128;
 

@@ -63,6 +63,9 @@ const std::vector<EffectAnimation>& effectAnimations() {
         {"smoke", 1, 6, 0x909090, 0xD0D0D0, 2, 7, 0},
         {"burst", 1, 8, 0xFFD040, 0x505050, 4, 12, 0},
         {"rocketbody", 32, 1, 0x404848, 0x404848, 2, 2, 3},
+        // What a walking soldier leaves behind: dust on the ground, rings on the water.
+        {"dust", 1, 4, 0x8A7050, 0xB0A080, 1, 3, 0},
+        {"ripple", 1, 5, 0xA0C8E0, 0x6090C0, 1, 4, 0},
     };
     return animations;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The effect animations of the basic description set, drawn from simple shapes so that every game
-// folder the tools write can load and show them: a muzzle flash, smoke, a shell burst and a rocket
-// body. Each is an ".ani" file of the plain palette format with its ".col" palette.
+// folder the tools write can load and show them: a muzzle flash, smoke, a shell burst, a rocket
+// body, and the dust and ripples a walking soldier leaves. Each is an ".ani" file of the plain palette format with its ".col" palette.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ struct EffectAnimation {
     int32_t reach;            // pixels the shape is pushed along its variant's direction
 };
 
-// The four animations: "flash", "smoke", "burst" and "rocketbody".
+// The six animations: "flash", "smoke", "burst", "rocketbody", "dust" and "ripple".
 const std::vector<EffectAnimation>& effectAnimations();
 
 // The frames of an animation, variant by variant, encoded for the plain palette format, and the

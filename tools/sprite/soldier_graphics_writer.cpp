@@ -5,54 +5,264 @@
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
 constexpr int32_t ANIMATIONS = 5;
 constexpr int32_t DIRECTIONS = 8;
+constexpr int32_t ANIMATION_STOP = 0;
+constexpr int32_t ANIMATION_FIRE = 1;
+constexpr int32_t ANIMATION_RUN = 2;
+constexpr int32_t ANIMATION_THROW = 3;
 constexpr int32_t ANIMATION_DIE = 4;
-constexpr int32_t FRAMES_PER_BLOCK = 2;
-constexpr int32_t DIE_FRAMES = 3;
+// Frames of each animation: a still pair, a shot and its recoil, four steps, the throw's swing and
+// the fall.
+constexpr int32_t FRAMES[ANIMATIONS] = {2, 2, 4, 3, 4};
 constexpr uint32_t OFFSET_BYTES = 4;
-constexpr int32_t WIDTH = 9; // pictures are 9 x 11 pixels, the feet at the hot point
-constexpr int32_t HEIGHT = 11;
-constexpr int32_t HOT_X = 4;
-constexpr int32_t HOT_Y = 10;
+// Pictures are 41 x 36 pixels, the feet at the hot point; a lying soldier's rifle and its flash reach
+// 19 pixels along the facing. Encoding trims what stays empty.
+constexpr int32_t WIDTH = 41;
+constexpr int32_t HEIGHT = 36;
+constexpr int32_t HOT_X = 20;
+constexpr int32_t HOT_Y = 24;
 constexpr uint32_t SKIN_RGB = 0xE0B090;
-constexpr uint32_t UNIFORM_RGB = 0x808080; // grey: the soldier variants tint it
-constexpr uint32_t BOOT_RGB = 0x202020;
+// The uniform's greys: the colour schemes of "sold.pl" tint every grey, so the sides' camouflage
+// shows on the uniform, the helmet and the legs.
+constexpr uint32_t UNIFORM_RGB = SOLDIER_UNIFORM_RGB;
+constexpr uint32_t UNIFORM_DARK_RGB = 0x585858;
+constexpr uint32_t HELMET_RGB = 0x686868;
+constexpr uint32_t BOOT_RGB = 0x302018;
 constexpr uint32_t BLOOD_RGB = 0x901010;
+constexpr uint32_t GUN_RGB = 0x503018;
+constexpr uint32_t FLASH_RGB = 0xFFE040;
+constexpr uint32_t GRENADE_RGB = 0x405010;
 
-// Screen steps of the eight directions (0 along +x, turning clockwise), for the weapon's tip.
-constexpr int32_t STEP_X[DIRECTIONS] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int32_t STEP_Y[DIRECTIONS] = {0, 1, 1, 1, 0, -1, -1, -1};
-
-// A figure: head, body with the badge, legs apart by the frame, a weapon toward the direction.
-SpritePicture figure(uint32_t badgeRgb, bool crouched, int32_t direction, int32_t frame) {
-    SpritePicture picture(WIDTH, HEIGHT);
-    const int32_t top = crouched ? 4 : 0;
-    picture.at(HOT_X, top) = SKIN_RGB;
-    for (int32_t y = top + 1; y <= top + 4 && y < HEIGHT - 1; ++y)
-        picture.at(HOT_X, y) = UNIFORM_RGB;
-    picture.at(HOT_X, top + 2) = badgeRgb;
-    const int32_t spread = 1 + frame % 2;
-    picture.at(HOT_X - spread, HEIGHT - 1) = BOOT_RGB;
-    picture.at(HOT_X + spread, HEIGHT - 1) = BOOT_RGB;
-    picture.at(HOT_X + 2 * STEP_X[direction], top + 2 + STEP_Y[direction]) = BOOT_RGB;
-    return picture;
+// The screen vector of the eight map directions (map step (mx, my) shows as (mx - my, (mx + my) / 2)),
+// scaled to a map length of one.
+struct Vector {
+    double x, y;
+};
+constexpr int32_t MAP_STEP_X[DIRECTIONS] = {1, 1, 0, -1, -1, -1, 0, 1};
+constexpr int32_t MAP_STEP_Y[DIRECTIONS] = {0, 1, 1, 1, 0, -1, -1, -1};
+Vector screenVector(int32_t direction) {
+    const double mx = MAP_STEP_X[direction];
+    const double my = MAP_STEP_Y[direction];
+    const double length = std::sqrt(mx * mx + my * my);
+    return {(mx - my) / length, (mx + my) / 2.0 / length};
 }
 
-// A falling figure: the last frame lies flat along the direction.
-SpritePicture fallen(uint32_t badgeRgb, int32_t direction, int32_t frame) {
-    if (frame + 1 < DIE_FRAMES)
-        return figure(badgeRgb, frame > 0, direction, frame);
-    SpritePicture picture(WIDTH, HEIGHT);
-    const int32_t dx = STEP_X[direction] != 0 ? STEP_X[direction] : 1;
-    for (int32_t i = -3; i <= 3; ++i)
-        picture.at(HOT_X + i * dx, HOT_Y - 1) = i == 3 ? SKIN_RGB : UNIFORM_RGB;
-    picture.at(HOT_X, HOT_Y - 1) = badgeRgb;
-    picture.at(HOT_X, HOT_Y) = BLOOD_RGB;
-    return picture;
+// A picture being drawn: pixels outside it are dropped.
+struct Canvas {
+    SpritePicture picture{WIDTH, HEIGHT};
+
+    void put(double x, double y, uint32_t rgb) {
+        const auto px = static_cast<int32_t>(std::lround(x));
+        const auto py = static_cast<int32_t>(std::lround(y));
+        if (px >= 0 && py >= 0 && px < WIDTH && py < HEIGHT)
+            picture.at(px, py) = rgb;
+    }
+    void line(double x0, double y0, double x1, double y1, uint32_t rgb) {
+        const double steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1.0});
+        for (int32_t i = 0; i <= static_cast<int32_t>(std::ceil(steps)); ++i) {
+            const double t = i / std::ceil(steps);
+            put(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, rgb);
+        }
+    }
+    void box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t rgb) {
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                put(x, y, rgb);
+    }
+};
+
+// What a standing figure does with its arms and legs in one frame.
+struct Pose {
+    double stride = 0;   // feet apart along the facing, in pixels (a step)
+    int32_t sink = 0;    // rows the body is lowered (kneeling)
+    bool aiming = false; // the rifle points along the facing
+    bool flash = false;  // the muzzle flashes
+    int32_t arm = 0;     // 0 rifle held, 1 arm back, 2 arm up with the grenade, 3 arm thrown forward
+};
+
+// A standing figure at the hot point: boots, legs, a body with the badge, a helmeted head and the
+// rifle or the throwing arm.
+void standing(Canvas& c, uint32_t badgeRgb, int32_t direction, const Pose& pose) {
+    const Vector v = screenVector(direction);
+    const double footX = pose.stride * v.x / 2.0;
+    const double footY = pose.stride * v.y / 4.0;
+    const int32_t hip = HOT_Y - 4 + pose.sink;
+    // Legs from the hips to the feet, one forward, one back.
+    c.line(HOT_X - 1, hip, HOT_X - 1 + footX, HOT_Y - 1 + footY, UNIFORM_DARK_RGB);
+    c.line(HOT_X + 1, hip, HOT_X + 1 - footX, HOT_Y - 1 - footY, UNIFORM_DARK_RGB);
+    c.put(HOT_X - 1 + footX, HOT_Y + footY, BOOT_RGB);
+    c.put(HOT_X + 1 - footX, HOT_Y - footY, BOOT_RGB);
+    const int32_t shoulder = hip - 5;
+    c.box(HOT_X - 1, shoulder, HOT_X + 1, hip - 1, UNIFORM_RGB);
+    c.put(HOT_X, shoulder + 2, badgeRgb);
+    c.box(HOT_X - 1, shoulder - 3, HOT_X + 1, shoulder - 3, HELMET_RGB);
+    c.box(HOT_X - 1, shoulder - 2, HOT_X + 1, shoulder - 1, SKIN_RGB);
+    const double armX = HOT_X + (v.x >= 0 ? 1 : -1);
+    switch (pose.arm) {
+    case 1: // swung back, the grenade behind the shoulder
+        c.line(armX, shoulder + 1, armX - 3 * v.x, shoulder - 1, UNIFORM_RGB);
+        c.put(armX - 4 * v.x, shoulder - 2, GRENADE_RGB);
+        return;
+    case 2: // raised high over the helmet
+        c.line(armX, shoulder, armX, shoulder - 6, UNIFORM_RGB);
+        c.put(armX, shoulder - 7, GRENADE_RGB);
+        return;
+    case 3: // thrown forward, the hand open
+        c.line(armX, shoulder + 1, armX + 4 * v.x, shoulder - 1 + 2 * v.y, UNIFORM_RGB);
+        c.put(armX + 5 * v.x, shoulder - 1 + 2 * v.y, SKIN_RGB);
+        return;
+    default:
+        break;
+    }
+    if (pose.aiming) {
+        // The rifle at the shoulder along the facing, the muzzle flashing at its tip.
+        const double tipX = armX + 8 * v.x;
+        const double tipY = shoulder + 1 + 8 * v.y;
+        c.line(armX, shoulder + 1, tipX, tipY, GUN_RGB);
+        if (pose.flash) {
+            c.put(tipX + v.x, tipY + v.y, FLASH_RGB);
+            c.put(tipX + 2 * v.x, tipY + 2 * v.y, FLASH_RGB);
+            c.put(tipX + v.x + v.y, tipY + v.y - v.x / 2, FLASH_RGB);
+            c.put(tipX + v.x - v.y, tipY + v.y + v.x / 2, FLASH_RGB);
+        }
+    } else {
+        // Held slanted across the body.
+        c.line(armX, shoulder + 4, armX + 2 * v.x, shoulder - 2, GUN_RGB);
+    }
+}
+
+// A figure lying along the facing, its head toward it and its middle at the hot point; `crawl` moves
+// the legs apart, `arm` raises an arm, `aiming` and `flash` as when standing.
+struct LyingPose {
+    int32_t crawl = 0;
+    bool aiming = false;
+    bool flash = false;
+    int32_t arm = 0; // 0 none, 1 back, 2 up, 3 forward
+};
+void lying(Canvas& c, uint32_t badgeRgb, int32_t direction, const LyingPose& pose) {
+    const Vector v = screenVector(direction);
+    // The perpendicular on the screen plane: a body two pixels thick.
+    const Vector side = {-v.y * 2.0, v.x / 2.0};
+    const double cx = HOT_X;
+    const double cy = HOT_Y - 1;
+    for (int32_t t = -6; t <= 6; ++t) {
+        const double x = cx + t * v.x;
+        const double y = cy + t * v.y;
+        if (t <= -2) {
+            // Two legs, apart while crawling.
+            const double spread = 0.5 + 0.5 * (t % 2 == 0 ? pose.crawl : -pose.crawl);
+            c.put(x + side.x * spread, y + side.y * spread, t == -6 ? BOOT_RGB : UNIFORM_DARK_RGB);
+            c.put(x - side.x * spread, y - side.y * spread, t == -6 ? BOOT_RGB : UNIFORM_DARK_RGB);
+        } else if (t <= 3) {
+            c.put(x, y, t == 1 ? badgeRgb : UNIFORM_RGB);
+            c.put(x + side.x / 2, y + side.y / 2, UNIFORM_RGB);
+        } else {
+            c.put(x, y, t == 6 ? HELMET_RGB : SKIN_RGB);
+            c.put(x + side.x / 2, y + side.y / 2, t == 6 ? HELMET_RGB : SKIN_RGB);
+        }
+    }
+    const double headX = cx + 4 * v.x;
+    const double headY = cy + 4 * v.y;
+    if (pose.aiming) {
+        const double tipX = headX + 7 * v.x - side.x / 2;
+        const double tipY = headY + 7 * v.y - side.y / 2;
+        c.line(headX - side.x / 2, headY - side.y / 2, tipX, tipY, GUN_RGB);
+        if (pose.flash) {
+            c.put(tipX + v.x, tipY + v.y, FLASH_RGB);
+            c.put(tipX + 2 * v.x, tipY + 2 * v.y, FLASH_RGB);
+            c.put(tipX + v.x, tipY + v.y - 1, FLASH_RGB);
+        }
+    } else if (pose.arm == 0) {
+        c.line(cx + 2 * v.x - side.x, cy + 2 * v.y - side.y, headX + 3 * v.x - side.x,
+               headY + 3 * v.y - side.y, GUN_RGB);
+    }
+    const double shoulderX = cx + 2 * v.x;
+    const double shoulderY = cy + 2 * v.y;
+    switch (pose.arm) {
+    case 1:
+        c.line(shoulderX, shoulderY, shoulderX - 3 * v.x, shoulderY - 2, UNIFORM_RGB);
+        c.put(shoulderX - 4 * v.x, shoulderY - 3, GRENADE_RGB);
+        break;
+    case 2:
+        c.line(shoulderX, shoulderY, shoulderX, shoulderY - 5, UNIFORM_RGB);
+        c.put(shoulderX, shoulderY - 6, GRENADE_RGB);
+        break;
+    case 3:
+        c.line(shoulderX, shoulderY, shoulderX + 4 * v.x, shoulderY + 4 * v.y - 2, UNIFORM_RGB);
+        break;
+    default:
+        break;
+    }
+}
+
+// The fall: hit, on the knees, half down, then lying along the facing in blood. A soldier shot while
+// lying only twitches and bleeds.
+SpritePicture fallen(uint32_t badgeRgb, bool crouched, int32_t direction, int32_t frame) {
+    Canvas c;
+    const int32_t last = FRAMES[ANIMATION_DIE] - 1;
+    if (!crouched && frame == 0)
+        standing(c, badgeRgb, direction, {.stride = 0, .sink = 0, .aiming = false, .flash = false, .arm = 0});
+    else if (!crouched && frame == 1)
+        standing(c, badgeRgb, direction, {.stride = 2, .sink = 3, .aiming = false, .flash = false, .arm = 0});
+    else if (!crouched && frame == 2)
+        standing(c, badgeRgb, direction, {.stride = 4, .sink = 5, .aiming = false, .flash = false, .arm = 3});
+    else
+        lying(c, badgeRgb, direction, {.crawl = frame % 2, .aiming = false, .flash = false, .arm = 0});
+    if (frame >= last - 1) {
+        // The blood spreads under the body.
+        const int32_t spread = frame == last ? 2 : 1;
+        for (int32_t i = -spread; i <= spread; ++i)
+            c.put(HOT_X + i, HOT_Y, BLOOD_RGB);
+    }
+    return c.picture;
+}
+
+SpritePicture figure(uint32_t badgeRgb, int32_t animation, bool crouched, int32_t direction, int32_t frame) {
+    if (animation == ANIMATION_DIE)
+        return fallen(badgeRgb, crouched, direction, frame);
+    Canvas c;
+    if (crouched) {
+        LyingPose pose;
+        if (animation == ANIMATION_FIRE) {
+            pose.aiming = true;
+            pose.flash = frame == 0;
+        } else if (animation == ANIMATION_RUN) {
+            pose.crawl = frame % 2;
+        } else if (animation == ANIMATION_THROW) {
+            pose.arm = frame + 1;
+        } else {
+            pose.aiming = frame == 1;
+        }
+        lying(c, badgeRgb, direction, pose);
+        return c.picture;
+    }
+    Pose pose;
+    switch (animation) {
+    case ANIMATION_FIRE:
+        pose.aiming = true;
+        pose.flash = frame == 0;
+        break;
+    case ANIMATION_RUN: {
+        // Four steps: one foot forward, together, the other forward, together.
+        constexpr double STRIDES[4] = {6, 0, -6, 0};
+        pose.stride = STRIDES[frame % 4];
+        break;
+    }
+    case ANIMATION_THROW:
+        pose.arm = frame + 1;
+        break;
+    default: // standing still, shifting the rifle now and then
+        pose.aiming = frame == 1;
+        break;
+    }
+    standing(c, badgeRgb, direction, pose);
+    return c.picture;
 }
 
 std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
@@ -66,14 +276,9 @@ std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
         for (int32_t crouched = 0; crouched < 2; ++crouched)
             for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
                 SoldierSpriteBlock block;
-                if (animation == ANIMATION_DIE) {
-                    for (int32_t frame = 0; frame < DIE_FRAMES; ++frame)
-                        block.push_back(encodeSpriteFrame(fallen(badgeRgb, direction, frame), options));
-                } else {
-                    for (int32_t frame = 0; frame < FRAMES_PER_BLOCK; ++frame)
-                        block.push_back(
-                            encodeSpriteFrame(figure(badgeRgb, crouched != 0, direction, frame), options));
-                }
+                for (int32_t frame = 0; frame < FRAMES[animation]; ++frame)
+                    block.push_back(encodeSpriteFrame(
+                        figure(badgeRgb, animation, crouched != 0, direction, frame), options));
                 blocks.push_back(std::move(block));
             }
     return blocks;
@@ -102,10 +307,12 @@ std::vector<uint8_t> writeSoldierSprites(const std::vector<SoldierSpriteBlock>& 
 }
 
 const SpritePalette& soldierPalette() {
-    static const SpritePalette palette({rgbTo565(0x000000), rgbTo565(SKIN_RGB), rgbTo565(UNIFORM_RGB),
-                                        rgbTo565(BOOT_RGB), rgbTo565(BLOOD_RGB),
-                                        rgbTo565(SOLDIER_BADGE_RIFLE), rgbTo565(SOLDIER_BADGE_MEDIC),
-                                        rgbTo565(SOLDIER_BADGE_MINER), rgbTo565(SOLDIER_BADGE_CREW)});
+    static const SpritePalette palette(
+        {rgbTo565(0x000000), rgbTo565(SKIN_RGB), rgbTo565(UNIFORM_RGB), rgbTo565(BOOT_RGB),
+         rgbTo565(BLOOD_RGB), rgbTo565(SOLDIER_BADGE_RIFLE), rgbTo565(SOLDIER_BADGE_MEDIC),
+         rgbTo565(SOLDIER_BADGE_MINER), rgbTo565(SOLDIER_BADGE_CREW), rgbTo565(SOLDIER_BADGE_OFFICER),
+         rgbTo565(UNIFORM_DARK_RGB), rgbTo565(HELMET_RGB), rgbTo565(GUN_RGB), rgbTo565(FLASH_RGB),
+         rgbTo565(GRENADE_RGB)});
     return palette;
 }
 

@@ -22,13 +22,19 @@ const SpritePalette& soldierPalette();
 // "sold.pl": the soldier palette as a colour file.
 std::vector<uint8_t> writeSoldierPalette();
 
-// Generated soldier pictures: a small figure per direction, standing or crouched, a few frames per
-// animation (the "die" frames end lying down); the badge colour tells the kinds apart and must be one
-// of the palette's colours. Each badge is drawn once a process and copied after that.
+// Generated soldier pictures: a figure per direction, standing or lying along its direction: "stop"
+// holds the rifle, "fire" aims it with a muzzle flash in its first frame, "run" steps (crawls when
+// lying), "throw" swings an arm back, up with the grenade and forward, and "die" falls to lie in its
+// blood. The uniform, helmet and legs are greys, which the colour schemes of "sold.pl" tint with each
+// side's camouflage; the badge colour tells the kinds apart and must be one of the palette's colours.
+// Each badge is drawn once a process and copied after that.
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb);
 
 // Badge colours of the palette.
 constexpr uint32_t SOLDIER_BADGE_RIFLE = 0x405020;
-constexpr uint32_t SOLDIER_BADGE_MEDIC = 0xF0F0F0;
-constexpr uint32_t SOLDIER_BADGE_MINER = 0xC08020;
+constexpr uint32_t SOLDIER_BADGE_MEDIC = 0xE02020; // a red cross: not a grey, so no scheme tints it
+constexpr uint32_t SOLDIER_BADGE_MINER = 0xA020C0;
 constexpr uint32_t SOLDIER_BADGE_CREW = 0x304060;
+constexpr uint32_t SOLDIER_BADGE_OFFICER = 0xC0E000;
+// The uniform's grey in "sold.pl", which each colour scheme tints.
+constexpr uint32_t SOLDIER_UNIFORM_RGB = 0x808080;

@@ -100,23 +100,3 @@ bool SoldierUnit::runObserve() {
 // ---- medic, miner and paratrooper ----
 
 // ---- drawing ----
-void SoldierUnit::invalidate() {
-    CellUnit::invalidate();
-}
-void SoldierUnit::queueDraw() {
-    CellUnit::queueDraw();
-}
-void SoldierUnit::drawLayer1() {}
-void SoldierUnit::drawLayer3() {}
-void SoldierUnit::drawOverlay() {
-    CellUnit::drawOverlay();
-}
-void ParaUnit::invalidate() {
-    CellUnit::invalidate();
-}
-void ParaUnit::queueDraw() {
-    CellUnit::queueDraw();
-}
-void ParaUnit::drawLayer2() {}
-void ParaUnit::drawLayer3() {}
-void ParaUnit::drawSpecial() {}

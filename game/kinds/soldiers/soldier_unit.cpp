@@ -3,6 +3,7 @@
 #include "game/kinds/soldiers/soldier_unit.h"
 
 #include "game/flow/flow.h"
+#include "game/kinds/soldiers/soldier_draw.h"
 #include "game/kinds/soldiers/soldier_walk.h"
 #include "game/units/session_values.h"
 #include "game/units/unit_area.h"
@@ -98,8 +99,9 @@ void SoldierUnit::initFromRecord(const UnitInitRecord& record) {
 }
 
 void SoldierUnit::takeOffMap(bool quiet) {
-    invalidate();
-    screenRecord = SoldierScreenRecord{};
+    // The whole last picture goes: a soldier that leaves while standing still would otherwise stay
+    // drawn, since only changed parts are marked.
+    hideSoldierFromScreen(*this);
     CellUnit::takeOffMap(quiet);
 }
 

@@ -39,14 +39,17 @@ class SoldierDescTest : public DescTest {
         return answer;
     }
 
-    // The basic soldiers and their graphics, with the shots and texts they name, plus any further
-    // descriptions; the units kind is loaded and linked.
+    // The basic soldiers and their graphics, with the shots, traces and texts they name, plus any
+    // further descriptions; the units kind is loaded and linked.
     void loadInfantry(const std::vector<DescListEntry>& extra = {},
                       const std::vector<std::pair<std::string, std::vector<std::string>>>& extraDescs = {}) {
         writer_.writeTexts({{"RIFLE_NAME", "Rifleman"}});
         writer_.writeList("shots", {{"invis", "bullet"}, {"invis", "frag"}});
         writer_.writeDesc("shots", "bullet", {});
         writer_.writeDesc("shots", "frag", {});
+        writer_.writeList("explosions", {{"standart", "footdust"}, {"standart", "footripple"}});
+        writer_.writeDesc("explosions", "footdust", {"vor 0"});
+        writer_.writeDesc("explosions", "footripple", {"vor 0"});
         std::vector<DescListEntry> units;
         ASSERT_TRUE(writeInfantryDescriptions(writer_, root_ + "/game", units));
         units.insert(units.end(), extra.begin(), extra.end());
@@ -55,6 +58,7 @@ class SoldierDescTest : public DescTest {
         writer_.writeList("units", units);
         remount();
         ASSERT_TRUE(shotsKind().loadList());
+        ASSERT_TRUE(explosionsKind().loadList());
         ASSERT_TRUE(unitsKind().loadList());
         ASSERT_TRUE(unitsKind().linkAll());
         log_.clear();
@@ -379,7 +383,8 @@ TEST_F(SoldierDescTest, DamagedSpriteFilesAreRefusedAndKeepNothing) {
     for (int k = 0; k < SOLDIER_FILE_BLOCKS - 1; ++k)
         lastBlock += 8 + loadU32LE(good.data() + lastBlock + 4);
     std::vector<SoldierSpriteBlock> blocks = drawSoldierBlocks(SOLDIER_BADGE_RIFLE);
-    blocks[40][1].resize(blocks[40][1].size() - 2); // a frame whose last row is cut short
+    // The block's last frame, whose last row is cut short by the end of the block.
+    blocks[40].back().resize(blocks[40].back().size() - 2);
     const Bytes shortFrame = writeSoldierSprites(blocks);
     struct Case {
         const char* what;
