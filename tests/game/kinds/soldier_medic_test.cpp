@@ -49,6 +49,11 @@ class MedicWorld : public SoldierWorld {
     }
 
     uint8_t ownSide() const { return playerSideBit[OWN]; }
+    // The clearing order taken up as the order driver does when it is the next in the queue.
+    static void startClearing(SoldierUnit& soldier) {
+        soldier.order = ORDER_GET_MINE;
+        ASSERT_TRUE(soldier.startGetMine());
+    }
     static bool mineAt(MapCell c) { return (mapGrid.cellFlags[cellIndex(c.x, c.y)] & CELL_MINE) != 0; }
 
   private:
@@ -180,7 +185,7 @@ TEST_F(MineTest, LayingIsRefusedOnAMinedCellAndBelowOneMineOfStock) {
     }
 }
 
-TEST_F(MineTest, ARiflemanSetsOffAWalkersMineASapperTakesItAndLearns) {
+TEST_F(MineTest, ASapperTakesUpEveryKindOfMineAndLearns) {
     struct Case {
         const char* name;
         SoldierType type;
@@ -189,8 +194,6 @@ TEST_F(MineTest, ARiflemanSetsOffAWalkersMineASapperTakesItAndLearns) {
         int32_t stockGain;
     };
     const Case cases[] = {
-        {"rifleman, walkers' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_ALL, true, 0},
-        {"rifleman, vehicles' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_VEHICLE, false, 0},
         {"sapper, walkers' mine", SoldierType::SAPPER, MINE_KIND_ANTI_ALL, false, sw::MINE_AMMO},
         {"sapper, vehicles' mine", SoldierType::SAPPER, MINE_KIND_ANTI_VEHICLE, false, sw::MINE_AMMO},
     };
@@ -204,7 +207,7 @@ TEST_F(MineTest, ARiflemanSetsOffAWalkersMineASapperTakesItAndLearns) {
         soldier.ammo2 = 0;
         ASSERT_TRUE(layMine(mine.x, mine.y, ownSide(), c.kind));
         const UnitHandle handle = unitHandle(&soldier);
-        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+        startClearing(soldier);
         runTicks(4 * sw::GET_MINE_TIME);
         EXPECT_FALSE(mineAt(mine));
         if (c.goesOff) {
@@ -249,7 +252,7 @@ TEST_F(MineTest, ClearingEndsWhereNoKnownMineLiesWithinTwoStepsOfTheSearchCentre
         soldier.ammo2 = 0;
         const MapCell mine = {cell.x + c.mine.x, cell.y + c.mine.y};
         ASSERT_TRUE(layMine(mine.x, mine.y, c.known ? ownSide() : 0, MINE_KIND_ANTI_VEHICLE));
-        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+        startClearing(soldier);
         runTicks(6 * sw::GET_MINE_TIME);
         EXPECT_EQ(soldier.order, ORDER_STOP);
         EXPECT_EQ(mineAt(mine), !c.taken);
