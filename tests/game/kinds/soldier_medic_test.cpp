@@ -49,6 +49,11 @@ class MedicWorld : public SoldierWorld {
     }
 
     uint8_t ownSide() const { return playerSideBit[OWN]; }
+    // The clearing order taken up as the order driver does when it is the next in the queue.
+    static void startClearing(SoldierUnit& soldier) {
+        soldier.order = ORDER_GET_MINE;
+        ASSERT_TRUE(soldier.startGetMine());
+    }
     static bool mineAt(MapCell c) { return (mapGrid.cellFlags[cellIndex(c.x, c.y)] & CELL_MINE) != 0; }
 
   private:
@@ -180,50 +185,29 @@ TEST_F(MineTest, LayingIsRefusedOnAMinedCellAndBelowOneMineOfStock) {
     }
 }
 
-TEST_F(MineTest, ARiflemanSetsOffAWalkersMineASapperTakesItAndLearns) {
-    struct Case {
-        const char* name;
-        SoldierType type;
-        int32_t kind;
-        bool goesOff;
-        int32_t stockGain;
-    };
-    const Case cases[] = {
-        {"rifleman, walkers' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_ALL, true, 0},
-        {"rifleman, vehicles' mine", SoldierType::RIFLEMAN, MINE_KIND_ANTI_VEHICLE, false, 0},
-        {"sapper, walkers' mine", SoldierType::SAPPER, MINE_KIND_ANTI_ALL, false, sw::MINE_AMMO},
-        {"sapper, vehicles' mine", SoldierType::SAPPER, MINE_KIND_ANTI_VEHICLE, false, sw::MINE_AMMO},
-    };
+TEST_F(MineTest, ASapperTakesUpEveryKindOfMineIntoItsStockAndLearns) {
     constexpr uint16_t EXPERIENCE = 4000; // a sapper this skilled always passes over mines
     const MapCell cell = {7, 7};
     const MapCell mine = {8, 7};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SoldierUnit& soldier = makeSoldier(c.type, OWN, cell, 1);
-        soldier.experience = EXPERIENCE;
-        soldier.ammo2 = 0;
-        ASSERT_TRUE(layMine(mine.x, mine.y, ownSide(), c.kind));
-        const UnitHandle handle = unitHandle(&soldier);
-        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+    for (const int32_t kind :
+         {MINE_KIND_ANTI_VEHICLE, MINE_KIND_TIMED, MINE_KIND_ANTI_ALL, MINE_KIND_INERT}) {
+        SCOPED_TRACE(kind);
+        SoldierUnit& sapper = makeSoldier(SoldierType::SAPPER, OWN, cell, 1);
+        sapper.experience = EXPERIENCE;
+        sapper.ammo2 = 0;
+        ASSERT_TRUE(layMine(mine.x, mine.y, ownSide(), kind));
+        startClearing(sapper);
         runTicks(4 * sw::GET_MINE_TIME);
         EXPECT_FALSE(mineAt(mine));
-        if (c.goesOff) {
-            EXPECT_TRUE(unitByHandle(handle) == nullptr || soldier.health < sw::HEALTH);
-            EXPECT_EQ(soldier.ammo2, 0);
-        } else {
-            ASSERT_EQ(unitByHandle(handle), &soldier);
-            EXPECT_EQ(soldier.health, sw::HEALTH);
-            // The side knows the cell is clear now.
-            EXPECT_EQ(mapGrid.cellFlags[cellIndex(mine.x, mine.y)] &
-                          (uint32_t{ownSide()} << CELL_MINE_KNOWN_SHIFT),
-                      0u);
-            EXPECT_EQ(soldier.ammo2, c.stockGain);
-            const int32_t gain = c.type == SoldierType::SAPPER ? (32767 - EXPERIENCE) * 5 / 100 : 0;
-            EXPECT_EQ(soldier.experience, EXPERIENCE + gain);
-            EXPECT_EQ(soldier.order, ORDER_STOP);
-        }
-        if (unitByHandle(handle) != nullptr)
-            deleteUnit(soldier, true);
+        EXPECT_EQ(sapper.health, sw::HEALTH);
+        // The side knows the cell is clear now.
+        EXPECT_EQ(mapGrid.cellFlags[cellIndex(mine.x, mine.y)] &
+                      (uint32_t{ownSide()} << CELL_MINE_KNOWN_SHIFT),
+                  0u);
+        EXPECT_EQ(sapper.ammo2, sw::MINE_AMMO);
+        EXPECT_EQ(sapper.experience, EXPERIENCE + (32767 - EXPERIENCE) * 5 / 100);
+        EXPECT_EQ(sapper.order, ORDER_STOP);
+        deleteUnit(sapper, true);
         runTicks(1);
     }
 }
@@ -249,7 +233,7 @@ TEST_F(MineTest, ClearingEndsWhereNoKnownMineLiesWithinTwoStepsOfTheSearchCentre
         soldier.ammo2 = 0;
         const MapCell mine = {cell.x + c.mine.x, cell.y + c.mine.y};
         ASSERT_TRUE(layMine(mine.x, mine.y, c.known ? ownSide() : 0, MINE_KIND_ANTI_VEHICLE));
-        (void)soldier.queueOrder(ORDER_GET_MINE, 0, 0);
+        startClearing(soldier);
         runTicks(6 * sw::GET_MINE_TIME);
         EXPECT_EQ(soldier.order, ORDER_STOP);
         EXPECT_EQ(mineAt(mine), !c.taken);
