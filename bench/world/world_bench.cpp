@@ -26,6 +26,11 @@
 // time per tick; a second run of the same world makes each kind's class with a clock around its
 // target scan (weaponTick), through descriptions parsed from the same lines, and gives the scan's
 // share of the tick.
+//
+// The soldier benchmark puts 2000 riflemen of the basic description set in contact on the open map:
+// two armies in ranks four cells apart, within each other's sight and rifle reach, made through the
+// descriptions; it gives the time per tick, and then the time one captured officer takes to choose
+// the place he gives away (a window slid over the whole 512 x 512 map) on that crowded map.
 #include "bench/path/bench_maps.h"
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
@@ -34,6 +39,7 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/kinds.h"
+#include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
 #include "game/units/movement_curves.h"
@@ -47,6 +53,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
+#include "game/world/desc/soldier_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
@@ -523,6 +530,27 @@ std::unique_ptr<GunVehicleDesc> timedDescription(const ArmourKind& kind) {
     return desc;
 }
 
+// The session's description steps: the misc tables, every kind read, every kind linked, the
+// units' information files.
+bool loadDescriptions() {
+    if (!loadMiscDesc()) {
+        std::fprintf(stderr, "world bench: the misc tables did not load\n");
+        return false;
+    }
+    DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
+    for (DescKind* kind : kinds)
+        if (!kind->loadList()) {
+            std::fprintf(stderr, "world bench: a description list did not load\n");
+            return false;
+        }
+    for (DescKind* kind : kinds)
+        if (!kind->linkAll()) {
+            std::fprintf(stderr, "world bench: the descriptions did not link\n");
+            return false;
+        }
+    return unitsKind().loadGraphicsAll();
+}
+
 enum class ArmourMaking { DESCRIPTIONS, TIMED_SCAN };
 
 // The armour world of one run: the basic description set in a folder of its own, read and linked as
@@ -601,27 +629,6 @@ class ArmourWorld {
     }
 
   private:
-    // The session's description steps: the misc tables, every kind read, every kind linked, the
-    // units' information files.
-    static bool loadDescriptions() {
-        if (!loadMiscDesc()) {
-            std::fprintf(stderr, "armour bench: the misc tables did not load\n");
-            return false;
-        }
-        DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-        for (DescKind* kind : kinds)
-            if (!kind->loadList()) {
-                std::fprintf(stderr, "armour bench: a description list did not load\n");
-                return false;
-            }
-        for (DescKind* kind : kinds)
-            if (!kind->linkAll()) {
-                std::fprintf(stderr, "armour bench: the descriptions did not link\n");
-                return false;
-            }
-        return unitsKind().loadGraphicsAll();
-    }
-
     Unit* place(int32_t slot, uint32_t owner, int32_t x, int32_t y) {
         const UnitDesc& desc = *kinds_[static_cast<size_t>(slot) % kinds_.size()];
         Unit* unit = createUnit(&desc, owner);
@@ -730,6 +737,190 @@ void runArmourByDescriptions(benchmark::State& state) {
 
 void runArmourTimedScan(benchmark::State& state) {
     runArmour(state, ArmourMaking::TIMED_SCAN);
+}
+
+// ---- Soldiers in contact ----
+
+constexpr int32_t SOLDIER_TICKS = 600;
+constexpr int32_t SOLDIER_FRONT_ROW = MAP_SIZE / 2 - 3; // side 0's front rank; side 1's faces it
+constexpr int32_t SOLDIER_GAP = 4;                      // rows between the front ranks: within rifle reach
+constexpr int32_t REVEAL_RADIUS = 8;                    // cells of the captured officer's window
+constexpr int32_t REVEAL_RUNS = 20;
+
+// The soldiers' world: the basic description set's riflemen, read and linked as the session reads
+// them, in two armies on the open map, facing each other in ranks.
+class SoldierBenchWorld {
+  public:
+    SoldierBenchWorld() {
+        char pattern[] = "/tmp/zq-soldierbench-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            folder_ = pattern;
+    }
+    ~SoldierBenchWorld() {
+        close();
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    SoldierBenchWorld(const SoldierBenchWorld&) = delete;
+    SoldierBenchWorld& operator=(const SoldierBenchWorld&) = delete;
+
+    [[nodiscard]] bool open(int32_t unitCount) {
+        if (folder_.empty() || !writeBasicDescriptions(folder_) ||
+            !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
+            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
+            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+            std::fprintf(stderr, "soldier bench: cannot write its data folder\n");
+            return false;
+        }
+        opened_ = true;
+        if (!startServices() || !loadDescriptions())
+            return false;
+        Desc* found = nullptr;
+        if (unitsKind().find("rifleman", &found, DescNone::REFUSED))
+            rifleman_ = dynamic_cast<GunerDesc*>(found);
+        if (rifleman_ == nullptr) {
+            std::fprintf(stderr, "soldier bench: no rifleman among the descriptions\n");
+            return false;
+        }
+        buildBenchMap(BenchMap::OPEN);
+        return placeArmies(unitCount);
+    }
+
+    void close() {
+        if (!opened_)
+            return;
+        opened_ = false;
+        resetUnitRegistry();
+        DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
+        for (DescKind* kind : descKinds) {
+            kind->freeGraphicsAll();
+            kind->freeAll();
+        }
+        stopServices();
+    }
+
+    int32_t standing(uint32_t owner) const {
+        int32_t count = 0;
+        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+            count += unit->isAlive() && unit->owner == owner;
+        return count;
+    }
+
+    // A rifleman of side 0 turned into an officer who has just been captured by side 1: the
+    // description gets a reveal window for the run.
+    SoldierUnit* captive() {
+        rifleman_->captiveVisRadius = REVEAL_RADIUS;
+        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+            if (unit->owner == 0 && unit->isAlive()) {
+                auto* soldier = dynamic_cast<SoldierUnit*>(unit);
+                if (soldier != nullptr && changeUnitOwner(*soldier, 1))
+                    return soldier;
+            }
+        return nullptr;
+    }
+
+  private:
+    bool placeArmies(int32_t unitCount) {
+        const int32_t perSide = unitCount / 2;
+        for (int32_t side = 0; side < 2; ++side) {
+            int32_t slot = 0;
+            for (int32_t rank = 0; slot < perSide; ++rank) {
+                const int32_t back = rank * SLOT_SPACING;
+                const int32_t y =
+                    side == 0 ? SOLDIER_FRONT_ROW - back : SOLDIER_FRONT_ROW + SOLDIER_GAP + back;
+                if (!isInsideMargin(FIRST_COLUMN, y))
+                    break;
+                for (int32_t x = FIRST_COLUMN; x <= LAST_COLUMN && slot < perSide; x += SLOT_SPACING) {
+                    Unit* unit = createUnit(rifleman_, static_cast<uint32_t>(side));
+                    if (unit == nullptr) {
+                        std::fprintf(stderr, "soldier bench: soldier %d of side %d was not made\n", slot,
+                                     side);
+                        return false;
+                    }
+                    unit->initFromRecord({.health = static_cast<uint16_t>(rifleman_->health),
+                                          .ammo1 = static_cast<uint16_t>(rifleman_->ammo1),
+                                          .ammo2 = static_cast<uint16_t>(rifleman_->ammo2),
+                                          .x = static_cast<uint32_t>(x * CELL_PIXELS + 8),
+                                          .y = static_cast<uint32_t>(y * CELL_PIXELS + 8),
+                                          .direction = side == 0 ? 8u : 24u});
+                    unit->putOnMap();
+                    ++slot;
+                }
+            }
+            if (slot < perSide) {
+                std::fprintf(stderr, "soldier bench: only %d of %d soldiers of side %d found room\n", slot,
+                             perSide, side);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    GunerDesc* rifleman_ = nullptr;
+    std::string folder_;
+    bool opened_ = false;
+};
+
+struct SoldierFigures {
+    int32_t units = 0;
+    double tickMicros = 0;
+    double shotsShare = 0;
+    double revealMicros = 0;
+    int32_t standing[2] = {};
+};
+std::map<int32_t, SoldierFigures> g_soldierFigures;
+
+void runSoldiers(benchmark::State& state) {
+    const int32_t unitCount = static_cast<int32_t>(state.range(0));
+    SoldierBenchWorld world;
+    if (!world.open(unitCount)) {
+        state.SkipWithError("the soldiers' world could not be built");
+        return;
+    }
+    g_clocks = {};
+    uint32_t tick = 1;
+    int64_t total = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        worldTick(tick++);
+        total += nanosSince(begin);
+    }
+    SoldierFigures& figures = g_soldierFigures[unitCount];
+    const double ticks = static_cast<double>(tick - 1);
+    figures.units = unitCount;
+    figures.tickMicros = total / ticks / 1e3;
+    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.standing[0] = world.standing(0);
+    figures.standing[1] = world.standing(1);
+    // The captured officer's choice of the place to give away, on the same crowded map.
+    if (SoldierUnit* officer = world.captive()) {
+        int64_t reveal = 0;
+        for (int32_t run = 0; run < REVEAL_RUNS; ++run) {
+            const Clock::time_point begin = Clock::now();
+            benchmark::DoNotOptimize(officer->chooseRevealCentre());
+            reveal += nanosSince(begin);
+        }
+        figures.revealMicros = reveal / static_cast<double>(REVEAL_RUNS) / 1e3;
+    }
+    state.counters["us_per_tick"] = figures.tickMicros;
+    state.counters["us_per_reveal"] = figures.revealMicros;
+}
+
+void printSoldierTable() {
+    if (g_soldierFigures.empty())
+        return;
+    std::printf("\nsoldiers in contact on the 512 x 512 open map, %d ticks from the same start\n",
+                SOLDIER_TICKS);
+    std::printf("%6s %10s %7s %11s %15s\n", "units", "us/tick", "shots", "us/reveal", "standing 0 / 1");
+    for (const auto& [count, f] : g_soldierFigures)
+        std::printf("%6d %10.1f %6.1f%% %11.1f %7d / %-5d\n", count, f.tickMicros, 100 * f.shotsShare,
+                    f.revealMicros, f.standing[0], f.standing[1]);
+    std::printf(
+        "reveal: one captured officer's choice of the centre to give away (the %d x %d window slid over\n"
+        "the whole map), on the same map after the run.\n"
+        "goal: a tick with 2000 soldiers in contact under 2000 us on one core.\n",
+        REVEAL_RADIUS, REVEAL_RADIUS);
 }
 
 struct RunFigures {
@@ -851,8 +1042,13 @@ int main(int argc, char** argv) {
         ->Arg(1000)
         ->Iterations(ARMOUR_TICKS)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("soldier_tick", runSoldiers)
+        ->Arg(2000)
+        ->Iterations(SOLDIER_TICKS)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     printWorldTable();
     printArmourTable();
+    printSoldierTable();
     return 0;
 }

@@ -435,6 +435,9 @@ void UnitGroup::cmdAction38(uint32_t owner, int32_t x, uint32_t commandFlags) {
 
 void UnitGroup::cmdAltMode(uint32_t owner, int32_t x, uint32_t commandFlags) {
     flags = commandFlags;
+    // The switch is off (0) or on (1); any other value in a peer's command switches nothing.
+    if (x != 0 && x != 1)
+        return;
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
         if (isCommandedBy(*unit, owner) && unit->canDoAction(ACTION_ALT_MODE, 0, 0, nullptr) != 0)
             unit->setAltMode(x != 0);

@@ -30,7 +30,7 @@ namespace sw = soldier_world;
 
 constexpr const char* GAME = "game";
 constexpr int32_t QUARTER_PIXELS = 16;
-constexpr int32_t QUARTER_CENTRE = 8;
+constexpr int32_t QUARTER_CENTRE = 7; // where the mission loader puts a one-cell unit in its quarter
 
 struct TypeInfo {
     SoldierType type;

@@ -132,9 +132,9 @@ class SoldierWorld : public FileTest {
     void setSession(uint32_t difficulty, bool network);
 
     TextMap& map() { return *map_; }
-    // The map pixel of a quarter's centre.
-    static int32_t quarterX(MapCell c, int32_t quarter) { return c.x * 32 + (quarter & 1) * 16 + 8; }
-    static int32_t quarterY(MapCell c, int32_t quarter) { return c.y * 32 + (quarter >> 1) * 16 + 8; }
+    // The map pixel where a soldier stands in a quarter.
+    static int32_t quarterX(MapCell c, int32_t quarter) { return c.x * 32 + (quarter & 1) * 16 + 7; }
+    static int32_t quarterY(MapCell c, int32_t quarter) { return c.y * 32 + (quarter >> 1) * 16 + 7; }
 
   private:
     void load();

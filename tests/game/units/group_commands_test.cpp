@@ -374,6 +374,16 @@ TEST_F(GroupCommandsTest, CommandsReachTheRightUnitsWithTheRightOrders) {
              EXPECT_EQ(able.altMode, 1);
              EXPECT_EQ(unable.altMode, -1);
          }},
+        {"0x4029 with a value other than 0 or 1 does nothing",
+         [](GroupCommandsTest& t) {
+             CommandUnit& able = t.tank(OWNER_LOCAL, 2, 2);
+             able.can[42] = ACTION_POSSIBLE;
+             run(OWNER_LOCAL, {.code = 0x4029, .x = 2});
+             run(OWNER_LOCAL, {.code = 0x4029, .x = -1});
+             EXPECT_EQ(able.altMode, -1);
+             run(OWNER_LOCAL, {.code = 0x4029, .x = 0});
+             EXPECT_EQ(able.altMode, 0);
+         }},
         {"0xC00A on a visible unit attacks it, else attacks the ground",
          [](GroupCommandsTest& t) {
              CommandUnit& enemy = t.tank(OWNER_ENEMY, 9, 9, false);

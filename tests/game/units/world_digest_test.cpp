@@ -73,12 +73,16 @@ class WorldDigestTest : public UnitCoreTest {
         localRandom = 1;
         g_unitTick = 100;
 
+        // The soldier first: the list is newest first, so it comes last and the other lines keep their
+        // numbers.
+        soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
         root = &make(1);
         vehicle = static_cast<Vehicle*>(createUnit(&vehicleDesc_, 1));
         cellUnit = static_cast<CellUnit*>(createUnit(&cellDesc_, 2));
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
-        if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr)
+        if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
+            soldier == nullptr)
             throw std::runtime_error("no unit");
         miner = static_cast<MinerUnit*>(createUnit(&minerDesc_, 2));
         para = static_cast<ParaUnit*>(createUnit(&paraDesc_, 1));
@@ -156,6 +160,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<MzenitUnit> mzenitDesc_{"mzenit"};
     ClassDesc<MinerUnit> minerDesc_{"miner"};
     ClassDesc<ParaUnit> paraDesc_{"para"};
+    ClassDesc<GunerUnit> gunerDesc_{"guner"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -170,6 +175,7 @@ class WorldDigestTest : public UnitCoreTest {
     MzenitUnit* mzenit = nullptr;
     MinerUnit* miner = nullptr;
     ParaUnit* para = nullptr;
+    GunerUnit* soldier = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -275,6 +281,24 @@ const Change CHANGES[] = {
     {"paratrooper direction", true, [](W& w) { w.para->paraDirection = 5; }},
     {"paratrooper soldier", true, [](W& w) { w.para->soldier.ammo2 = 3; }},
     {"paratrooper soldier kind", true, [](W& w) { w.para->soldier.desc = &w.minerDesc_; }},
+    // The soldiers.
+    {"soldier facing", true, [](W& w) { w.soldier->facing = 5; }},
+    {"soldier posture", true, [](W& w) { w.soldier->posture = POSTURE_LYING; }},
+    {"soldier wanted posture", true, [](W& w) { w.soldier->wantedPosture = POSTURE_LYING; }},
+    {"soldier order work", true, [](W& w) { w.soldier->orderWork = 0x10000; }},
+    {"soldier animation", true, [](W& w) { w.soldier->animState = SOLDIER_WALKING; }},
+    {"soldier animation phase", true, [](W& w) { w.soldier->animPhase = 12; }},
+    {"soldier stance", true, [](W& w) { w.soldier->autoStand = 0; }},
+    {"soldier target", true, [](W& w) { w.soldier->target = w.tank; }},
+    {"soldier scan countdown", true, [](W& w) { w.soldier->scanCountdown = 12; }},
+    {"soldier fire timer", true, [](W& w) { w.soldier->fireTimer.timer = -3; }},
+    {"soldier burst", true, [](W& w) { w.soldier->fireTimer.burst = 2; }},
+    {"captive reveal time", true, [](W& w) { w.soldier->captiveRevealTicks = 9; }},
+    {"captive reveal column", true, [](W& w) { w.soldier->revealX = 9; }},
+    {"captive reveal row", true, [](W& w) { w.soldier->revealY = 9; }},
+    {"soldier ai flags", true, [](W& w) { w.soldier->SoldierUnit::aiFlags = 1; }},
+    {"soldier ai wait", true, [](W& w) { w.soldier->aiWaits[4] = 77; }},
+    {"soldier ai move wait", true, [](W& w) { w.soldier->aiMoveWait = 77; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane health", true, [](W& w) { w.plane.health = 10; }},
@@ -334,6 +358,8 @@ const Change CHANGES[] = {
     {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
     {"paratrooper swing", false, [](W& w) { w.para->swingPhase = 77; }},
     {"paratrooper soldier key group", false, [](W& w) { w.para->soldier.selectionGroup = 4; }},
+    {"soldier drawing record", false, [](W& w) { w.soldier->screenRecord.frameCode = 9; }},
+    {"soldier step of the tick", false, [](W& w) { w.soldier->step.quarter = 3; }},
     {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},
     {"local generator", false, [](W&) { nextRandom(localRandom); }},
     {"animation heads", false, [](W&) { mapGrid.cellAnimats[cellIndex(6, 6)] = 3; }},
