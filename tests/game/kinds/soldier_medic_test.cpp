@@ -212,6 +212,40 @@ TEST_F(MineTest, ASapperTakesUpEveryKindOfMineIntoItsStockAndLearns) {
     }
 }
 
+TEST_F(MineTest, ARiflemanSetsOffAWalkersMineAndKeepsHisGrenadesForOthers) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool goesOff;
+    };
+    const MapCell cell = {7, 7};
+    const MapCell mine = {8, 7};
+    for (const Case& c : {Case{"walkers' mine", MINE_KIND_ANTI_ALL, true},
+                          Case{"vehicles' mine", MINE_KIND_ANTI_VEHICLE, false}}) {
+        SCOPED_TRACE(c.name);
+        SoldierUnit& rifleman = makeSoldier(SoldierType::RIFLEMAN, OWN, cell, 1);
+        rifleman.ammo2 = 1;
+        ASSERT_TRUE(layMine(mine.x, mine.y, ownSide(), c.kind));
+        const UnitHandle handle = unitHandle(&rifleman);
+        startClearing(rifleman);
+        runTicks(4 * sw::GET_MINE_TIME);
+        EXPECT_FALSE(mineAt(mine));
+        Unit* alive = unitByHandle(handle);
+        if (c.goesOff) {
+            EXPECT_TRUE(alive == nullptr || rifleman.health < sw::HEALTH);
+        } else {
+            ASSERT_EQ(alive, &rifleman);
+            EXPECT_EQ(rifleman.health, sw::HEALTH);
+            // His grenades are no stock of mines: the mine he took up is gone, not carried.
+            EXPECT_EQ(rifleman.ammo2, 1);
+            EXPECT_EQ(rifleman.experience, 0);
+        }
+        if (alive != nullptr)
+            deleteUnit(rifleman, true);
+        runTicks(1);
+    }
+}
+
 TEST_F(MineTest, ClearingEndsWhereNoKnownMineLiesWithinTwoStepsOfTheSearchCentre) {
     struct Case {
         const char* name;
