@@ -35,8 +35,9 @@ constexpr uint16_t COMMAND_ATTACK = 0xC00A;
 // which stands within the weapon range of the tank from there.
 constexpr int32_t MOVE_CELL_X = 36;
 constexpr int32_t MOVE_CELL_Y = 40;
-// Members that stand at most this many cells (on both axes) from the target cell have arrived.
-constexpr int32_t ARRIVAL_RADIUS = 4;
+// Members that stand at most this many cells (on both axes) from the target cell have arrived: the
+// formation lines the group up across the target, the vehicles in wider slots than the riflemen.
+constexpr int32_t ARRIVAL_RADIUS = 6;
 // The player's platoon stands on the rows above this one; the abandoned tank of owner 0 further south.
 constexpr int32_t PLATOON_LAST_ROW = 20;
 
@@ -58,6 +59,7 @@ int32_t pixelOfCell(int32_t cell) {
 
 struct MemberPlace {
     uint16_t id;
+    std::string kind;
     int32_t cellX;
     int32_t cellY;
     UnitOrder order;
@@ -174,7 +176,7 @@ BattleRecord playBattle(const std::string& gameFolder) {
     record.arrived = groupArrived(record.groupIds);
     for (uint16_t id : record.groupIds)
         if (const Unit* unit = unitById(id))
-            record.afterMove.push_back({id, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
+            record.afterMove.push_back({id, unit->desc->name, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
 
     // The attack on the nearest enemy soldier, until someone dies.
     Unit* target = nearestEnemySoldier(MOVE_CELL_X, MOVE_CELL_Y);
@@ -242,10 +244,9 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_NE(first.digests.back(), first.digestBeforeCommands);
 }
 
-// The mixed group crosses the map in formation, and the attack draws blood and kills. The units of
-// the demo stand on the unit core's base classes until the unit kinds' own classes exist; those bases
-// neither run their orders nor walk nor fire, so the group never leaves its place.
-TEST_F(BattleScenario, DISABLED_MixedGroupCrossesTheRiverInFormationAndItsAttackKills) {
+// The mixed group of tanks, carriers and riflemen crosses the river in formation, and the attack
+// draws blood and kills.
+TEST_F(BattleScenario, MixedGroupCrossesTheRiverInFormationAndItsAttackKills) {
     const BattleRecord battle = play();
     ASSERT_TRUE(battle.started) << log();
 
@@ -257,10 +258,12 @@ TEST_F(BattleScenario, DISABLED_MixedGroupCrossesTheRiverInFormationAndItsAttack
     ASSERT_EQ(battle.afterMove.size(), battle.groupIds.size());
     std::set<std::pair<int32_t, int32_t>> cells;
     for (const MemberPlace& member : battle.afterMove) {
-        EXPECT_LE(std::abs(member.cellX - MOVE_CELL_X), ARRIVAL_RADIUS) << "unit " << member.id;
-        EXPECT_LE(std::abs(member.cellY - MOVE_CELL_Y), ARRIVAL_RADIUS) << "unit " << member.id;
-        EXPECT_EQ(member.order, ORDER_STOP) << "unit " << member.id;
-        EXPECT_EQ(member.orderQueue, ORDER_NODE_NONE) << "unit " << member.id;
+        const std::string where = "unit " + std::to_string(member.id) + " (" + member.kind + ") at " +
+                                  std::to_string(member.cellX) + ", " + std::to_string(member.cellY);
+        EXPECT_LE(std::abs(member.cellX - MOVE_CELL_X), ARRIVAL_RADIUS) << where;
+        EXPECT_LE(std::abs(member.cellY - MOVE_CELL_Y), ARRIVAL_RADIUS) << where;
+        EXPECT_EQ(member.order, ORDER_STOP) << where;
+        EXPECT_EQ(member.orderQueue, ORDER_NODE_NONE) << where;
         cells.insert({member.cellX, member.cellY});
     }
     // A formation gives every member a cell of its own.
