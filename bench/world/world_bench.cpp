@@ -867,9 +867,50 @@ struct SoldierFigures {
     double tickMicros = 0;
     double shotsShare = 0;
     double revealMicros = 0;
+    double scansPerTick = 0;
+    double scanMicros = 0; // one full target choice over the unit list
+    double scanShare = 0;
     int32_t standing[2] = {};
 };
 std::map<int32_t, SoldierFigures> g_soldierFigures;
+
+// The soldiers of the world in list order.
+std::vector<SoldierUnit*> livingSoldiers() {
+    std::vector<SoldierUnit*> soldiers;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (auto* soldier = dynamic_cast<SoldierUnit*>(unit); soldier != nullptr && soldier->isAlive())
+            soldiers.push_back(soldier);
+    return soldiers;
+}
+
+// A target choice restarts the scan countdown above where it stood: the scans of a tick are the
+// soldiers whose countdown rose.
+int32_t countScans(const std::vector<SoldierUnit*>& soldiers, std::vector<uint16_t>& countdowns) {
+    int32_t scans = 0;
+    for (size_t i = 0; i < soldiers.size(); ++i) {
+        const uint16_t now = soldiers[i]->isAlive() ? soldiers[i]->scanCountdown : 0;
+        scans += now > countdowns[i] ? 1 : 0;
+        countdowns[i] = now;
+    }
+    return scans;
+}
+
+// The time of one target choice, from every soldier choosing once more after the run (the world's
+// state after it is of no further use).
+double timeOneScan(const std::vector<SoldierUnit*>& soldiers) {
+    int64_t total = 0;
+    int32_t scans = 0;
+    for (SoldierUnit* soldier : soldiers) {
+        if (!soldier->isAlive())
+            continue;
+        soldier->scanCountdown = 0;
+        const Clock::time_point begin = Clock::now();
+        benchmark::DoNotOptimize(soldier->chooseTarget(128));
+        total += nanosSince(begin);
+        ++scans;
+    }
+    return scans > 0 ? total / static_cast<double>(scans) / 1e3 : 0;
+}
 
 void runSoldiers(benchmark::State& state) {
     const int32_t unitCount = static_cast<int32_t>(state.range(0));
@@ -881,16 +922,26 @@ void runSoldiers(benchmark::State& state) {
     g_clocks = {};
     uint32_t tick = 1;
     int64_t total = 0;
+    const std::vector<SoldierUnit*> soldiers = livingSoldiers();
+    std::vector<uint16_t> countdowns(soldiers.size());
+    (void)countScans(soldiers, countdowns);
+    int64_t scans = 0;
     for (auto _ : state) {
         const Clock::time_point begin = Clock::now();
         worldTick(tick++);
         total += nanosSince(begin);
+        state.PauseTiming();
+        scans += countScans(soldiers, countdowns);
+        state.ResumeTiming();
     }
     SoldierFigures& figures = g_soldierFigures[unitCount];
     const double ticks = static_cast<double>(tick - 1);
     figures.units = unitCount;
     figures.tickMicros = total / ticks / 1e3;
     figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.scansPerTick = scans / ticks;
+    figures.scanMicros = timeOneScan(soldiers);
+    figures.scanShare = figures.tickMicros > 0 ? figures.scansPerTick * figures.scanMicros / figures.tickMicros : 0;
     figures.standing[0] = world.standing(0);
     figures.standing[1] = world.standing(1);
     // The captured officer's choice of the place to give away, on the same crowded map.
@@ -912,13 +963,17 @@ void printSoldierTable() {
         return;
     std::printf("\nsoldiers in contact on the 512 x 512 open map, %d ticks from the same start\n",
                 SOLDIER_TICKS);
-    std::printf("%6s %10s %7s %11s %15s\n", "units", "us/tick", "shots", "us/reveal", "standing 0 / 1");
+    std::printf("%6s %10s %7s %11s %11s %8s %11s %15s\n", "units", "us/tick", "shots", "scans/tick", "us/scan",
+                "targets", "us/reveal", "standing 0 / 1");
     for (const auto& [count, f] : g_soldierFigures)
-        std::printf("%6d %10.1f %6.1f%% %11.1f %7d / %-5d\n", count, f.tickMicros, 100 * f.shotsShare,
-                    f.revealMicros, f.standing[0], f.standing[1]);
+        std::printf("%6d %10.1f %6.1f%% %11.1f %11.2f %7.1f%% %11.1f %7d / %-5d\n", count, f.tickMicros,
+                    100 * f.shotsShare, f.scansPerTick, f.scanMicros, 100 * f.scanShare, f.revealMicros,
+                    f.standing[0], f.standing[1]);
     std::printf(
         "reveal: one captured officer's choice of the centre to give away (the %d x %d window slid over\n"
-        "the whole map), on the same map after the run.\n"
+        "the whole map), on the same map after the run. targets: the share of the tick that the soldiers'\n"
+        "target choice takes (scans a tick, counted from the restarted scan countdowns, times the time of\n"
+        "one choice over the unit list, measured after the run).\n"
         "goal: a tick with 2000 soldiers in contact under 2000 us on one core.\n",
         REVEAL_RADIUS, REVEAL_RADIUS);
 }
