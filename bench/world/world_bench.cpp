@@ -283,6 +283,45 @@ class BenchShotFlight : public ShotSteps {
     }
 };
 
+// The data folder of one run: made under /tmp, filled with the curve and circle files (and, for the
+// worlds that read them, the basic description set) and mounted as the game folder; removed with
+// everything in it when the run ends.
+class BenchFolder {
+  public:
+    explicit BenchFolder(const char* prefix) {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    // Writes the files and mounts the folder; false when any of it fails.
+    [[nodiscard]] bool fill(bool descriptions) const {
+        return !path_.empty() && (!descriptions || writeBasicDescriptions(path_)) &&
+               writeCurveFile(path_ + "/" + CURVE_FILE, straightCurves()) &&
+               writeCircleFile(path_ + "/" + VIS_CIRCLE_FILE, realCircles()) &&
+               mountDirectory((path_ + "/").c_str(), "") != 0;
+    }
+
+  private:
+    std::string path_;
+};
+
+// Frees what loadDescriptions read.
+void freeDescriptions() {
+    DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
+    for (DescKind* kind : descKinds) {
+        kind->freeGraphicsAll();
+        kind->freeAll();
+    }
+}
+
 // The world of one run: the descriptions, the data files in a folder of their own, the two armies.
 class BenchWorld {
   public:
@@ -296,24 +335,14 @@ class BenchWorld {
         rifle_.reloadTime = {12, 0};
         rifle_.ammoSlot = 0;
         rifle_.ammoPerShot = 1;
-        char pattern[] = "/tmp/zq-worldbench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            folder_ = pattern;
     }
-    ~BenchWorld() {
-        close();
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
-    }
+    ~BenchWorld() { close(); }
     BenchWorld(const BenchWorld&) = delete;
     BenchWorld& operator=(const BenchWorld&) = delete;
 
     // Builds the map and the armies; false (with the reason printed) when a step fails.
     [[nodiscard]] bool open(int32_t unitCount) {
-        if (folder_.empty() || !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
-            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
-            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+        if (!folder_.fill(false)) {
             std::fprintf(stderr, "world bench: cannot write its data folder\n");
             return false;
         }
@@ -442,7 +471,7 @@ class BenchWorld {
     BenchJeepDesc jeepDesc_;
     BenchRiflemanDesc riflemanDesc_{&rifle_};
     std::vector<BenchCell> slots_[2]; // where each unit of the rosters was put
-    std::string folder_;
+    BenchFolder folder_{"zq-worldbench"};
     bool opened_ = false;
 };
 
@@ -558,24 +587,13 @@ enum class ArmourMaking { DESCRIPTIONS, TIMED_SCAN };
 class ArmourWorld {
   public:
     ArmourWorld() {
-        char pattern[] = "/tmp/zq-armourbench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            folder_ = pattern;
     }
-    ~ArmourWorld() {
-        close();
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
-    }
+    ~ArmourWorld() { close(); }
     ArmourWorld(const ArmourWorld&) = delete;
     ArmourWorld& operator=(const ArmourWorld&) = delete;
 
     [[nodiscard]] bool open(int32_t unitCount, ArmourMaking making) {
-        if (folder_.empty() || !writeBasicDescriptions(folder_) ||
-            !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
-            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
-            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+        if (!folder_.fill(true)) {
             std::fprintf(stderr, "armour bench: cannot write its data folder\n");
             return false;
         }
@@ -610,11 +628,7 @@ class ArmourWorld {
         resetUnitRegistry();
         timed_.clear();
         kinds_.clear();
-        DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
-        for (DescKind* kind : descKinds) {
-            kind->freeGraphicsAll();
-            kind->freeAll();
-        }
+        freeDescriptions();
         stopServices();
         g_roster[0].clear();
         g_roster[1].clear();
@@ -677,7 +691,7 @@ class ArmourWorld {
 
     std::vector<std::unique_ptr<GunVehicleDesc>> timed_;
     std::vector<const UnitDesc*> kinds_; // in the order of the tools' kinds
-    std::string folder_;
+    BenchFolder folder_{"zq-armourbench"};
     bool opened_ = false;
 };
 
@@ -752,24 +766,13 @@ constexpr int32_t REVEAL_RUNS = 20;
 class SoldierBenchWorld {
   public:
     SoldierBenchWorld() {
-        char pattern[] = "/tmp/zq-soldierbench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            folder_ = pattern;
     }
-    ~SoldierBenchWorld() {
-        close();
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
-    }
+    ~SoldierBenchWorld() { close(); }
     SoldierBenchWorld(const SoldierBenchWorld&) = delete;
     SoldierBenchWorld& operator=(const SoldierBenchWorld&) = delete;
 
     [[nodiscard]] bool open(int32_t unitCount) {
-        if (folder_.empty() || !writeBasicDescriptions(folder_) ||
-            !writeCurveFile(folder_ + "/" + CURVE_FILE, straightCurves()) ||
-            !writeCircleFile(folder_ + "/" + VIS_CIRCLE_FILE, realCircles()) ||
-            mountDirectory((folder_ + "/").c_str(), "") == 0) {
+        if (!folder_.fill(true)) {
             std::fprintf(stderr, "soldier bench: cannot write its data folder\n");
             return false;
         }
@@ -792,11 +795,7 @@ class SoldierBenchWorld {
             return;
         opened_ = false;
         resetUnitRegistry();
-        DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
-        for (DescKind* kind : descKinds) {
-            kind->freeGraphicsAll();
-            kind->freeAll();
-        }
+        freeDescriptions();
         stopServices();
     }
 
@@ -858,7 +857,7 @@ class SoldierBenchWorld {
     }
 
     GunerDesc* rifleman_ = nullptr;
-    std::string folder_;
+    BenchFolder folder_{"zq-soldierbench"};
     bool opened_ = false;
 };
 
