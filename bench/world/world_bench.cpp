@@ -869,6 +869,8 @@ struct SoldierFigures {
     double scansPerTick = 0;
     double scanMicros = 0; // one full target choice over the unit list
     double scanShare = 0;
+    int32_t engaged = 0; // soldiers with a target after the run
+    int64_t healthLost = 0;
     int32_t standing[2] = {};
 };
 std::map<int32_t, SoldierFigures> g_soldierFigures;
@@ -939,6 +941,10 @@ void runSoldiers(benchmark::State& state) {
     figures.tickMicros = total / ticks / 1e3;
     figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
     figures.scansPerTick = scans / ticks;
+    for (SoldierUnit* soldier : soldiers) {
+        figures.engaged += soldier->isAlive() && soldier->target != nullptr ? 1 : 0;
+        figures.healthLost += soldier->desc->health - (soldier->isAlive() ? soldier->health : 0);
+    }
     figures.scanMicros = timeOneScan(soldiers);
     figures.scanShare = figures.tickMicros > 0 ? figures.scansPerTick * figures.scanMicros / figures.tickMicros : 0;
     figures.standing[0] = world.standing(0);
@@ -962,12 +968,12 @@ void printSoldierTable() {
         return;
     std::printf("\nsoldiers in contact on the 512 x 512 open map, %d ticks from the same start\n",
                 SOLDIER_TICKS);
-    std::printf("%6s %10s %7s %11s %11s %8s %11s %15s\n", "units", "us/tick", "shots", "scans/tick", "us/scan",
-                "targets", "us/reveal", "standing 0 / 1");
+    std::printf("%6s %10s %7s %11s %11s %8s %11s %8s %8s %15s\n", "units", "us/tick", "shots", "scans/tick",
+                "us/scan", "targets", "us/reveal", "engaged", "hp lost", "standing 0 / 1");
     for (const auto& [count, f] : g_soldierFigures)
-        std::printf("%6d %10.1f %6.1f%% %11.1f %11.2f %7.1f%% %11.1f %7d / %-5d\n", count, f.tickMicros,
+        std::printf("%6d %10.1f %6.1f%% %11.1f %11.2f %7.1f%% %11.1f %8d %8lld %7d / %-5d\n", count, f.tickMicros,
                     100 * f.shotsShare, f.scansPerTick, f.scanMicros, 100 * f.scanShare, f.revealMicros,
-                    f.standing[0], f.standing[1]);
+                    f.engaged, static_cast<long long>(f.healthLost), f.standing[0], f.standing[1]);
     std::printf(
         "reveal: one captured officer's choice of the centre to give away (the %d x %d window slid over\n"
         "the whole map), on the same map after the run. targets: the share of the tick that the soldiers'\n"

@@ -10,6 +10,7 @@
 #include "game/world/desc/shot_desc.h"
 #include "game/world/desc/soldier_desc.h"
 #include "game/world/map/visibility.h"
+#include "game/world/mission/players.h"
 
 #include <algorithm>
 #include <climits>
@@ -164,8 +165,11 @@ bool SoldierUnit::chooseTarget(int32_t extra) {
     int32_t nearest = INT32_MAX;
     int64_t best = SCORE_NONE;
     Unit* chosen = nullptr;
+    // Only units of hostile owners can be visible enemies: the owner test weeds out the friends
+    // before the per-unit calls, which is most of the list in a crowded battle.
+    const uint32_t hostileOwners = owner < PLAYER_COUNT ? playerEnemyMask[owner] : 0;
     for (Unit* u = unitList; u != nullptr; u = u->nextUnit) {
-        if (!u->isVisibleEnemyOf(owner))
+        if (u->owner >= PLAYER_COUNT || ((hostileOwners >> u->owner) & 1u) == 0 || !u->isVisibleEnemyOf(owner))
             continue;
         int32_t tx = 0, ty = 0, d = 0;
         u->aimPoint(px, py, tx, ty, d);
