@@ -2,6 +2,7 @@
 // them, and makes units of the right classes.
 #include "tests/game/kinds/soldier_world.h"
 
+#include "game/world/desc/shot_desc.h"
 #include "game/world/map/map_grid.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,14 @@ TEST_F(SoldierFixture, DescriptionsHoldTheValuesTheTestsCountOn) {
     EXPECT_EQ(desc(SoldierType::RECRUIT).crouchExperience, CROUCH_EXPERIENCE_NEVER);
     EXPECT_EQ(desc(SoldierType::RECRUIT).crouchToFire, 1);
     EXPECT_EQ(desc(SoldierType::RECRUIT).reload1Cost, 0);
+    const UnitDescShot& stun = desc(SoldierType::STUNNER).weapon2;
+    EXPECT_EQ(stun.damage.base, sw::STUN_DAMAGE);
+    const ShotDesc* stunShot = asShotDesc(stun.shot);
+    const ShotDesc* grenade = asShotDesc(desc(SoldierType::RIFLEMAN).weapon2.shot);
+    ASSERT_NE(stunShot, nullptr);
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_EQ(stunShot->abjectiveShot, 1);
+    EXPECT_EQ(grenade->abjectiveShot, 0);
     EXPECT_EQ(crateDesc().stock, sw::CRATE_STOCK);
 }
 

@@ -55,6 +55,7 @@ const std::vector<TypeInfo>& types() {
          "guner",
          "recruit",
          {"cancrouchexpa never", "crouchtofire 1", "reload1 0 2", "reload2 0 4"}},
+        {SoldierType::STUNNER, "guner", "stunner", {"shot2_id fx_stun", "shot2_damage 20000 20000"}},
     };
     return table;
 }
@@ -152,6 +153,10 @@ void SoldierWorld::load() {
     ASSERT_TRUE(
         writer.writeDesc("explosions", "fx_watertrace", {"- ripples", "animats 1", "animat_1 smoke"}));
     appendToList("explosions/explosions", {"standart fx_groundtrace", "standart fx_watertrace"});
+    // The stun grenade: a burst that shakes the nerve of the enemies around and wounds nobody.
+    ASSERT_TRUE(writer.writeDesc(
+        "shots", "fx_stun", {"- stun grenade", "hitid shell", "explosion default boom", "abjectiveshot 1"}));
+    appendToList("shots/shots", {"invis fx_stun"});
     std::vector<std::string> units;
     for (const TypeInfo& t : types()) {
         ASSERT_TRUE(writer.writeDesc("units", soldierDescName(t.type), descLines(t)));

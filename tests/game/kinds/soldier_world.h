@@ -9,8 +9,9 @@
 // START_SEED.
 //
 // The fixture soldiers and their kinds: "fx_rifleman" (guner), "fx_officer" (guner, an officer),
-// "fx_medic" (medic), "fx_sapper" (miner) and "fx_recruit" (guner that never changes posture, lies
-// down to fire and whose supplies cost nothing). A pair "a a" makes a value the same at every skill.
+// "fx_medic" (medic), "fx_sapper" (miner), "fx_recruit" (guner that never changes posture, lies
+// down to fire and whose supplies cost nothing) and "fx_stunner" (guner whose grenades are stun
+// grenades). A pair "a a" makes a value the same at every skill.
 // They share:
 //   health 40, sight 6 6, crouchsight 3 3, movespeed 1 1, crouchmovespeed 0.5 0.5, cancrouchexpa 0,
 //   anispeed (standing, lying) stop 16/8, fire 64/32, run 32/16, throw 16/8, die 64/32,
@@ -24,7 +25,9 @@
 // The officer adds officerradius 4 4, moraleautoincrease 100, captivevistime 200, captivevisradius 5;
 // the medic holds ammo2 8 medicine and heals 5 (weapon 2's damage); the sapper holds ammo2 400 mines,
 // mineammo 100, layminetime 40 40, getminetime 50 50; the recruit has cancrouchexpa never,
-// crouchtofire 1, reload1 0 2 and reload2 0 4.
+// crouchtofire 1, reload1 0 2 and reload2 0 4; the stunner's weapon 2 throws shot "fx_stun" (hit
+// kind "shell", a morale shot: it lowers the morale of the enemies it reaches and wounds nobody)
+// with damage 20000.
 #include "engine/frame/host_records.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/unit.h"
@@ -39,9 +42,10 @@
 #include <string>
 #include <vector>
 
-enum class SoldierType { RIFLEMAN, OFFICER, MEDIC, SAPPER, RECRUIT };
-constexpr SoldierType ALL_SOLDIER_TYPES[] = {SoldierType::RIFLEMAN, SoldierType::OFFICER, SoldierType::MEDIC,
-                                             SoldierType::SAPPER, SoldierType::RECRUIT};
+enum class SoldierType { RIFLEMAN, OFFICER, MEDIC, SAPPER, RECRUIT, STUNNER };
+constexpr SoldierType ALL_SOLDIER_TYPES[] = {SoldierType::RIFLEMAN, SoldierType::OFFICER,
+                                             SoldierType::MEDIC,    SoldierType::SAPPER,
+                                             SoldierType::RECRUIT,  SoldierType::STUNNER};
 
 namespace soldier_world {
 constexpr int32_t HEALTH = 40;
@@ -82,6 +86,7 @@ constexpr int32_t CAPTIVE_VIS_TIME = 200;
 constexpr int32_t CAPTIVE_VIS_RADIUS = 5;
 constexpr int32_t MEDICINE = 8;
 constexpr int32_t HEAL_AMOUNT = 5;
+constexpr int32_t STUN_DAMAGE = 20000;
 constexpr int32_t MINES = 400;
 constexpr int32_t MINE_AMMO = 100;
 constexpr int32_t LAY_MINE_TIME = 40;
