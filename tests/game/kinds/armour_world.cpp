@@ -13,6 +13,7 @@
 #include "game/world/map/map.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
+#include "tests/game/kinds/kinds_world.h"
 #include "tests/support/two_sides.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
@@ -114,13 +115,6 @@ bool writeGraphics(const TypeInfo& t, const std::string& folder) {
            writeBytesFile(base + ".hot", writeUnitHot(tables));
 }
 
-DescKind* const* descKinds() {
-    static DescKind* const kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(),
-                                      &aviaKind()};
-    return kinds;
-}
-constexpr int DESC_KIND_COUNT = 5;
-
 } // namespace
 
 const char* armourTypeWord(ArmourType type) {
@@ -155,43 +149,12 @@ void ArmourWorld::load() {
         list += std::string(t.word) + " " + armourDescName(t.type) + "\r\n";
     }
     writeFile(std::string(GAME) + "/units/units", list);
-    writeFile(std::string(GAME) + "/" + VIS_CIRCLE_FILE, encodeCircleFile(realCircles()));
-    writeFile(std::string(GAME) + "/" + CURVE_FILE, encodeCurveFile(straightCurves()));
-    ASSERT_NE(mountDirectory((folder + "/").c_str(), ""), 0u);
-
-    ASSERT_TRUE(loadMiscDesc());
-    for (int k = 0; k < DESC_KIND_COUNT; ++k)
-        ASSERT_TRUE(descKinds()[k]->loadList());
-    for (int k = 0; k < DESC_KIND_COUNT; ++k)
-        ASSERT_TRUE(descKinds()[k]->linkAll());
-    ASSERT_TRUE(unitsKind().loadGraphicsAll());
-    ASSERT_TRUE(loadVisCircles());
-    ASSERT_TRUE(loadCurves());
-
-    resetUnitRegistry();
-    ASSERT_TRUE(g_orderPool.init());
-    ASSERT_TRUE(initShotPools());
+    kinds_world::open(folder);
     seed(START_SEED);
-    hostContext = nullptr;
-    g_experienceCap = UNIT_EXPERIENCE_CAP;
-    opposeFirstTwoPlayers();
 }
 
 ArmourWorld::~ArmourWorld() {
-    resetUnitRegistry();
-    freeShotPools();
-    g_orderPool.free();
-    freeCurves();
-    freeVisCircles();
-    for (int k = 0; k < DESC_KIND_COUNT; ++k)
-        descKinds()[k]->freeGraphicsAll();
-    for (int k = 0; k < DESC_KIND_COUNT; ++k)
-        descKinds()[k]->freeAll();
-    freeAnimations();
-    unmountAll();
-    miscTables = MiscTables{};
-    playerEnemyMask[0] = playerEnemyMask[1] = 0;
-    hostContext = nullptr;
+    kinds_world::close();
 }
 
 GunVehicleDesc& ArmourWorld::desc(ArmourType type) const {

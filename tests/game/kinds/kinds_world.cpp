@@ -1,0 +1,73 @@
+#include "tests/game/kinds/kinds_world.h"
+
+#include "engine/file/file.h"
+#include "engine/frame/module_frame.h"
+#include "engine/random/random.h"
+#include "game/flow/flow.h"
+#include "game/units/movement_curves.h"
+#include "game/units/session_values.h"
+#include "game/units/unit_registry.h"
+#include "game/units/units.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/misc_tables.h"
+#include "game/world/map/map.h"
+#include "game/world/map/visibility.h"
+#include "game/world/mission/players.h"
+#include "tests/game/units/text_map.h"
+#include "tests/support/two_sides.h"
+#include "tools/desc/circle_file_writer.h"
+#include "tools/desc/curve_file_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+DescKind* const* descKinds() {
+    static DescKind* const kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(),
+                                      &aviaKind()};
+    return kinds;
+}
+constexpr int DESC_KIND_COUNT = 5;
+} // namespace
+
+namespace kinds_world {
+
+void open(const std::string& folder) {
+    ASSERT_TRUE(writeCircleFile(folder + "/" + VIS_CIRCLE_FILE, realCircles()));
+    ASSERT_TRUE(writeCurveFile(folder + "/" + CURVE_FILE, straightCurves()));
+    ASSERT_NE(mountDirectory((folder + "/").c_str(), ""), 0u);
+
+    ASSERT_TRUE(loadMiscDesc());
+    for (int k = 0; k < DESC_KIND_COUNT; ++k)
+        ASSERT_TRUE(descKinds()[k]->loadList());
+    for (int k = 0; k < DESC_KIND_COUNT; ++k)
+        ASSERT_TRUE(descKinds()[k]->linkAll());
+    ASSERT_TRUE(unitsKind().loadGraphicsAll());
+    ASSERT_TRUE(loadVisCircles());
+    ASSERT_TRUE(loadCurves());
+
+    resetUnitRegistry();
+    ASSERT_TRUE(g_orderPool.init());
+    ASSERT_TRUE(initShotPools());
+    hostContext = nullptr;
+    g_experienceCap = UNIT_EXPERIENCE_CAP;
+    opposeFirstTwoPlayers();
+}
+
+void close() {
+    resetUnitRegistry();
+    freeShotPools();
+    g_orderPool.free();
+    freeCurves();
+    freeVisCircles();
+    for (int k = 0; k < DESC_KIND_COUNT; ++k)
+        descKinds()[k]->freeGraphicsAll();
+    for (int k = 0; k < DESC_KIND_COUNT; ++k)
+        descKinds()[k]->freeAll();
+    freeAnimations();
+    unmountAll();
+    miscTables = MiscTables{};
+    playerEnemyMask[0] = playerEnemyMask[1] = 0;
+    hostContext = nullptr;
+}
+
+} // namespace kinds_world
