@@ -765,8 +765,7 @@ constexpr int32_t REVEAL_RUNS = 20;
 // them, in two armies on the open map, facing each other in ranks.
 class SoldierBenchWorld {
   public:
-    SoldierBenchWorld() {
-    }
+    SoldierBenchWorld() = default;
     ~SoldierBenchWorld() { close(); }
     SoldierBenchWorld(const SoldierBenchWorld&) = delete;
     SoldierBenchWorld& operator=(const SoldierBenchWorld&) = delete;

@@ -170,16 +170,7 @@ const uint16_t* ArmourDraw::vehiclePalette(const GunVehicleUnit& unit, int32_t b
 
 void ArmourDraw::drawFrame(const GunVehicleUnit& unit, int32_t index, int32_t x, int32_t y, int32_t row,
                            int32_t blink, bool highlighted) {
-    const SpriteFrame* frame = vehicleFrame(unit, index);
-    const uint16_t* palette = vehiclePalette(unit, blink);
-    ScreenDesc* screen = Screen::desc();
-    if (frame == nullptr || palette == nullptr || screen == nullptr)
-        return;
-    if (highlighted)
-        screen->draw.drawSpriteRle6SortedSeeThrough(x, y, row, palette, frame);
-    else
-        screen->draw.drawSpriteRle6Sorted(x, y, row, palette, frame);
-    Screen::screenGrid().markSpriteRect(SCREEN_DRAWN, x, y, frame);
+    drawUnitSprite(vehicleFrame(unit, index), vehiclePalette(unit, blink), x, y, row, highlighted);
 }
 
 void ArmourDraw::drawShadow(const GunVehicleUnit& unit, int32_t index, int32_t x, int32_t y) {

@@ -110,8 +110,7 @@ void GunVehicleUnit::drawLayer4() {
 
 void GunVehicleUnit::drawLayer5() {
     const FListItem* item = FList::currentItem();
-    ScreenDesc* screen = Screen::desc();
-    if (item == nullptr || screen == nullptr || !armourLook(*this).hullFigures)
+    if (item == nullptr || !armourLook(*this).hullFigures)
         return;
     const int32_t place = item->extra % ARMOUR_FIGURE_BLINKING;
     const int32_t blink = (item->extra / ARMOUR_FIGURE_BLINKING) & 1;
@@ -119,11 +118,6 @@ void GunVehicleUnit::drawLayer5() {
         return;
     const SpriteFrame* frame = HullPlaces::figureFrame(*this, hullRecord[place]);
     const uint16_t* palette = HullPlaces::figurePalette(*this, place, blink);
-    if (frame == nullptr || palette == nullptr)
-        return;
-    if ((UnitFrame::state(*this).record.flags & UNIT_FLAGS_HIGHLIGHT) != 0)
-        screen->draw.drawSpriteRle6SortedSeeThrough(item->x, item->y, item->row, palette, frame);
-    else
-        screen->draw.drawSpriteRle6Sorted(item->x, item->y, item->row, palette, frame);
-    Screen::screenGrid().markSpriteRect(SCREEN_DRAWN, item->x, item->y, frame);
+    drawUnitSprite(frame, palette, item->x, item->y, item->row,
+                   (UnitFrame::state(*this).record.flags & UNIT_FLAGS_HIGHLIGHT) != 0);
 }

@@ -403,3 +403,15 @@ void Unit::drawOverlay() {
         drawPassengerMarks(item->x, item->y, bars.selector, container.passengerCapacity,
                            frame.passengerMarks);
 }
+
+void drawUnitSprite(const SpriteFrame* frame, const uint16_t* palette, int32_t x, int32_t y, int32_t row,
+                    bool highlighted) {
+    ScreenDesc* screen = Screen::desc();
+    if (frame == nullptr || palette == nullptr || screen == nullptr)
+        return;
+    if (highlighted)
+        screen->draw.drawSpriteRle6SortedSeeThrough(x, y, row, palette, frame);
+    else
+        screen->draw.drawSpriteRle6Sorted(x, y, row, palette, frame);
+    Screen::screenGrid().markSpriteRect(SCREEN_DRAWN, x, y, frame);
+}

@@ -148,6 +148,12 @@ void drawPassengerMarks(int32_t x, int32_t y, int32_t selector, int32_t room, co
 // The two-bit passenger codes of a unit's passengers (soldier 1, other 2, crate 3).
 void fillPassengerMarks(const Unit& unit, FlagSet96& marks);
 
+// Draws a unit's run-length sprite sorted into the scene at a row, see-through when highlighted, and
+// marks the drawn plane over it; nothing without a frame, palette or screen.
+struct SpriteFrame;
+void drawUnitSprite(const SpriteFrame* frame, const uint16_t* palette, int32_t x, int32_t y, int32_t row,
+                    bool highlighted);
+
 // Builds the record the unit would queue now: position (or hidden), flags and bars. The kind supplies
 // the directions and state of its flags (unitKindFlags; the root unit has none); a dead unit's state
 // is destroyed whatever the kind says, and the highlight is the frame's.
