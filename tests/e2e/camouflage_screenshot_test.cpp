@@ -19,24 +19,6 @@ constexpr int32_t SOLDIER_BELOW = 4;
 // Uniform pixels a soldier shows at least: its body and legs.
 constexpr int32_t SOLDIER_MIN_PIXELS = 4;
 
-// The first side's uniform: blue over green over red, but lighter in red than the river.
-bool isBlueGreyUniform(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.b > c.g + 40 && c.g > c.r + 8 && c.r > 45;
-}
-// The second side's uniform: red over green over little blue; not the skin, which is bluer.
-bool isSandUniform(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r > c.g + 25 && c.g > c.b + 35 && c.b < 90;
-}
-
-// The same view the demo starts on: the map's middle, in whole blocks.
-DemoCamera startCamera(const MapFiles& map) {
-    const int32_t x = (-map.height * CELL) / 2 - DEMO_SHOT_WIDTH / 2 + (map.width * CELL) / 2;
-    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - DEMO_SHOT_HEIGHT / 2;
-    return {x & ~15, y & ~7};
-}
-
 template <typename Test> int32_t countAround(const RgbImage& image, ScreenPoint p, Test test) {
     int32_t count = 0;
     for (int32_t y = p.y - SOLDIER_ABOVE; y <= p.y + SOLDIER_BELOW; ++y)
@@ -66,7 +48,7 @@ class CamouflageScreenshot : public DemoScreenshotTest {};
 TEST_F(CamouflageScreenshot, EachSquadWearsItsSidesCamouflageWhereItStands) {
     const RgbImage image = shoot("squads");
     ASSERT_EQ(image.rgb.size(), size_t{3} * DEMO_SHOT_WIDTH * DEMO_SHOT_HEIGHT);
-    const DemoCamera camera = startCamera(demoMissionMap());
+    const DemoCamera camera = demoStartCamera(demoMissionMap());
     int32_t soldiers[2] = {};
     for (const MissionUnitEntry& unit : demoMissionUnits().units) {
         if (!isSquadMember(unit))

@@ -77,6 +77,25 @@ inline bool isVehicleColour(uint32_t rgb) {
     return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
 }
 
+// The first side's uniform: blue over green over red, but lighter in red than the river.
+inline bool isBlueGreyUniform(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.b > c.g + 40 && c.g > c.r + 8 && c.r > 45;
+}
+// The second side's uniform: red over green over little blue; not the skin, which is bluer.
+inline bool isSandUniform(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r > c.g + 25 && c.g > c.b + 35 && c.b < 90;
+}
+
+// The view the demo starts on: the map's middle, in whole blocks.
+inline DemoCamera demoStartCamera(const MapFiles& map) {
+    constexpr int32_t CELL = 32;
+    const int32_t x = (-map.height * CELL) / 2 - DEMO_SHOT_WIDTH / 2 + (map.width * CELL) / 2;
+    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - DEMO_SHOT_HEIGHT / 2;
+    return {x & ~15, y & ~7};
+}
+
 class DemoScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -268,7 +268,9 @@ SpritePicture figure(uint32_t badgeRgb, int32_t animation, bool crouched, int32_
 std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
     std::vector<SoldierSpriteBlock> blocks;
     SpriteEncodeOptions options;
-    options.encoding = SpriteEncoding::RLE7;
+    // Bodies and remains are drawn by the 6-bit drawers; a 7-bit frame would show its transparent
+    // runs as black there.
+    options.encoding = SpriteEncoding::RLE6;
     options.palette = &soldierPalette();
     options.hotX = HOT_X;
     options.hotY = HOT_Y;

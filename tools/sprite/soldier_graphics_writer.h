@@ -3,7 +3,8 @@
 // (animation x 2 + crouched) x 8 + direction, animations stop, fire, run, throw, die), each a u32
 // sprite count, a u32 block size and the block's bytes, which begin with the count u32 offsets of its
 // frames measured from the block's start; and "sold.pl", the one palette of every soldier kind (256
-// little-endian 5-6-5 colours). Frames are 7-bit palette frames whose indices refer to that palette.
+// little-endian 5-6-5 colours). Frames are 6-bit run frames, as the figure and sprite-list drawers read
+// them, whose indices refer to that palette.
 #include "tools/sprite/sprite_palette.h"
 
 #include <cstdint>

@@ -78,7 +78,7 @@ class SoldierPictures : public ::testing::Test {
         const SoldierSpriteBlock& block =
             (*blocks_)[static_cast<size_t>((animation * 2 + lying) * DIRECTIONS + direction)];
         Picture out;
-        out.pixels = decodeFrame(block.at(static_cast<size_t>(frame)), Runs::RLE7);
+        out.pixels = decodeFrame(block.at(static_cast<size_t>(frame)), Runs::RLE6);
         if (out.pixels.empty())
             return out;
         out.top = out.pixels.front().y;
@@ -105,6 +105,24 @@ TEST_F(SoldierPictures, EveryBlockHasFramesAndEveryFrameShowsTheUniform) {
                     EXPECT_TRUE(picture(animation, lying, d, f).has(SOLDIER_UNIFORM_RGB))
                         << animation << " " << lying << " " << d << " " << f;
             }
+}
+
+// The game draws bodies and remains with the 6-bit drawers: read that way, the space around a figure
+// stays transparent. No figure colour is black, so a black pixel is a transparent run drawn as colour.
+TEST_F(SoldierPictures, ReadAsTheGameDrawsThemFramesLeaveTheSpaceAroundTheFigureTransparent) {
+    const std::vector<uint16_t>& colours = soldierPalette().colours();
+    ASSERT_FALSE(colours.empty());
+    ASSERT_EQ(colours[0], rgbTo565(0x000000));
+    for (int32_t animation = STOP; animation <= DIE; ++animation)
+        for (int32_t lying = 0; lying < 2; ++lying)
+            for (int32_t d = 0; d < DIRECTIONS; ++d)
+                for (int32_t f = 0; f < count(animation, lying, d); ++f) {
+                    const Picture p = picture(animation, lying, d, f);
+                    ASSERT_FALSE(p.pixels.empty());
+                    EXPECT_FALSE(p.has(0x000000)) << animation << " " << lying << " " << d << " " << f;
+                    for (const FramePixel& pixel : p.pixels)
+                        ASSERT_LT(pixel.item, colours.size()) << animation << " " << lying << " " << d;
+                }
 }
 
 TEST_F(SoldierPictures, LyingFiguresLieLowInEveryDirection) {
