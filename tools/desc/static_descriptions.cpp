@@ -40,9 +40,10 @@ Drawn centred(SpritePicture picture, bool shadow = false) {
     return {std::move(picture), shadow, hotX, hotY};
 }
 
-// Encodes the pictures with one palette of their colours (shadows take none); the palette's colour
-// file goes to `col`.
-std::vector<std::vector<uint8_t>> encodeAll(const std::vector<Drawn>& drawn, std::vector<uint8_t>& col) {
+// Encodes the pictures with one palette of their colours (shadows take none) in the encoding their
+// drawer reads; the palette's colour file goes to `col`.
+std::vector<std::vector<uint8_t>> encodeAll(const std::vector<Drawn>& drawn, std::vector<uint8_t>& col,
+                                            SpriteEncoding colourEncoding = SpriteEncoding::RLE7) {
     std::vector<const SpritePicture*> coloured;
     for (const Drawn& d : drawn)
         if (!d.shadow)
@@ -51,7 +52,7 @@ std::vector<std::vector<uint8_t>> encodeAll(const std::vector<Drawn>& drawn, std
     std::vector<std::vector<uint8_t>> items;
     for (const Drawn& d : drawn) {
         SpriteEncodeOptions options;
-        options.encoding = d.shadow ? SpriteEncoding::SHADOW : SpriteEncoding::RLE7;
+        options.encoding = d.shadow ? SpriteEncoding::SHADOW : colourEncoding;
         options.palette = &palette;
         options.hotX = d.hotX;
         options.hotY = d.hotY;
@@ -235,7 +236,8 @@ std::vector<uint8_t> drawParaPack(std::vector<uint8_t>& col) {
         drawn.push_back(canopyPicture(canopy));
     for (const Canopy& canopy : CANOPY_FRAMES)
         drawn.push_back(canopyShadow(canopy));
-    return writeParaPack(encodeAll(drawn, col));
+    // The canopy is drawn with the soldier figures by the 6-bit drawers.
+    return writeParaPack(encodeAll(drawn, col, SpriteEncoding::RLE6));
 }
 
 std::vector<uint8_t> drawHugePack(std::vector<uint8_t>& col) {

@@ -118,8 +118,11 @@ TEST_F(InfantryArtTest, TheCanopyOpensToItsFullFrameAndFoldsWithItsShadowsBehind
     const int32_t n = jumper->frameCount;
     ASSERT_EQ(n, STATIC_PARA_FRAMES);
     EXPECT_EQ(jumper->aniCenter, CANOPY_FULL_FRAME);
+    // The canopy is drawn by the figure drawers, which read 6-bit runs.
+    EXPECT_EQ(readSpriteFrameHeader(jumper->sprites[0]->header).encoding, SpriteEncoding::RLE6);
     for (int32_t f = 1; f < n; ++f) {
         SCOPED_TRACE(f);
+        EXPECT_EQ(readSpriteFrameHeader(jumper->sprites[f]->header).encoding, SpriteEncoding::RLE6);
         const int32_t before = width(jumper->sprites[f - 1]);
         const int32_t now = width(jumper->sprites[f]);
         if (f <= CANOPY_FULL_FRAME) {
