@@ -93,7 +93,8 @@ class SoldierDesc : public WalkerDesc {
     // direction, bits 8..11 colour scheme).
     SoldierPicture remainsPicture(uint32_t code) const;
 
-    // Frame delays in ticks per animation, standing and crouched; after link no base is 0.
+    // Animation speeds in phase steps per tick (a phase runs 0..255), per animation, standing and
+    // crouched; after link no base is 0.
     ValuePair aniSpeed[SOLDIER_ANIMATION_COUNT][SOLDIER_POSTURES] = {};
     ValuePair crouchSight = {0, 0}; // cells
     int32_t crouchExperience = 0;   // CROUCH_EXPERIENCE_NEVER: never crouches

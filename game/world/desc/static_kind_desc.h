@@ -82,10 +82,12 @@ class ParaDesc : public StaticUnitDesc {
     const SpriteFrame** sprites = nullptr; // PARA_SPRITES_PER_FRAME x frameCount, into pictureBlock
     uint16_t colours[PARA_COLOURS] = {};   // filled by the palette registry from "<file>.col"
     bool coloursRegistered = false;
-    int32_t aniCenter = 0;       // "paraanicenter"
-    int32_t frameDelay = 0;      // "paraframedelay"
-    UnitDesc* soldier = nullptr; // "art": what it lands as; never "none"
-    int32_t fallSpeed = 0;       // 1/256 units
+    int32_t aniCenter = 0;  // "paraanicenter"
+    int32_t frameDelay = 0; // "paraframedelay"
+    // "art": the figure drawn hanging under the canopy; never "none". The soldier that lands comes
+    // from the record the dropper hands over.
+    UnitDesc* soldier = nullptr;
+    int32_t fallSpeed = 0; // 1/256 units
 };
 
 // The house: it holds guners, medics and miners; its picture belongs to the map.
