@@ -52,3 +52,10 @@ class DigestSink {
             add(bytes[i], 1);
     }
 };
+
+struct FireTimer;
+struct SoldierRecord;
+// The fields of a weapon's fire timer, and of a stored soldier without its key group (the local
+// player's).
+void digestFireTimer(const FireTimer& timer, DigestSink& sink);
+void digestSoldierRecord(const SoldierRecord& record, DigestSink& sink);

@@ -53,12 +53,14 @@ void digestRoute(const Route& route, DigestSink& sink) {
     sink.add(route.replanCount, 4);
 }
 
+} // namespace
+
 void digestFireTimer(const FireTimer& timer, DigestSink& sink) {
     sink.add(static_cast<uint16_t>(timer.timer), 2);
     sink.add(timer.burst, 1);
 }
 
-void digestRecord(const SoldierRecord& record, DigestSink& sink) {
+void digestSoldierRecord(const SoldierRecord& record, DigestSink& sink) {
     sink.addDesc(record.desc);
     sink.add(record.health, 2);
     sink.add(record.ammo1, 2);
@@ -71,15 +73,13 @@ void digestRecord(const SoldierRecord& record, DigestSink& sink) {
     // selectionGroup is the local player's key group.
 }
 
-} // namespace
-
 void UnitContainer::digest(DigestSink& sink) const {
     sink.add(static_cast<uint32_t>(crewCount), 4);
     for (int32_t i = 0; i < crewCount && crew != nullptr; ++i)
-        digestRecord(crew[i], sink);
+        digestSoldierRecord(crew[i], sink);
     sink.add(static_cast<uint32_t>(passengerCount), 4);
     for (int32_t i = 0; i < passengerCount && passengers != nullptr; ++i)
-        digestRecord(passengers[i], sink);
+        digestSoldierRecord(passengers[i], sink);
     sink.add(scanCountdown, 2);
     // The passenger places' fire state, for every place the container has.
     for (int32_t i = 0; i < passengerCapacity; ++i) {

@@ -9,10 +9,8 @@ void GunVehicleUnit::digestFields(DigestSink& sink) const {
     Vehicle::digestFields(sink);
     for (const Unit* target : targets)
         sink.addUnit(target);
-    for (const FireTimer& timer : fireTimers) {
-        sink.add(static_cast<uint16_t>(timer.timer), 2);
-        sink.add(timer.burst, 1);
-    }
+    for (const FireTimer& timer : fireTimers)
+        digestFireTimer(timer, sink);
     sink.add(scanCountdown, 2);
     sink.add(aiFlags, 1);
     sink.add(aiWaitAttack, 1);

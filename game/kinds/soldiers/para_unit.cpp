@@ -91,24 +91,6 @@ void ParaUnit::riderOffset(int32_t, int32_t& dx, int32_t& dy) {
     dy = 0;
 }
 
-void ParaUnit::listActions(FlagSet96&) {}
-
-int32_t ParaUnit::classifyTarget(const TargetQuery&) {
-    return 0;
-}
-
-int32_t ParaUnit::performOnTarget(const TargetQuery&, int32_t) {
-    return ACTION_IMPOSSIBLE;
-}
-
-int32_t ParaUnit::canDoAction(int32_t, int32_t, int32_t, ActionTarget) {
-    return ACTION_IMPOSSIBLE;
-}
-
-int32_t ParaUnit::actionCost(int32_t, int32_t, int32_t, ActionTarget, bool) {
-    return ACTION_COST_NO_COMMANDS;
-}
-
 int32_t ParaUnit::groupAmmoPercent(int32_t weapon, int32_t& count, uint8_t group) {
     if (soldier.desc == nullptr || soldier.squad != group)
         return 0;
@@ -190,15 +172,7 @@ int32_t ParaUnit::launchShot(Shot&) {
 // The figure's swing only shows; it stays out.
 void ParaUnit::digestFields(DigestSink& sink) const {
     CellUnit::digestFields(sink);
-    sink.addDesc(soldier.desc);
-    sink.add(soldier.health, 2);
-    sink.add(soldier.ammo1, 2);
-    sink.add(soldier.ammo2, 2);
-    sink.add(soldier.skill, 2);
-    sink.add(soldier.squad, 1);
-    sink.add(soldier.missionTag, 1);
-    sink.add(soldier.id, 4);
-    sink.add(static_cast<uint16_t>(soldier.morale), 2);
+    digestSoldierRecord(soldier, sink);
     sink.add(height, 4);
     sink.add(canopyFrame, 1);
     sink.add(frameDelay, 1);

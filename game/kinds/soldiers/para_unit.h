@@ -20,11 +20,7 @@ class ParaUnit : public CellUnit {
     // Common operations, in table order; the others of the root and the one-cell unit do nothing
     // or refuse for it.
     void riderOffset(int32_t value, int32_t& dx, int32_t& dy) override;
-    void listActions(FlagSet96& actions) override;
-    int32_t classifyTarget(const TargetQuery& query) override;
-    int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
-    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
-    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
+    // The interface's questions keep the root's answers: nothing offered, no command possible.
     bool isVisibleToLocalPlayer() override { return false; }
     bool isOwnedBy(uint32_t) override { return false; }
     bool isTargetable() override { return false; }

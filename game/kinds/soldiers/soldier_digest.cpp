@@ -14,8 +14,7 @@ void SoldierUnit::digestFields(DigestSink& sink) const {
     sink.add(autoStand, 1);
     sink.addUnit(target);
     sink.add(scanCountdown, 2);
-    sink.add(static_cast<uint16_t>(fireTimer.timer), 2);
-    sink.add(fireTimer.burst, 1);
+    digestFireTimer(fireTimer, sink);
     sink.add(captiveRevealTicks, 4);
     sink.add(revealX, 4);
     sink.add(revealY, 4);
