@@ -32,6 +32,17 @@ struct ScreenPoint {
 };
 using DemoCamera = ScreenPoint;
 
+// A line of the host's input script: at a frame, an event ("motion", "press left" ...) at a point.
+inline std::string scriptEvent(int32_t frame, const std::string& what, ScreenPoint p) {
+    return std::to_string(frame) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+}
+
+// A click of a button at a point: the pointer moves there, the button goes down, and up a frame later.
+inline std::string scriptClick(int32_t frame, const std::string& button, ScreenPoint p) {
+    return scriptEvent(frame, "motion", p) + scriptEvent(frame, "press " + button, p) +
+           scriptEvent(frame + 1, "release " + button, p);
+}
+
 // Where a map pixel shows on the screen with the view at a camera.
 inline ScreenPoint demoToScreen(int32_t px, int32_t py, DemoCamera camera) {
     return {px - py - camera.x, (px + py) / 2 - camera.y};

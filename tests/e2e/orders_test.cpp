@@ -61,16 +61,6 @@ template <typename Test> int32_t countAround(const RgbImage& image, Point p, Tes
     return count;
 }
 
-std::string event(int32_t frame, const std::string& what, Point p) {
-    return std::to_string(frame) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-}
-
-// A click of a button at a point: the pointer moves there, the button goes down, and up a frame later.
-std::string click(int32_t frame, const std::string& button, Point p) {
-    return event(frame, "motion", p) + event(frame, "press " + button, p) +
-           event(frame + 1, "release " + button, p);
-}
-
 class Orders : public DemoScreenshotTest {
   protected:
     void SetUp() override {
@@ -107,12 +97,13 @@ class Orders : public DemoScreenshotTest {
             high = {std::max(high.x, p.x + 60), std::max(high.y, p.y + 40)};
         }
         const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
-        return click(5, "left", minimapPointFor(PLATOON_VIEW)) + event(8, "motion", low) +
-               event(9, "press left", low) + event(10, "motion", middle) + event(11, "motion", high) +
-               event(12, "release left", high) + click(14, "left", minimapPointFor(BATTLE_VIEW)) +
-               click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW)) +
-               click(ATTACK_FRAME, "right", enemyTankAim()) +
-               event(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
+        return scriptClick(5, "left", minimapPointFor(PLATOON_VIEW)) + scriptEvent(8, "motion", low) +
+               scriptEvent(9, "press left", low) + scriptEvent(10, "motion", middle) +
+               scriptEvent(11, "motion", high) + scriptEvent(12, "release left", high) +
+               scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
+               scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW)) +
+               scriptClick(ATTACK_FRAME, "right", enemyTankAim()) +
+               scriptEvent(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
     }
 
     Point enemyTankAt() const { return toScreen(enemyTank_.x, enemyTank_.y, BATTLE_VIEW); }
@@ -169,8 +160,8 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
 TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
     // Late in the recorded battle a click on empty ground drops the selection, whose marks a play-back
     // (where nobody selects) does not draw.
-    const std::string unselect =
-        click(LAST_FRAME - 20, "left", {200, 560}) + event(LAST_FRAME - 18, "motion", RESTING_POINTER);
+    const std::string unselect = scriptClick(LAST_FRAME - 20, "left", {200, 560}) +
+                                 scriptEvent(LAST_FRAME - 18, "motion", RESTING_POINTER);
     extraArgs_ = {"--replay", "record"};
     const RgbImage recorded = shoot("recorded", script() + unselect, LAST_FRAME);
     extraArgs_ = {"--replay", "play"};
@@ -197,8 +188,9 @@ TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
 
 // Without the box the right clicks order nothing: the platoon stays north of the river, out of view.
 TEST_F(Orders, WithoutASelectionTheRightClicksOrderNothing) {
-    const std::string moves = click(14, "left", minimapPointFor(BATTLE_VIEW)) +
-                              click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
+    const std::string moves =
+        scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
+        scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
     const RgbImage last = shoot("idle", moves, ATTACK_FRAME);
     int32_t south = 0;
     for (int32_t y = 0; y < VIEW_HEIGHT - PANEL_HEIGHT; ++y)

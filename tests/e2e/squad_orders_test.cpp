@@ -121,16 +121,6 @@ template <typename Test> std::vector<Figure> figuresOf(const RgbImage& image, Te
     return figures;
 }
 
-std::string event(int32_t frame, const std::string& what, Point p) {
-    return std::to_string(frame) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-}
-
-// A click of a button at a point: the pointer moves there, the button goes down, and up a frame later.
-std::string click(int32_t frame, const std::string& button, Point p) {
-    return event(frame, "motion", p) + event(frame, "press " + button, p) +
-           event(frame + 1, "release " + button, p);
-}
-
 class SquadOrders : public DemoScreenshotTest {
   protected:
     void SetUp() override {
@@ -163,10 +153,12 @@ class SquadOrders : public DemoScreenshotTest {
             high = {std::max(high.x, p.x + 24), std::max(high.y, p.y + 12)};
         }
         const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
-        return event(8, "motion", low) + event(9, "press left", low) + event(10, "motion", middle) +
-               event(11, "motion", high) + event(12, "release left", high) +
-               click(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y)) +
-               click(ATTACK_FRAME, "right", enemyAim()) + event(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
+        return scriptEvent(8, "motion", low) + scriptEvent(9, "press left", low) +
+               scriptEvent(10, "motion", middle) + scriptEvent(11, "motion", high) +
+               scriptEvent(12, "release left", high) +
+               scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y)) +
+               scriptClick(ATTACK_FRAME, "right", enemyAim()) +
+               scriptEvent(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
     }
 
     // The click lands on the enemy soldier's body, a little above his ground point.
