@@ -53,6 +53,9 @@ class Avia {
     uint32_t flags = 0;   // AVIA_SELECTED, AVIA_COMMAND_SELECTED
     float x = 0.0f;       // map pixels
     float y = 0.0f;
+    float height = 0.0f;  // above the ground, pixels
+    float heading = 0.0f; // radians, in [0, 2 pi)
+    float speed = 0.0f;   // pixels per tick
     int32_t health = 0; // hit points; 0: shot down, takes no commands and is no target
     // Where the return order leads: with homeY AVIA_HOME_IS_AIRFIELD, homeX is an airfield index, or
     // -1 (AIRFIELD_NONE) when a landing command found no airfield with a free place.

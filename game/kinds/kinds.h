@@ -42,11 +42,9 @@ void freeTrainConsists();
 // to a tower.
 Unit* towedGunOf(const Unit& carrier);
 bool isGunHitched(const Unit& gun);
-// The towed gun's operations that the unit core calls.
-struct GunUnit {
-    // The position (map pixels) and 32-step heading a towed gun takes behind its towing vehicle.
-    static void followTowingVehicle(Unit& gun, int32_t& x, int32_t& y, int32_t& heading);
-};
+// The position (map pixels) and 32-step heading a towed gun takes behind its towing vehicle; a unit
+// that is no towed gun answers its own position.
+void towedGunFollowPoint(Unit& gun, int32_t& x, int32_t& y, int32_t& heading);
 
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true

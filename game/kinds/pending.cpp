@@ -2,6 +2,7 @@
 #include "game/kinds/kinds.h"
 
 #include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/cell_unit.h"
@@ -9,9 +10,9 @@
 
 #include <new>
 
-// The armoured kinds, the soldiers and the paratrooper have their classes. The other kinds' own unit
+// The armoured kinds, the towed guns, the soldiers and the paratrooper have their classes. The other kinds' own unit
 // classes are not built yet: each gets the base it is built on, so its units stand, move and take
-// hits as that base does (vehicles for transport and guns, the one-cell unit for emplacements and
+// hits as that base does (vehicles for transport, the one-cell unit for emplacements and
 // crates, the root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
@@ -27,6 +28,10 @@ Unit* newKindUnit(UnitClass unitClass) {
         return newSoldierUnit(unitClass);
     case UnitClass::PARA:
         return newParaUnit();
+    case UnitClass::ATG:
+    case UnitClass::GAUB:
+    case UnitClass::SZENIT:
+        return newGunUnit(unitClass);
     case UnitClass::MACHINE:
     case UnitClass::CRATE:
         return new (std::nothrow) CellUnit();
@@ -43,15 +48,7 @@ Unit* newKindUnit(UnitClass unitClass) {
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}
 
-// No carrier tows a gun yet, so no gun is hitched and none follows a tower.
+// No carrier tows a gun yet.
 Unit* towedGunOf(const Unit&) {
     return nullptr;
-}
-bool isGunHitched(const Unit&) {
-    return false;
-}
-void GunUnit::followTowingVehicle(Unit& gun, int32_t& x, int32_t& y, int32_t& heading) {
-    x = gun.pixelX();
-    y = gun.pixelY();
-    heading = 0;
 }

@@ -664,7 +664,7 @@ void UnitGroup::orderUnloadInPlace(uint32_t owner, int32_t action) {
             // A carrier unhitches its gun where the gun stands behind it.
             if (Unit* gun = towedGunOf(*unit)) {
                 int32_t heading = 0;
-                GunUnit::followTowingVehicle(*gun, px, py, heading);
+                towedGunFollowPoint(*gun, px, py, heading);
             }
         }
         if (unit->canDoAction(action, px / CELL_PIXELS, py / CELL_PIXELS, nullptr) == 0)

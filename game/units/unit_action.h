@@ -8,6 +8,7 @@ constexpr int32_t ACTION_GO_INTO = 6;       // go into the target unit
 constexpr int32_t ACTION_HITCH = 7;         // hitch the target gun
 constexpr int32_t ACTION_PICK_UP = 8;       // take the target unit in
 constexpr int32_t ACTION_ATTACK_UNIT = 9;   // attack the target unit
+constexpr int32_t ACTION_SALVO = 11;        // fire indirectly at a point
 constexpr int32_t ACTION_ATTACK_MOVE = 22;  // move while attacking on the way
 constexpr int32_t ACTION_ATTACK_POINT = 23; // fire at a point of the ground
 constexpr int32_t ACTION_UNLOAD = 24;       // let the passengers out

@@ -172,6 +172,9 @@ void Avia::digestFields(DigestSink& sink) const {
     sink.add(flags & ~AVIA_SELECTED, 4);
     sink.addFloat(x);
     sink.addFloat(y);
+    sink.addFloat(height);
+    sink.addFloat(heading);
+    sink.addFloat(speed);
     sink.add(static_cast<uint32_t>(health), 4);
     sink.add(static_cast<uint32_t>(homeX), 4);
     sink.add(static_cast<uint32_t>(homeY), 4);

@@ -25,12 +25,12 @@ namespace {
 constexpr int32_t CHEAPEST_COST_LIMIT = 0xFFFFFF;
 // The one-member routines' actions and the orders of the kinds that carry only numbers.
 constexpr int32_t ACTION_ATTACK_POINT = 10;
-constexpr int32_t ACTION_ATTACK_POINT_QUEUED = 11;
+constexpr int32_t ACTION_ATTACK_POINT_QUEUED = ACTION_SALVO;
 constexpr int32_t ACTION_RELOAD = 5;
 constexpr int32_t ACTION_BUILD = 31;
 constexpr int32_t ACTION_FIX_BRIDGE = 12;
 constexpr int32_t ACTION_FILL_CRATER = 13;
-constexpr UnitOrder ORDER_ATTACK_POINT = 30;
+constexpr UnitOrder ORDER_ATTACK_POINT = ORDER_SALVO;
 constexpr UnitOrder ORDER_FILL_CRATER = 38;
 constexpr int32_t ACK_RANDOM_SHIFT = 16;
 constexpr uint32_t ACK_RANDOM_MASK = 0x7FFF;

@@ -30,6 +30,7 @@ constexpr UnitOrder ORDER_BUILD4 = 22;
 constexpr UnitOrder ORDER_ROTATE = 23;     // turn towards a point
 constexpr UnitOrder ORDER_UNLOAD_ONE = 26; // let one occupant out; argument 2 is its record id, not a unit
 constexpr UnitOrder ORDER_LET_ONE_OUT = ORDER_UNLOAD_ONE; // the unit kinds' name for the same order
+constexpr UnitOrder ORDER_SALVO = 30;    // fire indirectly at the point of argument 1
 constexpr UnitOrder ORDER_EXIT_MAP = 40; // go to a point and disappear; argument 2 the unit itself as a mark
 
 constexpr uint32_t LAY_MINE_MODE_COUNT = 3;

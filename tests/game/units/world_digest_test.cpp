@@ -299,6 +299,9 @@ const Change CHANGES[] = {
     {"soldier ai move wait", true, [](W& w) { w.soldier->aiMoveWait = 77; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
+    {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},
+    {"plane height", true, [](W& w) { w.plane.height = 40.0f; }},
+    {"plane speed", true, [](W& w) { w.plane.speed = 2.0f; }},
     {"plane health", true, [](W& w) { w.plane.health = 10; }},
     {"plane home", true, [](W& w) { w.plane.homeX = 2; }},
     {"plane chosen by a command", true, [](W& w) { w.plane.flags |= AVIA_COMMAND_SELECTED; }},
