@@ -103,9 +103,9 @@ class GunUnit : public Vehicle {
     void takeIn(Unit* unit) override;
     void invalidate() override;
     void queueDraw() override;
-    void drawLayer3() override; // carriage
+    void drawLayer1() override; // carriage
     void drawLayer2() override; // shadows
-    void drawLayer4() override; // base, barrel and flash, or one crew figure
+    void drawLayer3() override; // base, barrel and flash, or one crew figure
     void drawOverlay() override;
     bool isInSquad(uint8_t value) override;
     int32_t currentSpeed() override;

@@ -315,9 +315,9 @@ void GunUnit::invalidate() {
 void GunUnit::queueDraw() {
     Vehicle::queueDraw();
 }
+void GunUnit::drawLayer1() {}
 void GunUnit::drawLayer2() {}
 void GunUnit::drawLayer3() {}
-void GunUnit::drawLayer4() {}
 void GunUnit::drawOverlay() {
     Vehicle::drawOverlay();
 }
