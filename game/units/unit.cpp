@@ -349,6 +349,10 @@ bool Unit::isReadyToTow(Unit*) {
 void Unit::prepareToTow(Unit*) {}
 void Unit::hitchGun(Unit*) {}
 void Unit::unhitchGun() {}
+void Unit::hitchPoint(float& x, float& y) {
+    x = 0.0f;
+    y = 0.0f;
+}
 int32_t Unit::launchShot(Shot&) {
     return 0;
 }

@@ -225,6 +225,9 @@ class Unit {
     virtual void prepareToTow(Unit* gun);
     virtual void hitchGun(Unit* gun);
     virtual void unhitchGun();
+    // Where a towed gun hooks on, as a map-pixel offset from the unit for its body direction; the
+    // root has no hitch and answers its own position (0, 0).
+    virtual void hitchPoint(float& x, float& y);
     virtual int32_t launchShot(Shot& shot);
     virtual void invalidate();
     virtual void queueDraw();
