@@ -107,6 +107,8 @@ class GunUnit : public Vehicle {
     void drawLayer2() override; // shadows
     void drawLayer3() override; // base, barrel and flash, or one crew figure
     void drawOverlay() override;
+    // A mission's crew entry fills the first free crew place.
+    void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) override;
     bool isInSquad(uint8_t value) override;
     int32_t currentSpeed() override;
     void digestFields(DigestSink& sink) const override;

@@ -136,6 +136,7 @@ bool GunUnit::changeMorale(int32_t, uint32_t, uint32_t) {
     return false;
 }
 void GunUnit::takeIn(Unit*) {}
+void GunUnit::addCrewRecord(const MissionSoldierRecord&, UnitDesc*) {}
 bool GunUnit::isInSquad(uint8_t value) {
     return Vehicle::isInSquad(value);
 }
