@@ -136,6 +136,13 @@ class GunUnit : public Vehicle {
     // Recreates crew member i as a soldier next to the gun; null when the place is empty or there is
     // no exit point.
     Unit* letCrewOut(int32_t index);
+    // The crew's orders: ORDER_UNLOAD (the whole crew get out) and ORDER_LET_ONE_OUT (one member);
+    // the runs answer true while the order goes on.
+    bool runUnloadOrder();
+    bool startLetOneOut();
+    bool runLetOneOutOrder();
+    // Each tick: the wounded crew bleed, and members at 0 hit points get out and die.
+    void crewBleedStep();
     // Morale := mean crew morale.
     void recomputeMorale();
     // Mean effective skill of the crew, 0 without crew.

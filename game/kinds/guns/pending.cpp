@@ -150,6 +150,16 @@ GunCrewPlace GunUnit::crewPlace(int32_t) const {
 Unit* GunUnit::letCrewOut(int32_t) {
     return nullptr;
 }
+bool GunUnit::runUnloadOrder() {
+    return false;
+}
+bool GunUnit::startLetOneOut() {
+    return false;
+}
+bool GunUnit::runLetOneOutOrder() {
+    return false;
+}
+void GunUnit::crewBleedStep() {}
 void GunUnit::recomputeMorale() {}
 int32_t GunUnit::crewSkill() const {
     return 0;
