@@ -89,9 +89,9 @@ GunCrewPlace GunUnit::crewPlace(int32_t index) const {
     // The member who fetches ammunition walks out to the crate and back.
     if (carryTimer > 0 && index == crewCount() / 2) {
         GunCrewPlace place;
-        const bool outward = (g_unitTick & CARRY_WALK_BIT) == 0;
-        place.dx = outward ? -carryDX : carryDX;
-        place.dy = outward ? -carryDY : carryDY;
+        const bool negated = (g_unitTick & CARRY_WALK_BIT) == 0;
+        place.dx = negated ? -carryDX : carryDX;
+        place.dy = negated ? -carryDY : carryDY;
         place.facing = sectorOfOffset(place.dx, place.dy);
         return place;
     }
@@ -122,8 +122,6 @@ Unit* GunUnit::letCrewOut(int32_t index) {
     if (soldier == nullptr)
         return nullptr;
     member.restoreTo(x, y, facing * 4, *soldier);
-    soldier->attacker = attacker;
-    soldier->attackerAge = attackerAge;
     soldier->lastAttackerOwner = lastAttackerOwner;
     soldier->lastHitTick = lastHitTick;
     soldier->aiUnit = aiUnit;
