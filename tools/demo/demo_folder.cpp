@@ -303,8 +303,8 @@ MissionSoldierEntry demoSoldier(const char* name, uint8_t squad) {
     return {.name = name, .squad = squad, .healthPercent = 100, .ammoPercent = 100, .skillPercent = 30};
 }
 
-// A side's platoon around a point: a tank with its crew, a carrier with a squad aboard, riflemen and a
-// medic on foot, and a gun.
+// A side's platoon around a point: a tank with its crew, a carrier with a squad aboard, and riflemen
+// and a medic on foot.
 void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const uint8_t squad = static_cast<uint8_t>(owner + 1);
@@ -331,8 +331,6 @@ void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cel
                                  .y = at(cellY),
                                  .squad = squad,
                                  .experiencePercent = 20});
-    mission.units.push_back(
-        {.name = "pak", .owner = owner, .x = at(cellX + 2), .y = at(cellY + 3), .squad = squad});
 }
 
 // A side's infantry squad in a row eastward from a cell: an officer, three riflemen, a medic and a
@@ -390,8 +388,26 @@ void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8
     }
 }
 
-// The mission's units: a platoon and an armoured platoon on each bank and an abandoned tank by the
-// river that belongs to nobody until someone mans it.
+// A side's gun line: an anti-tank gun, a howitzer and an anti-aircraft gun, each served by two of the
+// side's riflemen, whose camouflage the crew figures at the gun wear.
+void addGunLine(MissionUnits& mission, uint8_t owner, const std::array<DemoCell, 3>& cells,
+                uint8_t direction) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 7);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    const MissionSoldierEntry gunner = demoSoldier((prefix + "rifleman").c_str(), squad);
+    for (size_t i = 0; i < DEMO_GUNS.size(); ++i)
+        mission.units.push_back({.name = DEMO_GUNS[i],
+                                 .owner = owner,
+                                 .x = at(cells[i].x),
+                                 .y = at(cells[i].y),
+                                 .direction = direction,
+                                 .squad = squad,
+                                 .crew = {gunner, gunner}});
+}
+
+// The mission's units: a platoon, an armoured platoon and a gun line on each bank and an abandoned
+// tank by the river that belongs to nobody until someone mans it.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -400,6 +416,8 @@ MissionUnits demoUnits() {
     addArmourPlatoon(mission, 1, ARMOUR_SOUTH_ROW, 24);
     addSquad(mission, 0, DEMO_SQUAD_NORTH_ROW, 8, DEMO_SQUAD_NORTH_ROW - 1);
     addSquad(mission, 1, DEMO_SQUAD_SOUTH_ROW, 24, DEMO_SQUAD_SOUTH_ROW + 1);
+    addGunLine(mission, 0, DEMO_NORTH_GUNS, 8);
+    addGunLine(mission, 1, DEMO_SOUTH_GUNS, 24);
     mission.units.push_back(
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     return mission;

@@ -26,6 +26,14 @@ struct DemoCell {
 constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
                                          {16, 33}, {17, 33}, {17, 34}, {18, 34}};
 
+// The gun lines behind the bridge, one on each bank: an anti-tank gun, a howitzer and an
+// anti-aircraft gun, each with a crew of two, facing the other bank. They stand clear of the bridge's
+// approaches and of the other units, far enough from the crossing that its traffic stays out of their
+// crews' sight until it comes on.
+constexpr std::array<const char*, 3> DEMO_GUNS = {"pak", "howitzer", "flak"};
+constexpr std::array<DemoCell, 3> DEMO_NORTH_GUNS = {{{32, 26}, {34, 23}, {30, 23}}};
+constexpr std::array<DemoCell, 3> DEMO_SOUTH_GUNS = {{{33, 51}, {37, 52}, {41, 51}}};
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 

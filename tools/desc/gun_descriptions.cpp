@@ -3,86 +3,16 @@
 #include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/memo_table.h"
-#include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
-#include <cmath>
-
 namespace {
-constexpr int32_t DIRECTIONS = 32;
-constexpr int32_t HALF = 6; // pictures are 13 x 13 pixels around the gun's centre
-constexpr double TURN = 2.0 * 3.14159265358979323846;
-constexpr int32_t TOW_RADIUS = 14;
-constexpr int32_t MUZZLE_RADIUS = 9;
-constexpr int32_t CREW_RADIUS = 12;
-constexpr uint32_t WHEEL_RGB = 0x303030;
-constexpr uint32_t BARREL_RGB = 0x607040;
-constexpr uint32_t SHIELD_RGB = 0x708050;
-constexpr uint32_t WRECK_RGB = 0x403828;
-constexpr uint32_t SHADOW_RGB = 0x000000;
-
-struct Drawn {
-    SpritePicture picture;
-    bool shadow;
-};
-
-// A line of `length` pixels from the centre along the direction, the height halved for the
-// slanted view.
-void drawBarrel(SpritePicture& picture, int32_t direction, int32_t length, uint32_t rgb) {
-    const double angle = TURN * direction / DIRECTIONS;
-    for (int32_t step = 0; step <= length; ++step) {
-        const auto x = static_cast<int32_t>(std::lround(HALF + step * std::cos(angle)));
-        const auto y = static_cast<int32_t>(std::lround(HALF + step * std::sin(angle) / 2));
-        picture.at(x, y) = rgb;
-    }
-}
-
-// The gun standing: wheels, a shield and the barrel; later groups recoil the barrel a little.
-SpritePicture gunPicture(int32_t direction, int32_t group) {
-    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
-    for (int32_t x = HALF - 2; x <= HALF + 2; ++x)
-        picture.at(x, HALF + 1) = WHEEL_RGB;
-    picture.at(HALF, HALF) = SHIELD_RGB;
-    drawBarrel(picture, direction, HALF - group % 3, BARREL_RGB);
-    return picture;
-}
-
-// What a destroyed gun leaves: a bent, burnt barrel beside its axle.
-SpritePicture wreckPicture(int32_t direction) {
-    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
-    for (int32_t x = HALF - 2; x <= HALF + 1; ++x)
-        picture.at(x, HALF + 1) = WRECK_RGB;
-    drawBarrel(picture, (direction + 3) % DIRECTIONS, HALF / 2, WRECK_RGB);
-    return picture;
-}
-
-// A flat ellipse under the wreck.
-SpritePicture shadowPicture() {
-    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x) {
-            const int32_t dx = x - HALF;
-            const int32_t dy = 2 * (y - HALF - 1);
-            if (dx * dx + dy * dy <= (HALF - 2) * (HALF - 2))
-                picture.at(x, y) = SHADOW_RGB;
-        }
-    return picture;
-}
-
-struct GunKind {
-    const char* type;
-    const char* name;
-    const GunSpriteLayout* layout;
-    int32_t extraTables; // point tables after the tow points
-    std::vector<std::string> lines;
-};
-
-std::vector<GunKind> gunKinds() {
+// Ranges, dead zones and speeds are in pixels (a cell is 32), reloads in ticks; pairs run from a new
+// crew's value to a fully skilled one's.
+std::vector<GunKind> makeGunKinds() {
     return {
         {"atg",
          "pak",
-         &GUN_LAYOUT,
-         2,
+         GUN_LAYOUT,
          {"- anti-tank gun",
           "name Anti-tank gun",
           "shortname AT gun",
@@ -101,17 +31,20 @@ std::vector<GunKind> gunKinds() {
           "canbetowed light",
           "stock 2",
           "protection shell 96 160",
+          "ammo1 24",
           "shot_id shell",
-          "shot_damage 40 60",
-          "shot_range 6 9",
-          "shot_reloadtime 40 60",
-          "shot1_id bullet",
-          "shot1_range 2 4",
+          "shot_damage 90 120",
+          "shot_range 288 352",
+          "shot_deadzone 32 32",
+          "shot_speed 24 32",
+          "shot_accuracy 20 10",
+          "shot_reloadtime 60 40",
+          "shot_expa 100 200",
+          "shot_useammo 1 1",
           "newtypegaub 0"}},
         {"gaub",
          "howitzer",
-         &GUN_LAYOUT,
-         2,
+         HOWITZER_LAYOUT,
          {"- howitzer",
           "name Howitzer",
           "shortname Howitzer",
@@ -124,20 +57,28 @@ std::vector<GunKind> gunKinds() {
           "movespeed 0.2 0.3",
           "turndelay 6 8",
           "gunturndelay 5",
-          "soldtomove 3",
+          "soldtomove 2",
           "maxgund 4",
           "twosoldbonus burstreload",
           "canbetowed heavy",
-          "stock 1",
+          "stock 2",
+          "ammo1 16",
           "shot_id shell",
-          "shot_damage 80 120",
-          "shot_range 10 16",
-          "shot_deadzone 3 3",
-          "shot_reloadtime 120 160"}},
+          "shot_damage 120 160",
+          "shot_range 640 800",
+          "shot_deadzone 160 160",
+          "shot_speed 16 20",
+          "shot_accuracy 48 24",
+          "shot_reloadtime 150 110",
+          "shot_burstshots 2 3",
+          "shot_burstreloadtime 300 220",
+          "shot_expa 100 200",
+          "shot_useammo 1 1"}},
+        // Against the ground the anti-aircraft gun fires bursts of bullets, at planes shells, whose
+        // flight its aim leads by their speed.
         {"szenit",
          "flak",
-         &SZENIT_LAYOUT,
-         4,
+         SZENIT_LAYOUT,
          {"- anti-aircraft gun",
           "name Anti-aircraft gun",
           "shortname AA gun",
@@ -151,15 +92,25 @@ std::vector<GunKind> gunKinds() {
           "turndelay 2 3",
           "gunturndelay 1",
           "twosoldbonus accuracy",
-          "canbetowed all",
+          "canbetowed light",
+          "ammo1 200",
+          "ammo2 60",
           "shot_id bullet",
-          "shot_damage 10 20",
-          "shot_range 4 8",
+          "shot_damage 8 12",
+          "shot_range 192 256",
+          "shot_accuracy 16 8",
+          "shot_reloadtime 16 10",
           "shot_burstshots 4 4",
+          "shot_useammo 1 1",
           "shot1_id shell",
-          "shot1_damage 20 30",
-          "shot1_range 8 12",
-          "shot1_burstshots 2 4"}},
+          "shot1_damage 30 40",
+          "shot1_range 480 576",
+          "shot1_deadzone 64 64",
+          "shot1_speed 32 40",
+          "shot1_accuracy 24 12",
+          "shot1_reloadtime 24 16",
+          "shot1_burstshots 2 4",
+          "shot1_useammo 2 1"}},
     };
 }
 
@@ -178,34 +129,17 @@ std::vector<std::string> withShotSounds(std::vector<std::string> lines) {
 }
 
 std::vector<uint8_t> drawGunPack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
-    std::vector<Drawn> drawn;
-    for (int32_t i = 0; i < layout.count; ++i) {
-        const int32_t direction = i % DIRECTIONS;
-        if (i >= layout.wreckFirst && i < layout.wreckFirst + DIRECTIONS)
-            drawn.push_back({wreckPicture(direction), false});
-        else if (i >= layout.shadowFirst && i < layout.shadowFirst + DIRECTIONS)
-            drawn.push_back({shadowPicture(), true});
-        else
-            drawn.push_back({gunPicture(direction, i / DIRECTIONS), false});
-    }
-    std::vector<const SpritePicture*> coloured;
-    for (const Drawn& d : drawn)
-        if (!d.shadow)
-            coloured.push_back(&d.picture);
-    const SpritePalette palette = buildSpritePalette(coloured);
-    std::vector<std::vector<uint8_t>> items;
-    for (const Drawn& d : drawn) {
-        SpriteEncodeOptions options;
-        options.encoding = d.shadow ? SpriteEncoding::SHADOW : SpriteEncoding::RLE7;
-        options.palette = &palette;
-        options.hotX = HALF;
-        options.hotY = HALF;
-        items.push_back(encodeSpriteFrame(d.picture, options));
-    }
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> frames = drawGunFrames(layout.look, palette);
     col = writeCol(palette);
-    return writeSpritePack(items);
+    return writeSpritePack(frames);
 }
 } // namespace
+
+const std::vector<GunKind>& gunKinds() {
+    static const std::vector<GunKind> kinds = makeGunKinds();
+    return kinds;
+}
 
 std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<uint8_t>& col) {
     static MemoTable<GunSpriteLayout, PackedSprites> packs;
@@ -214,22 +148,17 @@ std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<ui
 }
 
 UnitPointTable gunTowPoints() {
-    // The trail of the gun points away from the barrel: the hitch is behind it.
-    return circlePointTable(TOW_RADIUS, DIRECTIONS / 2);
+    return gunHotTables(GunLook::ANTI_TANK)[0];
 }
 
 bool writeGunDescriptions(const DescWriter& writer, const std::string& folder,
                           std::vector<DescListEntry>& units) {
     for (const GunKind& kind : gunKinds()) {
-        std::vector<UnitPointTable> tables = {gunTowPoints()};
-        for (int32_t t = 0; t < kind.extraTables; ++t)
-            tables.push_back(t % 2 == 0 ? circlePointTable(MUZZLE_RADIUS, 0)
-                                        : circlePointTable(CREW_RADIUS, DIRECTIONS / 4 + t));
         std::vector<uint8_t> col;
-        const std::vector<uint8_t> pack = gunSpritePack(*kind.layout, col);
+        const std::vector<uint8_t> pack = gunSpritePack(kind.layout, col);
         const std::string base = folder + "/" + kind.name;
-        if (!writeBytesFile(base + ".hot", writeUnitHot(tables)) || !writeBytesFile(base + ".pck", pack) ||
-            !writeColFile(base + ".col", col) ||
+        if (!writeBytesFile(base + ".hot", writeUnitHot(gunHotTables(kind.layout.look))) ||
+            !writeBytesFile(base + ".pck", pack) || !writeColFile(base + ".col", col) ||
             !writer.writeDesc("units", kind.name, withShotSounds(kind.lines)))
             return false;
         units.push_back({kind.type, kind.name});

@@ -116,6 +116,11 @@ uint32_t badgeOf(const InfantryKind& kind) {
     return SOLDIER_BADGE_RIFLE;
 }
 
+// The gun crew's figures work at their gun; the other soldiers run, throw and fall.
+std::vector<SoldierSpriteBlock> picturesOf(const InfantryKind& kind) {
+    return kind.entry.type == "art" ? drawGunCrewBlocks(badgeOf(kind)) : drawSoldierBlocks(badgeOf(kind));
+}
+
 bool borrowsPictures(const InfantryKind& kind) {
     for (const std::string& line : kind.lines)
         if (line.rfind("file !", 0) == 0)
@@ -135,8 +140,8 @@ bool writeInfantryDescriptions(const DescWriter& writer, const std::string& fold
         return false;
     for (const InfantryKind& kind : infantryKinds()) {
         const std::string& name = kind.entry.name;
-        if (!borrowsPictures(kind) && !writeBytesFile(folder + "/" + name + ".rs2",
-                                                      writeSoldierSprites(drawSoldierBlocks(badgeOf(kind)))))
+        if (!borrowsPictures(kind) &&
+            !writeBytesFile(folder + "/" + name + ".rs2", writeSoldierSprites(picturesOf(kind))))
             return false;
         if (!writer.writeDesc("units", name, kind.lines))
             return false;

@@ -1,5 +1,6 @@
 #include "tools/sprite/armour_pack_writer.h"
 
+#include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr int32_t DIRECTIONS = 32;
-constexpr double TURN = 2.0 * 3.14159265358979323846;
 
 // Every picture is drawn on one canvas around the vehicle's ground point.
 constexpr int32_t CANVAS_WIDTH = 96;
@@ -63,71 +63,31 @@ constexpr uint32_t SHADOW_MARK = 0x000000;
 constexpr std::array<std::array<double, 2>, 8> DECK_SPOTS = {
     {{-7, -3.5}, {-7, 3.5}, {-10, -4}, {-10, 4}, {-3, -5.5}, {-3, 5.5}, {4, -5.5}, {4, 5.5}}};
 
-struct Vec {
-    double x;
-    double y;
-};
+using Vec = IsoVec;
+constexpr IsoHot HOT = {HOT_X, HOT_Y};
 
-// Direction d along the map: 0 along +x, turning toward +y.
 Vec along(int32_t d) {
-    const double angle = TURN * (d % DIRECTIONS) / DIRECTIONS;
-    return {std::cos(angle), std::sin(angle)};
+    return isoAlong(d);
 }
 
-// A map offset `a` along the direction and `c` across it, as a screen offset raised by `up` pixels.
 Vec screenAt(int32_t d, double a, double c, double up = 0.0) {
-    const Vec f = along(d);
-    const double mx = a * f.x - c * f.y;
-    const double my = a * f.y + c * f.x;
-    return {mx - my, (mx + my) / 2.0 - up};
+    return isoScreenAt(d, a, c, up);
 }
 
 UnitPoint rounded(Vec v) {
-    return {static_cast<int32_t>(std::lround(v.x)), static_cast<int32_t>(std::lround(v.y))};
+    return isoRounded(v);
 }
 
 SpritePicture canvas() {
     return SpritePicture(CANVAS_WIDTH, CANVAS_HEIGHT);
 }
 
-// Fills the convex polygon (screen offsets from the hot point, in order around it).
 void fillPolygon(SpritePicture& picture, const std::vector<Vec>& corners, uint32_t rgb) {
-    double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
-    for (const Vec& v : corners) {
-        top = std::min(top, v.y);
-        bottom = std::max(bottom, v.y);
-        left = std::min(left, v.x);
-        right = std::max(right, v.x);
-    }
-    for (auto y = static_cast<int32_t>(std::floor(top)); y <= static_cast<int32_t>(std::ceil(bottom)); ++y) {
-        for (auto x = static_cast<int32_t>(std::floor(left)); x <= static_cast<int32_t>(std::ceil(right));
-             ++x) {
-            const double px = x + 0.5;
-            const double py = y + 0.5;
-            bool inside = true;
-            int sign = 0;
-            for (size_t i = 0; i < corners.size() && inside; ++i) {
-                const Vec& a = corners[i];
-                const Vec& b = corners[(i + 1) % corners.size()];
-                const double cross = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
-                const int s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
-                if (s != 0 && sign != 0 && s != sign)
-                    inside = false;
-                if (s != 0)
-                    sign = s;
-            }
-            const int32_t cx = x + HOT_X;
-            const int32_t cy = y + HOT_Y;
-            if (inside && cx >= 0 && cy >= 0 && cx < picture.width && cy < picture.height)
-                picture.at(cx, cy) = rgb;
-        }
-    }
+    isoFillPolygon(picture, HOT, corners, rgb);
 }
 
-// A box of the hull's plan (half length, half width) around (a, c), turned to d and raised.
 std::vector<Vec> box(int32_t d, double a, double c, double halfLength, double halfWidth, double up) {
-    return {screenAt(d, a + halfLength, c - halfWidth, up), screenAt(d, a + halfLength, c + halfWidth, up),
-            screenAt(d, a - halfLength, c + halfWidth, up), screenAt(d, a - halfLength, c - halfWidth, up)};
+    return isoBox(d, a, c, halfLength, halfWidth, up);
 }
 
 // A regular octagon of the radius on the ground plan, raised.
@@ -138,17 +98,8 @@ std::vector<Vec> octagon(double radius, double up) {
     return corners;
 }
 
-// A line two pixels thick between two screen offsets.
 void drawLine(SpritePicture& picture, Vec from, Vec to, uint32_t rgb) {
-    const double steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) * 2.0 + 1.0;
-    for (int32_t i = 0; i <= static_cast<int32_t>(steps); ++i) {
-        const double t = i / steps;
-        const auto x = static_cast<int32_t>(std::floor(from.x + (to.x - from.x) * t)) + HOT_X;
-        const auto y = static_cast<int32_t>(std::floor(from.y + (to.y - from.y) * t)) + HOT_Y;
-        for (int32_t dy = 0; dy < 2; ++dy)
-            if (x >= 0 && y + dy >= 0 && x < picture.width && y + dy < picture.height)
-                picture.at(x, y + dy) = rgb;
-    }
+    isoDrawLine(picture, HOT, from, to, rgb);
 }
 
 struct HullColours {

@@ -38,6 +38,7 @@ constexpr uint32_t BLOOD_RGB = 0x901010;
 constexpr uint32_t GUN_RGB = 0x503018;
 constexpr uint32_t FLASH_RGB = 0xFFE040;
 constexpr uint32_t GRENADE_RGB = 0x405010;
+constexpr uint32_t SHELL_RGB = SOLDIER_SHELL_RGB;
 
 // The screen vector of the eight map directions (map step (mx, my) shows as (mx - my, (mx + my) / 2)),
 // scaled to a map length of one.
@@ -265,8 +266,85 @@ SpritePicture figure(uint32_t badgeRgb, int32_t animation, bool crouched, int32_
     return c.picture;
 }
 
-std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
-    std::vector<SoldierSpriteBlock> blocks;
+// A figure at work at a gun: its upper body leans `lean` pixels along the facing over its hips, its
+// hands reach `reach` pixels along the facing from the shoulders and hang `drop` rows below them,
+// holding a shell when `shell` is set.
+struct WorkPose {
+    double stride = 0;
+    int32_t sink = 0;
+    double lean = 0;
+    double reach = 0;
+    double drop = 0;
+    bool shell = false;
+};
+
+void working(Canvas& c, uint32_t badgeRgb, int32_t direction, const WorkPose& pose) {
+    const Vector v = screenVector(direction);
+    const double footX = pose.stride * v.x / 2.0;
+    const double footY = pose.stride * v.y / 4.0;
+    const int32_t hip = HOT_Y - 4 + pose.sink;
+    c.line(HOT_X - 1, hip, HOT_X - 1 + footX, HOT_Y - 1 + footY, UNIFORM_DARK_RGB);
+    c.line(HOT_X + 1, hip, HOT_X + 1 - footX, HOT_Y - 1 - footY, UNIFORM_DARK_RGB);
+    c.put(HOT_X - 1 + footX, HOT_Y + footY, BOOT_RGB);
+    c.put(HOT_X + 1 - footX, HOT_Y - footY, BOOT_RGB);
+    // The body from the hips to the shoulders, three pixels wide, leaning along the facing.
+    const double leanX = pose.lean * v.x;
+    const double leanY = pose.lean * v.y;
+    const double shoulderX = HOT_X + leanX;
+    const double shoulderY = hip - 5 + leanY;
+    for (int32_t i = -1; i <= 1; ++i)
+        c.line(HOT_X + i, hip - 1, shoulderX + i, shoulderY, UNIFORM_RGB);
+    c.put((HOT_X + shoulderX) / 2.0, (hip - 1 + shoulderY) / 2.0, badgeRgb);
+    // The head over the shoulders, a little further along when bending.
+    const double headX = shoulderX + pose.lean * v.x * 0.3;
+    const double headY = shoulderY + pose.lean * v.y * 0.3;
+    c.line(headX - 1, headY - 3, headX + 1, headY - 3, HELMET_RGB);
+    c.line(headX - 1, headY - 2, headX + 1, headY - 2, SKIN_RGB);
+    c.line(headX - 1, headY - 1, headX + 1, headY - 1, SKIN_RGB);
+    // Both arms out to the hands.
+    const double handX = shoulderX + pose.reach * v.x;
+    const double handY = shoulderY + 1 + pose.reach * v.y + pose.drop;
+    for (double side : {-1.0, 1.0})
+        c.line(shoulderX + side, shoulderY + 1, handX + side * 0.5, handY, UNIFORM_RGB);
+    c.put(handX, handY, SKIN_RGB);
+    if (pose.shell) {
+        // The shell lies across the hands, its nose along the facing.
+        c.line(handX - 2 * v.x, handY + 1 - v.y, handX + 2 * v.x, handY + 1 + v.y, SHELL_RGB);
+        c.put(handX, handY + 1, SHELL_RGB);
+    }
+}
+
+// The gun work animations of the crew, four frames each: fetching a shell (bending for it, lifting it,
+// holding it at the chest, handing it on), ramming it (arms out to take it, taking it, putting it into
+// the breech, pushing it home) and pushing the gun (leaning forward, arms out, stepping).
+constexpr int32_t WORK_FRAMES = 4;
+WorkPose workPose(int32_t animation, int32_t frame) {
+    static constexpr WorkPose FETCH[WORK_FRAMES] = {
+        {.stride = 2, .sink = 3, .lean = 2, .reach = 2, .drop = 7, .shell = true},
+        {.stride = 2, .sink = 2, .lean = 1, .reach = 2, .drop = 3, .shell = true},
+        {.stride = 0, .sink = 0, .lean = 0, .reach = 3, .drop = 0, .shell = true},
+        {.stride = 2, .sink = 0, .lean = 1, .reach = 6, .drop = -1, .shell = false}};
+    static constexpr WorkPose RAM[WORK_FRAMES] = {
+        {.stride = 0, .sink = 0, .lean = 0, .reach = 5, .drop = 0, .shell = false},
+        {.stride = 0, .sink = 0, .lean = 0, .reach = 3, .drop = 0, .shell = true},
+        {.stride = 3, .sink = 1, .lean = 2, .reach = 6, .drop = 1, .shell = true},
+        {.stride = 4, .sink = 1, .lean = 3, .reach = 8, .drop = 1, .shell = false}};
+    // Pushing, the body rocks forward with each step.
+    static constexpr double PUSH_STRIDES[WORK_FRAMES] = {5, 0, -5, 0};
+    static constexpr double PUSH_LEANS[WORK_FRAMES] = {3, 4, 3, 2};
+    if (animation == SOLDIER_CREW_FETCH)
+        return FETCH[frame];
+    if (animation == SOLDIER_CREW_RAM)
+        return RAM[frame];
+    return {.stride = PUSH_STRIDES[frame],
+            .sink = 1,
+            .lean = PUSH_LEANS[frame],
+            .reach = 6,
+            .drop = 2,
+            .shell = false};
+}
+
+SpriteEncodeOptions encodeOptions() {
     SpriteEncodeOptions options;
     // Bodies and remains are drawn by the 6-bit drawers; a 7-bit frame would show its transparent
     // runs as black there.
@@ -274,6 +352,29 @@ std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
     options.palette = &soldierPalette();
     options.hotX = HOT_X;
     options.hotY = HOT_Y;
+    return options;
+}
+
+std::vector<SoldierSpriteBlock> drawCrewBlocks(uint32_t badgeRgb) {
+    std::vector<SoldierSpriteBlock> blocks = drawSoldierBlocks(badgeRgb);
+    const SpriteEncodeOptions options = encodeOptions();
+    for (int32_t animation : {SOLDIER_CREW_FETCH, SOLDIER_CREW_RAM, SOLDIER_CREW_PUSH})
+        for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
+            SoldierSpriteBlock block;
+            for (int32_t frame = 0; frame < WORK_FRAMES; ++frame) {
+                Canvas c;
+                working(c, badgeRgb, direction, workPose(animation, frame));
+                block.push_back(encodeSpriteFrame(c.picture, options));
+            }
+            // The standing posture's block; the crouched one keeps the soldier's.
+            blocks[static_cast<size_t>(animation * 2 * DIRECTIONS + direction)] = std::move(block);
+        }
+    return blocks;
+}
+
+std::vector<SoldierSpriteBlock> drawBlocks(uint32_t badgeRgb) {
+    std::vector<SoldierSpriteBlock> blocks;
+    const SpriteEncodeOptions options = encodeOptions();
     for (int32_t animation = 0; animation < ANIMATIONS; ++animation)
         for (int32_t crouched = 0; crouched < 2; ++crouched)
             for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
@@ -314,7 +415,7 @@ const SpritePalette& soldierPalette() {
          rgbTo565(BLOOD_RGB), rgbTo565(SOLDIER_BADGE_RIFLE), rgbTo565(SOLDIER_BADGE_MEDIC),
          rgbTo565(SOLDIER_BADGE_MINER), rgbTo565(SOLDIER_BADGE_CREW), rgbTo565(SOLDIER_BADGE_OFFICER),
          rgbTo565(UNIFORM_DARK_RGB), rgbTo565(HELMET_RGB), rgbTo565(GUN_RGB), rgbTo565(FLASH_RGB),
-         rgbTo565(GRENADE_RGB)});
+         rgbTo565(GRENADE_RGB), rgbTo565(SHELL_RGB)});
     return palette;
 }
 
@@ -325,4 +426,9 @@ std::vector<uint8_t> writeSoldierPalette() {
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb) {
     static MemoTable<uint32_t, std::vector<SoldierSpriteBlock>> blocks;
     return blocks.get(badgeRgb, [badgeRgb] { return drawBlocks(badgeRgb); });
+}
+
+std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb) {
+    static MemoTable<uint32_t, std::vector<SoldierSpriteBlock>> blocks;
+    return blocks.get(badgeRgb, [badgeRgb] { return drawCrewBlocks(badgeRgb); });
 }

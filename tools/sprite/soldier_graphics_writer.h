@@ -31,11 +31,24 @@ std::vector<uint8_t> writeSoldierPalette();
 // Each badge is drawn once a process and copied after that.
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb);
 
+// The gun crew's pictures: the soldier's, with the standing blocks of three animations showing the
+// work at a towed gun in four frames each, as the crew figures there play them (standing is the
+// soldier's "stop"): fetching a shell (bending for it, lifting it, handing it on), ramming it (taking
+// it, putting it into the breech, pushing it home) and pushing the gun (leaning forward, arms out,
+// stepping). Each badge is drawn once a process and copied after that.
+constexpr int32_t SOLDIER_CREW_STAND = 0;
+constexpr int32_t SOLDIER_CREW_FETCH = 2;
+constexpr int32_t SOLDIER_CREW_RAM = 3;
+constexpr int32_t SOLDIER_CREW_PUSH = 4;
+std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb);
+
 // Badge colours of the palette.
 constexpr uint32_t SOLDIER_BADGE_RIFLE = 0x405020;
 constexpr uint32_t SOLDIER_BADGE_MEDIC = 0xE02020; // a red cross: not a grey, so no scheme tints it
 constexpr uint32_t SOLDIER_BADGE_MINER = 0xA020C0;
 constexpr uint32_t SOLDIER_BADGE_CREW = 0x304060;
 constexpr uint32_t SOLDIER_BADGE_OFFICER = 0xC0E000;
+// The brass of the shells the gun crew carry.
+constexpr uint32_t SOLDIER_SHELL_RGB = 0x988850;
 // The uniform's grey in "sold.pl", which each colour scheme tints.
 constexpr uint32_t SOLDIER_UNIFORM_RGB = 0x808080;
