@@ -74,9 +74,10 @@ class WorldDigestTest : public UnitCoreTest {
         localRandom = 1;
         g_unitTick = 100;
 
-        // The gun and the soldier first: the list is newest first, so they come last and the other
+        // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
         gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
+        szenit = static_cast<SzenitUnit*>(createUnit(&szenitDesc_, 1));
         soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
         miner = static_cast<MinerUnit*>(createUnit(&minerDesc_, 2));
         para = static_cast<ParaUnit*>(createUnit(&paraDesc_, 1));
@@ -86,7 +87,7 @@ class WorldDigestTest : public UnitCoreTest {
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
-            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr)
+            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr || szenit == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -162,6 +163,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<ParaUnit> paraDesc_{"para"};
     ClassDesc<GunerUnit> gunerDesc_{"guner"};
     ClassDesc<AtgUnit> atgDesc_{"atg"};
+    ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -178,6 +180,7 @@ class WorldDigestTest : public UnitCoreTest {
     ParaUnit* para = nullptr;
     GunerUnit* soldier = nullptr;
     AtgUnit* gun = nullptr;
+    SzenitUnit* szenit = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -275,6 +278,13 @@ const Change CHANGES[] = {
     {"armour ai flags", true, [](W& w) { w.tank->GunVehicleUnit::aiFlags = 1; }},
     {"anti-aircraft barrels", true, [](W& w) { w.mzenit->barrelSet = 1; }},
     {"anti-aircraft flash", true, [](W& w) { w.mzenit->flash4 = 3; }},
+    // The towed-gun kinds.
+    {"gun target", true, [](W& w) { w.szenit->target = w.tank; }},
+    {"gun scan countdown", true, [](W& w) { w.szenit->scanCountdown = 9; }},
+    {"gun weapon", true, [](W& w) { w.szenit->selectedWeapon = GUN_WEAPON_SECOND; }},
+    {"anti-aircraft gun air scan countdown", true, [](W& w) { w.szenit->airScanCountdown = 9; }},
+    {"anti-aircraft gun air target", true, [](W& w) { w.szenit->airTarget = &w.plane; }},
+    {"anti-aircraft gun elevation", true, [](W& w) { w.szenit->elevation = 2; }},
     // The sapper and the paratrooper.
     {"sapper return cell", true, [](W& w) { w.miner->returnCellY = 9; }},
     {"paratrooper height", true, [](W& w) { w.para->height = 300; }},
