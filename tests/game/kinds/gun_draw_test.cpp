@@ -408,6 +408,32 @@ TEST_F(GunDrawTest, CrewFiguresStandAtTheirPlacesWithTheirFrameAndColours) {
     }
 }
 
+TEST_F(GunDrawTest, CrewFiguresMoveBetweenFiringAndPushingPlacesWhenDeployCounterCrossesTwo) {
+    GunUnit& unit = gun(ATG, 0);
+    man(unit, 0, 8);
+    man(unit, 1, 8);
+    std::map<int32_t, GunScreenRecord> records;
+    for (uint8_t deploy : {0, 1, 2, 3, 4}) {
+        unit.deployCounter = deploy;
+        drawFrame();
+        records[deploy] = unit.screenRecord;
+        for (int32_t i = 0; i < GUN_CREW; ++i) {
+            const GunCrewPlace place = unit.crewPlace(i);
+            EXPECT_EQ(records[deploy].crew[i].dx, place.dx - place.dy) << int(deploy) << " " << i;
+            EXPECT_EQ(records[deploy].crew[i].dy, (place.dx + place.dy) >> 1) << int(deploy) << " " << i;
+        }
+    }
+    for (int32_t i = 0; i < GUN_CREW; ++i) {
+        SCOPED_TRACE(i);
+        const auto at = [&](int32_t deploy) {
+            return std::pair<int32_t, int32_t>(records[deploy].crew[i].dx, records[deploy].crew[i].dy);
+        };
+        EXPECT_EQ(at(0), at(1));
+        EXPECT_EQ(at(2), at(4));
+        EXPECT_NE(at(1), at(2)) << "firing and pushing places are apart";
+    }
+}
+
 TEST_F(GunDrawTest, ATowedGunDrawsNoCrewFiguresAndNoCrewBars) {
     GunUnit& unit = gun(GAUB, 0);
     Unit& tower = makeSoldier(LOCAL, {8, 8});
@@ -550,7 +576,7 @@ TEST_F(GunDrawTest, TheChangeMaskClearsTheBitsOfWhatStayedTheSame) {
     }
 }
 
-TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyItsFrames) {
+TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyWhatTurnedWithIt) {
     GunUnit& unit = gun(ATG, 4);
     man(unit, 0, 8);
     unit.queueDraw();
@@ -559,8 +585,12 @@ TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyItsFrames) {
     unit.invalidate();
     EXPECT_EQ(BlockSnapshot::of(grid).countMarked(0xFF), 0u);
 
-    // The barrel turns one step: the old and new barrel with their shadows are restored.
+    // The barrel turns one step: the old and new barrel with their shadows are restored, and the
+    // crew member, whose firing place turns with the barrel, at the old and the new place.
+    const GunScreenRecord before = unit.screenRecord;
     unit.barrelDir = 5;
+    GunScreenRecord after = before;
+    buildGunRecord(unit, after);
     grid.clear();
     unit.invalidate();
     const BlockSnapshot marked = BlockSnapshot::of(grid);
@@ -570,6 +600,11 @@ TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyItsFrames) {
     const int32_t y = gunY(unit);
     for (int32_t index : {224 + 4, 160 + 4, 224 + 5, 160 + 5})
         expected.markSpriteRect(PLANES_RESTORE, x, y, GunDraw::gunFrame(unit, index));
+    for (const GunScreenRecord* record : {&before, static_cast<const GunScreenRecord*>(&after)}) {
+        const GunCrewScreenEntry& entry = record->crew[0];
+        if (const SpriteFrame* figure = GunDraw::crewFrame(unit, entry))
+            expected.markSpriteRect(PLANES_RESTORE, x + entry.dx, y + entry.dy, figure);
+    }
     EXPECT_TRUE(sameBlocks(BlockSnapshot::of(expected), marked));
     EXPECT_EQ(marked.countMarked(SCREEN_ONE_FRAME), 0u);
 
