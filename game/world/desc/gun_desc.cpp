@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_reader.h"
 #include "engine/data/data.h"
+#include "engine/log/error_box.h"
 #include "engine/math/maths.h"
 #include "engine/text/tokenizer.h"
 
@@ -22,6 +23,8 @@ constexpr float TOW_MEAN_FACTOR = 1.0f / GUN_DIRECTIONS;
 constexpr float TOW_SLACK = 6.0f; // pixels: the towing distance is the mean tow point length less this
 constexpr char HOT_EXTENSION[] = "hot";
 constexpr uint32_t WRECK_DIRECTION_MASK = 0xFFFF;
+constexpr char UNITS_TAG[] = "KZ_UNITS_DESC";
+constexpr char AIR_SPEED_ERROR[] = "%s: the anti-aircraft shot needs a speed above 0 (shot1_speed)";
 
 // "art": the soldier kind that crews the gun, or "none".
 bool readCrewSoldier(GunDesc& d, const Tokenizer& words) {
@@ -222,6 +225,18 @@ SzenitDesc::SzenitDesc(const char* descName) : AtgDesc(descName) {
 
 bool SzenitDesc::parseLine(Tokenizer& words) {
     return answerOr(weaponKey(szenitWeapon2, words, 1), [&] { return AtgDesc::parseLine(words); });
+}
+
+bool SzenitDesc::link() {
+    if (!AtgDesc::link())
+        return false;
+    // The speed is linear in the skill: positive at both ends is positive everywhere.
+    const int64_t slowest = szenitWeapon2.speed.base;
+    const int64_t fastest = int64_t{szenitWeapon2.speed.base} + szenitWeapon2.speed.spread;
+    if (slowest > 0 && fastest > 0)
+        return true;
+    showError(UNITS_TAG, AIR_SPEED_ERROR, name);
+    return false;
 }
 
 void SzenitDesc::readHot(ByteReader& in) {

@@ -130,6 +130,8 @@ class SzenitDesc : public AtgDesc {
   public:
     explicit SzenitDesc(const char* descName);
     bool parseLine(Tokenizer& words) override;
+    // Refuses an air weapon without a speed above 0 at every skill (reported): the lead divides by it.
+    [[nodiscard]] bool link() override;
 
     UnitDescShot szenitWeapon2;
     GunPointTable extraPoints[SZENIT_EXTRA_TABLES] = {}; // as stored

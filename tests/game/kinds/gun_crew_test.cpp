@@ -300,6 +300,7 @@ TEST_F(GunCrewTest, TheCrewFetchAmmunitionFromACrateWithinThreeCellsAndEmptyIt) 
     GunUnit& gun = makeGun(0, TextMap::at(5, 5), 2);
     Unit& far = makeCrate(TextMap::at(9, 5), 10);
     gun.ammo1 = 0;
+    gun.fireTimer.timer = 0; // reloaded
     gun.supplyFromCrate();
     EXPECT_EQ(gun.ammo1, 0) << "a crate 4 cells away is out of reach";
 
@@ -324,6 +325,7 @@ TEST_F(GunCrewTest, ALongCarryStopsAtTheTimersTop) {
     makeCrate(TextMap::at(6, 5), 10);
     gun.ammo1 = 0;
     gun.carryTimer = 0;
+    gun.fireTimer.timer = 0; // reloaded
     setReload1Time(40 * 256); // 40 ticks: 4 x 40 x 256 would pass 32767
     gun.supplyFromCrate();
     EXPECT_EQ(gun.ammo1, 1);

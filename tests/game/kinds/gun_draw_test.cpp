@@ -81,6 +81,10 @@ class GunDrawTest : public ArmourWorld {
         auto* unit = dynamic_cast<GunUnit*>(&makeUnit(desc, LOCAL, CELL, direction, desc.health));
         if (unit == nullptr)
             throw std::runtime_error(std::string("no gun made of ") + name);
+        // A gun put on the map without crew belongs to nobody; these guns are the local player's.
+        if (unit->owner != LOCAL && !changeUnitOwner(*unit, LOCAL))
+            throw std::runtime_error("the gun cannot change sides");
+        unit->drawnOwner = LOCAL;
         unit->body = static_cast<uint8_t>(direction);
         unit->barrelDir = static_cast<uint8_t>(direction);
         unit->deployCounter = 0;
@@ -444,7 +448,9 @@ TEST_F(GunDrawTest, ATowedGunDrawsNoCrewFiguresAndNoCrewBars) {
     EXPECT_EQ(figureCalls(unit).size(), 2u);
     EXPECT_EQ(screen_.callsOf(SLOT_FILL_RECT).size(), 3u) << "a full column and a half one";
 
+    // A towed gun is selected when its tower is.
     unit.tower = &tower;
+    tower.state |= UNIT_SELECTED;
     emptyQueue();
     unit.queueDraw();
     EXPECT_EQ(items(unit), (std::vector<std::pair<uint16_t, uint16_t>>{{0x27, 8}}));

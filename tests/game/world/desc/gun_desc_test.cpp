@@ -257,6 +257,24 @@ TEST_F(GunDescTest, EachKindFillsTheWeaponsOfItsPrefixes) {
     EXPECT_FALSE(parse(gaub, {"newtypegaub 1"}));
 }
 
+TEST_F(GunDescTest, AnAntiAircraftGunWhoseAirShotHasNoSpeedIsRefusedAtLink) {
+    loadWithCrew({}, {});
+    struct Case {
+        const char* speed;
+        bool linked;
+    };
+    const Case cases[] = {{"shot1_speed 3 5", true}, {"shot1_speed 0 5", false}, {"shot1_speed 4 0", false},
+                          {"shot1_speed -2 -1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        log_.clear();
+        SzenitDesc szenit("s");
+        ASSERT_TRUE(parse(szenit, {"art art", c.speed}));
+        EXPECT_EQ(szenit.link(), c.linked);
+        EXPECT_EQ(log_.linesStartingWith("KZ_UNITS_DESC").empty(), c.linked);
+    }
+}
+
 TEST_F(GunDescTest, CrewSoldierIsAUnitDescriptionOrNone) {
     loadWithCrew({}, {});
     AtgDesc desc("a");
