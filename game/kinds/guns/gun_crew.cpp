@@ -196,8 +196,13 @@ bool GunUnit::runUnloadOrder() {
 
 bool GunUnit::startLetOneOut() {
     const uint32_t recordId = orderTarget.value;
+    // Already resolved by the order's start: argument 1 names the place and argument 2 is cleared.
+    if (recordId == SOLDIER_RECORD_ID_NONE) {
+        const uint32_t index = orderPoint & 0xFFFF;
+        return index < static_cast<uint32_t>(GUN_CREW) && crew[index].desc != nullptr;
+    }
     for (int32_t i = 0; i < GUN_CREW; ++i) {
-        if (crew[i].desc == nullptr || crew[i].id != recordId || recordId == SOLDIER_RECORD_ID_NONE)
+        if (crew[i].desc == nullptr || crew[i].id != recordId)
             continue;
         orderPoint = static_cast<uint32_t>(i);
         orderTarget = UnitHandle{};

@@ -142,6 +142,10 @@ TEST_F(GunCrewTest, LettingOneOutTakesTheMemberByRecordIdAndTheGunKeepsItsOwner)
     ASSERT_TRUE(gun.startLetOneOut());
     EXPECT_EQ(gun.orderPoint, 1u) << "argument 1 is the member's place";
     EXPECT_EQ(gun.orderTarget.value, 0u);
+    EXPECT_TRUE(gun.startLetOneOut()) << "a start already resolved to an occupied place stands";
+    gun.orderPoint = 1u + GUN_CREW;
+    EXPECT_FALSE(gun.startLetOneOut()) << "a place beyond the crew places";
+    gun.orderPoint = 1u;
     EXPECT_FALSE(gun.runLetOneOutOrder());
     EXPECT_EQ(gun.crewCount(), 1);
     EXPECT_EQ(gun.crew[1].desc, nullptr);
