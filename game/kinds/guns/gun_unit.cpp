@@ -3,6 +3,7 @@
 #include "engine/math/maths.h"
 #include "game/flow/net.h"
 #include "game/kinds/guns/gun_core.h"
+#include "game/kinds/guns/gun_draw.h"
 #include "game/kinds/kinds.h"
 #include "game/units/move_goal.h"
 #include "game/units/order_pool.h"
@@ -133,7 +134,7 @@ void GunUnit::putOnMap() {
 }
 
 void GunUnit::takeOffMap(bool quiet) {
-    invalidate();
+    hideGunFromScreen(*this);
     Vehicle::takeOffMap(quiet);
 }
 
