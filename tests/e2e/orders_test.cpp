@@ -22,7 +22,7 @@ constexpr int32_t MINIMAP_DROP = 2;
 constexpr int32_t BRIDGE_LAST_ROW = 33;
 // When the own platoon has crossed and the enemy's tank has come into sight (the run is repeatable,
 // so this frame is too), and when the fight is over.
-constexpr int32_t ATTACK_FRAME = 690;
+constexpr int32_t ATTACK_FRAME = 740;
 constexpr int32_t LAST_FRAME = 1000;
 // The pixels a wreck leaves at least (hull, turret and the burnt ground beside it).
 constexpr int32_t WRECK_MIN_PIXELS = 150;
