@@ -7,6 +7,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_desc.h"
 #include "tests/game/world/desc/desc_fixture.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/soldier_graphics_writer.h"
@@ -30,6 +31,8 @@ class GunDescTest : public DescTest {
     void TearDown() override {
         unitsKind().freeGraphicsAll();
         unitsKind().freeAll();
+        if (withFlashes_)
+            animatKind().freeAll();
         freePalettes();
     }
 
@@ -73,11 +76,23 @@ class GunDescTest : public DescTest {
         units.insert(units.begin(), DescListEntry{"art", "art"});
         writer_.writeList("units", units);
         remount();
+        if (withFlashes_)
+            ASSERT_TRUE(animatKind().loadList());
         ASSERT_TRUE(shotsKind().loadList());
         ASSERT_TRUE(unitsKind().loadList());
         ASSERT_TRUE(unitsKind().linkAll());
         log_.clear();
     }
+
+    // The muzzle flashes the demo guns' shots show, written and loaded with the next loadWithCrew.
+    void writeFlashes() {
+        std::vector<DescListEntry> animations;
+        ASSERT_TRUE(writeArmourFlashes(writer_, root_ + "/game", animations));
+        withFlashes_ = true;
+        ASSERT_TRUE(writer_.writeList("animat", animations));
+    }
+
+    bool withFlashes_ = false;
 
     static GunDesc& gun(const char* name) {
         Desc* found = nullptr;
@@ -451,6 +466,7 @@ TEST_F(GunDescTest, TheDemoGunsLoadTheirFilesAndMakeUnits) {
     std::vector<DescListEntry> guns;
     ASSERT_TRUE(writeGunDescriptions(writer_, root_ + "/game", guns));
     ASSERT_EQ(guns.size(), 3u);
+    writeFlashes();
     loadWithCrew(guns, {});
     for (const DescListEntry& entry : guns) {
         SCOPED_TRACE(entry.name);
