@@ -39,6 +39,7 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/kinds.h"
+#include "game/kinds/guns/gun_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
@@ -68,10 +69,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -982,6 +985,164 @@ void printSoldierTable() {
         REVEAL_RADIUS, REVEAL_RADIUS);
 }
 
+// ---- Towed guns in contact ----
+
+constexpr int32_t GUN_TICKS = 400;
+constexpr int32_t GUN_ROW = MAP_SIZE / 2 - 4; // the guns' front rank; the riflemen stand facing it
+constexpr int32_t GUN_GAP = 7;                // rows to the riflemen: within the anti-tank gun's reach
+constexpr const char* BENCH_GUNS[] = {"pak", "howitzer", "flak"};
+// A crew entry of the mission's form: squad, health, ammunition and skill in percent, tag, morale.
+constexpr uint8_t BENCH_CREW_ENTRY[6] = {1, 100, 100, 50, 0, '2'};
+
+// The guns' world: the basic set's three towed guns with two riflemen each at the guns on side 0, in
+// ranks facing as many riflemen of side 1.
+class GunBenchWorld {
+  public:
+    GunBenchWorld() = default;
+    ~GunBenchWorld() { close(); }
+    GunBenchWorld(const GunBenchWorld&) = delete;
+    GunBenchWorld& operator=(const GunBenchWorld&) = delete;
+
+    [[nodiscard]] bool open(int32_t gunCount) {
+        if (!folder_.fill(true)) {
+            std::fprintf(stderr, "gun bench: cannot write its data folder\n");
+            return false;
+        }
+        opened_ = true;
+        if (!startServices() || !loadDescriptions())
+            return false;
+        rifleman_ = find("rifleman");
+        for (size_t i = 0; i < std::size(BENCH_GUNS); ++i)
+            guns_[i] = find(BENCH_GUNS[i]);
+        if (rifleman_ == nullptr || std::find(std::begin(guns_), std::end(guns_), nullptr) != std::end(guns_)) {
+            std::fprintf(stderr, "gun bench: a gun or the rifleman is missing from the descriptions\n");
+            return false;
+        }
+        buildBenchMap(BenchMap::OPEN);
+        return placeLines(gunCount);
+    }
+
+    void close() {
+        if (!opened_)
+            return;
+        opened_ = false;
+        resetUnitRegistry();
+        freeDescriptions();
+        stopServices();
+    }
+
+    // Guns of side 0 with crew, and riflemen of side 1 alive.
+    int32_t mannedGuns() const {
+        int32_t count = 0;
+        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+            if (auto* gun = dynamic_cast<GunUnit*>(unit); gun != nullptr && gun->isAlive())
+                count += gun->crewCount() > 0 ? 1 : 0;
+        return count;
+    }
+    int32_t riflemen() const {
+        int32_t count = 0;
+        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+            count += unit->isAlive() && unit->desc == rifleman_ ? 1 : 0;
+        return count;
+    }
+
+  private:
+    static UnitDesc* find(const char* name) {
+        Desc* found = nullptr;
+        return unitsKind().find(name, &found, DescNone::REFUSED) ? dynamic_cast<UnitDesc*>(found) : nullptr;
+    }
+
+    bool place(UnitDesc* desc, uint32_t owner, int32_t x, int32_t y, uint8_t direction, bool crewed) {
+        Unit* unit = createUnit(desc, owner);
+        if (unit == nullptr)
+            return false;
+        unit->initFromRecord({.health = static_cast<uint16_t>(desc->health),
+                              .ammo1 = static_cast<uint16_t>(desc->ammo1),
+                              .ammo2 = static_cast<uint16_t>(desc->ammo2),
+                              .x = static_cast<uint32_t>(x * CELL_PIXELS + (crewed ? 15 : 8)),
+                              .y = static_cast<uint32_t>(y * CELL_PIXELS + (crewed ? 15 : 8)),
+                              .direction = direction});
+        if (crewed)
+            for (GunCrewRecord& place : static_cast<GunUnit*>(unit)->crew)
+                place.initFromDesc(rifleman_, BENCH_CREW_ENTRY);
+        unit->putOnMap();
+        return true;
+    }
+
+    bool placeLines(int32_t gunCount) {
+        int32_t made = 0;
+        for (int32_t rank = 0; made < gunCount; ++rank) {
+            const int32_t gunRow = GUN_ROW - rank * SLOT_SPACING;
+            const int32_t soldierRow = GUN_ROW + GUN_GAP + rank * SLOT_SPACING;
+            if (!isInsideMargin(FIRST_COLUMN, gunRow) || !isInsideMargin(FIRST_COLUMN, soldierRow))
+                break;
+            for (int32_t x = FIRST_COLUMN; x <= LAST_COLUMN && made < gunCount; x += SLOT_SPACING) {
+                if (!place(guns_[made % std::size(BENCH_GUNS)], 0, x, gunRow, 8, true) ||
+                    !place(rifleman_, 1, x, soldierRow, 24, false)) {
+                    std::fprintf(stderr, "gun bench: unit pair %d was not made\n", made);
+                    return false;
+                }
+                ++made;
+            }
+        }
+        if (made < gunCount) {
+            std::fprintf(stderr, "gun bench: only %d of %d guns found room\n", made, gunCount);
+            return false;
+        }
+        return true;
+    }
+
+    UnitDesc* rifleman_ = nullptr;
+    UnitDesc* guns_[std::size(BENCH_GUNS)] = {};
+    BenchFolder folder_{"zq-gunbench"};
+    bool opened_ = false;
+};
+
+struct GunFigures {
+    int32_t guns = 0;
+    double tickMicros = 0;
+    double shotsShare = 0;
+    int32_t manned = 0;
+    int32_t riflemen = 0;
+};
+std::map<int32_t, GunFigures> g_gunFigures;
+
+void runGuns(benchmark::State& state) {
+    const int32_t gunCount = static_cast<int32_t>(state.range(0));
+    GunBenchWorld world;
+    if (!world.open(gunCount)) {
+        state.SkipWithError("the guns' world could not be built");
+        return;
+    }
+    g_clocks = {};
+    uint32_t tick = 1;
+    int64_t total = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        worldTick(tick++);
+        total += nanosSince(begin);
+    }
+    GunFigures& figures = g_gunFigures[gunCount];
+    figures.guns = gunCount;
+    figures.tickMicros = total / static_cast<double>(tick - 1) / 1e3;
+    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.manned = world.mannedGuns();
+    figures.riflemen = world.riflemen();
+    state.counters["us_per_tick"] = figures.tickMicros;
+}
+
+void printGunTable() {
+    if (g_gunFigures.empty())
+        return;
+    std::printf("\ntowed guns with their crews facing as many riflemen on the 512 x 512 open map, %d ticks\n",
+                GUN_TICKS);
+    std::printf("%6s %10s %7s %14s %10s\n", "guns", "us/tick", "shots", "manned at end", "riflemen");
+    for (const auto& [count, f] : g_gunFigures)
+        std::printf("%6d %10.1f %6.1f%% %14d %10d\n", count, f.tickMicros, 100 * f.shotsShare, f.manned,
+                    f.riflemen);
+    std::printf("goal: a tick with 1000 crewed guns and 1000 riflemen in contact under 2000 us on one core.\n");
+}
+
 struct RunFigures {
     int32_t units = 0;
     double tickMicros = 0;
@@ -1105,9 +1266,14 @@ int main(int argc, char** argv) {
         ->Arg(2000)
         ->Iterations(SOLDIER_TICKS)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("gun_tick", runGuns)
+        ->Arg(1000)
+        ->Iterations(GUN_TICKS)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     printWorldTable();
     printArmourTable();
     printSoldierTable();
+    printGunTable();
     return 0;
 }
