@@ -65,6 +65,7 @@ const ReloadCase RELOAD_CASES[] = {
     {"accuracy_bonus_reloads_once", GunType::SZENIT, 2, 10, 9},
     {"burst_pause_two_crew", GunType::GAUB, 2, gw::GAUB_RELOAD + 10, gw::GAUB_RELOAD + 8},
     {"burst_pause_one_crew", GunType::GAUB, 1, gw::GAUB_RELOAD + 10, gw::GAUB_RELOAD + 9},
+    {"burst_bonus_only_in_the_pause", GunType::GAUB, 2, 10, 9},
 };
 
 class GunReload : public GunWorld, public ::testing::WithParamInterface<ReloadCase> {};
