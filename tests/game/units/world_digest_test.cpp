@@ -7,6 +7,7 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
+#include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/session/session.h"
@@ -73,8 +74,9 @@ class WorldDigestTest : public UnitCoreTest {
         localRandom = 1;
         g_unitTick = 100;
 
-        // The soldier first: the list is newest first, so it comes last and the other lines keep their
-        // numbers.
+        // The anti-aircraft gun (an anti-tank gun too) and the soldier first: the list is newest first,
+        // so they come last and the other lines keep their numbers.
+        szenit = static_cast<SzenitUnit*>(createUnit(&szenitDesc_, 1));
         soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
         miner = static_cast<MinerUnit*>(createUnit(&minerDesc_, 2));
         para = static_cast<ParaUnit*>(createUnit(&paraDesc_, 1));
@@ -84,7 +86,7 @@ class WorldDigestTest : public UnitCoreTest {
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
-            soldier == nullptr || miner == nullptr || para == nullptr)
+            soldier == nullptr || miner == nullptr || para == nullptr || szenit == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -159,6 +161,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<MinerUnit> minerDesc_{"miner"};
     ClassDesc<ParaUnit> paraDesc_{"para"};
     ClassDesc<GunerUnit> gunerDesc_{"guner"};
+    ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -174,6 +177,7 @@ class WorldDigestTest : public UnitCoreTest {
     MinerUnit* miner = nullptr;
     ParaUnit* para = nullptr;
     GunerUnit* soldier = nullptr;
+    SzenitUnit* szenit = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -271,6 +275,13 @@ const Change CHANGES[] = {
     {"armour ai flags", true, [](W& w) { w.tank->GunVehicleUnit::aiFlags = 1; }},
     {"anti-aircraft barrels", true, [](W& w) { w.mzenit->barrelSet = 1; }},
     {"anti-aircraft flash", true, [](W& w) { w.mzenit->flash4 = 3; }},
+    // The towed-gun kinds.
+    {"gun target", true, [](W& w) { w.szenit->target = w.tank; }},
+    {"gun scan countdown", true, [](W& w) { w.szenit->scanCountdown = 9; }},
+    {"gun weapon", true, [](W& w) { w.szenit->selectedWeapon = GUN_WEAPON_SECOND; }},
+    {"anti-aircraft gun air scan countdown", true, [](W& w) { w.szenit->airScanCountdown = 9; }},
+    {"anti-aircraft gun air target", true, [](W& w) { w.szenit->airTarget = &w.plane; }},
+    {"anti-aircraft gun elevation", true, [](W& w) { w.szenit->elevation = 2; }},
     // The sapper and the paratrooper.
     {"sapper return cell", true, [](W& w) { w.miner->returnCellY = 9; }},
     {"paratrooper height", true, [](W& w) { w.para->height = 300; }},
