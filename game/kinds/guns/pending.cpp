@@ -99,19 +99,3 @@ void towedGunFollowPoint(Unit& gun, int32_t& x, int32_t& y, int32_t& heading) {
 // ---- section: kinds and fire ----
 
 // ---- section: drawing ----
-
-void GunUnit::riderOffset(int32_t value, int32_t& dx, int32_t& dy) {
-    Vehicle::riderOffset(value, dx, dy);
-}
-void GunUnit::invalidate() {
-    Vehicle::invalidate();
-}
-void GunUnit::queueDraw() {
-    Vehicle::queueDraw();
-}
-void GunUnit::drawLayer1() {}
-void GunUnit::drawLayer2() {}
-void GunUnit::drawLayer3() {}
-void GunUnit::drawOverlay() {
-    Vehicle::drawOverlay();
-}

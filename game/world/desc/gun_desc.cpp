@@ -194,9 +194,9 @@ GunWreckPicture GunDesc::wreckPicture(uint32_t code, int32_t layer) const {
     // A direction past the wreck range would pick another picture: nothing is drawn for it.
     if (!spritesLoaded || graphics.sprites == nullptr || direction >= GUN_DIRECTIONS)
         return picture;
-    picture.wreck = graphics.sprites[GUN_WRECK_FIRST + direction];
+    picture.wreck = graphics.sprites[wreckFirst() + direction];
     picture.wreckColours = graphics.colourBlock;
-    picture.shadow = graphics.sprites[GUN_WRECK_SHADOW_FIRST + direction];
+    picture.shadow = graphics.sprites[wreckShadowFirst() + direction];
     return picture;
 }
 
@@ -228,17 +228,4 @@ void SzenitDesc::readHot(ByteReader& in) {
     readUnitPoints(in, points[0], GUN_DIRECTIONS);
     for (GunPointTable& table : extraPoints)
         readUnitPoints(in, table, GUN_DIRECTIONS);
-}
-
-bool SzenitDesc::loadSprites() {
-    if (spritesLoaded)
-        return true;
-    if (!GunDesc::loadSprites())
-        return false;
-    // The wreck and its shadow sit further up in this kind's pack; the common places get them.
-    for (int32_t d = 0; d < GUN_DIRECTIONS; ++d) {
-        graphics.sprites[GUN_WRECK_FIRST + d] = graphics.sprites[SZENIT_WRECK_FIRST + d];
-        graphics.sprites[GUN_WRECK_SHADOW_FIRST + d] = graphics.sprites[SZENIT_WRECK_SHADOW_FIRST + d];
-    }
-    return true;
 }

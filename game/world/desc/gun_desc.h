@@ -22,7 +22,7 @@ constexpr int32_t SZENIT_SPRITE_COUNT = 448;
 // The picture a dead gun leaves on the map, by direction, and its shadow.
 constexpr int32_t GUN_WRECK_FIRST = 288;
 constexpr int32_t GUN_WRECK_SHADOW_FIRST = 320;
-// The anti-aircraft gun keeps its wreck pictures here and copies them to the common places.
+// The anti-aircraft gun keeps its wreck pictures here: its barrel shadows fill the common places.
 constexpr int32_t SZENIT_WRECK_FIRST = 384;
 constexpr int32_t SZENIT_WRECK_SHADOW_FIRST = 416;
 // Shadows are drawn on this draw list with no palette: the sprite lists know a shadow by palette 1.
@@ -96,6 +96,9 @@ class GunDesc : public VehicleDesc {
     virtual int32_t hotBytes() const { return GUN_POINT_TABLES * UNIT_POINT_TABLE_BYTES; }
     virtual void readHot(ByteReader& in);
     virtual int32_t spriteCount() const { return GUN_SPRITE_COUNT; }
+    // Where the kind's pack keeps the wreck pictures and their shadows.
+    virtual int32_t wreckFirst() const { return GUN_WRECK_FIRST; }
+    virtual int32_t wreckShadowFirst() const { return GUN_WRECK_SHADOW_FIRST; }
     virtual UnitClass unitClass() const = 0;
 };
 
@@ -127,7 +130,6 @@ class SzenitDesc : public AtgDesc {
   public:
     explicit SzenitDesc(const char* descName);
     bool parseLine(Tokenizer& words) override;
-    [[nodiscard]] bool loadSprites() override;
 
     UnitDescShot szenitWeapon2;
     GunPointTable extraPoints[SZENIT_EXTRA_TABLES] = {}; // as stored
@@ -136,6 +138,8 @@ class SzenitDesc : public AtgDesc {
     int32_t hotBytes() const override { return (1 + SZENIT_EXTRA_TABLES) * UNIT_POINT_TABLE_BYTES; }
     void readHot(ByteReader& in) override;
     int32_t spriteCount() const override { return SZENIT_SPRITE_COUNT; }
+    int32_t wreckFirst() const override { return SZENIT_WRECK_FIRST; }
+    int32_t wreckShadowFirst() const override { return SZENIT_WRECK_SHADOW_FIRST; }
     UnitClass unitClass() const override { return UnitClass::SZENIT; }
 };
 

@@ -1,5 +1,5 @@
 // Towed gun descriptions: their keys and clamps, the weapons each kind reads, the tow points and
-// towing distance of ".hot", the sprites with the anti-aircraft gun's wreck copies, the wreck
+// towing distance of ".hot", the sprites with the anti-aircraft gun's own wreck places, the wreck
 // pictures, and the units they make with their crew soldier.
 #include "engine/palette/palette.h"
 #include "engine/text/tokenizer.h"
@@ -341,7 +341,7 @@ TEST_F(GunDescTest, ShortOrMissingHotFileFailsTheInformationStep) {
     }
 }
 
-TEST_F(GunDescTest, SpritesLoadOnceAndTheAntiAircraftGunMovesItsWreckIntoPlace) {
+TEST_F(GunDescTest, SpritesLoadOnceAndTheAntiAircraftGunReadsItsWreckWhereItsPackKeepsIt) {
     writeGunGraphics("pak", GUN_LAYOUT);
     writeGunGraphics("flak", SZENIT_LAYOUT);
     remount();
@@ -359,15 +359,16 @@ TEST_F(GunDescTest, SpritesLoadOnceAndTheAntiAircraftGunMovesItsWreckIntoPlace) 
 
     ASSERT_TRUE(szenit.loadSprites());
     EXPECT_EQ(szenit.graphics.spriteCount, SZENIT_SPRITE_COUNT);
+    // The wreck is read where this kind's pack keeps it; the barrel shadows below it stay.
     for (int32_t d = 0; d < GUN_DIRECTIONS; ++d) {
         ASSERT_NE(szenit.graphics.sprites[SZENIT_WRECK_FIRST + d], nullptr);
-        EXPECT_EQ(szenit.graphics.sprites[GUN_WRECK_FIRST + d],
-                  szenit.graphics.sprites[SZENIT_WRECK_FIRST + d]);
-        EXPECT_EQ(szenit.graphics.sprites[GUN_WRECK_SHADOW_FIRST + d],
+        EXPECT_NE(szenit.graphics.sprites[GUN_WRECK_FIRST + d], szenit.graphics.sprites[SZENIT_WRECK_FIRST + d]);
+        EXPECT_NE(szenit.graphics.sprites[GUN_WRECK_SHADOW_FIRST + d],
                   szenit.graphics.sprites[SZENIT_WRECK_SHADOW_FIRST + d]);
+        const GunWreckPicture picture = szenit.wreckPicture(static_cast<uint32_t>(d), 2);
+        EXPECT_EQ(picture.wreck, szenit.graphics.sprites[SZENIT_WRECK_FIRST + d]);
+        EXPECT_EQ(picture.shadow, szenit.graphics.sprites[SZENIT_WRECK_SHADOW_FIRST + d]);
     }
-    // The pictures that stood there before are gun pictures, not a wreck.
-    EXPECT_NE(szenit.graphics.sprites[GUN_SPRITE_COUNT], szenit.graphics.sprites[GUN_WRECK_FIRST]);
 
     szenit.freeGraphics();
     EXPECT_EQ(szenit.graphics.sprites, nullptr);
