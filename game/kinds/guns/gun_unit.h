@@ -97,6 +97,8 @@ class GunUnit : public Vehicle {
     void addExperience(int32_t amount) override;
     int32_t supplyNeed(Unit* supplier, int32_t& priority) override;
     bool changeMorale(int32_t delta, uint32_t flags, uint32_t newOwner) override;
+    // A unit that goes away is forgotten, the tower too.
+    void forgetUnit(Unit* unit) override;
     bool isAtEntryCell(Unit* unit) override;    // ready to be hitched to the unit
     void approachEntryCell(Unit* unit) override; // gets ready to be hitched
     bool isReadyToTakeIn(Unit* unit) override;
@@ -171,6 +173,13 @@ class GunUnit : public Vehicle {
     bool hasAmmoFor(const UnitDescShot& weapon) const;
     // Spread of a launch: skill-scaled, halved for a full crew with the accuracy bonus.
     int32_t launchSpread(const UnitDescShot& weapon) const;
+
+    // The hitching side of ORDER_GOIN: whether the gun can be hitched to the unit (any tower when
+    // null), and the order's run (true when it ends).
+    bool canBeHitchedTo(Unit* target);
+    bool runHitchOrder();
+    // ORDER_ROTATE's run: turns the carriage toward the order's point; true when it faces it.
+    bool runRotateOrder();
 
     const GunDesc& gunDesc() const;
     bool isTowed() const { return tower != nullptr; }

@@ -74,9 +74,10 @@ class WorldDigestTest : public UnitCoreTest {
         localRandom = 1;
         g_unitTick = 100;
 
-        // The anti-aircraft gun (an anti-tank gun too) and the soldier first: the list is newest first,
-        // so they come last and the other lines keep their numbers.
+        // The guns and the soldier first: the list is newest first, so they come last and the other
+        // lines keep their numbers.
         szenit = static_cast<SzenitUnit*>(createUnit(&szenitDesc_, 1));
+        gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
         soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
         miner = static_cast<MinerUnit*>(createUnit(&minerDesc_, 2));
         para = static_cast<ParaUnit*>(createUnit(&paraDesc_, 1));
@@ -86,7 +87,7 @@ class WorldDigestTest : public UnitCoreTest {
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
-            soldier == nullptr || miner == nullptr || para == nullptr || szenit == nullptr)
+            soldier == nullptr || miner == nullptr || para == nullptr || szenit == nullptr || gun == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -162,6 +163,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<ParaUnit> paraDesc_{"para"};
     ClassDesc<GunerUnit> gunerDesc_{"guner"};
     ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
+    ClassDesc<AtgUnit> atgDesc_{"atg"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -178,6 +180,7 @@ class WorldDigestTest : public UnitCoreTest {
     ParaUnit* para = nullptr;
     GunerUnit* soldier = nullptr;
     SzenitUnit* szenit = nullptr;
+    AtgUnit* gun = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -308,6 +311,26 @@ const Change CHANGES[] = {
     {"soldier ai flags", true, [](W& w) { w.soldier->SoldierUnit::aiFlags = 1; }},
     {"soldier ai wait", true, [](W& w) { w.soldier->aiWaits[4] = 77; }},
     {"soldier ai move wait", true, [](W& w) { w.soldier->aiMoveWait = 77; }},
+    // The towed guns.
+    {"gun crew member", true, [](W& w) { w.gun->crew[1].desc = &w.gunerDesc_; }},
+    {"gun crew health", true, [](W& w) { w.gun->crew[0].health = 5; }},
+    {"gun crew figure", true, [](W& w) { w.gun->crew[0].marker = GUN_CREW_LOADING_0; }},
+    {"gun crew figure phase", true, [](W& w) { w.gun->crew[1].secondByte = 9; }},
+    {"gun tower", true, [](W& w) { w.gun->tower = w.vehicle; }},
+    {"gun muzzle flash", true, [](W& w) { w.gun->flashCountdown = GUN_FLASH_TICKS; }},
+    {"gun barrel", true, [](W& w) { w.gun->barrelDir = 5; }},
+    {"gun wanted barrel", true, [](W& w) { w.gun->wantedBarrelDir = 5; }},
+    {"gun barrel delay", true, [](W& w) { w.gun->barrelDelay = 5; }},
+    {"gun fire timer", true, [](W& w) { w.gun->fireTimer.timer = 5; }},
+    {"gun burst", true, [](W& w) { w.gun->fireTimer.burst = 1; }},
+    {"gun deploy counter", true, [](W& w) { w.gun->deployCounter = 3; }},
+    {"gun step", true, [](W& w) { w.gun->stepDir = 2; }},
+    {"gun previous step", true, [](W& w) { w.gun->prevStepDir = 2; }},
+    {"gun tow position", true, [](W& w) { w.gun->towY = 0.5f; }},
+    {"gun ai state", true, [](W& w) { w.gun->aiState = 1; }},
+    {"gun ai wait", true, [](W& w) { w.gun->aiWait = 6; }},
+    {"gun ammunition carry", true, [](W& w) { w.gun->carryTimer = 300; }},
+    {"gun crate offset", true, [](W& w) { w.gun->carryDY = -4; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},
@@ -370,6 +393,8 @@ const Change CHANGES[] = {
     {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
     {"paratrooper swing", false, [](W& w) { w.para->swingPhase = 77; }},
     {"paratrooper soldier key group", false, [](W& w) { w.para->soldier.selectionGroup = 4; }},
+    {"gun drawing record", false, [](W& w) { w.gun->screenRecord.crew[0].frameCode = 9; }},
+    {"gun crew key group", false, [](W& w) { w.gun->crew[0].selectionGroup = 3; }},
     {"soldier drawing record", false, [](W& w) { w.soldier->screenRecord.frameCode = 9; }},
     {"soldier step of the tick", false, [](W& w) { w.soldier->step.quarter = 3; }},
     {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},

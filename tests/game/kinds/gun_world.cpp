@@ -1,0 +1,399 @@
+#include "tests/game/kinds/gun_world.h"
+
+#include "engine/math/maths.h"
+#include "engine/random/random.h"
+#include "game/units/mission_unit_record.h"
+#include "game/units/unit_action.h"
+#include "game/units/unit_registry.h"
+#include "game/units/units.h"
+#include "game/world/desc/desc.h"
+#include "tests/game/kinds/kinds_world.h"
+#include "tools/desc/basic_descriptions.h"
+#include "tools/desc/desc_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace gw = gun_world;
+
+constexpr const char* GAME = "game";
+constexpr uint8_t FULL_PERCENT = 100;
+constexpr const char* TOWER_DESC = "apc"; // the basic set's armoured carrier
+constexpr const char* TANK_DESC = "tank";
+constexpr const char* RIFLEMAN_DESC = "rifleman";
+constexpr int32_t TANK_CREW = 3;
+
+struct TypeInfo {
+    GunType type;
+    const char* word; // the kind word of the units list
+    const char* file; // fixture description name after "fx_"
+    std::vector<std::string> own;
+};
+
+const std::vector<TypeInfo>& types() {
+    static const std::vector<TypeInfo> table = {
+        {GunType::ATG, "atg", "atg", {"file pak", "twosoldbonus reload", "newtypegaub 0"}},
+        {GunType::ATG2,
+         "atg",
+         "atg2",
+         {"file pak", "twosoldbonus reload", "newtypegaub 1", "shot1_id shell", "shot1_range 480 480",
+          "shot1_deadzone 96 96", "shot1_damage 60 60", "shot1_reloadtime 80 80", "shot1_useammo 1 1"}},
+        {GunType::GAUB,
+         "gaub",
+         "gaub",
+         {"file howitzer", "twosoldbonus burstreload", "shot_range 640 640", "shot_deadzone 96 96",
+          "shot_reloadtime 120 120", "shot_burstshots 2 2", "shot_burstreloadtime 60 60"}},
+        {GunType::SZENIT,
+         "szenit",
+         "szenit",
+         {"file flak", "twosoldbonus accuracy", "shot_id bullet", "shot_range 192 192", "shot_damage 10 10",
+          "shot_reloadtime 10 10", "shot_burstshots 4 4", "shot_burstreloadtime 40 40", "shot1_id fx_flak",
+          "shot1_range 320 320", "shot1_damage 20 20", "shot1_reloadtime 20 20", "shot1_speed 8 8",
+          "shot1_useammo 1 1"}},
+    };
+    return table;
+}
+
+const TypeInfo& info(GunType type) {
+    return types()[static_cast<size_t>(type)];
+}
+
+// The shared lines first; a type's own lines come after them and win.
+std::vector<std::string> gunLines(const TypeInfo& t) {
+    std::vector<std::string> lines = {
+        std::string("- test gun ") + t.file,
+        std::string("name fx ") + t.file,
+        "art art",
+        "health 60",
+        "sight 5 5",
+        "targettype gun",
+        "engine whell",
+        "movespeed 1 1",
+        "turndelay 2 2",
+        "gunturndelay 2",
+        "maxgund 3",
+        "soldtomove 2",
+        "stock 2",
+        "canbetowed all",
+        "bonus_sight 1",
+        "ammo1 20",
+        "reload1 1 4",
+        "protection shell 64 64 32 32 16 16",
+        "expa_loosehp 1 1",
+        "shot_id shell",
+        "shot_range 320 320",
+        "shot_damage 40 40",
+        "shot_reloadtime 40 40",
+        "shot_useammo 1 1",
+    };
+    lines.insert(lines.end(), t.own.begin(), t.own.end());
+    return lines;
+}
+
+std::vector<std::string> gunnerLines() {
+    return {
+        "- test gun crew",
+        "name fx gunner",
+        "file !art",
+        "health 20",
+        "sight 6 6",
+        "crouchsight 3 3",
+        "targettype sold",
+        "soundtype soldier",
+        "native german",
+        "movespeed 1 1",
+        "crouchmovespeed 0.5 0.5",
+        "anispeed stop 16 16 8 8",
+        "anispeed fire 64 64 32 32",
+        "anispeed run 32 32 16 16",
+        "anispeed throw 16 16 8 8",
+        "anispeed die 64 64 32 32",
+        "moralemax 30000",
+        "moralenoattack -10000",
+        "moralerndmove -20000",
+        "groundtrace footdust",
+        "watertrace footripple",
+        "canbecrew 1",
+        "ammo1 30",
+        "shot1_id bullet",
+        "shot1_range 160 160",
+        "shot1_damage 5 5",
+        "shot1_reloadtime 20 20",
+        "shot1_useammo 1 1",
+    };
+}
+
+// Makes towers: the registry takes the unit from a description's create operation.
+class TowerMaker : public UnitDesc {
+  public:
+    TowerMaker() : UnitDesc("fx_tower") {}
+    Unit* createUnit() const override { return new (std::nothrow) TestTower(); }
+};
+
+// A gun of the common body only (GunWorld::makeBareGun).
+class BareGun : public GunUnit {
+  public:
+    void tick() override {
+        GunUnit::tick();
+        if (tower == nullptr)
+            processOrders();
+    }
+};
+
+class BareGunMaker : public UnitDesc {
+  public:
+    BareGunMaker() : UnitDesc("fx_bare") {}
+    Unit* createUnit() const override { return new (std::nothrow) BareGun(); }
+};
+
+UnitDesc& findUnitDesc(const char* name) {
+    Desc* found = nullptr;
+    EXPECT_TRUE(unitsKind().find(name, &found, DescNone::REFUSED)) << name;
+    if (found == nullptr)
+        throw std::runtime_error(std::string("no description ") + name);
+    return *static_cast<UnitDesc*>(found);
+}
+
+const uint8_t* fullCrewEntry() {
+    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
+                                                           0, MISSION_MORALE_NEUTRAL};
+    return entry;
+}
+
+} // namespace
+
+std::string gunDescName(GunType type) {
+    return std::string("fx_") + info(type).file;
+}
+
+const char* gunTypeWord(GunType type) {
+    return info(type).word;
+}
+
+// The stand-in tower.
+
+int32_t TestTower::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) {
+    if (action == ACTION_HITCH)
+        return gun == nullptr && target.unit() != nullptr ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
+    return Vehicle::canDoAction(action, x, y, target);
+}
+
+bool TestTower::isReadyToTow(Unit*) {
+    return readyAtOnce || prepared;
+}
+
+void TestTower::prepareToTow(Unit*) {
+    ++prepareCalls;
+    prepared = true;
+}
+
+void TestTower::hitchGun(Unit* hitched) {
+    ++hitchCalls;
+    gun = hitched;
+}
+
+void TestTower::unhitchGun() {
+    ++unhitchCalls;
+    gun = nullptr;
+}
+
+void TestTower::hitchPoint(float& x, float& y) {
+    const double angle = body * MATH_PI / 16.0;
+    x = static_cast<float>(-gw::TOWER_HITCH_DISTANCE * mathCos(angle));
+    y = static_cast<float>(-gw::TOWER_HITCH_DISTANCE * mathSin(angle));
+}
+
+void TestTower::forgetUnit(Unit* unit) {
+    if (unit == gun)
+        gun = nullptr;
+    Vehicle::forgetUnit(unit);
+}
+
+void TestTower::tick() {
+    baseTick();
+    if (towEachTick && gun != nullptr)
+        static_cast<GunUnit*>(gun)->towStep();
+}
+
+void TestTower::moveTo(int32_t x, int32_t y, int32_t direction) {
+    setCell(x / CELL_PIXELS, y / CELL_PIXELS);
+    subX = static_cast<int16_t>((x % CELL_PIXELS) << SUB_PIXEL_SHIFT);
+    subY = static_cast<int16_t>((y % CELL_PIXELS) << SUB_PIXEL_SHIFT);
+    body = static_cast<uint8_t>(direction & (BODY_DIRECTIONS - 1));
+    wanted = body;
+    relocate(cellX, cellY, FOOTPRINT_STANDING, FOOTPRINT_WHOLE_CELLS);
+}
+
+// The world.
+
+GunWorld::GunWorld()
+    : GunWorld({"....................", "....................", "....................",
+                "....................", "....................", "....................",
+                "....................", "....................", "....................",
+                "....................", "....................", "...................."}) {}
+
+GunWorld::GunWorld(std::initializer_list<const char*> rows) : map_(std::make_unique<TextMap>(rows)) {
+    load();
+}
+
+void GunWorld::load() {
+    makeFolder(GAME);
+    const std::string folder = path(GAME);
+    ASSERT_TRUE(writeBasicDescriptions(folder));
+    const DescWriter writer(folder);
+    // The anti-aircraft shell: a burst of the basic set's hit kind against aircraft.
+    ASSERT_TRUE(writer.writeDesc("shots", "fx_flak",
+                                 {"- anti-aircraft shell", "hitid flak", "explosion default boom"}));
+    appendToList("shots/shots", {"invis fx_flak"});
+    ASSERT_TRUE(writer.writeDesc("units", "fx_gunner", gunnerLines()));
+    std::vector<std::string> units = {"guner fx_gunner"};
+    for (const TypeInfo& t : types()) {
+        ASSERT_TRUE(writer.writeDesc("units", gunDescName(t.type), gunLines(t)));
+        units.push_back(std::string(t.word) + " " + gunDescName(t.type));
+    }
+    appendToList("units/units", units);
+    kinds_world::open(folder);
+    seed(START_SEED);
+}
+
+GunWorld::~GunWorld() {
+    kinds_world::close();
+}
+
+void GunWorld::appendToList(const std::string& list, const std::vector<std::string>& entries) {
+    const std::string name = std::string(GAME) + "/" + list;
+    const Bytes listed = readFile(name);
+    std::string text(listed.begin(), listed.end());
+    for (const std::string& entry : entries)
+        text += entry + "\r\n";
+    writeFile(name, text);
+}
+
+GunDesc& GunWorld::desc(GunType type) const {
+    const std::string name = gunDescName(type);
+    auto* gun = dynamic_cast<GunDesc*>(&findUnitDesc(name.c_str()));
+    if (gun == nullptr)
+        throw std::runtime_error("no gun description " + name);
+    return *gun;
+}
+
+UnitDesc& GunWorld::gunnerDesc() const {
+    return findUnitDesc("fx_gunner");
+}
+
+UnitDesc& GunWorld::unitDesc(const char* name) const {
+    return findUnitDesc(name);
+}
+
+Unit& GunWorld::makeUnit(const UnitDesc& d, uint32_t owner, MapCell c, int32_t direction, int32_t health) {
+    Unit* unit = createUnit(&d, owner);
+    if (unit == nullptr)
+        throw std::runtime_error(std::string("cannot make a unit of ") + d.name);
+    unit->initFromRecord({.health = static_cast<uint16_t>(health),
+                          .ammo1 = static_cast<uint16_t>(d.ammo1),
+                          .ammo2 = static_cast<uint16_t>(d.ammo2),
+                          .x = static_cast<uint32_t>(centreX(c)),
+                          .y = static_cast<uint32_t>(centreY(c)),
+                          .direction = static_cast<uint32_t>(direction)});
+    unit->putOnMap();
+    return *unit;
+}
+
+GunUnit& GunWorld::makeGun(GunType type, uint32_t owner, MapCell c, int32_t direction, int32_t crew,
+                           int32_t health) {
+    return placeGun(createUnit(&desc(type), owner), type, c, direction, crew, health);
+}
+
+GunUnit& GunWorld::makeBareGun(GunType type, uint32_t owner, MapCell c, int32_t direction, int32_t crew,
+                               int32_t health) {
+    const BareGunMaker maker;
+    Unit* unit = createUnit(&maker, owner);
+    if (unit != nullptr)
+        unit->desc = &desc(type);
+    return placeGun(unit, type, c, direction, crew, health);
+}
+
+GunUnit& GunWorld::placeGun(Unit* unit, GunType type, MapCell c, int32_t direction, int32_t crew,
+                            int32_t health) {
+    auto* gun = dynamic_cast<GunUnit*>(unit);
+    if (gun == nullptr)
+        throw std::runtime_error("no gun made of " + gunDescName(type));
+    const GunDesc& d = desc(type);
+    gun->initFromRecord({.health = static_cast<uint16_t>(health),
+                         .ammo1 = static_cast<uint16_t>(d.ammo1),
+                         .ammo2 = static_cast<uint16_t>(d.ammo2),
+                         .x = static_cast<uint32_t>(centreX(c)),
+                         .y = static_cast<uint32_t>(centreY(c)),
+                         .direction = static_cast<uint32_t>(direction)});
+    // The crew come before the gun is put on the map, as a mission's crew entries do.
+    for (int32_t i = 0; i < crew && i < GUN_CREW; ++i)
+        gun->crew[i].initFromDesc(&gunnerDesc(), fullCrewEntry());
+    gun->putOnMap();
+    return *gun;
+}
+
+Unit& GunWorld::makeSoldier(uint32_t owner, MapCell c, const char* descName) {
+    const UnitDesc& d = findUnitDesc(descName);
+    return makeUnit(d, owner, c, 0, d.health);
+}
+
+Unit& GunWorld::makeCrate(uint32_t owner, MapCell c) {
+    const UnitDesc& crate = findUnitDesc("supply");
+    Unit& unit = makeUnit(crate, owner, c, 0, crate.health);
+    unit.ammo1 = static_cast<uint16_t>(crate.stock);
+    return unit;
+}
+
+Unit& GunWorld::makeTank(uint32_t owner, MapCell c, int32_t direction) {
+    const UnitDesc& d = findUnitDesc(TANK_DESC);
+    Unit& tank = makeUnit(d, owner, c, direction, d.health);
+    for (int32_t i = 0; i < TANK_CREW && tank.container.crewCount < tank.container.crewCapacity; ++i)
+        tank.container.addRecord(nullptr, &findUnitDesc(RIFLEMAN_DESC), fullCrewEntry(), true);
+    return tank;
+}
+
+TestTower& GunWorld::makeTower(uint32_t owner, MapCell c, int32_t direction) {
+    const TowerMaker maker;
+    Unit* unit = createUnit(&maker, owner);
+    if (unit == nullptr)
+        throw std::runtime_error("no tower");
+    const UnitDesc& d = findUnitDesc(TOWER_DESC);
+    unit->desc = &d;
+    unit->initFromRecord({.health = static_cast<uint16_t>(d.health),
+                          .x = static_cast<uint32_t>(centreX(c)),
+                          .y = static_cast<uint32_t>(centreY(c)),
+                          .direction = static_cast<uint32_t>(direction)});
+    unit->putOnMap();
+    return *static_cast<TestTower*>(unit);
+}
+
+void GunWorld::seed(uint32_t value) {
+    syncRandom = value;
+}
+
+void GunWorld::runTicks(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ++tick_;
+        updateShots();
+        updateUnits(tick_);
+    }
+}
+
+void GunWorld::alignToPhaseOf(const Unit& unit) {
+    constexpr uint32_t PHASE_MASK = 63;
+    while (((tick_ + 1) & PHASE_MASK) != (unit.id & PHASE_MASK))
+        runTicks(1);
+}
+
+void GunWorld::setSession(uint32_t difficulty, bool network) {
+    shared_.setup.difficulty = difficulty;
+    shared_.setup.network = network ? 1 : 0;
+    context_.shared = &shared_;
+    hostContext = &context_;
+}
