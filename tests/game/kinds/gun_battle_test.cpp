@@ -1,0 +1,159 @@
+// A battle on a fixture field: a tank platoon, its ammunition spent, drives at an anti-tank gun to
+// overrun it, and the gun shoots it to a standstill. Every step is a plain order to the units. The
+// battle is fought twice from the same start, the second time with the effects generator started
+// elsewhere and stepped before every tick; both agree on the world digest after every tick.
+#include "tests/game/kinds/gun_world.h"
+
+#include "engine/random/random.h"
+#include "game/kinds/guns/gun_unit.h"
+#include "game/units/shot_pool.h"
+#include "game/units/soldier_record.h"
+#include "game/units/unit_registry.h"
+#include "game/units/units.h"
+#include "game/world/land/land_unit.h"
+#include "game/world/map/map_grid.h"
+#include "tools/digest/world_digest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+namespace gw = gun_world;
+
+constexpr uint32_t FIRST_LOCAL_SEED = 1;
+constexpr uint32_t SECOND_LOCAL_SEED = 0x9E3779B9u;
+constexpr uint32_t LAND_OBJECTS = 64;
+
+// Long enough for the platoon to cross the field.
+constexpr int32_t BATTLE_TICKS = 1200;
+
+// The tanks come out of an earlier fight damaged and with their ammunition spent: they can only try to
+// overrun the gun, and a few of its hits finish one.
+constexpr uint16_t TANK_HEALTH = 60;
+// The gun stands in the north; the tanks come from the south edge.
+constexpr int32_t GUN_COLUMN = 9;
+constexpr int32_t GUN_ROW = 2;
+constexpr int32_t TANK_ROW = 17;
+constexpr int32_t TANK_COLUMNS[] = {6, 9, 12};
+// The gun's body direction at the start (of 32); its crew turn it toward whatever it fights.
+constexpr int32_t GUN_DIRECTION = 16;
+
+// Open ground.
+const std::vector<std::string> FIELD(20, std::string(20, '.'));
+
+// What was seen of the battle.
+struct BattleLog {
+    std::vector<uint64_t> digests;
+    int32_t tanksHit = 0;       // tanks that lost hit points
+    int32_t tanksDestroyed = 0; // tanks no longer alive
+    int32_t tanksStopped = 0;   // tanks destroyed or standing short of the gun at the end
+    int32_t roundsFired = 0;    // the gun's ammunition spent
+    bool gunHeld = false;       // the gun stands at the end, its owner's, with its whole crew
+};
+
+uint16_t px(MapCell c) {
+    return static_cast<uint16_t>(c.x * 32 + 15);
+}
+uint16_t py(MapCell c) {
+    return static_cast<uint16_t>(c.y * 32 + 15);
+}
+} // namespace
+
+class GunBattle : public GunWorld {
+  protected:
+    ~GunBattle() override {
+        LandUnit::instance().freeGraphics();
+        mapGrid.objects.free();
+    }
+
+    // Sets the world back to the start of the battle: no units, no crew record ids handed out, no
+    // shots, the field drawn anew, the game generator at its start.
+    void restart() {
+        resetUnitRegistry();
+        resetSoldierRecordIds();
+        freeShotPools();
+        ASSERT_TRUE(initShotPools());
+        g_orderPool.free();
+        ASSERT_TRUE(g_orderPool.init());
+        field_ = std::make_unique<TextMap>(FIELD);
+        // Room on the map for the remains of the fallen, and none left from an earlier battle.
+        LandUnit::instance().freeGraphics();
+        ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
+        seed(START_SEED);
+        setNextTick(1);
+    }
+
+    // Runs one tick, keeping the digest; `disturb` steps the effects generator first.
+    void step(BattleLog& log, bool disturb) {
+        if (disturb)
+            (void)nextRandom(localRandom);
+        runTicks(1);
+        log.digests.push_back(worldDigest());
+    }
+
+    BattleLog fight(uint32_t localSeed, bool disturb) {
+        BattleLog log;
+        restart();
+        localRandom = localSeed;
+
+        const MapCell gunCell = TextMap::at(GUN_COLUMN, GUN_ROW);
+        GunUnit& gun = makeGun(GunType::ATG, gw::US, gunCell, GUN_DIRECTION);
+        const UnitHandle gunHandle = unitHandle(&gun);
+
+        // The platoon drives straight at the gun.
+        std::vector<UnitHandle> tanks;
+        std::vector<int32_t> tankHealth;
+        for (const int32_t column : TANK_COLUMNS) {
+            Unit& tank = makeTank(gw::THEM, TextMap::at(column, TANK_ROW));
+            tank.health = TANK_HEALTH;
+            tank.ammo1 = 0;
+            tank.ammo2 = 0;
+            (void)tank.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(px(TextMap::at(column, GUN_ROW + 1))),
+                                    py(TextMap::at(column, GUN_ROW + 1)), nullptr);
+            tanks.push_back(unitHandle(&tank));
+            tankHealth.push_back(static_cast<int16_t>(tank.health));
+        }
+        const int32_t gunRowY = py(TextMap::at(0, GUN_ROW + 1));
+        for (int32_t t = 0; t < BATTLE_TICKS; ++t)
+            step(log, disturb);
+        for (size_t i = 0; i < tanks.size(); ++i) {
+            Unit* tank = unitByHandle(tanks[i]);
+            if (tank == nullptr || !tank->isAlive()) {
+                ++log.tanksHit;
+                ++log.tanksDestroyed;
+                ++log.tanksStopped;
+                continue;
+            }
+            if (static_cast<int16_t>(tank->health) < tankHealth[i])
+                ++log.tanksHit;
+            if (tank->pixelY() > gunRowY)
+                ++log.tanksStopped;
+        }
+        log.roundsFired = gw::AMMO1 - gun.ammo1;
+        log.gunHeld =
+            unitByHandle(gunHandle) == &gun && gun.isAlive() && gun.owner == gw::US && gun.crewCount() == 2;
+        return log;
+    }
+
+  private:
+    std::unique_ptr<TextMap> field_;
+};
+
+TEST_F(GunBattle, AnAntiTankGunStopsAnAdvancingTankPlatoonTheSameWayTwice) {
+    const BattleLog first = fight(FIRST_LOCAL_SEED, false);
+    const BattleLog second = fight(SECOND_LOCAL_SEED, true);
+    ASSERT_EQ(first.digests.size(), second.digests.size());
+    for (size_t t = 0; t < first.digests.size(); ++t)
+        ASSERT_EQ(first.digests[t], second.digests[t]) << "the battles part after tick " << t + 1;
+
+    EXPECT_GT(first.roundsFired, 0);
+    EXPECT_GT(first.tanksHit, 0);
+    EXPECT_GT(first.tanksDestroyed, 0);
+    EXPECT_EQ(first.tanksStopped, static_cast<int32_t>(std::size(TANK_COLUMNS)));
+    EXPECT_TRUE(first.gunHeld);
+}
