@@ -13,7 +13,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
-#include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/kinds_draw.h"
 #include "tests/game/view/block_snapshot.h"
 #include "tests/game/view/recording_draw_table.h"
 
@@ -31,20 +31,14 @@ constexpr size_t SORTED_FRAME_ARG = 4; // slots 33 and 34: (x, y, depth, palette
 constexpr size_t SORTED_PALETTE_ARG = 3;
 constexpr size_t SHADOW_FRAME_ARG = 3; // slot 36: (x, y, flags, frame)
 
-class ArmourDrawTest : public ArmourWorld {
+class ArmourDrawTest : public KindsDrawWorld {
   protected:
     void SetUp() override {
-        screen_.attachToHost();
-        ASSERT_TRUE(Screen::init());
-        ASSERT_TRUE(MapView::init());
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        KindsDrawWorld::SetUp();
         std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
     }
     void TearDown() override {
-        FList::free();
-        MapView::done();
-        UnitFrame::reset();
+        KindsDrawWorld::TearDown();
         std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
     }
 
@@ -53,16 +47,8 @@ class ArmourDrawTest : public ArmourWorld {
         GunVehicleUnit& unit = makeArmour(type, LOCAL, CELL, body);
         unit.body = static_cast<uint8_t>(body);
         unit.turretDir = static_cast<uint8_t>(turret);
-        mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+        see(unit);
         return unit;
-    }
-
-    // One frame of the view's queue and passes, recording only what the passes draw.
-    void drawFrame() {
-        FList::prepareFrame();
-        screen_.clear();
-        FList::drawFirstLayer();
-        FList::drawLayers();
     }
 
     // The sprite table indexes of the frames drawn by a slot.
@@ -96,8 +82,6 @@ class ArmourDrawTest : public ArmourWorld {
                     ++count;
         return count;
     }
-
-    RecordingScreen screen_{1024, 768};
 };
 
 TEST_F(ArmourDrawTest, EachStateAndKindDrawsItsFramesInItsLayers) {
@@ -226,7 +210,7 @@ TEST_F(ArmourDrawTest, ThreePassengersShowThreeFiguresClosedAndFourOpen) {
     GunVehicleUnit& unit = vehicle(ArmourType::TANK, 0, 0);
     ASSERT_TRUE(addPassengers(unit, 3));
     runTicks(1);
-    mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+    see(unit);
     // The frame's queue step asks every unit in and around the view to queue itself.
     FList::prepareFrame();
     EXPECT_EQ(figureItems(), 3);
@@ -236,7 +220,7 @@ TEST_F(ArmourDrawTest, ThreePassengersShowThreeFiguresClosedAndFourOpen) {
     unit.setAltMode(false);
     runTicks(1);
     ASSERT_EQ(unit.buttonedUp, 0);
-    mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+    see(unit);
     FList::prepareFrame();
     EXPECT_EQ(figureItems(), 4);
     screen_.clear();
@@ -260,7 +244,7 @@ TEST_F(ArmourDrawTest, AStillTankMarksNothingAndAMovedFigureMarksItsPlace) {
     GunVehicleUnit& unit = vehicle(ArmourType::TANK, 0, 0);
     ASSERT_TRUE(addPassengers(unit, 1));
     runTicks(1);
-    mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+    see(unit);
     unit.queueDraw();
     BlockGrid& grid = Screen::screenGrid();
     grid.clear();
@@ -380,7 +364,7 @@ TEST_F(ArmourDrawTest, LeavingTheMapEmptiesTheHullPlacesAndRestoresTheLastRecord
     GunVehicleUnit& unit = vehicle(ArmourType::TANK, 0, 0);
     ASSERT_TRUE(addPassengers(unit, 2));
     runTicks(1);
-    mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+    see(unit);
     unit.queueDraw();
     Screen::screenGrid().clear();
     unit.takeOffMap(true);

@@ -34,7 +34,6 @@ namespace {
 
 namespace aw = armour_world;
 
-constexpr const char* GAME = "game";
 constexpr int32_t FRAME_HALF = 1; // 3 x 3 pixel frames: the drawing is not under test
 constexpr uint32_t HULL_RGB = 0x506040;
 constexpr int32_t HOT_TABLES = 3 + 10; // header, places and what the carrier and flak kinds read past them
@@ -141,14 +140,13 @@ void ArmourWorld::load() {
     ASSERT_TRUE(writeBasicDescriptions(folder));
     // The fixture's descriptions join the basic set's list.
     const DescWriter writer(folder);
-    const Bytes listed = readFile(std::string(GAME) + "/units/units");
-    std::string list(listed.begin(), listed.end());
+    std::vector<std::string> units;
     for (const TypeInfo& t : TYPES) {
         ASSERT_TRUE(writeGraphics(t, folder));
         ASSERT_TRUE(writer.writeDesc("units", armourDescName(t.type), descLines(t)));
-        list += std::string(t.word) + " " + armourDescName(t.type) + "\r\n";
+        units.push_back(std::string(t.word) + " " + armourDescName(t.type));
     }
-    writeFile(std::string(GAME) + "/units/units", list);
+    appendToList("units/units", units);
     kinds_world::open(folder);
     seed(START_SEED);
 }
@@ -177,17 +175,7 @@ UnitDesc& ArmourWorld::rifleman() const {
 
 Unit& ArmourWorld::makeUnit(const UnitDesc& unitDesc, uint32_t owner, MapCell c, int32_t direction,
                             int32_t health) {
-    Unit* unit = createUnit(&unitDesc, owner);
-    if (unit == nullptr)
-        throw std::runtime_error(std::string("cannot make a unit of ") + unitDesc.name);
-    unit->initFromRecord({.health = static_cast<uint16_t>(health),
-                          .ammo1 = static_cast<uint16_t>(unitDesc.ammo1),
-                          .ammo2 = static_cast<uint16_t>(unitDesc.ammo2),
-                          .x = static_cast<uint32_t>(centreX(c)),
-                          .y = static_cast<uint32_t>(centreY(c)),
-                          .direction = static_cast<uint32_t>(direction)});
-    unit->putOnMap();
-    return *unit;
+    return makeUnitAt(unitDesc, owner, centreX(c), centreY(c), direction, health);
 }
 
 GunVehicleUnit& ArmourWorld::makeArmour(ArmourType type, uint32_t owner, MapCell c, int32_t direction,
@@ -216,23 +204,4 @@ bool ArmourWorld::addPassengers(Unit& vehicle, int32_t count) {
         vehicle.container.addRecord(nullptr, &rifleman(), entry, false);
     }
     return true;
-}
-
-void ArmourWorld::seed(uint32_t value) {
-    syncRandom = value;
-}
-
-void ArmourWorld::runTicks(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        ++tick_;
-        updateShots();
-        updateUnits(tick_);
-    }
-}
-
-void ArmourWorld::setSession(uint32_t difficulty, bool network) {
-    shared_.setup.difficulty = difficulty;
-    shared_.setup.network = network ? 1 : 0;
-    context_.shared = &shared_;
-    hostContext = &context_;
 }

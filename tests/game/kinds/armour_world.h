@@ -24,6 +24,7 @@
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/game/kinds/kinds_world.h"
 #include "tests/game/units/text_map.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ constexpr int32_t RIDER_PLACES = 3;
 const char* armourTypeWord(ArmourType kind);
 std::string armourDescName(ArmourType kind);
 
-class ArmourWorld : public FileTest {
+class ArmourWorld : public KindsWorld {
   protected:
     // Draws the map (every row equally long; at least 3 rows) and loads the world.
     ArmourWorld();
@@ -84,18 +85,7 @@ class ArmourWorld : public FileTest {
     // Adds stored rifleman records as passengers (rider figures); false when there is no room.
     bool addPassengers(Unit& vehicle, int32_t count);
 
-    // The game generator starts over from the given value.
-    static void seed(uint32_t value);
-    // Runs world ticks as the session frame does: the shots, then the units (updateUnits) with the
-    // next tick number. tick() is the number of the last tick run.
-    void runTicks(int32_t count);
-    uint32_t tick() const { return tick_; }
-    // The next tick run will have this number (its low six bits pick the units of the 64-tick period).
-    void setNextTick(uint32_t next) { tick_ = next - 1; }
-
-    // A session record that says single play (or a network game) at a difficulty; without a call the
-    // tests run without one (normal difficulty, single play).
-    void setSession(uint32_t difficulty, bool network);
+    // seed, runTicks, tick, setNextTick, alignToPhaseOf and setSession: KindsWorld.
 
     TextMap& map() { return *map_; }
     // The map pixel of a cell's centre.
@@ -106,7 +96,4 @@ class ArmourWorld : public FileTest {
     void load();
 
     std::unique_ptr<TextMap> map_;
-    uint32_t tick_ = 0;
-    SharedRecord shared_{};
-    HostContext context_{};
 };

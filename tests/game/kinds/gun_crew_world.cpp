@@ -1,28 +1,12 @@
 #include "tests/game/kinds/gun_crew_world.h"
 
-#include "game/units/mission_unit_record.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_registry.h"
-#include "game/world/desc/desc.h"
 #include "game/world/desc/gun_desc.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
-
-namespace {
-constexpr uint8_t FULL_PERCENT = 100;
-
-UnitDesc& unitDescNamed(const char* name) {
-    Desc* found = nullptr;
-    EXPECT_TRUE(unitsKind().find(name, &found, DescNone::REFUSED)) << name;
-    if (found == nullptr)
-        throw std::runtime_error(std::string("no description ") + name);
-    return *static_cast<UnitDesc*>(found);
-}
-} // namespace
 
 GunCrewWorld::GunCrewWorld() {
     UnitDesc& gun = gunDescription();
@@ -35,7 +19,7 @@ GunCrewWorld::GunCrewWorld() {
 }
 
 UnitDesc& GunCrewWorld::gunDescription() const {
-    return unitDescNamed("pak");
+    return descNamed<UnitDesc>("pak");
 }
 
 UnitDesc& GunCrewWorld::crewDesc() const {
@@ -43,24 +27,9 @@ UnitDesc& GunCrewWorld::crewDesc() const {
 }
 
 GunUnit& GunCrewWorld::makeGun(uint32_t owner, MapCell c, int32_t crew, int32_t direction) {
-    const UnitDesc& d = gunDescription();
-    auto* gun = dynamic_cast<GunUnit*>(createUnit(&d, owner));
-    if (gun == nullptr)
-        throw std::runtime_error("the gun description made no gun");
-    gun->initFromRecord({.health = static_cast<uint16_t>(d.health),
-                         .ammo1 = static_cast<uint16_t>(d.ammo1),
-                         .ammo2 = static_cast<uint16_t>(d.ammo2),
-                         .x = static_cast<uint32_t>(centreX(c)),
-                         .y = static_cast<uint32_t>(centreY(c)),
-                         .direction = static_cast<uint32_t>(direction)});
-    MissionSoldierRecord record;
-    record.entry[1] = FULL_PERCENT; // health
-    record.entry[2] = FULL_PERCENT; // ammunition
-    for (int32_t i = 0; i < crew; ++i)
-        gun->addCrewRecord(record, &crewDesc());
-    gun->putOnMap();
-    made_.push_back(gun);
-    return *gun;
+    GunUnit& gun = placeGun(gunDescription(), owner, c, crew, direction);
+    made_.push_back(&gun);
+    return gun;
 }
 
 Unit& GunCrewWorld::makeCrewSoldier(uint32_t owner, MapCell c) {
@@ -71,7 +40,7 @@ Unit& GunCrewWorld::makeCrewSoldier(uint32_t owner, MapCell c) {
 }
 
 Unit& GunCrewWorld::makeCrate(MapCell c, int32_t stock) {
-    Unit& crate = makeUnit(unitDescNamed("supply"), 0, c, 0, 10);
+    Unit& crate = makeUnit(descNamed<UnitDesc>("supply"), 0, c, 0, 10);
     crate.ammo1 = static_cast<uint16_t>(stock);
     crate.ammo2 = 0;
     made_.push_back(&crate);

@@ -5,7 +5,7 @@
 // and the supply crate "supply". Guns are made the way a mission brings them: set up, given their
 // crew records, then put on the map.
 #include "game/kinds/guns/gun_unit.h"
-#include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/gun_field_world.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +19,7 @@ constexpr int32_t RELOAD1_COST = 2;
 constexpr int32_t RELOAD1_TIME = 3 * 256;
 } // namespace gun_crew_world
 
-class GunCrewWorld : public ArmourWorld {
+class GunCrewWorld : public GunFieldWorld {
   protected:
     GunCrewWorld();
 

@@ -16,7 +16,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
-#include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/kinds_draw.h"
 #include "tests/game/view/block_snapshot.h"
 #include "tests/game/view/recording_draw_table.h"
 
@@ -50,20 +50,14 @@ constexpr const char* ATG = "pak";
 constexpr const char* GAUB = "howitzer";
 constexpr const char* SZENIT = "flak";
 
-class GunDrawTest : public ArmourWorld {
+class GunDrawTest : public KindsDrawWorld {
   protected:
     void SetUp() override {
-        screen_.attachToHost();
-        ASSERT_TRUE(Screen::init());
-        ASSERT_TRUE(MapView::init());
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        KindsDrawWorld::SetUp();
         std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
     }
     void TearDown() override {
-        FList::free();
-        MapView::done();
-        UnitFrame::reset();
+        KindsDrawWorld::TearDown();
         std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
     }
 
@@ -91,7 +85,7 @@ class GunDrawTest : public ArmourWorld {
         unit->flashCountdown = 0;
         for (GunCrewRecord& place : unit->crew)
             place.clear();
-        mapGrid.cellVisibility[cellIndex(unit->cellX, unit->cellY)] = localSideMask();
+        see(*unit);
         return *unit;
     }
 
@@ -103,14 +97,6 @@ class GunDrawTest : public ArmourWorld {
         place.id = static_cast<uint32_t>(100 + i);
         place.marker = GUN_CREW_STANDING;
         place.secondByte = 0;
-    }
-
-    // One frame of the view's queue and passes, recording only what the passes draw.
-    void drawFrame() {
-        FList::prepareFrame();
-        screen_.clear();
-        FList::drawFirstLayer();
-        FList::drawLayers();
     }
 
     // The pack indexes of the gun frames drawn by a slot, in call order.
@@ -188,8 +174,6 @@ class GunDrawTest : public ArmourWorld {
 
     int32_t gunX(const GunUnit& unit) const { return unit.screenRecord.x - MapView::originX(); }
     int32_t gunY(const GunUnit& unit) const { return unit.screenRecord.y - MapView::originY(); }
-
-    RecordingScreen screen_{1024, 768};
 };
 
 TEST_F(GunDrawTest, EachKindDrawsItsCarriageBaseBarrelAndShadowsStandingAndMoving) {
@@ -304,11 +288,8 @@ TEST_F(GunDrawTest, TheAntiAircraftGunHasFourBarrelSetsAndFourMuzzleSets) {
         int32_t muzzle; // muzzle table: lowered + 2 x recoil
     };
     const Case cases[] = {
-        {0, 0, 0, 1},
-        {SZENIT_RAISED, 0, 1, 0},
-        {0, GUN_FLASH_TICKS, 2, 3},
-        {2, 24, 3, 2},
-        {SZENIT_RAISED, 23, 1, 0},
+        {0, 0, 0, 1},  {SZENIT_RAISED, 0, 1, 0},  {0, GUN_FLASH_TICKS, 2, 3},
+        {2, 24, 3, 2}, {SZENIT_RAISED, 23, 1, 0},
     };
     GunUnit& unit = gun(SZENIT, 9);
     auto* szenit = dynamic_cast<SzenitUnit*>(&unit);
@@ -397,12 +378,14 @@ TEST_F(GunDrawTest, CrewFiguresStandAtTheirPlacesWithTheirFrameAndColours) {
         EXPECT_EQ(entry.dy, (place.dx + place.dy) >> 1);
         const int32_t facing = place.facing & 7;
         const int32_t animation = unit.crew[i].marker;
-        const int32_t frame = SoldierDraw::frameCount(*art, animation, facing) * unit.crew[i].secondByte / 256;
+        const int32_t frame =
+            SoldierDraw::frameCount(*art, animation, facing) * unit.crew[i].secondByte / 256;
         EXPECT_EQ(entry.frameCode, facing | (frame & 31) << 3 | animation << 8);
         EXPECT_EQ(entry.healthBar, UNIT_BAR_NONE) << "not selected";
         // The figure of place i at its offset, in the member's soldier colours.
         const auto match = std::find_if(figures.begin(), figures.end(), [&](const DrawCall& call) {
-            return call.pointer<SpriteFrame>(SORTED_FRAME_ARG) == SoldierDraw::frame(*art, animation, facing, frame);
+            return call.pointer<SpriteFrame>(SORTED_FRAME_ARG) ==
+                   SoldierDraw::frame(*art, animation, facing, frame);
         });
         ASSERT_NE(match, figures.end());
         EXPECT_EQ(match->arg(SORTED_X_ARG), gunX(unit) + entry.dx);

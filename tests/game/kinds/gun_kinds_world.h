@@ -5,7 +5,7 @@
 // the way a mission brings them: set up, given their crew records, then put on the map.
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/world/desc/gun_desc.h"
-#include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/gun_field_world.h"
 
 #include <cstdint>
 
@@ -22,7 +22,7 @@ constexpr int32_t AIR_RANGE = 480; // the anti-aircraft shot, from ammunition 2
 constexpr int32_t AIR_SPEED = 20;
 } // namespace gun_kinds_world
 
-class GunKindsWorld : public ArmourWorld {
+class GunKindsWorld : public GunFieldWorld {
   protected:
     GunKindsWorld();
 
@@ -32,11 +32,8 @@ class GunKindsWorld : public ArmourWorld {
     // A gun of the description for the owner on the cell's centre with `crew` full-health crew records.
     template <typename Kind>
     Kind& makeGun(const GunDesc& desc, uint32_t owner, MapCell cell, int32_t crew, int32_t direction = 0) {
-        return dynamic_cast<Kind&>(makeGunUnit(desc, owner, cell, crew, direction));
+        return dynamic_cast<Kind&>(placeGun(desc, owner, cell, crew, direction));
     }
     // Gives the anti-tank gun its second weapon ("newtypegaub 1").
     void enableSecondWeapon();
-
-  private:
-    GunUnit& makeGunUnit(const GunDesc& desc, uint32_t owner, MapCell cell, int32_t crew, int32_t direction);
 };

@@ -22,7 +22,6 @@ namespace {
 
 namespace gw = gun_world;
 
-constexpr const char* GAME = "game";
 constexpr uint8_t FULL_PERCENT = 100;
 constexpr const char* TOWER_DESC = "apc"; // the basic set's armoured carrier
 constexpr const char* TANK_DESC = "tank";
@@ -266,15 +265,6 @@ GunWorld::~GunWorld() {
     kinds_world::close();
 }
 
-void GunWorld::appendToList(const std::string& list, const std::vector<std::string>& entries) {
-    const std::string name = std::string(GAME) + "/" + list;
-    const Bytes listed = readFile(name);
-    std::string text(listed.begin(), listed.end());
-    for (const std::string& entry : entries)
-        text += entry + "\r\n";
-    writeFile(name, text);
-}
-
 GunDesc& GunWorld::desc(GunType type) const {
     const std::string name = gunDescName(type);
     auto* gun = dynamic_cast<GunDesc*>(&findUnitDesc(name.c_str()));
@@ -292,17 +282,7 @@ UnitDesc& GunWorld::unitDesc(const char* name) const {
 }
 
 Unit& GunWorld::makeUnit(const UnitDesc& d, uint32_t owner, MapCell c, int32_t direction, int32_t health) {
-    Unit* unit = createUnit(&d, owner);
-    if (unit == nullptr)
-        throw std::runtime_error(std::string("cannot make a unit of ") + d.name);
-    unit->initFromRecord({.health = static_cast<uint16_t>(health),
-                          .ammo1 = static_cast<uint16_t>(d.ammo1),
-                          .ammo2 = static_cast<uint16_t>(d.ammo2),
-                          .x = static_cast<uint32_t>(centreX(c)),
-                          .y = static_cast<uint32_t>(centreY(c)),
-                          .direction = static_cast<uint32_t>(direction)});
-    unit->putOnMap();
-    return *unit;
+    return makeUnitAt(d, owner, centreX(c), centreY(c), direction, health);
 }
 
 GunUnit& GunWorld::makeGun(GunType type, uint32_t owner, MapCell c, int32_t direction, int32_t crew,
@@ -371,29 +351,4 @@ TestTower& GunWorld::makeTower(uint32_t owner, MapCell c, int32_t direction) {
                           .direction = static_cast<uint32_t>(direction)});
     unit->putOnMap();
     return *static_cast<TestTower*>(unit);
-}
-
-void GunWorld::seed(uint32_t value) {
-    syncRandom = value;
-}
-
-void GunWorld::runTicks(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        ++tick_;
-        updateShots();
-        updateUnits(tick_);
-    }
-}
-
-void GunWorld::alignToPhaseOf(const Unit& unit) {
-    constexpr uint32_t PHASE_MASK = 63;
-    while (((tick_ + 1) & PHASE_MASK) != (unit.id & PHASE_MASK))
-        runTicks(1);
-}
-
-void GunWorld::setSession(uint32_t difficulty, bool network) {
-    shared_.setup.difficulty = difficulty;
-    shared_.setup.network = network ? 1 : 0;
-    context_.shared = &shared_;
-    hostContext = &context_;
 }

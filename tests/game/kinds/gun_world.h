@@ -41,6 +41,7 @@
 #include "game/world/desc/gun_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/game/kinds/kinds_world.h"
 #include "tests/game/units/text_map.h"
 
 #include <cstdint>
@@ -130,7 +131,7 @@ class TestTower : public Vehicle {
     int32_t unhitchCalls = 0;
 };
 
-class GunWorld : public FileTest {
+class GunWorld : public KindsWorld {
   protected:
     // Draws the map (every row equally long; at least 3 rows) and loads the world.
     GunWorld();
@@ -164,18 +165,7 @@ class GunWorld : public FileTest {
     // Any description on the centre of the cell.
     Unit& makeUnit(const UnitDesc& unitDesc, uint32_t owner, MapCell cell, int32_t direction, int32_t health);
 
-    // The game generator starts over from the given value.
-    static void seed(uint32_t value);
-    // Runs world ticks as the session frame does: the shots, then the units (updateUnits) with the
-    // next tick number. tick() is the number of the last tick run.
-    void runTicks(int32_t count);
-    uint32_t tick() const { return tick_; }
-    void setNextTick(uint32_t next) { tick_ = next - 1; }
-    // Runs ticks until the unit's 64-tick phase comes next (the following runTicks(1) is its tick).
-    void alignToPhaseOf(const Unit& unit);
-
-    // A session record that says single play (or a network game) at a difficulty.
-    void setSession(uint32_t difficulty, bool network);
+    // seed, runTicks, tick, setNextTick, alignToPhaseOf and setSession: KindsWorld.
 
     TextMap& map() { return *map_; }
     // The map pixel of a cell's centre.
@@ -187,10 +177,6 @@ class GunWorld : public FileTest {
     // Sets up a made gun from a record, gives it its crew and puts it on the map.
     GunUnit& placeGun(Unit* unit, GunType type, MapCell cell, int32_t direction, int32_t crew,
                       int32_t health);
-    void appendToList(const std::string& list, const std::vector<std::string>& entries);
 
     std::unique_ptr<TextMap> map_;
-    uint32_t tick_ = 0;
-    SharedRecord shared_{};
-    HostContext context_{};
 };

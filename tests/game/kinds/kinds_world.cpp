@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 DescKind* const* descKinds() {
     static DescKind* const kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(),
@@ -71,3 +73,52 @@ void close() {
 }
 
 } // namespace kinds_world
+
+void KindsWorld::seed(uint32_t value) {
+    syncRandom = value;
+}
+
+void KindsWorld::runTicks(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ++tick_;
+        updateShots();
+        updateUnits(tick_);
+    }
+}
+
+void KindsWorld::alignToPhaseOf(const Unit& unit) {
+    constexpr uint32_t PHASE_MASK = 63;
+    while (((tick_ + 1) & PHASE_MASK) != (unit.id & PHASE_MASK))
+        runTicks(1);
+}
+
+void KindsWorld::setSession(uint32_t difficulty, bool network) {
+    shared_.setup.difficulty = difficulty;
+    shared_.setup.network = network ? 1 : 0;
+    context_.shared = &shared_;
+    hostContext = &context_;
+}
+
+void KindsWorld::appendToList(const std::string& list, const std::vector<std::string>& entries) {
+    const std::string name = std::string(GAME) + "/" + list;
+    const Bytes listed = readFile(name);
+    std::string text(listed.begin(), listed.end());
+    for (const std::string& entry : entries)
+        text += entry + "\r\n";
+    writeFile(name, text);
+}
+
+Unit& KindsWorld::makeUnitAt(const UnitDesc& unitDesc, uint32_t owner, int32_t x, int32_t y,
+                             int32_t direction, int32_t health) {
+    Unit* unit = createUnit(&unitDesc, owner);
+    if (unit == nullptr)
+        throw std::runtime_error(std::string("cannot make a unit of ") + unitDesc.name);
+    unit->initFromRecord({.health = static_cast<uint16_t>(health),
+                          .ammo1 = static_cast<uint16_t>(unitDesc.ammo1),
+                          .ammo2 = static_cast<uint16_t>(unitDesc.ammo2),
+                          .x = static_cast<uint32_t>(x),
+                          .y = static_cast<uint32_t>(y),
+                          .direction = static_cast<uint32_t>(direction)});
+    unit->putOnMap();
+    return *unit;
+}

@@ -15,7 +15,7 @@
 #include "game/world/desc/static_kind_desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
-#include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/kinds_draw.h"
 #include "tests/game/view/block_snapshot.h"
 #include "tests/game/view/recording_draw_table.h"
 
@@ -40,24 +40,11 @@ constexpr size_t HLINE_Y_ARG = 1;
 constexpr int32_t SELECTOR = 8;
 constexpr uint8_t PLANES_RESTORE = SCREEN_RESTORE | SCREEN_PRESENT;
 
-class SoldierDrawTest : public ArmourWorld {
+class SoldierDrawTest : public KindsDrawWorld {
   protected:
     void SetUp() override {
-        screen_.attachToHost();
-        ASSERT_TRUE(Screen::init());
-        ASSERT_TRUE(MapView::init());
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        KindsDrawWorld::SetUp();
         rifleman().selector = SELECTOR;
-    }
-    void TearDown() override {
-        FList::free();
-        MapView::done();
-        UnitFrame::reset();
-    }
-
-    void see(const Unit& unit) {
-        mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
     }
 
     // A rifleman of the local player, seen, standing idle in quarter 0 of the cell, facing `facing`.
@@ -100,14 +87,6 @@ class SoldierDrawTest : public ArmourWorld {
         UnitFrame::reset();
     }
 
-    // One frame of the view's queue and passes, recording only what the passes draw.
-    void drawFrame() {
-        FList::prepareFrame();
-        screen_.clear();
-        FList::drawFirstLayer();
-        FList::drawLayers();
-    }
-
     std::vector<DrawCall> bodyCalls() const {
         std::vector<DrawCall> calls = screen_.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED);
         for (const DrawCall& call : screen_.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH))
@@ -122,8 +101,6 @@ class SoldierDrawTest : public ArmourWorld {
     static int32_t quarterY(MapCell c, int32_t quarter) {
         return 16 * (c.x + c.y) + SOLDIER_QUARTER_CENTRES[quarter].y - MapView::originY();
     }
-
-    RecordingScreen screen_{1024, 768};
 };
 
 TEST_F(SoldierDrawTest, TheLayerFollowsThePostureAndAFallPassingPhase48) {

@@ -29,7 +29,6 @@ namespace {
 
 namespace sw = soldier_world;
 
-constexpr const char* GAME = "game";
 constexpr int32_t QUARTER_PIXELS = 16;
 constexpr int32_t QUARTER_CENTRE = 7; // where the mission loader puts a one-cell unit in its quarter
 
@@ -165,15 +164,6 @@ SoldierWorld::~SoldierWorld() {
     kinds_world::close();
 }
 
-void SoldierWorld::appendToList(const std::string& list, const std::vector<std::string>& entries) {
-    const std::string name = std::string(GAME) + "/" + list;
-    const Bytes listed = readFile(name);
-    std::string text(listed.begin(), listed.end());
-    for (const std::string& entry : entries)
-        text += entry + "\r\n";
-    writeFile(name, text);
-}
-
 GunerDesc& SoldierWorld::desc(SoldierType type) const {
     Desc* found = nullptr;
     const std::string name = soldierDescName(type);
@@ -194,18 +184,8 @@ UnitDesc& SoldierWorld::crateDesc() const {
 
 Unit& SoldierWorld::makeUnit(const UnitDesc& unitDesc, uint32_t owner, MapCell c, int32_t quarter,
                              int32_t direction, int32_t health) {
-    Unit* unit = createUnit(&unitDesc, owner);
-    if (unit == nullptr)
-        throw std::runtime_error(std::string("cannot make a unit of ") + unitDesc.name);
-    unit->initFromRecord(
-        {.health = static_cast<uint16_t>(health),
-         .ammo1 = static_cast<uint16_t>(unitDesc.ammo1),
-         .ammo2 = static_cast<uint16_t>(unitDesc.ammo2),
-         .x = static_cast<uint32_t>(c.x * 32 + (quarter & 1) * QUARTER_PIXELS + QUARTER_CENTRE),
-         .y = static_cast<uint32_t>(c.y * 32 + (quarter >> 1) * QUARTER_PIXELS + QUARTER_CENTRE),
-         .direction = static_cast<uint32_t>(direction)});
-    unit->putOnMap();
-    return *unit;
+    return makeUnitAt(unitDesc, owner, c.x * 32 + (quarter & 1) * QUARTER_PIXELS + QUARTER_CENTRE,
+                      c.y * 32 + (quarter >> 1) * QUARTER_PIXELS + QUARTER_CENTRE, direction, health);
 }
 
 SoldierUnit& SoldierWorld::makeSoldier(SoldierType type, uint32_t owner, MapCell c, int32_t quarter,
@@ -220,29 +200,4 @@ SoldierUnit& SoldierWorld::makeSoldier(SoldierType type, uint32_t owner, MapCell
 Unit& SoldierWorld::makeCrate(uint32_t owner, MapCell c) {
     const UnitDesc& crate = crateDesc();
     return makeUnit(crate, owner, c, 0, 0, crate.health);
-}
-
-void SoldierWorld::seed(uint32_t value) {
-    syncRandom = value;
-}
-
-void SoldierWorld::runTicks(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        ++tick_;
-        updateShots();
-        updateUnits(tick_);
-    }
-}
-
-void SoldierWorld::alignToPhaseOf(const Unit& unit) {
-    constexpr uint32_t PHASE_MASK = 63;
-    while (((tick_ + 1) & PHASE_MASK) != (unit.id & PHASE_MASK))
-        runTicks(1);
-}
-
-void SoldierWorld::setSession(uint32_t difficulty, bool network) {
-    shared_.setup.difficulty = difficulty;
-    shared_.setup.network = network ? 1 : 0;
-    context_.shared = &shared_;
-    hostContext = &context_;
 }

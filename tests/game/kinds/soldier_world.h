@@ -34,6 +34,7 @@
 #include "game/world/desc/soldier_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/engine/file/file_fixture.h"
+#include "tests/game/kinds/kinds_world.h"
 #include "tests/game/units/text_map.h"
 
 #include <cstdint>
@@ -98,7 +99,7 @@ constexpr int32_t CRATE_STOCK = 20; // the basic set's "supply"
 std::string soldierDescName(SoldierType type);
 const char* soldierTypeWord(SoldierType type);
 
-class SoldierWorld : public FileTest {
+class SoldierWorld : public KindsWorld {
   protected:
     // Draws the map (every row equally long; at least 3 rows) and loads the world.
     SoldierWorld();
@@ -120,21 +121,7 @@ class SoldierWorld : public FileTest {
     Unit& makeUnit(const UnitDesc& unitDesc, uint32_t owner, MapCell cell, int32_t quarter, int32_t direction,
                    int32_t health);
 
-    // The game generator starts over from the given value.
-    static void seed(uint32_t value);
-    // Runs world ticks as the session frame does: the shots, then the units (updateUnits, which sets
-    // the walk's current unit and the fire solution's shooter) with the next tick number. tick() is
-    // the number of the last tick run.
-    void runTicks(int32_t count);
-    uint32_t tick() const { return tick_; }
-    // The next tick run will have this number (its low six bits pick the units of the 64-tick period).
-    void setNextTick(uint32_t next) { tick_ = next - 1; }
-    // Runs ticks until the unit's 64-tick phase comes next (the following runTicks(1) is its tick).
-    void alignToPhaseOf(const Unit& unit);
-
-    // A session record that says single play (or a network game) at a difficulty; without a call the
-    // tests run without one (normal difficulty, single play).
-    void setSession(uint32_t difficulty, bool network);
+    // seed, runTicks, tick, setNextTick, alignToPhaseOf and setSession: KindsWorld.
 
     TextMap& map() { return *map_; }
     // The map pixel where a soldier stands in a quarter.
@@ -143,11 +130,6 @@ class SoldierWorld : public FileTest {
 
   private:
     void load();
-    // Appends entries ("type name") to a list file of the basic set.
-    void appendToList(const std::string& list, const std::vector<std::string>& entries);
 
     std::unique_ptr<TextMap> map_;
-    uint32_t tick_ = 0;
-    SharedRecord shared_{};
-    HostContext context_{};
 };
