@@ -985,6 +985,21 @@ void printSoldierTable() {
         REVEAL_RADIUS, REVEAL_RADIUS);
 }
 
+// Runs the benchmark's ticks of the world from tick 1 with fresh clocks: the nanoseconds they took,
+// and the number of ticks run.
+int64_t timeWorldTicks(benchmark::State& state, uint32_t& ticks) {
+    g_clocks = {};
+    uint32_t tick = 1;
+    int64_t total = 0;
+    for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
+        worldTick(tick++);
+        total += nanosSince(begin);
+    }
+    ticks = tick - 1;
+    return total;
+}
+
 // ---- Towed guns in contact ----
 
 constexpr int32_t GUN_TICKS = 400;
@@ -1114,17 +1129,11 @@ void runGuns(benchmark::State& state) {
         state.SkipWithError("the guns' world could not be built");
         return;
     }
-    g_clocks = {};
-    uint32_t tick = 1;
-    int64_t total = 0;
-    for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        worldTick(tick++);
-        total += nanosSince(begin);
-    }
+    uint32_t ticksRun = 0;
+    const int64_t total = timeWorldTicks(state, ticksRun);
     GunFigures& figures = g_gunFigures[gunCount];
     figures.guns = gunCount;
-    figures.tickMicros = total / static_cast<double>(tick - 1) / 1e3;
+    figures.tickMicros = total / static_cast<double>(ticksRun) / 1e3;
     figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
     figures.manned = world.mannedGuns();
     figures.riflemen = world.riflemen();
@@ -1166,15 +1175,9 @@ void runWorld(benchmark::State& state) {
         state.SkipWithError("the world could not be built");
         return;
     }
-    g_clocks = {};
-    uint32_t tick = 1;
-    int64_t total = 0;
-    for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        worldTick(tick++);
-        total += nanosSince(begin);
-    }
-    const double ticks = static_cast<double>(tick - 1);
+    uint32_t ticksRun = 0;
+    const int64_t total = timeWorldTicks(state, ticksRun);
+    const double ticks = static_cast<double>(ticksRun);
     RunFigures& figures = g_figures[unitCount];
     figures.units = unitCount;
     figures.tickMicros = total / ticks / 1e3;
