@@ -14,10 +14,13 @@
 #include "tools/desc/weather_descriptions.h"
 #include "tools/sprite/effect_animations.h"
 
+std::vector<HitTypeLine> basicHitTypes() {
+    return {{"bullet", 0, 0, "one", 4080}, {"shell", 64, 8, "all", 0}, {"flak", 48, 6, "air", 1}};
+}
+
 bool writeBasicDescriptions(const std::string& folder) {
     DescWriter w(folder);
-    bool ok = w.writeHitTypes(
-        {{"bullet", 0, 0, "one", 4080}, {"shell", 64, 8, "all", 0}, {"flak", 48, 6, "air", 1}});
+    bool ok = w.writeHitTypes(basicHitTypes());
     ok = ok && w.writeNameList("targettypes", {"sold", "tank", "gun", "car", "air"});
     ok = ok && w.writeNameList("groundtypes", {"ground", "water", "shallows"});
     ok = ok && w.writeNameList("boomtypes", {"small", "big"});

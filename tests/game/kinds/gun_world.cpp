@@ -128,6 +128,24 @@ std::vector<std::string> gunnerLines() {
     };
 }
 
+// A rifleman whose bullets wound: the crew soldier's body with a rifle of the fixture's hit kind.
+std::vector<std::string> riflemanLines() {
+    std::vector<std::string> lines = gunnerLines();
+    lines[0] = "- test rifleman";
+    lines[1] = "name fx rifleman";
+    for (std::string& line : lines) {
+        if (line == "sight 6 6")
+            line = "sight 9 9";
+        else if (line == "shot1_id bullet")
+            line = "shot1_id fx_rifle";
+        else if (line == "shot1_range 160 160")
+            line = "shot1_range 256 256";
+        else if (line == "shot1_damage 5 5")
+            line = "shot1_damage 10 10";
+    }
+    return lines;
+}
+
 // Makes towers: the registry takes the unit from a description's create operation.
 class TowerMaker : public UnitDesc {
   public:
@@ -249,9 +267,15 @@ void GunWorld::load() {
     // The anti-aircraft shell: a burst of the basic set's hit kind against aircraft.
     ASSERT_TRUE(writer.writeDesc("shots", "fx_flak",
                                  {"- anti-aircraft shell", "hitid flak", "explosion default boom"}));
-    appendToList("shots/shots", {"invis fx_flak"});
+    // The rifle bullet: the basic set's "bullet" reaches nobody, the fixture's wounds what it strikes.
+    std::vector<HitTypeLine> hitTypes = basicHitTypes();
+    hitTypes.push_back({"fx_bullet", gw::RIFLE_REACH, 0, "one", gw::RIFLE_CHANCE});
+    ASSERT_TRUE(writer.writeHitTypes(hitTypes));
+    ASSERT_TRUE(writer.writeDesc("shots", "fx_rifle", {"- rifle bullet that wounds", "hitid fx_bullet"}));
+    appendToList("shots/shots", {"invis fx_flak", "invis fx_rifle"});
     ASSERT_TRUE(writer.writeDesc("units", "fx_gunner", gunnerLines()));
-    std::vector<std::string> units = {"guner fx_gunner"};
+    ASSERT_TRUE(writer.writeDesc("units", "fx_rifleman", riflemanLines()));
+    std::vector<std::string> units = {"guner fx_gunner", "guner fx_rifleman"};
     for (const TypeInfo& t : types()) {
         ASSERT_TRUE(writer.writeDesc("units", gunDescName(t.type), gunLines(t)));
         units.push_back(std::string(t.word) + " " + gunDescName(t.type));

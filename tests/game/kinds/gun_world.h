@@ -14,6 +14,9 @@
 // The crew soldier "fx_gunner" (kind "guner", the basic crew's pictures): health 20, sight 6 6,
 // crouchsight 3 3, movespeed 1 1, moralemax 30000, moralenoattack -10000, moralerndmove -20000,
 // canbecrew 1, ammo1 30; weapon 1: shot "bullet", range 160, damage 5, reload 20, 1 of ammo1 a shot.
+// The rifleman "fx_rifleman" is the same soldier with sight 9 9 and a rifle that wounds: shot
+// "fx_rifle" (hit kind "fx_bullet", added after the basic set's hit kinds: reach 16, strikes one in
+// 90 of 100), range 256, damage 10.
 //
 // The fixture guns "fx_atg" (atg), "fx_atg2" (atg with "newtypegaub 1" and a second weapon),
 // "fx_gaub" (gaub) and "fx_szenit" (szenit) share (a pair "a a" is the same at every skill):
@@ -61,6 +64,11 @@ constexpr int32_t CREW_HEALTH = 20;
 constexpr int32_t CREW_SIGHT = 6;
 constexpr int32_t CREW_MORALE_MAX = 30000;
 constexpr int32_t CREW_AMMO1 = 30;
+// The rifleman "fx_rifleman" and its bullet's hit kind.
+constexpr int32_t RIFLE_REACH = 16;
+constexpr int32_t RIFLE_CHANCE = 9090; // 90 in 100, unskilled and skilled
+constexpr int32_t RIFLE_RANGE = 256;
+constexpr int32_t RIFLE_DAMAGE = 10;
 // The guns.
 constexpr int32_t HEALTH = 60;
 constexpr int32_t SIGHT = 5;
