@@ -5,12 +5,14 @@
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
+#include "game/kinds/transport/transport_kinds.h"
 #include "game/units/cell_unit.h"
 #include "game/units/vehicle.h"
 
 #include <new>
 
-// The armoured kinds, the towed guns, the soldiers and the paratrooper have their classes. The other kinds' own unit
+// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van and the jeep have their
+// classes. The other kinds' own unit
 // classes are not built yet: each gets the base it is built on, so its units stand, move and take
 // hits as that base does (vehicles for transport, the one-cell unit for emplacements and
 // crates, the root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
@@ -32,6 +34,9 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::GAUB:
     case UnitClass::SZENIT:
         return newGunUnit(unitClass);
+    case UnitClass::FURG:
+    case UnitClass::JEEP:
+        return newTransportUnit(unitClass);
     case UnitClass::MACHINE:
     case UnitClass::CRATE:
         return new (std::nothrow) CellUnit();

@@ -343,12 +343,12 @@ bool Unit::isReadyToTakeIn(Unit*) {
 }
 void Unit::prepareToTakeIn(Unit*) {}
 void Unit::takeIn(Unit*) {}
-bool Unit::isReadyToTow(Unit*) {
+bool Unit::isReadyToHitch(Unit*) {
     return false;
 }
-void Unit::prepareToTow(Unit*) {}
-void Unit::hitchGun(Unit*) {}
-void Unit::unhitchGun() {}
+void Unit::prepareToHitch(Unit*) {}
+void Unit::hitch(Unit*) {}
+void Unit::unhitched() {}
 void Unit::hitchPoint(float& x, float& y) {
     x = 0.0f;
     y = 0.0f;

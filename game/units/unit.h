@@ -221,10 +221,10 @@ class Unit {
     virtual bool isReadyToTakeIn(Unit* unit);
     virtual void prepareToTakeIn(Unit* unit);
     virtual void takeIn(Unit* unit);
-    virtual bool isReadyToTow(Unit* gun);
-    virtual void prepareToTow(Unit* gun);
-    virtual void hitchGun(Unit* gun);
-    virtual void unhitchGun();
+    virtual bool isReadyToHitch(Unit* gun);
+    virtual void prepareToHitch(Unit* gun);
+    virtual void hitch(Unit* gun);
+    virtual void unhitched();
     // Where a towed gun hooks on, as a map-pixel offset from the unit for its body direction; the
     // root has no hitch and answers its own position (0, 0).
     virtual void hitchPoint(float& x, float& y);

@@ -5,6 +5,7 @@
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/units/session_values.h"
 #include "game/units/unit_registry.h"
+#include "game/units/vehicle_upkeep.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/map/map.h"
@@ -27,7 +28,6 @@ constexpr int32_t DIRECTIONS = 32;
 constexpr int32_t DIRECTION_MASK = DIRECTIONS - 1;
 constexpr int32_t HALF_TURN_LIMIT = 17; // a difference below this turns the + way
 constexpr int32_t SECTOR_SHIFT = 2;     // 32 directions to 8 figure facings
-constexpr uint32_t PERIOD_MASK = 63;    // the 64-tick period of repair and burning
 constexpr uint32_t CREW_IDLE_PERIOD = 100;
 constexpr uint32_t CREW_IDLE_MASK = 3;
 constexpr uint32_t RIDER_PERIOD = 75;
@@ -40,7 +40,6 @@ constexpr int32_t SUPPLY_BUSY = 2;
 constexpr int16_t FIRE_TIMER_LOADED = 2; // a timer at least this long: the weapon is reloading
 constexpr int32_t SIGHT_CELLS_MAX = 31;
 constexpr int64_t LOCAL_SIGHT_TENTHS = 13; // x 1.3 for the local player at the easiest difficulty
-constexpr int32_t QUARTER = 4;
 constexpr int16_t TIMER_MIN = INT16_MIN;
 constexpr int16_t TIMER_MAX = INT16_MAX;
 
@@ -320,18 +319,9 @@ void GunVehicleUnit::turretStep() {
 }
 
 void GunVehicleUnit::selfRepairStep() {
-    if ((id & PERIOD_MASK) != (g_unitTick & PERIOD_MASK))
-        return;
-    const int32_t maximum = desc->health;
-    const int32_t current = static_cast<int16_t>(health);
-    if (current >= maximum / QUARTER && current < maximum - maximum / QUARTER)
-        damageUnit(*this, 1, 0, UNIT_OWNER_NOBODY);
+    vehicleSelfRepairStep(*this);
 }
 
 void GunVehicleUnit::burnStep() {
-    if ((id & PERIOD_MASK) != (g_unitTick & PERIOD_MASK))
-        return;
-    const int32_t current = static_cast<int16_t>(health);
-    if (current > 0 && current < desc->health / QUARTER)
-        damageUnit(*this, -1, 0, UNIT_OWNER_NOBODY);
+    vehicleDecayStep(*this);
 }

@@ -170,7 +170,7 @@ void GunUnit::die(uint32_t flags, uint32_t killerOwner) {
         tower = nullptr;
         for (GunCrewRecord& member : crew)
             member.clear();
-        towing->unhitchGun();
+        towing->unhitched();
     }
     flashCountdown = 0;
 }

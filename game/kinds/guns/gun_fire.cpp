@@ -5,6 +5,7 @@
 #include "game/units/order_pool.h"
 #include "game/units/shot.h"
 #include "game/units/unit_registry.h"
+#include "game/units/vehicle_upkeep.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_desc.h"
 #include "game/world/map/map_grid.h"
@@ -21,8 +22,6 @@ constexpr uint8_t BARREL_DELAY_AFTER_SHOT = 20;
 constexpr int32_t START_ATTACK_MASK = 7;     // 1 in 8 shots
 constexpr int32_t OUT_OF_AMMO_AIM_MASK = 15; // 1 in 16 aims at a unit
 constexpr uint8_t VISIBILITY_NOW_MASK = 0x0F;
-constexpr uint32_t PERIOD_MASK = 63;
-constexpr int32_t QUARTER = 4;
 constexpr uint8_t FIRE_ENDS_ORDER = FIRE_TOO_CLOSE | FIRE_OUT_OF_REACH | FIRE_NO_AMMO;
 
 // A direction difference folded to -16..16.
@@ -124,11 +123,7 @@ bool canPaySalvo(const GunUnit& gun, const UnitDescShot& weapon) {
 }
 
 void decayStep(GunUnit& gun) {
-    if ((gun.id & PERIOD_MASK) != (g_unitTick & PERIOD_MASK))
-        return;
-    const int32_t current = static_cast<int16_t>(gun.health);
-    if (current > 0 && current < gun.desc->health / QUARTER)
-        damageUnit(gun, -1, 0, UNIT_OWNER_NOBODY);
+    vehicleDecayStep(gun);
 }
 
 int32_t salvoCost(const GunUnit& gun, const UnitDescShot& weapon, int32_t x, int32_t y, bool queued) {

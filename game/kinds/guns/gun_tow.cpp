@@ -93,13 +93,13 @@ bool GunUnit::runHitchOrder() {
     const bool ready = isAtEntryCell(target);
     if (!ready)
         approachEntryCell(target);
-    if (!target->isReadyToTow(this)) {
-        target->prepareToTow(this);
+    if (!target->isReadyToHitch(this)) {
+        target->prepareToHitch(this);
         return false;
     }
     if (!ready)
         return false;
-    target->hitchGun(this);
+    target->hitch(this);
     tower = target;
     g_orderPool.clear(orderQueue);
     order = ORDER_STOP;

@@ -37,8 +37,8 @@ class LossCounter : public QuietGame {
 // A tower that only hears that its gun is gone.
 class UnhitchCounter : public Unit {
   public:
-    void unhitchGun() override { ++unhitched; }
-    int32_t unhitched = 0;
+    void unhitched() override { ++unhitchCalls; }
+    int32_t unhitchCalls = 0;
 };
 
 TEST_F(GunDamageTest, AHitWoundsOneMemberAtRandomThenTheGun) {
@@ -160,7 +160,7 @@ TEST_F(GunDamageTest, ATowedGunThatDiesTellsItsTower) {
     gun.tower = &tower;
     gun.flashCountdown = 20;
     killUnit(gun, 0, 1);
-    EXPECT_EQ(tower.unhitched, 1);
+    EXPECT_EQ(tower.unhitchCalls, 1);
     EXPECT_EQ(gun.tower, nullptr);
     EXPECT_EQ(gun.crewCount(), 0);
     EXPECT_EQ(gun.flashCountdown, 0);

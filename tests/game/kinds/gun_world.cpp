@@ -201,21 +201,21 @@ int32_t TestTower::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarge
     return Vehicle::canDoAction(action, x, y, target);
 }
 
-bool TestTower::isReadyToTow(Unit*) {
+bool TestTower::isReadyToHitch(Unit*) {
     return readyAtOnce || prepared;
 }
 
-void TestTower::prepareToTow(Unit*) {
+void TestTower::prepareToHitch(Unit*) {
     ++prepareCalls;
     prepared = true;
 }
 
-void TestTower::hitchGun(Unit* hitched) {
+void TestTower::hitch(Unit* hitched) {
     ++hitchCalls;
     gun = hitched;
 }
 
-void TestTower::unhitchGun() {
+void TestTower::unhitched() {
     ++unhitchCalls;
     gun = nullptr;
 }

@@ -113,16 +113,16 @@ const char* gunTypeWord(GunType type);
 
 // A stand-in for the towing vehicles: a vehicle (the basic armoured carrier's description) whose
 // hitch is TOWER_HITCH_DISTANCE pixels behind its body direction. It is ready to tow once it was asked
-// to prepare (or at once when readyAtOnce), hitchGun records the gun, unhitchGun forgets it. Its tick
+// to prepare (or at once when readyAtOnce), hitch records the gun, unhitched forgets it. Its tick
 // does nothing but, while towEachTick, call the hitched gun's towStep as a tower does; the tests move
 // it by hand (moveTo).
 class TestTower : public Vehicle {
   public:
     int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
-    bool isReadyToTow(Unit* gun) override;
-    void prepareToTow(Unit* gun) override;
-    void hitchGun(Unit* gun) override;
-    void unhitchGun() override;
+    bool isReadyToHitch(Unit* gun) override;
+    void prepareToHitch(Unit* gun) override;
+    void hitch(Unit* gun) override;
+    void unhitched() override;
     void hitchPoint(float& x, float& y) override;
     void forgetUnit(Unit* unit) override;
     void tick() override;

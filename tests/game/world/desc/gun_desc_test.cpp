@@ -76,8 +76,9 @@ class GunDescTest : public DescTest {
         units.insert(units.begin(), DescListEntry{"art", "art"});
         writer_.writeList("units", units);
         remount();
-        if (withFlashes_)
+        if (withFlashes_) {
             ASSERT_TRUE(animatKind().loadList());
+        }
         ASSERT_TRUE(shotsKind().loadList());
         ASSERT_TRUE(unitsKind().loadList());
         ASSERT_TRUE(unitsKind().linkAll());
