@@ -255,11 +255,12 @@ GunWorld::GunWorld()
                 "....................", "....................", "....................",
                 "....................", "....................", "...................."}) {}
 
-GunWorld::GunWorld(std::initializer_list<const char*> rows) : map_(std::make_unique<TextMap>(rows)) {
-    load();
+GunWorld::GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra)
+    : map_(std::make_unique<TextMap>(rows)) {
+    load(extra);
 }
 
-void GunWorld::load() {
+void GunWorld::load(const std::vector<FixtureUnitDesc>& extra) {
     makeFolder(GAME);
     const std::string folder = path(GAME);
     ASSERT_TRUE(writeBasicDescriptions(folder));
@@ -279,6 +280,10 @@ void GunWorld::load() {
     for (const TypeInfo& t : types()) {
         ASSERT_TRUE(writer.writeDesc("units", gunDescName(t.type), gunLines(t)));
         units.push_back(std::string(t.word) + " " + gunDescName(t.type));
+    }
+    for (const FixtureUnitDesc& d : extra) {
+        ASSERT_TRUE(writer.writeDesc("units", d.name, d.lines));
+        units.push_back(d.kind + " " + d.name);
     }
     appendToList("units/units", units);
     kinds_world::open(folder);

@@ -51,6 +51,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class GunType { ATG, ATG2, GAUB, SZENIT };
 constexpr GunType ALL_GUN_TYPES[] = {GunType::ATG, GunType::ATG2, GunType::GAUB, GunType::SZENIT};
@@ -139,11 +140,20 @@ class TestTower : public Vehicle {
     int32_t unhitchCalls = 0;
 };
 
+// A description a test world adds to the fixture's: its kind word in the units list ("furg" ..), its
+// name and its lines, written with the description writer.
+struct FixtureUnitDesc {
+    std::string kind;
+    std::string name;
+    std::vector<std::string> lines;
+};
+
 class GunWorld : public KindsWorld {
   protected:
-    // Draws the map (every row equally long; at least 3 rows) and loads the world.
+    // Draws the map (every row equally long; at least 3 rows) and loads the world, with the test
+    // world's own descriptions besides the fixture's.
     GunWorld();
-    explicit GunWorld(std::initializer_list<const char*> rows);
+    explicit GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra = {});
     ~GunWorld() override;
 
     // The fixture's description of a type; the crew soldier "fx_gunner"; any unit description by name.
@@ -181,7 +191,7 @@ class GunWorld : public KindsWorld {
     static int32_t centreY(MapCell c) { return c.y * 32 + 15; }
 
   private:
-    void load();
+    void load(const std::vector<FixtureUnitDesc>& extra);
     // Sets up a made gun from a record, gives it its crew and puts it on the map.
     GunUnit& placeGun(Unit* unit, GunType type, MapCell cell, int32_t direction, int32_t crew,
                       int32_t health);
