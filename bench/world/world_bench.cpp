@@ -38,8 +38,8 @@
 #include "engine/text/tokenizer.h"
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
-#include "game/kinds/kinds.h"
 #include "game/kinds/guns/gun_unit.h"
+#include "game/kinds/kinds.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
@@ -116,6 +116,11 @@ TickClocks g_clocks;
 
 int64_t nanosSince(Clock::time_point begin) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count();
+}
+
+// The part's share of the whole time; 0 when no time was measured.
+double shareOf(int64_t part, int64_t total) {
+    return total > 0 ? static_cast<double>(part) / total : 0;
 }
 
 struct BenchCell {
@@ -583,6 +588,59 @@ bool loadDescriptions() {
     return unitsKind().loadGraphicsAll();
 }
 
+// The part of a world that reads the basic description set: its data folder, the services and the
+// descriptions, read and linked as the session reads them. Closing frees the units before the
+// descriptions they were made of, then the services.
+class DescribedWorld {
+  public:
+    // The bench's name, in its messages and its folder's name.
+    explicit DescribedWorld(const char* bench)
+        : bench_(bench), folder_(("zq-" + std::string(bench) + "bench").c_str()) {}
+    ~DescribedWorld() { close(); }
+    DescribedWorld(const DescribedWorld&) = delete;
+    DescribedWorld& operator=(const DescribedWorld&) = delete;
+
+    // False (with the reason printed) when a step fails; close undoes what was done.
+    [[nodiscard]] bool open() {
+        if (!folder_.fill(true)) {
+            std::fprintf(stderr, "%s bench: cannot write its data folder\n", bench_);
+            return false;
+        }
+        opened_ = true;
+        return startServices() && loadDescriptions();
+    }
+
+    void close() {
+        if (!opened_)
+            return;
+        opened_ = false;
+        resetUnitRegistry();
+        freeDescriptions();
+        stopServices();
+    }
+
+    bool isOpen() const { return opened_; }
+
+  private:
+    const char* bench_;
+    BenchFolder folder_;
+    bool opened_ = false;
+};
+
+// The unit description of a name among the loaded ones; null when there is none.
+UnitDesc* findUnitDesc(const char* name) {
+    Desc* found = nullptr;
+    return unitsKind().find(name, &found, DescNone::REFUSED) ? dynamic_cast<UnitDesc*>(found) : nullptr;
+}
+
+// The units of an owner alive in the unit list.
+int32_t aliveUnits(uint32_t owner) {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count += unit->isAlive() && unit->owner == owner;
+    return count;
+}
+
 enum class ArmourMaking { DESCRIPTIONS, TIMED_SCAN };
 
 // The armour world of one run: the basic description set in a folder of its own, read and linked as
@@ -596,12 +654,7 @@ class ArmourWorld {
     ArmourWorld& operator=(const ArmourWorld&) = delete;
 
     [[nodiscard]] bool open(int32_t unitCount, ArmourMaking making) {
-        if (!folder_.fill(true)) {
-            std::fprintf(stderr, "armour bench: cannot write its data folder\n");
-            return false;
-        }
-        opened_ = true;
-        if (!startServices() || !loadDescriptions())
+        if (!described_.open())
             return false;
         for (const ArmourKind& kind : armourKinds()) {
             const UnitDesc* desc = nullptr;
@@ -609,9 +662,7 @@ class ArmourWorld {
                 timed_.push_back(timedDescription(kind));
                 desc = timed_.back().get();
             } else {
-                Desc* found = nullptr;
-                if (unitsKind().find(kind.type.c_str(), &found, DescNone::REFUSED))
-                    desc = static_cast<const UnitDesc*>(found);
+                desc = findUnitDesc(kind.type.c_str());
             }
             if (desc == nullptr || desc->crewUnit == nullptr) {
                 std::fprintf(stderr, "armour bench: no description of \"%s\" with its crew\n",
@@ -625,25 +676,19 @@ class ArmourWorld {
     }
 
     void close() {
-        if (!opened_)
+        if (!described_.isOpen())
             return;
-        opened_ = false;
+        // The units go before the timed descriptions they were made of.
         resetUnitRegistry();
         timed_.clear();
         kinds_.clear();
-        freeDescriptions();
-        stopServices();
+        described_.close();
         g_roster[0].clear();
         g_roster[1].clear();
     }
 
     // Vehicles alive and still manned by the side.
-    int32_t fighting(uint32_t owner) const {
-        int32_t count = 0;
-        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-            count += unit->isAlive() && unit->owner == owner;
-        return count;
-    }
+    int32_t fighting(uint32_t owner) const { return aliveUnits(owner); }
 
   private:
     Unit* place(int32_t slot, uint32_t owner, int32_t x, int32_t y) {
@@ -694,8 +739,7 @@ class ArmourWorld {
 
     std::vector<std::unique_ptr<GunVehicleDesc>> timed_;
     std::vector<const UnitDesc*> kinds_; // in the order of the tools' kinds
-    BenchFolder folder_{"zq-armourbench"};
-    bool opened_ = false;
+    DescribedWorld described_{"armour"};
 };
 
 struct ArmourFigures {
@@ -737,9 +781,9 @@ void runArmour(benchmark::State& state, ArmourMaking making) {
     figures.timed = timed;
     figures.tickMicros = total / ticks / 1e3;
     figures.openingMicros = opening / std::min<double>(ticks, ARMOUR_OPENING_TICKS) / 1e3;
-    figures.scanShare = total > 0 ? static_cast<double>(g_scanClock.nanos) / total : 0;
+    figures.scanShare = shareOf(g_scanClock.nanos, total);
     figures.scansPerTick = g_scanClock.calls / ticks;
-    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.shotsShare = shareOf(g_clocks.shots, total);
     figures.fighting[0] = world.fighting(0);
     figures.fighting[1] = world.fighting(1);
     state.counters["us_per_tick"] = figures.tickMicros;
@@ -768,22 +812,10 @@ constexpr int32_t REVEAL_RUNS = 20;
 // them, in two armies on the open map, facing each other in ranks.
 class SoldierBenchWorld {
   public:
-    SoldierBenchWorld() = default;
-    ~SoldierBenchWorld() { close(); }
-    SoldierBenchWorld(const SoldierBenchWorld&) = delete;
-    SoldierBenchWorld& operator=(const SoldierBenchWorld&) = delete;
-
     [[nodiscard]] bool open(int32_t unitCount) {
-        if (!folder_.fill(true)) {
-            std::fprintf(stderr, "soldier bench: cannot write its data folder\n");
+        if (!described_.open())
             return false;
-        }
-        opened_ = true;
-        if (!startServices() || !loadDescriptions())
-            return false;
-        Desc* found = nullptr;
-        if (unitsKind().find("rifleman", &found, DescNone::REFUSED))
-            rifleman_ = dynamic_cast<GunerDesc*>(found);
+        rifleman_ = dynamic_cast<GunerDesc*>(findUnitDesc("rifleman"));
         if (rifleman_ == nullptr) {
             std::fprintf(stderr, "soldier bench: no rifleman among the descriptions\n");
             return false;
@@ -792,21 +824,7 @@ class SoldierBenchWorld {
         return placeArmies(unitCount);
     }
 
-    void close() {
-        if (!opened_)
-            return;
-        opened_ = false;
-        resetUnitRegistry();
-        freeDescriptions();
-        stopServices();
-    }
-
-    int32_t standing(uint32_t owner) const {
-        int32_t count = 0;
-        for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-            count += unit->isAlive() && unit->owner == owner;
-        return count;
-    }
+    int32_t standing(uint32_t owner) const { return aliveUnits(owner); }
 
     // A rifleman of side 0 turned into an officer who has just been captured by side 1: the
     // description gets a reveal window for the run.
@@ -859,8 +877,7 @@ class SoldierBenchWorld {
     }
 
     GunerDesc* rifleman_ = nullptr;
-    BenchFolder folder_{"zq-soldierbench"};
-    bool opened_ = false;
+    DescribedWorld described_{"soldier"};
 };
 
 struct SoldierFigures {
@@ -941,7 +958,7 @@ void runSoldiers(benchmark::State& state) {
     const double ticks = static_cast<double>(tick - 1);
     figures.units = unitCount;
     figures.tickMicros = total / ticks / 1e3;
-    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.shotsShare = shareOf(g_clocks.shots, total);
     figures.scansPerTick = scans / ticks;
     for (SoldierUnit* soldier : soldiers) {
         figures.engaged += soldier->isAlive() && soldier->target != nullptr ? 1 : 0;
@@ -1013,37 +1030,19 @@ constexpr uint8_t BENCH_CREW_ENTRY[6] = {1, 100, 100, 50, 0, '2'};
 // ranks facing as many riflemen of side 1.
 class GunBenchWorld {
   public:
-    GunBenchWorld() = default;
-    ~GunBenchWorld() { close(); }
-    GunBenchWorld(const GunBenchWorld&) = delete;
-    GunBenchWorld& operator=(const GunBenchWorld&) = delete;
-
     [[nodiscard]] bool open(int32_t gunCount) {
-        if (!folder_.fill(true)) {
-            std::fprintf(stderr, "gun bench: cannot write its data folder\n");
+        if (!described_.open())
             return false;
-        }
-        opened_ = true;
-        if (!startServices() || !loadDescriptions())
-            return false;
-        rifleman_ = find("rifleman");
+        rifleman_ = findUnitDesc("rifleman");
         for (size_t i = 0; i < std::size(BENCH_GUNS); ++i)
-            guns_[i] = find(BENCH_GUNS[i]);
-        if (rifleman_ == nullptr || std::find(std::begin(guns_), std::end(guns_), nullptr) != std::end(guns_)) {
+            guns_[i] = findUnitDesc(BENCH_GUNS[i]);
+        if (rifleman_ == nullptr ||
+            std::find(std::begin(guns_), std::end(guns_), nullptr) != std::end(guns_)) {
             std::fprintf(stderr, "gun bench: a gun or the rifleman is missing from the descriptions\n");
             return false;
         }
         buildBenchMap(BenchMap::OPEN);
         return placeLines(gunCount);
-    }
-
-    void close() {
-        if (!opened_)
-            return;
-        opened_ = false;
-        resetUnitRegistry();
-        freeDescriptions();
-        stopServices();
     }
 
     // Guns of side 0 with crew, and riflemen of side 1 alive.
@@ -1062,11 +1061,6 @@ class GunBenchWorld {
     }
 
   private:
-    static UnitDesc* find(const char* name) {
-        Desc* found = nullptr;
-        return unitsKind().find(name, &found, DescNone::REFUSED) ? dynamic_cast<UnitDesc*>(found) : nullptr;
-    }
-
     bool place(UnitDesc* desc, uint32_t owner, int32_t x, int32_t y, uint8_t direction, bool crewed) {
         Unit* unit = createUnit(desc, owner);
         if (unit == nullptr)
@@ -1109,8 +1103,7 @@ class GunBenchWorld {
 
     UnitDesc* rifleman_ = nullptr;
     UnitDesc* guns_[std::size(BENCH_GUNS)] = {};
-    BenchFolder folder_{"zq-gunbench"};
-    bool opened_ = false;
+    DescribedWorld described_{"gun"};
 };
 
 struct GunFigures {
@@ -1134,7 +1127,7 @@ void runGuns(benchmark::State& state) {
     GunFigures& figures = g_gunFigures[gunCount];
     figures.guns = gunCount;
     figures.tickMicros = total / static_cast<double>(ticksRun) / 1e3;
-    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
+    figures.shotsShare = shareOf(g_clocks.shots, total);
     figures.manned = world.mannedGuns();
     figures.riflemen = world.riflemen();
     state.counters["us_per_tick"] = figures.tickMicros;
@@ -1149,7 +1142,8 @@ void printGunTable() {
     for (const auto& [count, f] : g_gunFigures)
         std::printf("%6d %10.1f %6.1f%% %14d %10d\n", count, f.tickMicros, 100 * f.shotsShare, f.manned,
                     f.riflemen);
-    std::printf("goal: a tick with 1000 crewed guns and 1000 riflemen in contact under 2000 us on one core.\n");
+    std::printf(
+        "goal: a tick with 1000 crewed guns and 1000 riflemen in contact under 2000 us on one core.\n");
 }
 
 struct RunFigures {
@@ -1183,12 +1177,12 @@ void runWorld(benchmark::State& state) {
     figures.tickMicros = total / ticks / 1e3;
     figures.unitNanos = total / ticks / unitCount;
     const int64_t search = g_clocks.jeeps.nanos + g_clocks.soldiers.nanos;
-    figures.searchShare = total > 0 ? static_cast<double>(search) / total : 0;
-    figures.soldierSearchShare = total > 0 ? static_cast<double>(g_clocks.soldiers.nanos) / total : 0;
+    figures.searchShare = shareOf(search, total);
+    figures.soldierSearchShare = shareOf(g_clocks.soldiers.nanos, total);
     figures.jeepSearchesPerTick = g_clocks.jeeps.calls / ticks;
     figures.soldierSearchesPerTick = g_clocks.soldiers.calls / ticks;
-    figures.shotsShare = total > 0 ? static_cast<double>(g_clocks.shots) / total : 0;
-    figures.unitsShare = total > 0 ? static_cast<double>(g_clocks.units) / total : 0;
+    figures.shotsShare = shareOf(g_clocks.shots, total);
+    figures.unitsShare = shareOf(g_clocks.units, total);
     figures.alive[0] = world.alive(0);
     figures.alive[1] = world.alive(1);
     figures.moved = world.moved();

@@ -589,6 +589,24 @@ void Vehicle::stepMovement() {
     g_pathStatus = moveStep();
 }
 
+int32_t Vehicle::takeRouteStep(int32_t mode) {
+    const int32_t next =
+        plannedRoute.isEmpty() ? DIRECTION_NONE : plannedRoute.stepAt(plannedRoute.readIndex);
+    if (next >= DIRECTION_COUNT)
+        return DIRECTION_NONE;
+    const int32_t nextX = cellX + DIRECTION_DX[next];
+    const int32_t nextY = cellY + DIRECTION_DY[next];
+    if (!canStepTo(cellX, cellY, nextX, nextY, next))
+        return DIRECTION_NONE;
+    plannedRoute.readIndex = static_cast<uint8_t>((plannedRoute.readIndex + 1) & (ROUTE_RING_SIZE - 1));
+    plannedRoute.lastDirection = static_cast<int8_t>(next);
+    setCell(nextX, nextY);
+    relocate(nextX, nextY, next, mode);
+    subX = static_cast<int16_t>(subX - DIRECTION_DX[next] * CELL_SUB_UNITS);
+    subY = static_cast<int16_t>(subY - DIRECTION_DY[next] * CELL_SUB_UNITS);
+    return next;
+}
+
 int32_t Vehicle::moveStep() {
     state |= UNIT_MOVING;
     for (;;) {
@@ -638,19 +656,9 @@ int32_t Vehicle::moveStep() {
                     return PATH_FAILED;
                 }
             }
-            const int32_t next =
-                plannedRoute.isEmpty() ? DIRECTION_NONE : plannedRoute.stepAt(plannedRoute.readIndex);
-            const int32_t nextX = next < DIRECTION_COUNT ? cellX + DIRECTION_DX[next] : cellX;
-            const int32_t nextY = next < DIRECTION_COUNT ? cellY + DIRECTION_DY[next] : cellY;
-            if (next < DIRECTION_COUNT && canStepTo(cellX, cellY, nextX, nextY, next)) {
-                const int32_t stepIndex = plannedRoute.readIndex;
-                plannedRoute.readIndex =
-                    static_cast<uint8_t>((plannedRoute.readIndex + 1) & (ROUTE_RING_SIZE - 1));
-                plannedRoute.lastDirection = static_cast<int8_t>(next);
-                setCell(nextX, nextY);
-                relocate(nextX, nextY, next, disabled);
-                subX = static_cast<int16_t>(subX - DIRECTION_DX[next] * CELL_SUB_UNITS);
-                subY = static_cast<int16_t>(subY - DIRECTION_DY[next] * CELL_SUB_UNITS);
+            const int32_t stepIndex = plannedRoute.readIndex;
+            const int32_t next = takeRouteStep(disabled);
+            if (next != DIRECTION_NONE) {
                 curvePrev = curveDir;
                 curveDir = static_cast<uint8_t>(next);
                 curvePoint = 0;

@@ -123,6 +123,10 @@ class Vehicle : public Unit {
     void initMotionFromRecord(const UnitInitRecord& record);
     // Moves the footprint (through relocateVehicleFootprint, so the kind's grid operations run).
     void relocate(int32_t x, int32_t y, int32_t direction, int32_t mode);
+    // Takes the route's next step when canStepTo allows it: the unit moves into the next cell (its
+    // footprint placed with the mode) and its sub-position shifts back by the cell it crossed. The
+    // direction taken, or DIRECTION_NONE (nothing changed) when the route is empty or the step blocked.
+    int32_t takeRouteStep(int32_t mode);
     void baseTick();
     int32_t turnBodyStep(); // -1, 0 or +1
     void setGoalPoint(uint8_t kind, int32_t x, int32_t y);

@@ -87,18 +87,24 @@ struct Pose {
     int32_t arm = 0;     // 0 rifle held, 1 arm back, 2 arm up with the grenade, 3 arm thrown forward
 };
 
-// A standing figure at the hot point: boots, legs, a body with the badge, a helmeted head and the
-// rifle or the throwing arm.
-void standing(Canvas& c, uint32_t badgeRgb, int32_t direction, const Pose& pose) {
-    const Vector v = screenVector(direction);
-    const double footX = pose.stride * v.x / 2.0;
-    const double footY = pose.stride * v.y / 4.0;
-    const int32_t hip = HOT_Y - 4 + pose.sink;
-    // Legs from the hips to the feet, one forward, one back.
+// Legs from the hips to the feet, one forward, one back along the facing v, `stride` apart, with the
+// boots; the hips `sink` rows lower than a standing figure's. The hips' row.
+int32_t legs(Canvas& c, const Vector& v, double stride, int32_t sink) {
+    const double footX = stride * v.x / 2.0;
+    const double footY = stride * v.y / 4.0;
+    const int32_t hip = HOT_Y - 4 + sink;
     c.line(HOT_X - 1, hip, HOT_X - 1 + footX, HOT_Y - 1 + footY, UNIFORM_DARK_RGB);
     c.line(HOT_X + 1, hip, HOT_X + 1 - footX, HOT_Y - 1 - footY, UNIFORM_DARK_RGB);
     c.put(HOT_X - 1 + footX, HOT_Y + footY, BOOT_RGB);
     c.put(HOT_X + 1 - footX, HOT_Y - footY, BOOT_RGB);
+    return hip;
+}
+
+// A standing figure at the hot point: boots, legs, a body with the badge, a helmeted head and the
+// rifle or the throwing arm.
+void standing(Canvas& c, uint32_t badgeRgb, int32_t direction, const Pose& pose) {
+    const Vector v = screenVector(direction);
+    const int32_t hip = legs(c, v, pose.stride, pose.sink);
     const int32_t shoulder = hip - 5;
     c.box(HOT_X - 1, shoulder, HOT_X + 1, hip - 1, UNIFORM_RGB);
     c.put(HOT_X, shoulder + 2, badgeRgb);
@@ -280,13 +286,7 @@ struct WorkPose {
 
 void working(Canvas& c, uint32_t badgeRgb, int32_t direction, const WorkPose& pose) {
     const Vector v = screenVector(direction);
-    const double footX = pose.stride * v.x / 2.0;
-    const double footY = pose.stride * v.y / 4.0;
-    const int32_t hip = HOT_Y - 4 + pose.sink;
-    c.line(HOT_X - 1, hip, HOT_X - 1 + footX, HOT_Y - 1 + footY, UNIFORM_DARK_RGB);
-    c.line(HOT_X + 1, hip, HOT_X + 1 - footX, HOT_Y - 1 - footY, UNIFORM_DARK_RGB);
-    c.put(HOT_X - 1 + footX, HOT_Y + footY, BOOT_RGB);
-    c.put(HOT_X + 1 - footX, HOT_Y - footY, BOOT_RGB);
+    const int32_t hip = legs(c, v, pose.stride, pose.sink);
     // The body from the hips to the shoulders, three pixels wide, leaning along the facing.
     const double leanX = pose.lean * v.x;
     const double leanY = pose.lean * v.y;

@@ -245,31 +245,18 @@ void GunVehicleUnit::queueDraw() {
                                      PLANES_EFFECT);
     }
     state |= UNIT_HAS_DRAWN_ITEMS;
-    FListItem item;
-    item.flags = (state & UNIT_DEAD) != 0 ? UNIT_LAYERS_DEAD : UNIT_LAYERS_LIVING;
+    uint16_t layers = (state & UNIT_DEAD) != 0 ? UNIT_LAYERS_DEAD : UNIT_LAYERS_LIVING;
     if (isSelected())
-        item.flags |= UNIT_LAYER_SELECT;
-    item.x = static_cast<int16_t>(x);
-    item.y = static_cast<int16_t>(y);
-    item.row = item.y;
-    item.id = id;
-    item.extra = static_cast<uint16_t>((highlight() / 3) & 1u);
-    FList::add(item, FLIST_UNIT_ITEM);
+        layers |= UNIT_LAYER_SELECT;
+    FList::addUnitItem(layers, x, y, id, static_cast<uint16_t>((highlight() / 3) & 1u));
     if (!armourLook(*this).hullFigures)
         return;
     const int32_t count = HullPlaces::count(*this);
     for (int32_t k = 0; k < count; ++k) {
         const HullPlaceRecord& place = hullRecord[k];
-        if (place.y == HULL_PLACE_NONE)
-            continue;
-        FListItem figure;
-        figure.flags = ARMOUR_FIGURE_LAYERS;
-        figure.x = static_cast<int16_t>(x + place.x);
-        figure.y = static_cast<int16_t>(y + place.y);
-        figure.row = figure.y;
-        figure.id = id;
-        figure.extra = static_cast<uint16_t>(k + (highlight() != 0 ? ARMOUR_FIGURE_BLINKING : 0));
-        FList::add(figure, FLIST_UNIT_ITEM);
+        if (place.y != HULL_PLACE_NONE)
+            FList::addUnitItem(ARMOUR_FIGURE_LAYERS, x + place.x, y + place.y, id,
+                               static_cast<uint16_t>(k + (highlight() != 0 ? ARMOUR_FIGURE_BLINKING : 0)));
     }
 }
 

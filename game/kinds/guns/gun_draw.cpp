@@ -109,8 +109,11 @@ const Desc* flashAnimation(const GunUnit& gun, uint16_t flags) {
 }
 
 uint32_t packBars(const UnitScreenRecord& bars) {
-    const auto six = [](uint8_t value) { return static_cast<uint32_t>(std::min<uint32_t>(value, GUN_BARS_AMMO_MASK)); };
-    return static_cast<uint32_t>(bars.healthBar) | static_cast<uint32_t>(bars.skillBar) << GUN_BARS_SKILL_SHIFT |
+    const auto six = [](uint8_t value) {
+        return static_cast<uint32_t>(std::min<uint32_t>(value, GUN_BARS_AMMO_MASK));
+    };
+    return static_cast<uint32_t>(bars.healthBar) |
+           static_cast<uint32_t>(bars.skillBar) << GUN_BARS_SKILL_SHIFT |
            six(bars.ammo1Bar) << GUN_BARS_AMMO1_SHIFT | six(bars.ammo2Bar) << GUN_BARS_AMMO2_SHIFT |
            (bars.group & GUN_BARS_GROUP_MASK) << GUN_BARS_GROUP_SHIFT;
 }
@@ -365,28 +368,15 @@ void GunUnit::queueDraw() {
     }
     state |= UNIT_HAS_DRAWN_ITEMS;
     const auto blink = static_cast<uint16_t>((highlight() / 3) & 1u);
-    FListItem item;
-    item.flags = GUN_ITEM_LAYERS;
+    uint16_t layers = GUN_ITEM_LAYERS;
     if (isSelected())
-        item.flags |= UNIT_LAYER_SELECT;
-    item.x = static_cast<int16_t>(x);
-    item.y = static_cast<int16_t>(y);
-    item.row = item.y;
-    item.id = id;
-    item.extra = static_cast<uint16_t>(GUN_ITEM_EXTRA + blink);
-    FList::add(item, FLIST_UNIT_ITEM);
+        layers |= UNIT_LAYER_SELECT;
+    FList::addUnitItem(layers, x, y, id, static_cast<uint16_t>(GUN_ITEM_EXTRA + blink));
     for (int32_t i = 0; i < GUN_CREW; ++i) {
         const GunCrewScreenEntry& entry = record.crew[i];
-        if (entry.dy == GUN_CREW_ENTRY_NONE)
-            continue;
-        FListItem figure;
-        figure.flags = GUN_CREW_ITEM_LAYERS;
-        figure.x = static_cast<int16_t>(x + entry.dx);
-        figure.y = static_cast<int16_t>(y + entry.dy);
-        figure.row = figure.y;
-        figure.id = id;
-        figure.extra = static_cast<uint16_t>(2 * i + blink);
-        FList::add(figure, FLIST_UNIT_ITEM);
+        if (entry.dy != GUN_CREW_ENTRY_NONE)
+            FList::addUnitItem(GUN_CREW_ITEM_LAYERS, x + entry.dx, y + entry.dy, id,
+                               static_cast<uint16_t>(2 * i + blink));
     }
 }
 

@@ -120,18 +120,8 @@ int32_t GunUnit::moveStep() {
         turnTowardWanted();
         if (stepDir != GUN_STEP_NONE)
             unitEntersCell(cellX, cellY, *this);
-        const int32_t next =
-            plannedRoute.isEmpty() ? DIRECTION_NONE : plannedRoute.stepAt(plannedRoute.readIndex);
-        const int32_t nextX = next < DIRECTION_COUNT ? cellX + DIRECTION_DX[next] : cellX;
-        const int32_t nextY = next < DIRECTION_COUNT ? cellY + DIRECTION_DY[next] : cellY;
-        if (next < DIRECTION_COUNT && canStepTo(cellX, cellY, nextX, nextY, next)) {
-            plannedRoute.readIndex =
-                static_cast<uint8_t>((plannedRoute.readIndex + 1) & (ROUTE_RING_SIZE - 1));
-            plannedRoute.lastDirection = static_cast<int8_t>(next);
-            setCell(nextX, nextY);
-            relocate(nextX, nextY, next, FOOTPRINT_WHOLE_CELLS);
-            subX = static_cast<int16_t>(subX - DIRECTION_DX[next] * CELL_SUB_UNITS);
-            subY = static_cast<int16_t>(subY - DIRECTION_DY[next] * CELL_SUB_UNITS);
+        const int32_t next = takeRouteStep(FOOTPRINT_WHOLE_CELLS);
+        if (next != DIRECTION_NONE) {
             prevStepDir = stepDir;
             stepDir = static_cast<uint8_t>(next);
             waypointX = static_cast<int16_t>(entryX(next));

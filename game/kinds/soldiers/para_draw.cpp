@@ -107,14 +107,8 @@ void ParaUnit::queueDraw() {
         grid.markSpriteRect(PLANES_EFFECT, x, y - now.height, now.figure);
     if (now.canopy != nullptr)
         grid.markSpriteRect(PLANES_EFFECT, x, y - now.height - CANOPY_ABOVE_FIGURE, now.canopy);
-    FListItem item;
-    item.flags = height < PARA_LOW_HEIGHT ? PARA_LAYERS_LOW : PARA_LAYERS_HIGH;
-    item.x = static_cast<int16_t>(x);
-    item.y = static_cast<int16_t>(y);
-    item.row = item.y;
-    item.id = id;
-    item.extra = highlighted ? 1 : 0;
-    FList::add(item, FLIST_UNIT_ITEM);
+    FList::addUnitItem(height < PARA_LOW_HEIGHT ? PARA_LAYERS_LOW : PARA_LAYERS_HIGH, x, y, id,
+                       highlighted ? 1 : 0);
 }
 
 void ParaUnit::drawLayer2() {

@@ -212,6 +212,17 @@ FListItem* FList::add(const FListItem& item, uint16_t kind) {
     return node;
 }
 
+FListItem* FList::addUnitItem(uint16_t layers, int32_t x, int32_t y, uint16_t unitId, uint16_t extra) {
+    FListItem item;
+    item.flags = layers;
+    item.x = static_cast<int16_t>(x);
+    item.y = static_cast<int16_t>(y);
+    item.row = item.y;
+    item.id = unitId;
+    item.extra = extra;
+    return add(item, FLIST_UNIT_ITEM);
+}
+
 void FList::replaceOwnerId(uint16_t oldId, uint16_t newId) {
     for (FListItem* node = g_drawn; node != nullptr; node = node->next)
         if (node->id == oldId)

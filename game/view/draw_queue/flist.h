@@ -63,6 +63,9 @@ void free();
 // ORed into its flags, at the front of its row's bucket; null (nothing queued) when the row lies
 // outside -160..863, no node is free or the kind is not one of the three.
 FListItem* add(const FListItem& item, uint16_t kind);
+// Queues a unit's item with the layers at the camera-relative (x, y), sorted by the row of its foot
+// (y); add's result.
+FListItem* addUnitItem(uint16_t layers, int32_t x, int32_t y, uint16_t unitId, uint16_t extra);
 
 // Every item of the drawn list with the old unit id takes the new one (the unit changed owner).
 void replaceOwnerId(uint16_t oldId, uint16_t newId);

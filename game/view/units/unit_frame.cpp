@@ -366,16 +366,11 @@ void Unit::queueDraw() {
     if (wasHidden)
         markUnitRecord(*this, record, UNIT_CHANGE_ALL, SCREEN_RESTORE | SCREEN_PRESENT, owner);
     state |= UNIT_HAS_DRAWN_ITEMS;
-    FListItem item;
-    item.flags = (state & UNIT_DEAD) != 0 ? UNIT_LAYERS_DEAD : UNIT_LAYERS_LIVING;
+    uint16_t layers = (state & UNIT_DEAD) != 0 ? UNIT_LAYERS_DEAD : UNIT_LAYERS_LIVING;
     if (isSelected())
-        item.flags |= UNIT_LAYER_SELECT;
-    item.x = static_cast<int16_t>(record.x - MapView::originX());
-    item.y = static_cast<int16_t>(record.y - MapView::originY());
-    item.row = item.y;
-    item.id = id;
-    item.extra = static_cast<uint16_t>((highlight() / 3) & 1u);
-    FList::add(item, FLIST_UNIT_ITEM);
+        layers |= UNIT_LAYER_SELECT;
+    FList::addUnitItem(layers, record.x - MapView::originX(), record.y - MapView::originY(), id,
+                       static_cast<uint16_t>((highlight() / 3) & 1u));
 }
 
 void Unit::drawOverlay() {

@@ -33,15 +33,6 @@ constexpr size_t SHADOW_FRAME_ARG = 3; // slot 36: (x, y, flags, frame)
 
 class ArmourDrawTest : public KindsDrawWorld {
   protected:
-    void SetUp() override {
-        KindsDrawWorld::SetUp();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-    void TearDown() override {
-        KindsDrawWorld::TearDown();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-
     // A vehicle of the local player, seen, in the view, facing `body` with its turret on `turret`.
     GunVehicleUnit& vehicle(ArmourType type, int32_t body, int32_t turret) {
         GunVehicleUnit& unit = makeArmour(type, LOCAL, CELL, body);
@@ -246,18 +237,14 @@ TEST_F(ArmourDrawTest, AStillTankMarksNothingAndAMovedFigureMarksItsPlace) {
     runTicks(1);
     see(unit);
     unit.queueDraw();
-    BlockGrid& grid = Screen::screenGrid();
-    grid.clear();
-    unit.invalidate();
-    EXPECT_EQ(BlockSnapshot::of(grid).countMarked(0xFF), 0u);
+    EXPECT_EQ(invalidateMarks(unit).countMarked(0xFF), 0u);
 
     // The figure stood elsewhere in the last frame, on the same row: only its blocks are marked.
     const int32_t place = armour_world::CREW_PLACES;
     ASSERT_NE(unit.hullRecord[place].y, HULL_PLACE_NONE);
     const HullPlaceRecord now = unit.hullRecord[place];
     unit.hullRecord[place].x = static_cast<int8_t>(now.x - 64);
-    unit.invalidate();
-    const BlockSnapshot marked = BlockSnapshot::of(grid);
+    const BlockSnapshot marked = invalidateMarks(unit);
     EXPECT_GT(marked.countMarked(SCREEN_RESTORE | SCREEN_PRESENT), 0u);
     EXPECT_EQ(marked.countMarked(SCREEN_ONE_FRAME), 0u);
     const UnitScreenRecord& record = UnitFrame::state(unit).record;

@@ -52,15 +52,6 @@ constexpr const char* SZENIT = "flak";
 
 class GunDrawTest : public KindsDrawWorld {
   protected:
-    void SetUp() override {
-        KindsDrawWorld::SetUp();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-    void TearDown() override {
-        KindsDrawWorld::TearDown();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-
     static GunDesc& gunDesc(const char* name) {
         Desc* found = nullptr;
         if (!unitsKind().find(name, &found, DescNone::REFUSED) || dynamic_cast<GunDesc*>(found) == nullptr)
@@ -153,12 +144,6 @@ class GunDrawTest : public KindsDrawWorld {
                     found.emplace_back(static_cast<uint16_t>(item->flags & FLIST_LAYER_BITS), item->extra);
         std::sort(found.begin(), found.end());
         return found;
-    }
-
-    static void emptyQueue() {
-        FList::free();
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
     }
 
     // Distinct muzzle points in every table, so that the set read can be told.
@@ -569,10 +554,7 @@ TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyWhatTurnedWit
     GunUnit& unit = gun(ATG, 4);
     man(unit, 0, 8);
     unit.queueDraw();
-    BlockGrid& grid = Screen::screenGrid();
-    grid.clear();
-    unit.invalidate();
-    EXPECT_EQ(BlockSnapshot::of(grid).countMarked(0xFF), 0u);
+    EXPECT_EQ(invalidateMarks(unit).countMarked(0xFF), 0u);
 
     // The barrel turns one step: the old and new barrel with their shadows are restored, and the
     // crew member, whose firing place turns with the barrel, at the old and the new place.
@@ -580,9 +562,7 @@ TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyWhatTurnedWit
     unit.barrelDir = 5;
     GunScreenRecord after = before;
     buildGunRecord(unit, after);
-    grid.clear();
-    unit.invalidate();
-    const BlockSnapshot marked = BlockSnapshot::of(grid);
+    const BlockSnapshot marked = invalidateMarks(unit);
     BlockGrid expected;
     expected.setSize(marked.width, marked.height);
     const int32_t x = gunX(unit);
@@ -599,9 +579,7 @@ TEST_F(GunDrawTest, AStillGunMarksNothingAndATurningBarrelMarksOnlyWhatTurnedWit
 
     // Blinking: everything, the new record also for the next frame.
     unit.state = static_cast<uint16_t>(unit.state | 2u << UNIT_HIGHLIGHT_SHIFT);
-    grid.clear();
-    unit.invalidate();
-    EXPECT_GT(BlockSnapshot::of(grid).countMarked(SCREEN_ONE_FRAME), 0u);
+    EXPECT_GT(invalidateMarks(unit).countMarked(SCREEN_ONE_FRAME), 0u);
 }
 
 TEST_F(GunDrawTest, AGunLeavingTheMapRestoresWhatItCoveredAndIsHidden) {

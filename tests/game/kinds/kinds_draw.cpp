@@ -5,8 +5,12 @@
 #include "game/view/view.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
+#include "game/world/mission/players.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 void KindsDrawWorld::SetUp() {
     screen_.attachToHost();
@@ -14,12 +18,14 @@ void KindsDrawWorld::SetUp() {
     ASSERT_TRUE(MapView::init());
     ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
     UnitFrame::reset();
+    std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
 }
 
 void KindsDrawWorld::TearDown() {
     FList::free();
     MapView::done();
     UnitFrame::reset();
+    std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
 }
 
 void KindsDrawWorld::drawFrame() {
@@ -31,4 +37,17 @@ void KindsDrawWorld::drawFrame() {
 
 void KindsDrawWorld::see(const Unit& unit) {
     mapGrid.cellVisibility[cellIndex(unit.cellX, unit.cellY)] = localSideMask();
+}
+
+void KindsDrawWorld::emptyQueue() {
+    FList::free();
+    ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
+    UnitFrame::reset();
+}
+
+BlockSnapshot KindsDrawWorld::invalidateMarks(Unit& unit) {
+    BlockGrid& grid = Screen::screenGrid();
+    grid.clear();
+    unit.invalidate();
+    return BlockSnapshot::of(grid);
 }

@@ -80,13 +80,6 @@ class SoldierDrawTest : public KindsDrawWorld {
         return layers;
     }
 
-    // A queue with nothing in it, and every record forgotten, for the next case.
-    static void emptyQueue() {
-        FList::free();
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
-    }
-
     std::vector<DrawCall> bodyCalls() const {
         std::vector<DrawCall> calls = screen_.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED);
         for (const DrawCall& call : screen_.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH))
@@ -237,10 +230,7 @@ TEST_F(SoldierDrawTest, AStillSoldierMarksNothingAndEachChangeMarksItsOwnPart) {
     unit.state |= UNIT_SELECTED;
     unit.animState = SOLDIER_FIRING;
     unit.queueDraw();
-    BlockGrid& grid = Screen::screenGrid();
-    grid.clear();
-    unit.invalidate();
-    EXPECT_EQ(BlockSnapshot::of(grid).countMarked(0xFF), 0u);
+    EXPECT_EQ(invalidateMarks(unit).countMarked(0xFF), 0u);
 
     const SoldierScreenRecord before = unit.screenRecord;
     const int32_t fire = SOLDIER_ANIM_FIRE * SOLDIER_POSTURES;
@@ -248,9 +238,7 @@ TEST_F(SoldierDrawTest, AStillSoldierMarksNothingAndEachChangeMarksItsOwnPart) {
     ASSERT_GT(count, 1);
     // The next frame of the animation: only the two bodies are restored.
     unit.animPhase = 255;
-    grid.clear();
-    unit.invalidate();
-    const BlockSnapshot body = BlockSnapshot::of(grid);
+    const BlockSnapshot body = invalidateMarks(unit);
     BlockGrid expected;
     expected.setSize(body.width, body.height);
     const int32_t x = before.x - MapView::originX();
@@ -262,9 +250,7 @@ TEST_F(SoldierDrawTest, AStillSoldierMarksNothingAndEachChangeMarksItsOwnPart) {
     // Hurt in the same frame as before: only the bars are restored.
     unit.animPhase = 0;
     unit.health = 2;
-    grid.clear();
-    unit.invalidate();
-    const BlockSnapshot bars = BlockSnapshot::of(grid);
+    const BlockSnapshot bars = invalidateMarks(unit);
     expected.clear();
     FrameRect rect;
     FrameRect digit;
@@ -275,9 +261,7 @@ TEST_F(SoldierDrawTest, AStillSoldierMarksNothingAndEachChangeMarksItsOwnPart) {
 
     // Blinking: everything, the new record also for the next frame.
     unit.state = static_cast<uint16_t>(unit.state | 2u << UNIT_HIGHLIGHT_SHIFT);
-    grid.clear();
-    unit.invalidate();
-    EXPECT_GT(BlockSnapshot::of(grid).countMarked(SCREEN_ONE_FRAME), 0u);
+    EXPECT_GT(invalidateMarks(unit).countMarked(SCREEN_ONE_FRAME), 0u);
 }
 
 TEST_F(SoldierDrawTest, LeavingTheMapRestoresTheLastRecordAndHidesIt) {

@@ -258,6 +258,22 @@ TEST_F(FListTest, AnItemIsQueuedAsExactlyTheKindItWasAddedAs) {
     EXPECT_EQ(node->extra, 0x0102);
 }
 
+TEST_F(FListTest, AUnitItemSortsInTheRowOfItsFoot) {
+    const FListItem* node = FList::addUnitItem(0x0006, -3, 40, 77, 0x0102);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(FList::bucketHead(40 + FLIST_ROW_OFFSET), node);
+    EXPECT_EQ(node->flags, FLIST_UNIT_ITEM | 0x0006);
+    EXPECT_EQ(node->x, -3);
+    EXPECT_EQ(node->y, 40);
+    EXPECT_EQ(node->row, 40);
+    EXPECT_EQ(node->id, 77);
+    EXPECT_EQ(node->extra, 0x0102);
+    // A foot below the last bucket's row is dropped.
+    const int32_t freeBefore = FList::freeCount();
+    EXPECT_EQ(FList::addUnitItem(0x0006, 0, 864, 77, 0), nullptr);
+    EXPECT_EQ(FList::freeCount(), freeBefore);
+}
+
 TEST_F(FListTest, ABucketIsDrawnLastQueuedFirst) {
     DrawUnit& a = makeUnit(0);
     DrawUnit& b = makeUnit(0);

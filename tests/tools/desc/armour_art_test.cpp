@@ -5,7 +5,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
-#include "tests/game/world/desc/desc_fixture.h"
+#include "tests/tools/desc/basic_set_fixture.h"
 #include "tools/desc/armour_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 
@@ -16,24 +16,12 @@
 
 namespace {
 
-class ArmourArtTest : public DescTest {
+// The session also reads every animation file's header, palette and timing at its start.
+constexpr BasicSetSteps ARMOUR_ART_STEPS = {.graphics = true, .animations = true};
+
+class ArmourArtTest : public BasicSetTest {
   protected:
-    void loadBasicSet() {
-        ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        remount();
-        ASSERT_TRUE(loadMiscDesc());
-        ASSERT_TRUE(readAndLinkDescriptionKinds());
-        ASSERT_TRUE(unitsKind().loadGraphicsAll());
-        // The session reads every animation file's header, palette and timing at its start.
-        ASSERT_TRUE(loadAnimations());
-        EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
-    }
-    static GunVehicleDesc* vehicle(const std::string& name) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(name.c_str(), &found, DescNone::REFUSED))
-            return nullptr;
-        return dynamic_cast<GunVehicleDesc*>(found);
-    }
+    static GunVehicleDesc* vehicle(const std::string& name) { return findUnit<GunVehicleDesc>(name); }
     // The weapon's flash: its animation's one file, loaded whole.
     static void expectFlash(const UnitDescShot& weapon, const char* name) {
         SCOPED_TRACE(name);
@@ -55,7 +43,7 @@ class ArmourArtTest : public DescTest {
 };
 
 TEST_F(ArmourArtTest, EveryKindsPackLoadsWholeWithItsPalette) {
-    loadBasicSet();
+    loadBasicSet(ARMOUR_ART_STEPS);
     for (const ArmourKind& kind : armourKinds()) {
         SCOPED_TRACE(kind.type);
         GunVehicleDesc* desc = vehicle(kind.type);
@@ -69,7 +57,7 @@ TEST_F(ArmourArtTest, EveryKindsPackLoadsWholeWithItsPalette) {
 }
 
 TEST_F(ArmourArtTest, EveryWeaponNamesAMuzzleFlashOfThirtyTwoDirections) {
-    loadBasicSet();
+    loadBasicSet(ARMOUR_ART_STEPS);
     struct Row {
         const char* kind;
         const char* first;

@@ -5,7 +5,7 @@
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/unit_desc.h"
-#include "tests/game/world/desc/desc_fixture.h"
+#include "tests/tools/desc/basic_set_fixture.h"
 #include "tools/desc/armour_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 
@@ -21,27 +21,15 @@ int32_t valueAt(const ValuePair& pair, int32_t skill) {
     return pair.base + static_cast<int32_t>((int64_t{pair.spread} * skill) >> 15);
 }
 
-class ArmourDescriptionsTest : public DescTest {
+constexpr BasicSetSteps WITH_GRAPHICS = {.graphics = true};
+
+class ArmourDescriptionsTest : public BasicSetTest {
   protected:
-    // The session's description steps on the basic set: every kind read, then every kind linked.
-    void loadBasicSet() {
-        ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        remount();
-        ASSERT_TRUE(loadMiscDesc());
-        ASSERT_TRUE(readAndLinkDescriptionKinds());
-        ASSERT_TRUE(unitsKind().loadGraphicsAll());
-        EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
-    }
-    static GunVehicleDesc* vehicle(const std::string& name) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(name.c_str(), &found, DescNone::REFUSED))
-            return nullptr;
-        return dynamic_cast<GunVehicleDesc*>(found);
-    }
+    static GunVehicleDesc* vehicle(const std::string& name) { return findUnit<GunVehicleDesc>(name); }
 };
 
 TEST_F(ArmourDescriptionsTest, MiscSettingsCarryTheArmourValues) {
-    loadBasicSet();
+    loadBasicSet(WITH_GRAPHICS);
     const MiscSettings& s = miscTables.settings;
     // Values the reader would not have without the statements (its defaults are -1 and other pairs).
     EXPECT_EQ(s.onTurretAniTime, 12);
@@ -69,7 +57,7 @@ TEST_F(ArmourDescriptionsTest, MiscSettingsCarryTheArmourValues) {
 }
 
 TEST_F(ArmourDescriptionsTest, EveryKindLoadsMannedArmedAndReadyToScan) {
-    loadBasicSet();
+    loadBasicSet(WITH_GRAPHICS);
     const int32_t tankType = targetTypeByName("tank");
     const int32_t soldierType = targetTypeByName("sold");
     ASSERT_GE(tankType, 0);
@@ -130,7 +118,7 @@ TEST_F(ArmourDescriptionsTest, EveryKindLoadsMannedArmedAndReadyToScan) {
 // Whatever skill either side has and wherever the shell strikes, every gun but the carrier's machine
 // gun gets through the armour of every kind, so that any two platoons can destroy each other.
 TEST_F(ArmourDescriptionsTest, EveryShellGunPiercesEveryKindsArmour) {
-    loadBasicSet();
+    loadBasicSet(WITH_GRAPHICS);
     const int32_t shell = hitIdByName("shell");
     ASSERT_GE(shell, 0);
     for (const ArmourKind& shooterKind : armourKinds()) {

@@ -7,7 +7,7 @@
 #include "game/world/desc/gun_desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/soldier_desc.h"
-#include "tests/game/world/desc/desc_fixture.h"
+#include "tests/tools/desc/basic_set_fixture.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/gun_descriptions.h"
 #include "tools/sprite/soldier_graphics_writer.h"
@@ -18,21 +18,9 @@
 
 namespace {
 
-class GunArtTest : public DescTest {
+class GunArtTest : public BasicSetTest {
   protected:
-    void loadBasicSet() {
-        ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        remount();
-        ASSERT_TRUE(loadMiscDesc());
-        ASSERT_TRUE(readAndLinkDescriptionKinds());
-        EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
-    }
-    static GunDesc* gun(const std::string& name) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(name.c_str(), &found, DescNone::REFUSED))
-            return nullptr;
-        return dynamic_cast<GunDesc*>(found);
-    }
+    static GunDesc* gun(const std::string& name) { return findUnit<GunDesc>(name); }
     // A point table as the writer made it, against one the description read.
     static void expectTable(const UnitPointTable& written, const GunPointTable& read) {
         ASSERT_EQ(written.size(), size_t{GUN_DIRECTIONS});

@@ -10,7 +10,7 @@
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/soldier_desc.h"
 #include "game/world/desc/static_kind_desc.h"
-#include "tests/game/world/desc/desc_fixture.h"
+#include "tests/tools/desc/basic_set_fixture.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/static_descriptions.h"
@@ -25,22 +25,10 @@ namespace {
 constexpr int32_t PALETTE_BYTES = 512;
 constexpr int32_t CANOPY_FULL_FRAME = 7; // the jumper's "paraanicenter"
 
-class InfantryArtTest : public DescTest {
+class InfantryArtTest : public BasicSetTest {
   protected:
-    void loadBasicSet() {
-        ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        remount();
-        ASSERT_TRUE(loadMiscDesc());
-        ASSERT_TRUE(readAndLinkDescriptionKinds());
-        EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
-    }
-    static Desc* unit(const std::string& name) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(name.c_str(), &found, DescNone::REFUSED))
-            return nullptr;
-        return found;
-    }
-    static SoldierDesc* soldier(const std::string& name) { return dynamic_cast<SoldierDesc*>(unit(name)); }
+    static Desc* unit(const std::string& name) { return findUnit<Desc>(name); }
+    static SoldierDesc* soldier(const std::string& name) { return findUnit<SoldierDesc>(name); }
     static int32_t width(const SpriteFrame* frame) { return readSpriteFrameHeader(frame->header).width; }
 };
 
