@@ -9,9 +9,11 @@ void BasicSetTest::loadBasicSet(BasicSetSteps steps) {
     remount();
     ASSERT_TRUE(loadMiscDesc());
     ASSERT_TRUE(readAndLinkDescriptionKinds());
-    if (steps.graphics)
+    if (steps.graphics) {
         ASSERT_TRUE(unitsKind().loadGraphicsAll());
-    if (steps.animations)
+    }
+    if (steps.animations) {
         ASSERT_TRUE(loadAnimations());
+    }
     EXPECT_TRUE(log_.linesStartingWith("---------Error").empty());
 }
