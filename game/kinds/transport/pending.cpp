@@ -1,29 +1,7 @@
-// Placeholders of the van, the jeep and the towers' shared steps, until they are built. Each does the
-// harmless least: the vehicle's own behaviour, or no towing at all.
+// Placeholders of the van and the jeep, until they are built. Each does the harmless least: the
+// vehicle's own behaviour, or no towing at all.
 #include "game/kinds/transport/furg_unit.h"
 #include "game/kinds/transport/jeep_unit.h"
-#include "game/kinds/transport/towing.h"
-
-// ---- towing: the towers' shared steps ----
-
-bool mayTowGun(const Unit&, int32_t, const Unit&) {
-    return false;
-}
-bool towerReadyToHitch(Vehicle&, Unit&, bool (*)(Vehicle&)) {
-    return false;
-}
-void prepareTowerToHitch(Vehicle&, Unit&) {}
-void takeGunCrewAboard(Vehicle&, Unit&) {}
-int32_t towingSpeed(int32_t speed, const int32_t*, const Unit&) {
-    return speed;
-}
-bool runPutDown(Vehicle&, Unit*&) {
-    return false;
-}
-void putGunDown(Vehicle&, Unit*&) {}
-void releaseOnTowerDeath(Vehicle&, Unit*&) {}
-void releaseWhenEmptied(Vehicle&, Unit*&) {}
-void queueUnloadBehind(Vehicle&) {}
 
 // ---- the jeep ----
 
