@@ -5,7 +5,6 @@
 #include "game/kinds/transport/towing.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle_upkeep.h"
-#include "game/view/view.h"
 #include "game/world/desc/transport_desc.h"
 #include "game/world/mission/players.h"
 
@@ -15,8 +14,6 @@ namespace {
 constexpr int32_t TOWING_SELECTION_RAISE = 1000;
 // A towing van never asks for supply: it answers "needs nothing".
 constexpr int32_t SUPPLY_NEEDS_NOTHING = 1;
-// Occupant list entries marked so cannot be ordered out one by one.
-constexpr uint8_t OCCUPANT_NOT_SINGLY = 0x80;
 // Leaving the battlefield: the van and its gun go without remains, explosion, sound or escaping crew.
 constexpr uint32_t DIE_LEFT_BATTLEFIELD = 15;
 } // namespace
@@ -85,14 +82,8 @@ int32_t FurgUnit::selectionType() {
 }
 
 void FurgUnit::listOccupants() {
-    Vehicle::listOccupants();
-    if (towed == nullptr)
-        return;
     // The gun's crew ride as passengers and go back to the gun together: nobody is let out alone.
-    const int32_t listed = container.crewCount + container.passengerCount;
-    OccupantInfo* list = InterfaceState::reserveOccupants(listed);
-    for (int32_t i = 0; list != nullptr && i < listed; ++i)
-        list[i].link |= OCCUPANT_NOT_SINGLY;
+    listTowerOccupants(*this, towed != nullptr);
 }
 
 void FurgUnit::placeOnGrid() {
