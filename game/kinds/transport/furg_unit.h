@@ -61,7 +61,8 @@ class FurgUnit : public Vehicle {
 
     // The van's own steps.
     // Exit search for occupant i (passengers 0..99, crew 100 + index) toward a target point (none when
-    // hasTarget is false) with a turn limit; publishes the winner as the exit place. True when found.
+    // hasTarget is false) with a turn limit; publishes the winner as the exit place, whose misalignment
+    // holds the turn (0..16) the van needs before the occupant gets out. True when found.
     bool findExit(int32_t occupant, bool hasTarget, int32_t targetX, int32_t targetY, int32_t turnLimit);
     // Healing of the wounded soldier passengers, once a tick.
     void healStep();
@@ -73,6 +74,18 @@ class FurgUnit : public Vehicle {
     bool runPutDown();
     // ORDER_PRICEP: drive up to the gun and have it hitch. True while the order goes on.
     bool runHitchOrder();
+    // ORDER_STOP's run: an immobile van unloads its passengers behind itself; an idle van mends.
+    void runIdle();
+    // ORDER_UNLOAD without a gun and ORDER_LET_ONE_OUT. True while the order goes on.
+    bool runUnloadPassengers();
+    bool runLetOneOut();
+    // The turn an exit may need before somebody gets out: 3, or 4 for an immobile van.
+    int32_t exitTurnLimit() const;
+    // The ladder shows while people get in or out.
+    void restartLadder();
+    // A van without crew whose last passenger left belongs to nobody, holds fire and forgets its
+    // experience.
+    void becomeOwnerlessWhenEmpty();
 
     const FurgDesc& furgDesc() const;
     bool isTowing() const { return towed != nullptr; }

@@ -10,6 +10,7 @@
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
+#include "game/kinds/transport/furg_unit.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
 #include "game/units/cell_unit.h"
@@ -76,6 +77,7 @@ class WorldDigestTest : public UnitCoreTest {
 
         // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
+        van = static_cast<FurgUnit*>(createUnit(&furgDesc_, 2));
         gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
         szenit = static_cast<SzenitUnit*>(createUnit(&szenitDesc_, 1));
         soldier = static_cast<GunerUnit*>(createUnit(&gunerDesc_, 2));
@@ -87,7 +89,8 @@ class WorldDigestTest : public UnitCoreTest {
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
-            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr || szenit == nullptr)
+            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr || szenit == nullptr ||
+            van == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -164,6 +167,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<GunerUnit> gunerDesc_{"guner"};
     ClassDesc<AtgUnit> atgDesc_{"atg"};
     ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
+    ClassDesc<FurgUnit> furgDesc_{"furg"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -181,6 +185,7 @@ class WorldDigestTest : public UnitCoreTest {
     GunerUnit* soldier = nullptr;
     AtgUnit* gun = nullptr;
     SzenitUnit* szenit = nullptr;
+    FurgUnit* van = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -331,6 +336,14 @@ const Change CHANGES[] = {
     {"gun ai wait", true, [](W& w) { w.gun->aiWait = 6; }},
     {"gun ammunition carry", true, [](W& w) { w.gun->carryTimer = 300; }},
     {"gun crate offset", true, [](W& w) { w.gun->carryDY = -4; }},
+    // The van.
+    {"van towed gun", true, [](W& w) { w.van->towed = w.gun; }},
+    {"van heal countdown", true, [](W& w) { w.van->healCountdown = 3; }},
+    {"van exposure", true, [](W& w) { w.van->exposed = 0; }},
+    {"van ai flags", true, [](W& w) { w.van->FurgUnit::aiFlags = 1; }},
+    {"van ai state", true, [](W& w) { w.van->aiState = 2; }},
+    {"van ai wait", true, [](W& w) { w.van->aiWait = 300; }},
+    {"van ladder timer", true, [](W& w) { w.van->ladderTimer = 5; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},
@@ -393,6 +406,7 @@ const Change CHANGES[] = {
     {"hull drawing record", false, [](W& w) { w.tank->hullRecord[0].frameCode = 9; }},
     {"paratrooper swing", false, [](W& w) { w.para->swingPhase = 77; }},
     {"paratrooper soldier key group", false, [](W& w) { w.para->soldier.selectionGroup = 4; }},
+    {"van drawing record", false, [](W& w) { w.van->screenRecord.moraleBar = 9; }},
     {"gun drawing record", false, [](W& w) { w.gun->screenRecord.crew[0].frameCode = 9; }},
     {"gun crew key group", false, [](W& w) { w.gun->crew[0].selectionGroup = 3; }},
     {"soldier drawing record", false, [](W& w) { w.soldier->screenRecord.frameCode = 9; }},
