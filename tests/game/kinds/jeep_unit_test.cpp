@@ -2,6 +2,8 @@
 #include "tests/game/kinds/jeep_world.h"
 
 #include "engine/random/random.h"
+#include "game/units/shot.h"
+#include "game/units/shot_pool.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/misc_tables.h"
 #include "tools/digest/world_digest.h"
@@ -82,6 +84,26 @@ TEST_F(JeepUnitTest, EachSeatHasItsOffsetPerBodyDirectionAndOnlyFourSeatsExist) 
         EXPECT_EQ(dx, JEEP_NO_SEAT) << seat;
         EXPECT_EQ(dy, JEEP_NO_SEAT) << seat;
     }
+}
+
+TEST_F(JeepUnitTest, ARiderWithoutASeatFiresFromTheJeepItself) {
+    JeepUnit& jeep = makeJeep(gw::US, TextMap::at(2, 2));
+    ASSERT_TRUE(addRiders(jeep, 2));
+    Unit& enemy = makeTarget(TextMap::at(5, 2), "fx_gunner", 20000);
+    // Seat 0 is missing for every direction; seat 1 sits where the table says.
+    JeepDesc& d = jeepDesc();
+    for (UnitHotPoint& point : d.riderPoints[0])
+        point = UnitHotPoint{JEEP_NO_SEAT, JEEP_NO_SEAT};
+    for (int32_t t = 0; t < 30 && jeep.container.passengers[0].ammo1 == jw::RIDER_AMMO1; ++t)
+        runTicks(1);
+    ASSERT_LT(jeep.container.passengers[0].ammo1, jw::RIDER_AMMO1);
+    bool fromTheJeep = false;
+    for (const Shot* shot = flyingShots(); shot != nullptr; shot = shot->next)
+        fromTheJeep = fromTheJeep || (shot->startX == jeep.pixelX() && shot->startY == jeep.pixelY());
+    for (const Shot* shot = waitingShots(); shot != nullptr; shot = shot->next)
+        fromTheJeep = fromTheJeep || (shot->startX == jeep.pixelX() && shot->startY == jeep.pixelY());
+    EXPECT_TRUE(fromTheJeep);
+    (void)enemy;
 }
 
 TEST_F(JeepUnitTest, TheDigestHoldsTheComputerPlayersFieldsAndTheFireMasksButNotTheScreenRecord) {
