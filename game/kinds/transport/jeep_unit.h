@@ -13,6 +13,8 @@
 class JeepDesc;
 
 constexpr int32_t JEEP_NO_SEAT = 0x7fffffff; // a seat offset the jeep does not have
+constexpr int32_t JEEP_SEATS = 4;            // seats with an offset; passengers beyond them have none
+constexpr uint8_t JEEP_ALL_SEATS = 0xF;      // the passengers' fire masks: one bit per seat
 
 class JeepUnit : public Vehicle {
   public:
@@ -22,13 +24,11 @@ class JeepUnit : public Vehicle {
     int32_t classifyTarget(const TargetQuery& query) override;
     int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
     int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
-    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;
     void initFromRecord(const UnitInitRecord& record) override;
     void takeOffMap(bool quiet) override;
     void tick() override;
-    void die(uint32_t flags, uint32_t killerOwner) override;
     void invalidate() override;
     void queueDraw() override;
     void drawLayer2() override; // shadow
@@ -37,12 +37,36 @@ class JeepUnit : public Vehicle {
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.
+    // Unless it holds fire, the passengers choose targets and fire; bit i of a mask stays set while
+    // passenger i has no valid solution (noSolution) or no solution in range (outOfRange).
     void passengersFire(uint8_t& outOfRange, uint8_t& noSolution) override;
+
+    // Drawing: marks the whole screen record for redrawing, as the unit leaves the screen.
+    void hideFromScreen();
 
     const JeepDesc& jeepDesc() const;
 
     uint8_t aiFlags = 0; // bit 0 cleared at set-up
-    uint8_t aiCountdown1 = 0, aiCountdown2 = 0;
-    uint16_t aiCountdown0 = 0;
+    uint8_t aiWaitAttack = 0;
+    uint8_t aiWaitZoneMove = 0;
+    uint16_t aiWaitRandomMove = 0;
+    // The masks of the passengers' last firing, read by the order that fired them in the same tick.
+    uint8_t firedOutOfRange = JEEP_ALL_SEATS;
+    uint8_t firedNoSolution = JEEP_ALL_SEATS;
     JeepScreenRecord screenRecord{};
+
+  private:
+    // Action 9 on a clicked unit: 2 when a passenger who fires from inside reaches it now, 1 when one
+    // would after closing in, else 0.
+    int32_t attackAnswer(Unit* target);
+    // The orders the jeep runs itself; true when the order is finished.
+    bool runIdle();
+    bool runAttackMove();
+    bool runCounterattack();
+    bool runMoveWithFire();
+    // One attack step of the passengers (Vehicle::passengersAttackStep) at the targets they have: 0 a
+    // passenger fired, 1 none has its target in range, 2 none can attack.
+    int32_t passengersAttack();
+
+    bool attackStepRunning = false; // only inside passengersAttack
 };

@@ -18,6 +18,8 @@
 #include <cstring>
 
 namespace {
+// The riderOffset coordinate of a seat the unit does not have (the jeep's seat tables mark them so).
+constexpr int32_t RIDER_OFFSET_NO_SEAT = 0x7fffffff;
 constexpr char DEFAULT_WORD[] = "default";
 constexpr char ALL_WORD[] = "all";
 constexpr char NONE_WORD[] = "none";
@@ -166,6 +168,11 @@ void ShotDesc::aimFrom(Shot& shot, Unit& shooter, int32_t weapon) const {
     int32_t ox = 0;
     int32_t oy = 0;
     shooter.riderOffset(weapon, ox, oy);
+    // A rider without a seat fires from the unit's own point.
+    if (ox == RIDER_OFFSET_NO_SEAT || oy == RIDER_OFFSET_NO_SEAT) {
+        ox = 0;
+        oy = 0;
+    }
     // The rider offset is one on the screen: this map offset shows as (ox, oy) there.
     shot.startX = static_cast<int16_t>(s.shooterX + ox / 2 + oy);
     shot.startY = static_cast<int16_t>(s.shooterY - ox / 2 + oy);

@@ -1,0 +1,150 @@
+#include "tests/game/kinds/jeep_world.h"
+
+#include "game/units/mission_unit_record.h"
+#include "game/world/desc/desc.h"
+#include "game/world/map/visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace jw = jeep_world;
+
+constexpr uint8_t FULL_PERCENT = 100;
+
+std::vector<std::string> jeepLines() {
+    return {
+        "- test jeep",
+        "name fx jeep",
+        "file jeep",
+        "health 80",
+        "sight 4 4",
+        "targettype car",
+        "engine whell",
+        "movespeed 2 2",
+        "turndelay 1 1",
+        "crew_number 1",
+        "crew_unit fx_gunner",
+        "stock 4",
+        "passcanfire 1",
+        "alarmrange 3 3",
+        "bonus_shotrange 32",
+        "bonus_shotdeadzone 16",
+        "moralenoattack -5000",
+        "movedamagehp 30",
+    };
+}
+
+// The gun fixture's crew soldier with a weapon and an alarm range of its own.
+std::vector<std::string> riderLines(const char* title, const char* name, std::vector<std::string> own) {
+    std::vector<std::string> lines = {
+        std::string("- ") + title,
+        std::string("name ") + name,
+        "file !art",
+        "health 20",
+        "sight 6 6",
+        "crouchsight 3 3",
+        "targettype sold",
+        "soundtype soldier",
+        "native german",
+        "movespeed 1 1",
+        "crouchmovespeed 0.5 0.5",
+        "anispeed stop 16 16 8 8",
+        "anispeed fire 64 64 32 32",
+        "anispeed run 32 32 16 16",
+        "anispeed throw 16 16 8 8",
+        "anispeed die 64 64 32 32",
+        "moralemax 30000",
+        "moralenoattack -10000",
+        "moralerndmove -20000",
+        "groundtrace footdust",
+        "watertrace footripple",
+        "ammo1 30",
+        "shot1_id fx_rifle",
+        "shot1_damage 10 10",
+        "shot1_reloadtime 20 20",
+        "shot1_useammo 1 1",
+    };
+    lines.insert(lines.end(), own.begin(), own.end());
+    return lines;
+}
+
+std::vector<FixtureUnitDesc> jeepDescriptions() {
+    return {
+        {"jeep", jw::JEEP, jeepLines()},
+        {"guner", jw::RIFLEMAN,
+         riderLines("jeep rifleman", "fx jeep rifleman", {"alarmrange 12 12", "shot1_range 128 128"})},
+        {"guner", jw::SNIPER,
+         riderLines("jeep sniper", "fx jeep sniper",
+                    {"alarmrange 6 6", "shot1_range 192 192", "shot1_deadzone 64 64"})},
+    };
+}
+
+const uint8_t* fullEntry() {
+    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
+                                                           0, MISSION_MORALE_NEUTRAL};
+    return entry;
+}
+
+} // namespace
+
+JeepWorld::JeepWorld()
+    : JeepWorld({"....................", "....................", "....................",
+                 "....................", "....................", "....................",
+                 "....................", "....................", "....................",
+                 "....................", "....................", "...................."}) {}
+
+JeepWorld::JeepWorld(std::initializer_list<const char*> rows) : GunWorld(rows, jeepDescriptions()) {
+    revealWholeMap();
+}
+
+JeepWorld::~JeepWorld() {
+    g_visibilityDecayOff = false;
+}
+
+JeepDesc& JeepWorld::jeepDesc() const {
+    auto* jeep = dynamic_cast<JeepDesc*>(&unitDesc(jw::JEEP));
+    if (jeep == nullptr)
+        throw std::runtime_error("no jeep description");
+    return *jeep;
+}
+
+int32_t JeepWorld::riderAlarmRange(const char* descName) const {
+    const ValuePair& pair = unitDesc(descName).alarmRange;
+    EXPECT_EQ(pair.spread, 0) << descName;
+    return pair.base;
+}
+
+JeepUnit& JeepWorld::makeJeep(uint32_t owner, MapCell cell, int32_t direction, int32_t crew, int32_t health) {
+    Unit& unit = makeUnit(jeepDesc(), owner, cell, direction, health);
+    auto* jeep = dynamic_cast<JeepUnit*>(&unit);
+    if (jeep == nullptr)
+        throw std::runtime_error("the jeep description made no jeep");
+    for (int32_t i = 0; i < crew && jeep->container.crewCount < jeep->container.crewCapacity; ++i)
+        jeep->container.addRecord(nullptr, &gunnerDesc(), fullEntry(), true);
+    jeep->container.scanCountdown = 0;
+    return *jeep;
+}
+
+bool JeepWorld::addRiders(Unit& jeep, int32_t count, const char* descName) {
+    const UnitDesc& rider = unitDesc(descName);
+    for (int32_t i = 0; i < count; ++i) {
+        if (jeep.container.usedPassengerSpace() + 1 > jeep.container.passengerCapacity)
+            return false;
+        jeep.container.addRecord(nullptr, &rider, fullEntry(), false);
+    }
+    return true;
+}
+
+Unit& JeepWorld::makeTarget(MapCell cell, const char* descName, int32_t health) {
+    Unit& unit = makeSoldier(gun_world::THEM, cell, descName);
+    unit.seenBy = 0xFF;
+    (void)unit.setHoldPosition(true);
+    if (health > 0)
+        unit.health = static_cast<uint16_t>(health);
+    return unit;
+}
