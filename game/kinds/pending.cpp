@@ -52,8 +52,3 @@ Unit* newKindUnit(UnitClass unitClass) {
 
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}
-
-// No carrier tows a gun yet.
-Unit* towedGunOf(const Unit&) {
-    return nullptr;
-}

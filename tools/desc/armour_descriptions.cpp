@@ -138,7 +138,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "crew_number 2",       "stock 8",
                       "movespeed 3 4",       "davirange auto",
                       "gunturndelay 1",      "gunshotwait 2",
-                      "havepricep all",      "pricepspeed heavy 0.5",
+                      "havepricep all",      "pricepspeed heavy 0.5", "pricepspeed light 0.75",
                       "ammo1 800",           "ammo2 800",
                       "shot1_id bullet",     "shot1_animation mgflash",
                       "shot1_damage 10 14",  "shot1_range 192 256",

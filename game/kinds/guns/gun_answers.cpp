@@ -117,15 +117,21 @@ int32_t GunUnit::groupAmmoPercent(int32_t weapon, int32_t& count, uint8_t group)
     return sum;
 }
 
+// While towed the crew ride as the tower's passengers and are counted there; the gun's crew places
+// only remember who will come back when it is put down.
 void GunUnit::countIntoStats() {
     const int32_t where = zone();
-    for (const GunCrewRecord& member : crew)
-        if (member.desc != nullptr)
-            MissionStats::countManned(owner, member.squad, where);
+    if (tower == nullptr)
+        for (const GunCrewRecord& member : crew)
+            if (member.desc != nullptr)
+                MissionStats::countManned(owner, member.squad, where);
     MissionStats::countUnmanned(owner, squad);
 }
 
 void GunUnit::addToForces(uint32_t player, uint8_t group) {
+    // A towed gun's crew join the forces as the tower's passengers.
+    if (tower != nullptr)
+        return;
     const int32_t value = group == FORCES_ANY_GROUP ? -1 : int32_t{group};
     const int32_t where = zone();
     for (const GunCrewRecord& member : crew)

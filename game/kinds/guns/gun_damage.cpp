@@ -157,7 +157,8 @@ void GunUnit::die(uint32_t flags, uint32_t killerOwner) {
     relocate(0, 0, FOOTPRINT_STANDING, FOOTPRINT_HALF_CELLS);
     if ((flags & DIE_NO_REMAINS) == 0)
         LandUnit::add(const_cast<UnitDesc*>(desc), pixelX(), pixelY(), body, seenBy);
-    if ((flags & DIE_CREW_KILLED) != 0) {
+    // A towed gun's crew ride in the tower and die or escape with it, not with the gun.
+    if ((flags & DIE_CREW_KILLED) != 0 && tower == nullptr) {
         for (GunCrewRecord& member : crew) {
             if (member.desc == nullptr)
                 continue;

@@ -2,32 +2,35 @@
 // take the crew aboard the same way and put the gun down by the same rule.
 #include "game/kinds/transport/towing.h"
 
+#include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/guns/gun_unit.h"
+#include "game/kinds/kinds.h"
+#include "game/kinds/transport/furg_unit.h"
 #include "game/units/hitch_handshake.h"
 #include "game/units/route.h"
 #include "game/units/unit_order.h"
 #include "game/units/vehicle.h"
+#include "game/view/view.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
-#include "game/view/view.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-constexpr int32_t HITCH_REACH = 3;           // cells: beyond this the tower does not take part
-constexpr int32_t HITCH_PREPARE_REACH = 4;   // cells: the prepare step acts below this
-constexpr int32_t EXIT_TURN_LIMIT = 3;       // a passenger gets out only with at most this turn
-constexpr int32_t MAKE_ROOM_SCATTER = 3;     // cells around the tower the put-out passenger walks to
-constexpr int32_t SEARCH_ROOM_SCATTER = 3;   // cells around the tower it drives to for room
-constexpr uint8_t ALIGHT_TURN_DELAY = 20;    // the tower holds still after letting one out
-constexpr uint8_t HITCH_TURN_DELAY = 10;     // ... and after hitching
-constexpr int32_t TOW_FACTOR_ONE = 65536;    // tow speed factors are 16.16 fixed point
+constexpr int32_t HITCH_REACH = 3;         // cells: beyond this the tower does not take part
+constexpr int32_t HITCH_PREPARE_REACH = 4; // cells: the prepare step acts below this
+constexpr int32_t EXIT_TURN_LIMIT = 3;     // a passenger gets out only with at most this turn
+constexpr int32_t MAKE_ROOM_SCATTER = 3;   // cells around the tower the put-out passenger walks to
+constexpr int32_t SEARCH_ROOM_SCATTER = 3; // cells around the tower it drives to for room
+constexpr uint8_t ALIGHT_TURN_DELAY = 20;  // the tower holds still after letting one out
+constexpr uint8_t HITCH_TURN_DELAY = 10;   // ... and after hitching
+constexpr int32_t TOW_FACTOR_ONE = 65536;  // tow speed factors are 16.16 fixed point
 constexpr int32_t SECTOR_STEPS = BODY_DIRECTIONS / DIRECTION_COUNT;
-constexpr int32_t UNLOAD_SCATTER = 3;        // cells: the random unload cell behind an immobile tower
+constexpr int32_t UNLOAD_SCATTER = 3;         // cells: the random unload cell behind an immobile tower
 constexpr uint8_t OCCUPANT_NOT_SINGLY = 0x80; // occupant list mark: may not be ordered out alone
 
 GunUnit* asGun(Unit& unit) {
@@ -258,4 +261,12 @@ void listTowerOccupants(Unit& tower, bool towing) {
         return;
     for (int32_t i = 0; i < records; ++i)
         list[i].link |= OCCUPANT_NOT_SINGLY;
+}
+
+Unit* towedGunOf(const Unit& carrier) {
+    if (const auto* van = dynamic_cast<const FurgUnit*>(&carrier))
+        return van->towed;
+    if (const auto* apc = dynamic_cast<const ApcUnit*>(&carrier))
+        return apc->towedUnit;
+    return nullptr;
 }
