@@ -3,6 +3,7 @@
 // it down, and the gun's crew open fire on an enemy tank. Every step is a plain order. The run is made
 // twice from the same start, the second time with the effects generator started elsewhere and stepped
 // before every tick; both agree on the world digest after every tick.
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/apc_world.h"
 
 #include "engine/random/random.h"
@@ -68,33 +69,15 @@ struct RunLog {
     int32_t roundsFired = 0;      // the gun's ammunition spent on the tank
 };
 
-class ApcBattle : public ApcWorld {
+class ApcBattle : public FixtureBattle<ApcWorld> {
   protected:
-    ApcBattle() : ApcWorld() {}
-    ~ApcBattle() override {
-        LandUnit::instance().freeGraphics();
-        mapGrid.objects.free();
-    }
-
+    ApcBattle() : FixtureBattle<ApcWorld>() {}
     void restart() {
-        resetUnitRegistry();
-        resetSoldierRecordIds();
-        freeShotPools();
-        ASSERT_TRUE(initShotPools());
-        g_orderPool.free();
-        ASSERT_TRUE(g_orderPool.init());
-        field_ = std::make_unique<TextMap>(FIELD);
-        LandUnit::instance().freeGraphics();
-        ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
-        seed(START_SEED);
-        setNextTick(1);
+        restartBattle(FIELD, LAND_OBJECTS);
     }
 
     void step(RunLog& log, bool disturb) {
-        if (disturb)
-            (void)nextRandom(localRandom);
-        runTicks(1);
-        log.digests.push_back(worldDigest());
+        stepBattle(log.digests, disturb);
     }
 
     RunLog run(uint32_t localSeed, bool disturb) {
@@ -166,7 +149,6 @@ class ApcBattle : public ApcWorld {
         return log;
     }
 
-    std::unique_ptr<TextMap> field_;
 };
 
 TEST_F(ApcBattle, CarriersBringASquadAndAGunForwardTheSameWayTwice) {

@@ -4,6 +4,7 @@
 // of theirs standing near. Every step is a plain order to the units. The battle is fought twice from
 // the same start, the second time with the effects generator started elsewhere and stepped before
 // every tick; both agree on the world digest after every tick.
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/gun_world.h"
 
 #include "engine/random/random.h"
@@ -80,36 +81,17 @@ uint16_t py(MapCell c) {
 }
 } // namespace
 
-class GunBattle : public GunWorld {
+class GunBattle : public FixtureBattle<GunWorld> {
   protected:
-    ~GunBattle() override {
-        LandUnit::instance().freeGraphics();
-        mapGrid.objects.free();
-    }
-
     // Sets the world back to the start of the battle: no units, no crew record ids handed out, no
     // shots, the field drawn anew, the game generator at its start.
     void restart() {
-        resetUnitRegistry();
-        resetSoldierRecordIds();
-        freeShotPools();
-        ASSERT_TRUE(initShotPools());
-        g_orderPool.free();
-        ASSERT_TRUE(g_orderPool.init());
-        field_ = std::make_unique<TextMap>(FIELD);
-        // Room on the map for the remains of the fallen, and none left from an earlier battle.
-        LandUnit::instance().freeGraphics();
-        ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
-        seed(START_SEED);
-        setNextTick(1);
+        restartBattle(FIELD, LAND_OBJECTS);
     }
 
     // Runs one tick, keeping the digest; `disturb` steps the effects generator first.
     void step(BattleLog& log, bool disturb) {
-        if (disturb)
-            (void)nextRandom(localRandom);
-        runTicks(1);
-        log.digests.push_back(worldDigest());
+        stepBattle(log.digests, disturb);
     }
 
     BattleLog fight(uint32_t localSeed, bool disturb) {
@@ -195,8 +177,6 @@ class GunBattle : public GunWorld {
         }
     }
 
-  private:
-    std::unique_ptr<TextMap> field_;
 };
 
 TEST_F(GunBattle, AGunStopsATankPlatoonThenRiflemenTakeItAndTurnItOnItsOldSideTheSameWayTwice) {

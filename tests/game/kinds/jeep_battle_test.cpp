@@ -3,6 +3,7 @@
 // (leave the field) and the jeep arrives at the road's end. Then the jeep breaks down on the way back and
 // puts its riders out. The run is made twice from the same start, the second time with the effects generator
 // started elsewhere and stepped before every tick; both agree on the world digest after every tick.
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/jeep_world.h"
 
 #include "engine/random/random.h"
@@ -73,32 +74,14 @@ int32_t roundsAboard(const Unit& jeep) {
 
 } // namespace
 
-class JeepBattle : public JeepWorld {
+class JeepBattle : public FixtureBattle<JeepWorld> {
   protected:
-    ~JeepBattle() override {
-        LandUnit::instance().freeGraphics();
-        mapGrid.objects.free();
-    }
-
     void restart() {
-        resetUnitRegistry();
-        resetSoldierRecordIds();
-        freeShotPools();
-        ASSERT_TRUE(initShotPools());
-        g_orderPool.free();
-        ASSERT_TRUE(g_orderPool.init());
-        field_ = std::make_unique<TextMap>(FIELD);
-        LandUnit::instance().freeGraphics();
-        ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
-        seed(START_SEED);
-        setNextTick(1);
+        restartBattle(FIELD, LAND_OBJECTS);
     }
 
     void step(RunLog& log, bool disturb) {
-        if (disturb)
-            (void)nextRandom(localRandom);
-        runTicks(1);
-        log.digests.push_back(worldDigest());
+        stepBattle(log.digests, disturb);
     }
 
     RunLog run(uint32_t localSeed, bool disturb) {
@@ -157,8 +140,6 @@ class JeepBattle : public JeepWorld {
         return log;
     }
 
-  private:
-    std::unique_ptr<TextMap> field_;
 };
 
 TEST_F(JeepBattle, RidersFireFromTheDrivingJeepAndGetOutWhenItBreaksDownTheSameWayTwice) {

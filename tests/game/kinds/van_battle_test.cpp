@@ -3,6 +3,7 @@
 // crew open fire. Every step is a plain order to the van. The day is run twice from the same start, the
 // second time with the effects generator started elsewhere and stepped before every tick; both agree
 // on the world digest after every tick.
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/van_world.h"
 
 #include "engine/random/random.h"
@@ -56,32 +57,14 @@ uint16_t pixelOf(int32_t cell) {
 }
 } // namespace
 
-class VanBattle : public VanWorld {
+class VanBattle : public FixtureBattle<VanWorld> {
   protected:
-    ~VanBattle() override {
-        LandUnit::instance().freeGraphics();
-        mapGrid.objects.free();
-    }
-
     void restart() {
-        resetUnitRegistry();
-        resetSoldierRecordIds();
-        freeShotPools();
-        ASSERT_TRUE(initShotPools());
-        g_orderPool.free();
-        ASSERT_TRUE(g_orderPool.init());
-        field_ = std::make_unique<TextMap>(FIELD);
-        LandUnit::instance().freeGraphics();
-        ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
-        seed(START_SEED);
-        setNextTick(1);
+        restartBattle(FIELD, LAND_OBJECTS);
     }
 
     void step(DayLog& log, bool disturb) {
-        if (disturb)
-            static_cast<void>(nextRandom(localRandom));
-        runTicks(1);
-        log.digests.push_back(worldDigest());
+        stepBattle(log.digests, disturb);
     }
 
     DayLog run(uint32_t localSeed, bool disturb) {
@@ -120,8 +103,6 @@ class VanBattle : public VanWorld {
         return log;
     }
 
-  private:
-    std::unique_ptr<TextMap> field_;
 };
 
 TEST_F(VanBattle, AVanTowsAGunIntoPositionAndItsCrewOpenFireTheSameWayTwice) {
