@@ -174,25 +174,3 @@ void JeepUnit::digestFields(DigestSink& sink) const {
 void JeepUnit::passengersFire(uint8_t& outOfRange, uint8_t& noSolution) {
     Vehicle::passengersFire(outOfRange, noSolution);
 }
-
-// ---- drawing ----
-
-void FurgUnit::invalidate() {
-    Vehicle::invalidate();
-}
-void FurgUnit::queueDraw() {
-    Vehicle::queueDraw();
-}
-void FurgUnit::drawLayer2() {}
-void FurgUnit::drawLayer3() {}
-void FurgUnit::drawLayer4() {}
-void FurgUnit::drawOverlay() {}
-void JeepUnit::invalidate() {
-    Vehicle::invalidate();
-}
-void JeepUnit::queueDraw() {
-    Vehicle::queueDraw();
-}
-void JeepUnit::drawLayer2() {}
-void JeepUnit::drawLayer3() {}
-void JeepUnit::drawOverlay() {}
