@@ -4,6 +4,7 @@
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
+#include "tools/sprite/transport_pack_writer.h"
 
 #include <cmath>
 
@@ -13,15 +14,10 @@ constexpr int32_t HALF = 5; // pictures are 11 x 11 pixels around the vehicle's 
 constexpr double TURN = 2.0 * 3.14159265358979323846;
 constexpr uint32_t WHEEL_RGB = 0x202020;
 constexpr uint32_t CAB_RGB = 0xC0C0A0;
-constexpr int32_t HITCH_RADIUS = 8;
-constexpr int32_t RIDER_RADIUS = 3;
 constexpr int32_t ROCKET_RADIUS = 2;
-constexpr int32_t JEEP_RIDER_TABLES = 4;
 constexpr int32_t KATYA_ROCKETS = 8;
 
-constexpr uint32_t VAN_RGB = 0x708868;
 constexpr uint32_t LORRY_RGB = 0x606848;
-constexpr uint32_t JEEP_RGB = 0x78804C;
 constexpr uint32_t KATYA_RGB = 0x585E40;
 
 // The body along the direction (its length shrinks as the view slants), the cab at its front end;
@@ -41,6 +37,9 @@ SpritePicture vehiclePicture(int32_t direction, int32_t group, uint32_t bodyRgb)
     return picture;
 }
 
+// Which writer draws a kind's pictures: the small generic vehicle, or the van's and the jeep's own.
+enum class TransportArt { GENERIC, VAN, JEEP };
+
 struct TransportKind {
     const char* type;
     const char* name;
@@ -48,14 +47,8 @@ struct TransportKind {
     uint32_t bodyRgb;
     std::vector<UnitPointTable> hot;
     std::vector<std::string> lines;
+    TransportArt art = TransportArt::GENERIC;
 };
-
-std::vector<UnitPointTable> jeepRiderTables() {
-    std::vector<UnitPointTable> tables;
-    for (int32_t t = 0; t < JEEP_RIDER_TABLES; ++t)
-        tables.push_back(circlePointTable(RIDER_RADIUS, t * DIRECTIONS / JEEP_RIDER_TABLES));
-    return tables;
-}
 
 // The rocket lorry's launch points: 256 points written as eight tables of 32, entry direction x 8 +
 // rocket; the rockets sit in two rows, each pair a pixel higher on the rail than the one before.
@@ -76,15 +69,41 @@ std::vector<TransportKind> transportKinds() {
     return {
         {"furg",
          "van",
-         512,
-         VAN_RGB,
-         // The hitch is behind the van.
-         {circlePointTable(HITCH_RADIUS, DIRECTIONS / 2)},
-         {"- van with a ladder", "name Van",         "shortname Van",    "file van",
-          "health 80",           "sight 4 6",        "targettype car",   "engine whell",
-          "movespeed 1.0 1.5",   "turndelay 2 3",    "crew_number 1",    "crew_unit rifleman",
-          "healdelay 40 80",     "expa_heal 1 3",    "havepricep light", "pricepspeed light 0.75",
-          "crewpickupdir 8",     "passpickupdir 16", "haveladder 1",     "laddershowtime 30"}},
+         VAN_LADDER_PACK_FRAMES,
+         VAN_PAINT_RGB,
+         vanHotTables(),
+         {"- van with a ladder",
+          "name Van",
+          "shortname Van",
+          "file van",
+          "health 80",
+          "sight 4 6",
+          "targettype car",
+          "engine whell",
+          "movespeed 1.0 1.5",
+          "turndelay 2 3",
+          "crew_number 1",
+          "crew_unit rifleman",
+          "healdelay 40 80",
+          "expa_heal 1 3",
+          "havepricep light",
+          "pricepspeed light 0.75",
+          "crewpickupdir 8",
+          "passpickupdir 16",
+          "haveladder 1",
+          "laddershowtime 30",
+          "stock 6"},
+         TransportArt::VAN},
+        // The scout van borrows the van's pictures; it stays hidden until an enemy comes within
+        // 160 pixels.
+        {"furg",
+         "scoutvan",
+         0,
+         0,
+         {},
+         {"- scout van", "name Scout van", "shortname Scout", "file !van", "health 60", "sight 7 9",
+          "targettype car", "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1",
+          "crew_unit rifleman", "stock 2", "spyfurg 160"}},
         {"gruz",
          "lorry",
          160,
@@ -123,11 +142,13 @@ std::vector<TransportKind> transportKinds() {
           "fixrailradius 2"}},
         {"jeep",
          "jeep",
-         160,
-         JEEP_RGB,
-         jeepRiderTables(),
+         JEEP_PACK_FRAMES,
+         JEEP_PAINT_RGB,
+         jeepHotTables(),
          {"- jeep", "name Jeep", "shortname Jeep", "file jeep", "health 40", "sight 5 7", "targettype car",
-          "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1", "crew_unit rifleman"}},
+          "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1", "crew_unit rifleman",
+          "stock 4", "bonus_shotrange 16", "bonus_shotdeadzone 0"},
+         TransportArt::JEEP},
         {"katya",
          "katyusha",
          256,
@@ -147,6 +168,20 @@ std::vector<TransportKind> transportKinds() {
           "targettype air", "engine whell", "movespeed 0.5 1.0", "planeform scout", "reloadtime 200",
           "bigpressrange 1", "collisionexplosion bigboom"}},
     };
+}
+
+// The van's and the jeep's packs come from their own writer, the other kinds' from the generic one.
+bool writeKindGraphics(const std::string& folder, const TransportKind& kind) {
+    if (kind.art == TransportArt::GENERIC)
+        return writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot);
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> frames =
+        kind.art == TransportArt::VAN ? drawVanFrames(kind.sprites > VAN_PACK_FRAMES, palette)
+                                      : drawJeepFrames(palette);
+    const std::string base = folder + "/" + kind.name;
+    return writeBytesFile(base + ".hot", writeUnitHot(kind.hot)) &&
+           writeBytesFile(base + ".pck", writeSpritePack(frames)) &&
+           writeColFile(base + ".col", writeCol(palette));
 }
 
 std::vector<uint8_t> drawTransportPack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
@@ -181,8 +216,7 @@ bool writeTransportGraphics(const std::string& folder, const std::string& file, 
 bool writeTransportDescriptions(const DescWriter& writer, const std::string& folder,
                                 std::vector<DescListEntry>& units) {
     for (const TransportKind& kind : transportKinds()) {
-        if (kind.sprites > 0 &&
-            !writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot))
+        if (kind.sprites > 0 && !writeKindGraphics(folder, kind))
             return false;
         if (!writer.writeDesc("units", kind.name, kind.lines))
             return false;

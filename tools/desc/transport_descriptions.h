@@ -1,7 +1,9 @@
 #pragma once
-// The transport kinds of the basic descriptions: a van with a ladder ("van"), a supply lorry
-// ("lorry"), a jeep ("jeep"), a rocket lorry ("katyusha") and an aeroplane on the ground ("airplane"),
-// each with its generated graphics (the aeroplane has none of its own: it is drawn by its aircraft,
+// The transport kinds of the basic descriptions: a van with a ladder that tows light guns ("van"), a
+// scout van that stays hidden until an enemy comes near ("scoutvan", drawn with the van's pictures), a
+// supply lorry ("lorry"), a jeep with three seats for riflemen ("jeep"), a rocket lorry ("katyusha")
+// and an aeroplane on the ground ("airplane"), each with its generated graphics (the van's and the
+// jeep's drawn by tools/sprite/transport_pack_writer.h) (the aeroplane has none of its own: it is drawn by its aircraft,
 // the basic "avia" description "scout"). The lorry's workers are the description "art", written with
 // the infantry; the rocket lorry fires the basic shot "rocket".
 #include "tools/desc/desc_writer.h"

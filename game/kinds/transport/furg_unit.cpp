@@ -1,6 +1,7 @@
 // The van's body: set-up, the tick, its speed, its answers while it tows, its death and its
 // departure from the battlefield.
 #include "game/kinds/transport/furg_unit.h"
+#include "game/kinds/transport/transport_draw.h"
 #include "game/kinds/guns/gun_unit.h"
 #include "game/kinds/transport/towing.h"
 #include "game/units/unit_registry.h"
@@ -99,7 +100,7 @@ void FurgUnit::removeFromGrid() {
 }
 
 void FurgUnit::takeOffMap(bool quiet) {
-    invalidate();
+    hideFurgFromScreen(*this);
     Vehicle::takeOffMap(quiet);
 }
 

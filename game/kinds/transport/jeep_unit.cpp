@@ -1,6 +1,7 @@
 // The jeep: set-up, its seats, leaving the map and the tick with the unloading of an immobile jeep and
 // the slow decay of a badly damaged one.
 #include "game/kinds/transport/jeep_unit.h"
+#include "game/kinds/transport/transport_draw.h"
 
 #include "engine/random/random.h"
 #include "game/units/route.h"
@@ -59,7 +60,7 @@ void JeepUnit::initFromRecord(const UnitInitRecord& record) {
 }
 
 void JeepUnit::takeOffMap(bool quiet) {
-    hideFromScreen();
+    hideJeepFromScreen(*this);
     Vehicle::takeOffMap(quiet);
 }
 

@@ -41,9 +41,6 @@ class JeepUnit : public Vehicle {
     // passenger i has no valid solution (noSolution) or no solution in range (outOfRange).
     void passengersFire(uint8_t& outOfRange, uint8_t& noSolution) override;
 
-    // Drawing: marks the whole screen record for redrawing, as the unit leaves the screen.
-    void hideFromScreen();
-
     const JeepDesc& jeepDesc() const;
 
     uint8_t aiFlags = 0; // bit 0 cleared at set-up

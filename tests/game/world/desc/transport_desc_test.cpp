@@ -578,7 +578,7 @@ TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     ASSERT_TRUE(writeInfantryDescriptions(writer_, folder(), units));
     std::vector<DescListEntry> own;
     ASSERT_TRUE(writeTransportDescriptions(writer_, folder(), own));
-    ASSERT_EQ(own.size(), 5u);
+    ASSERT_EQ(own.size(), 6u);
     units.insert(units.end(), own.begin(), own.end());
     // The basic set names its own rifleman first; the infantry writer writes the same name again.
     std::vector<DescListEntry> list;
@@ -596,12 +596,19 @@ TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     for (Desc* desc = unitsKind().head; desc != nullptr; desc = desc->next)
         ASSERT_TRUE(desc->loadInfo()) << desc->name;
 
-    for (const char* name : {"van", "lorry", "jeep", "katyusha"}) {
+    for (const char* name : {"van", "scoutvan", "lorry", "jeep", "katyusha"}) {
         std::unique_ptr<Unit> made(unit<UnitDesc>(name).createUnit());
         EXPECT_NE(made, nullptr) << name;
     }
     EXPECT_EQ(unit<FurgDesc>("van").graphics.spriteCount, FURG_LADDER_SPRITE_COUNT);
     EXPECT_NE(unit<FurgDesc>("van").hitchPoints[0].x, 0.0f);
+    // The scout van is drawn with the van's pictures and hides until an enemy comes near.
+    EXPECT_EQ(unit<FurgDesc>("scoutvan").graphics.sprites, unit<FurgDesc>("van").graphics.sprites);
+    EXPECT_GT(unit<FurgDesc>("scoutvan").spyFurg, 0);
+    EXPECT_EQ(unit<FurgDesc>("scoutvan").haveLadder, 0);
+    // The jeep has three seats; its fourth table says there is none.
+    EXPECT_NE(unit<JeepDesc>("jeep").riderPoints[2][0].x, 0x7FFFFFFF);
+    EXPECT_EQ(unit<JeepDesc>("jeep").riderPoints[3][0].x, 0x7FFFFFFF);
     EXPECT_EQ(unit<GruzDesc>("lorry").worker, &unit<UnitDesc>("art"));
     EXPECT_NE(unit<PlaneDesc>("airplane").aircraft, nullptr);
     EXPECT_NE(unit<KatyaDesc>("katyusha").weapon.shot, nullptr);
