@@ -136,6 +136,9 @@ class Vehicle : public Unit {
     int32_t pickUpActionFor(Unit* unit);
     int32_t canPickUpOrEnter(Unit* unit, int32_t action);
     int32_t passengersAttackStep(); // 0, or 2 when every passenger place is done
+    // What driving to the target costs the group commands at the speed: pixels x 256 / speed, plus,
+    // for a queued command, a penalty when busy and one per order waiting.
+    int32_t travelCost(const Unit& target, int32_t speed, bool queued);
 
     const VehicleDesc& vehicleDesc() const;
     bool isBig() const;

@@ -125,12 +125,15 @@ int32_t Vehicle::actionCost(int32_t action, int32_t, int32_t, ActionTarget asked
         return ACTION_COST_NO_COMMANDS;
     if (target == nullptr || container.canBoard(target) == 0)
         return ACTION_COST_IMPOSSIBLE;
-    // A vehicle that does not move never gets there.
     const VehicleDesc& vd = vehicleDesc();
-    const int32_t speed = skillValue(vd.moveSpeed.base, vd.moveSpeed.spread);
+    return travelCost(*target, skillValue(vd.moveSpeed.base, vd.moveSpeed.spread), queued);
+}
+
+int32_t Vehicle::travelCost(const Unit& target, int32_t speed, bool queued) {
+    // A vehicle that does not move never gets there.
     if (speed <= 0)
         return ACTION_COST_IMPOSSIBLE;
-    const int64_t distance = octagonalDistance(target->pixelX() - pixelX(), target->pixelY() - pixelY());
+    const int64_t distance = octagonalDistance(target.pixelX() - pixelX(), target.pixelY() - pixelY());
     int64_t cost = distance * 256 / speed;
     if (queued) {
         if (order != ORDER_STOP)

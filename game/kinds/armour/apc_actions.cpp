@@ -14,8 +14,6 @@ namespace {
 
 constexpr int32_t COMMAND_CODE_UNHITCH = 10; // the put-down button
 // Cost penalties of a queued order: the carrier is busy, and per order already waiting.
-constexpr int32_t BUSY_PENALTY = 1000;
-constexpr int32_t QUEUED_ORDER_PENALTY = 500;
 
 } // namespace
 
@@ -103,19 +101,8 @@ int32_t ApcUnit::actionCost(int32_t action, int32_t x, int32_t y, ActionTarget a
         return ACTION_COST_IMPOSSIBLE;
     if (action == ACTION_HITCH && (apcDesc().towMask == 0 || isTowing()))
         return ACTION_COST_IMPOSSIBLE;
-    // A carrier that does not move never gets there.
     const VehicleDesc& vd = vehicleDesc();
-    const int32_t speed = skillValue(vd.moveSpeed.base, vd.moveSpeed.spread);
-    if (speed <= 0)
-        return ACTION_COST_IMPOSSIBLE;
-    const int64_t distance = octagonalDistance(target->pixelX() - pixelX(), target->pixelY() - pixelY());
-    int64_t cost = distance * 256 / speed;
-    if (queued) {
-        if (order != ORDER_STOP)
-            cost += BUSY_PENALTY;
-        cost += int64_t{QUEUED_ORDER_PENALTY} * g_orderPool.queueLength(orderQueue);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX));
+    return travelCost(*target, skillValue(vd.moveSpeed.base, vd.moveSpeed.spread), queued);
 }
 
 void ApcUnit::listOccupants() {

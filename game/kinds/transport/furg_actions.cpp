@@ -17,8 +17,6 @@ namespace {
 // The panel's button that puts the towed gun down.
 constexpr int32_t COMMAND_CODE_UNHITCH = 10;
 // Penalties of a queued pick-up or hitch: the van is busy, and per order already waiting.
-constexpr int32_t BUSY_PENALTY = 1000;
-constexpr int32_t QUEUED_ORDER_PENALTY = 500;
 
 // A map point (pixels) the van may be sent to: inside the map's 4-cell margin.
 bool isInsideMapPoint(int32_t x, int32_t y) {
@@ -131,15 +129,5 @@ int32_t FurgUnit::actionCost(int32_t action, int32_t x, int32_t y, ActionTarget 
     default:
         return Vehicle::actionCost(action, x, y, asked, queued);
     }
-    const int32_t speed = moveSpeed(false);
-    if (speed <= 0)
-        return ACTION_COST_IMPOSSIBLE;
-    const int64_t distance = octagonalDistance(target->pixelX() - pixelX(), target->pixelY() - pixelY());
-    int64_t cost = distance * 256 / speed;
-    if (queued) {
-        if (order != ORDER_STOP)
-            cost += BUSY_PENALTY;
-        cost += int64_t{QUEUED_ORDER_PENALTY} * g_orderPool.queueLength(orderQueue);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX));
+    return travelCost(*target, moveSpeed(false), queued);
 }
