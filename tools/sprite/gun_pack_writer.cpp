@@ -338,10 +338,7 @@ SpritePicture antiAircraftRemains(int32_t d) {
 }
 
 // One picture of the pack, by its index, and whether it is a shadow.
-struct Frame {
-    SpritePicture picture;
-    bool shadow;
-};
+using Frame = ShadedFrame;
 
 Frame gunFrame(const GunShape& shape, int32_t i) {
     using G = GunPackGroups;
@@ -415,24 +412,7 @@ std::vector<std::vector<uint8_t>> drawFrames(GunLook look, SpritePalette& palett
     std::vector<Frame> frames;
     for (int32_t i = 0; i < frameCount(look); ++i)
         frames.push_back(frameOf(look, i));
-    std::vector<const SpritePicture*> coloured;
-    for (const Frame& frame : frames)
-        if (!frame.shadow)
-            coloured.push_back(&frame.picture);
-    palette = buildSpritePalette(coloured, SPRITE_KEY_RGB, MAX_COLOURS);
-    SpriteEncodeOptions colour;
-    colour.encoding = SpriteEncoding::RLE6;
-    colour.palette = &palette;
-    colour.hotX = HOT.x;
-    colour.hotY = HOT.y;
-    SpriteEncodeOptions shadow;
-    shadow.encoding = SpriteEncoding::SHADOW;
-    shadow.hotX = HOT.x;
-    shadow.hotY = HOT.y;
-    std::vector<std::vector<uint8_t>> encoded;
-    for (const Frame& frame : frames)
-        encoded.push_back(encodeSpriteFrame(frame.picture, frame.shadow ? shadow : colour));
-    return encoded;
+    return encodeShadedFrames(frames, HOT.x, HOT.y, MAX_COLOURS, palette);
 }
 
 struct DrawnGun {

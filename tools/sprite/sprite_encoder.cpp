@@ -276,3 +276,25 @@ std::vector<std::vector<uint8_t>> encodeWithSharedPalette(const std::vector<Spri
     }
     return frames;
 }
+
+std::vector<std::vector<uint8_t>> encodeShadedFrames(const std::vector<ShadedFrame>& frames, int32_t hotX,
+                                                     int32_t hotY, size_t maxColours, SpritePalette& palette) {
+    std::vector<const SpritePicture*> coloured;
+    for (const ShadedFrame& frame : frames)
+        if (!frame.shadow)
+            coloured.push_back(&frame.picture);
+    palette = buildSpritePalette(coloured, SPRITE_KEY_RGB, maxColours);
+    SpriteEncodeOptions colour;
+    colour.encoding = SpriteEncoding::RLE6;
+    colour.palette = &palette;
+    colour.hotX = hotX;
+    colour.hotY = hotY;
+    SpriteEncodeOptions shadow;
+    shadow.encoding = SpriteEncoding::SHADOW;
+    shadow.hotX = hotX;
+    shadow.hotY = hotY;
+    std::vector<std::vector<uint8_t>> encoded;
+    for (const ShadedFrame& frame : frames)
+        encoded.push_back(encodeSpriteFrame(frame.picture, frame.shadow ? shadow : colour));
+    return encoded;
+}

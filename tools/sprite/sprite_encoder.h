@@ -37,3 +37,13 @@ std::vector<uint8_t> encodeSpriteFrame(const SpritePicture& picture, const Sprit
 // `palette`), each with the hot point the pictures share.
 std::vector<std::vector<uint8_t>> encodeWithSharedPalette(const std::vector<SpritePicture>& pictures,
                                                           int32_t hotX, int32_t hotY, SpritePalette& palette);
+
+// A picture of a vehicle pack, or the shadow mask drawn under one.
+struct ShadedFrame {
+    SpritePicture picture;
+    bool shadow;
+};
+// A vehicle pack's frames with the hot point they share: the pictures as 6-bit palette runs through one
+// palette of at most `maxColours` built from all of them (put in `palette`), the shadows as masks.
+std::vector<std::vector<uint8_t>> encodeShadedFrames(const std::vector<ShadedFrame>& frames, int32_t hotX,
+                                                     int32_t hotY, size_t maxColours, SpritePalette& palette);

@@ -220,10 +220,7 @@ SpritePicture jeepShadow(int32_t d, bool wreck) {
 }
 
 // One picture of a pack and whether it is a shadow.
-struct Frame {
-    SpritePicture picture;
-    bool shadow;
-};
+using Frame = ShadedFrame;
 
 Frame vanFrame(int32_t i) {
     using G = VanPackGroups;
@@ -248,24 +245,7 @@ Frame jeepFrame(int32_t i) {
 }
 
 std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<Frame>& frames, SpritePalette& palette) {
-    std::vector<const SpritePicture*> coloured;
-    for (const Frame& frame : frames)
-        if (!frame.shadow)
-            coloured.push_back(&frame.picture);
-    palette = buildSpritePalette(coloured, SPRITE_KEY_RGB, MAX_COLOURS);
-    SpriteEncodeOptions colour;
-    colour.encoding = SpriteEncoding::RLE6;
-    colour.palette = &palette;
-    colour.hotX = HOT.x;
-    colour.hotY = HOT.y;
-    SpriteEncodeOptions shadow;
-    shadow.encoding = SpriteEncoding::SHADOW;
-    shadow.hotX = HOT.x;
-    shadow.hotY = HOT.y;
-    std::vector<std::vector<uint8_t>> encoded;
-    for (const Frame& frame : frames)
-        encoded.push_back(encodeSpriteFrame(frame.picture, frame.shadow ? shadow : colour));
-    return encoded;
+    return encodeShadedFrames(frames, HOT.x, HOT.y, MAX_COLOURS, palette);
 }
 
 struct DrawnPack {
