@@ -11,7 +11,6 @@ namespace {
 
 namespace aw = apc_world;
 
-constexpr uint8_t FULL_PERCENT = 100;
 
 FixtureUnitDesc carrierDesc() {
     return {"apc",
@@ -46,9 +45,6 @@ FixtureUnitDesc carrierDesc() {
              "shot2_useammo 2 1"}};
 }
 
-const uint8_t FULL_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
-                                                     0, MISSION_MORALE_NEUTRAL};
-
 } // namespace
 
 ApcWorld::ApcWorld()
@@ -65,14 +61,14 @@ ApcUnit& ApcWorld::makeCarrier(uint32_t owner, MapCell cell, int32_t direction, 
     if (carrier == nullptr)
         throw std::runtime_error("the fixture carrier made no carrier");
     for (int32_t i = 0; i < crew && carrier->container.crewCount < carrier->container.crewCapacity; ++i)
-        carrier->container.addRecord(nullptr, &unitDesc("rifleman"), FULL_ENTRY, true);
+        carrier->container.addRecord(nullptr, &unitDesc("rifleman"), kinds_world::fullCrewEntry(), true);
     return *carrier;
 }
 
 void ApcWorld::addPassengers(Unit& carrier, const UnitDesc& desc, int32_t count) {
     for (int32_t i = 0; i < count && carrier.container.passengerCount < carrier.container.passengerCapacity;
          ++i)
-        carrier.container.addRecord(nullptr, &desc, FULL_ENTRY, false);
+        carrier.container.addRecord(nullptr, &desc, kinds_world::fullCrewEntry(), false);
 }
 
 void ApcWorld::hitchNow(ApcUnit& carrier, GunUnit& gun) {

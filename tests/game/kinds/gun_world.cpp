@@ -22,7 +22,6 @@ namespace {
 
 namespace gw = gun_world;
 
-constexpr uint8_t FULL_PERCENT = 100;
 constexpr const char* TOWER_DESC = "apc"; // the basic set's armoured carrier
 constexpr const char* TANK_DESC = "tank";
 constexpr const char* RIFLEMAN_DESC = "rifleman";
@@ -175,12 +174,6 @@ UnitDesc& findUnitDesc(const char* name) {
     if (found == nullptr)
         throw std::runtime_error(std::string("no description ") + name);
     return *static_cast<UnitDesc*>(found);
-}
-
-const uint8_t* fullCrewEntry() {
-    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
-                                                           0, MISSION_MORALE_NEUTRAL};
-    return entry;
 }
 
 } // namespace
@@ -342,7 +335,7 @@ GunUnit& GunWorld::placeGun(Unit* unit, GunType type, MapCell c, int32_t directi
                          .direction = static_cast<uint32_t>(direction)});
     // The crew come before the gun is put on the map, as a mission's crew entries do.
     for (int32_t i = 0; i < crew && i < GUN_CREW; ++i)
-        gun->crew[i].initFromDesc(&gunnerDesc(), fullCrewEntry());
+        gun->crew[i].initFromDesc(&gunnerDesc(), kinds_world::fullCrewEntry());
     gun->putOnMap();
     return *gun;
 }
@@ -363,7 +356,7 @@ Unit& GunWorld::makeTank(uint32_t owner, MapCell c, int32_t direction) {
     const UnitDesc& d = findUnitDesc(TANK_DESC);
     Unit& tank = makeUnit(d, owner, c, direction, d.health);
     for (int32_t i = 0; i < TANK_CREW && tank.container.crewCount < tank.container.crewCapacity; ++i)
-        tank.container.addRecord(nullptr, &findUnitDesc(RIFLEMAN_DESC), fullCrewEntry(), true);
+        tank.container.addRecord(nullptr, &findUnitDesc(RIFLEMAN_DESC), kinds_world::fullCrewEntry(), true);
     return tank;
 }
 

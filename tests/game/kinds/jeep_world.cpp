@@ -14,7 +14,6 @@ namespace {
 
 namespace jw = jeep_world;
 
-constexpr uint8_t FULL_PERCENT = 100;
 
 std::vector<std::string> jeepLines() {
     return {
@@ -84,12 +83,6 @@ std::vector<FixtureUnitDesc> jeepDescriptions() {
     };
 }
 
-const uint8_t* fullEntry() {
-    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
-                                                           0, MISSION_MORALE_NEUTRAL};
-    return entry;
-}
-
 } // namespace
 
 JeepWorld::JeepWorld()
@@ -125,7 +118,7 @@ JeepUnit& JeepWorld::makeJeep(uint32_t owner, MapCell cell, int32_t direction, i
     if (jeep == nullptr)
         throw std::runtime_error("the jeep description made no jeep");
     for (int32_t i = 0; i < crew && jeep->container.crewCount < jeep->container.crewCapacity; ++i)
-        jeep->container.addRecord(nullptr, &gunnerDesc(), fullEntry(), true);
+        jeep->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
     jeep->container.scanCountdown = 0;
     return *jeep;
 }
@@ -135,7 +128,7 @@ bool JeepWorld::addRiders(Unit& jeep, int32_t count, const char* descName) {
     for (int32_t i = 0; i < count; ++i) {
         if (jeep.container.usedPassengerSpace() + 1 > jeep.container.passengerCapacity)
             return false;
-        jeep.container.addRecord(nullptr, &rider, fullEntry(), false);
+        jeep.container.addRecord(nullptr, &rider, kinds_world::fullCrewEntry(), false);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/units/mission_unit_record.h"
 #include "game/units/movement_curves.h"
 #include "game/units/session_values.h"
 #include "game/units/unit_registry.h"
@@ -121,4 +122,11 @@ Unit& KindsWorld::makeUnitAt(const UnitDesc& unitDesc, uint32_t owner, int32_t x
                           .direction = static_cast<uint32_t>(direction)});
     unit->putOnMap();
     return *unit;
+}
+
+const uint8_t* kinds_world::fullCrewEntry() {
+    constexpr uint8_t FULL_PERCENT = 100;
+    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT, FULL_PERCENT, 0, 0,
+                                                           MISSION_MORALE_NEUTRAL};
+    return entry;
 }

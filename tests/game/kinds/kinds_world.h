@@ -17,6 +17,8 @@ namespace kinds_world {
 // The folder holds the descriptions already; it is mounted as the game folder.
 void open(const std::string& folder);
 void close();
+// A mission crew or passenger entry at full health and ammunition and neutral morale.
+const uint8_t* fullCrewEntry();
 } // namespace kinds_world
 
 // What the unit-kind battlefields share once their world is open: the game generator, the world

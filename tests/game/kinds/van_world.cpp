@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t FULL_PERCENT = 100;
 
 std::vector<std::string> vanLines(const char* name, std::initializer_list<const char*> own) {
     std::vector<std::string> lines = {
@@ -57,12 +56,6 @@ const char* vanName(VanType type) {
     }
 }
 
-const uint8_t* fullEntry() {
-    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
-                                                           0, MISSION_MORALE_NEUTRAL};
-    return entry;
-}
-
 } // namespace
 
 VanWorld::VanWorld()
@@ -86,15 +79,15 @@ FurgUnit& VanWorld::makeVan(VanType type, uint32_t owner, MapCell c, int32_t dir
                          .y = static_cast<uint32_t>(centreY(c)),
                          .direction = static_cast<uint32_t>(direction)});
     for (int32_t i = 0; i < crew; ++i)
-        van->container.addRecord(nullptr, &gunnerDesc(), fullEntry(), true);
+        van->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
     for (int32_t i = 0; i < passengers; ++i)
-        van->container.addRecord(nullptr, &gunnerDesc(), fullEntry(), false);
+        van->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), false);
     van->putOnMap();
     return *van;
 }
 
 uint32_t VanWorld::addPassenger(Unit& unit, const UnitDesc& d) {
-    unit.container.addRecord(nullptr, &d, fullEntry(), false);
+    unit.container.addRecord(nullptr, &d, kinds_world::fullCrewEntry(), false);
     return unit.container.passengers[unit.container.passengerCount - 1].id;
 }
 
