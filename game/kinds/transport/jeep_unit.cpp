@@ -64,6 +64,12 @@ void JeepUnit::takeOffMap(bool quiet) {
     Vehicle::takeOffMap(quiet);
 }
 
+// The jeep has no weapon of its own: every shot that names it as the shooter is a passenger's, launched
+// already when it was fired, and only has to go on flying once its delay is over.
+int32_t JeepUnit::launchShot(Shot&) {
+    return 1;
+}
+
 void JeepUnit::tick() {
     Vehicle::tick();
     // A jeep that cannot drive any more puts its passengers out two cells away, or where it stands

@@ -29,6 +29,7 @@ class JeepUnit : public Vehicle {
     void initFromRecord(const UnitInitRecord& record) override;
     void takeOffMap(bool quiet) override;
     void tick() override;
+    int32_t launchShot(Shot& shot) override; // its passengers' shots fly on
     void invalidate() override;
     void queueDraw() override;
     void drawLayer2() override; // shadow

@@ -1,8 +1,9 @@
 // A jeep on a fixture field: three riflemen ride it on an attack move along a road past enemy
-// soldiers posted beside it and fire from their seats while the jeep drives on; the enemies withdraw
-// (leave the field) and the jeep arrives at the road's end. Then the jeep breaks down on the way back and
-// puts its riders out. The run is made twice from the same start, the second time with the effects generator
-// started elsewhere and stepped before every tick; both agree on the world digest after every tick.
+// soldiers posted beside it and fire from their seats while the jeep drives on, striking them; the
+// enemies withdraw (leave the field) and the jeep arrives at the road's end. Then the jeep breaks down on
+// the way back and puts its riders out. The run is made twice from the same start, the second time
+// with the effects generator started elsewhere and stepped before every tick; both agree on the world
+// digest after every tick.
 #include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/jeep_world.h"
 
@@ -54,6 +55,7 @@ struct RunLog {
     int32_t roundsFired = 0;       // the riders' rounds spent on the drive
     int32_t firedWhileDriving = 0; // ticks in which a rider fired and the jeep moved on its way
     int32_t enemiesFiredAt = 0;    // enemies some rider had as its target
+    int32_t enemiesStruck = 0;     // enemies wounded or killed by the riders' fire before they left
     bool arrived = false;          // the jeep stood at the road's end, idle, after the drive
     int32_t ridersOut = 0;         // riders standing on the field after the breakdown
 };
@@ -105,9 +107,15 @@ class JeepBattle : public FixtureBattle<JeepWorld> {
         std::vector<bool> firedAt(enemies.size(), false);
         for (int32_t t = 0; t < FIGHT_TICKS + DRIVE_TICKS; ++t) {
             if (t == FIGHT_TICKS)
-                for (const UnitHandle handle : enemies)
-                    if (Unit* enemy = unitByHandle(handle))
-                        deleteUnit(*enemy, true);
+                for (const UnitHandle handle : enemies) {
+                    Unit* enemy = unitByHandle(handle);
+                    if (enemy == nullptr || !enemy->isAlive()) {
+                        ++log.enemiesStruck;
+                        continue;
+                    }
+                    log.enemiesStruck += enemy->health < enemy->desc->health ? 1 : 0;
+                    deleteUnit(*enemy, true);
+                }
             const int32_t rounds = roundsAboard(jeep);
             const int32_t x = jeep.pixelX();
             step(log, disturb);
@@ -152,6 +160,7 @@ TEST_F(JeepBattle, RidersFireFromTheDrivingJeepAndGetOutWhenItBreaksDownTheSameW
     EXPECT_GT(first.roundsFired, 0);
     EXPECT_GT(first.firedWhileDriving, 0) << "the riders fire on the move";
     EXPECT_EQ(first.enemiesFiredAt, static_cast<int32_t>(std::size(ENEMY_CELLS)));
+    EXPECT_GT(first.enemiesStruck, 0) << "the riders' shots fly on and strike";
     EXPECT_TRUE(first.arrived);
     EXPECT_EQ(first.ridersOut, RIDERS);
 }
