@@ -406,8 +406,42 @@ void addGunLine(MissionUnits& mission, uint8_t owner, const std::array<DemoCell,
                                  .crew = {gunner, gunner}});
 }
 
-// The mission's units: a platoon, an armoured platoon and a gun line on each bank and an abandoned
-// tank by the river that belongs to nobody until someone mans it.
+// A side's transport: a van standing ready to tow the gun line's anti-tank gun (on its west side,
+// facing away from it, so that the gun stands straight behind it one cell away: a mission record
+// cannot hold a gun already hitched), a jeep with three riflemen aboard and a scout van, the last two
+// far out on the side's flank, out of the view the demo starts on.
+void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, const DemoCell& jeep,
+                  const DemoCell& scout, uint8_t direction) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 9);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    const MissionSoldierEntry rifleman = demoSoldier((prefix + "rifleman").c_str(), squad);
+    mission.units.push_back({.name = "van",
+                             .owner = owner,
+                             .x = at(gun.x - 1),
+                             .y = at(gun.y),
+                             .direction = DEMO_TOWING_VAN_DIRECTION,
+                             .squad = squad,
+                             .crew = {rifleman}});
+    mission.units.push_back({.name = "jeep",
+                             .owner = owner,
+                             .x = at(jeep.x),
+                             .y = at(jeep.y),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {rifleman},
+                             .passengers = {rifleman, rifleman, rifleman}});
+    mission.units.push_back({.name = "scoutvan",
+                             .owner = owner,
+                             .x = at(scout.x),
+                             .y = at(scout.y),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {rifleman}});
+}
+
+// The mission's units: a platoon, an armoured platoon, a gun line and a transport on each bank and
+// an abandoned tank by the river that belongs to nobody until someone mans it.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -418,6 +452,8 @@ MissionUnits demoUnits() {
     addSquad(mission, 1, DEMO_SQUAD_SOUTH_ROW, 24, DEMO_SQUAD_SOUTH_ROW + 1);
     addGunLine(mission, 0, DEMO_NORTH_GUNS, 8);
     addGunLine(mission, 1, DEMO_SOUTH_GUNS, 24);
+    addTransport(mission, 0, DEMO_NORTH_GUNS[0], {9, 17}, {6, 20}, 8);
+    addTransport(mission, 1, DEMO_SOUTH_GUNS[0], {9, 46}, {6, 44}, 24);
     mission.units.push_back(
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     return mission;

@@ -34,6 +34,11 @@ constexpr std::array<const char*, 3> DEMO_GUNS = {"pak", "howitzer", "flak"};
 constexpr std::array<DemoCell, 3> DEMO_NORTH_GUNS = {{{32, 26}, {34, 23}, {30, 23}}};
 constexpr std::array<DemoCell, 3> DEMO_SOUTH_GUNS = {{{33, 51}, {37, 52}, {41, 51}}};
 
+// Each side's van stands ready to tow its anti-tank gun: on the gun's west side, facing west, so that
+// the gun stands straight behind it one cell away. A mission record cannot hold a gun already hitched;
+// the player gives the hitch order.
+constexpr uint8_t DEMO_TOWING_VAN_DIRECTION = 16;
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 

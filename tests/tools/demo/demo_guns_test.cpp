@@ -81,8 +81,12 @@ TEST(DemoGuns, GunsStandClearOfTheOtherUnitsTheMapsObjectsAndTheEnemysSight) {
         for (const MissionUnitEntry& other : mission.units) {
             if (&other == &gun)
                 continue;
-            // A cell of room all round for the crew figures and for turning.
-            EXPECT_GE(chebyshev(gun, other), 2) << other.name;
+            // A cell of room all round for the crew figures and for turning; only the side's van
+            // that stands ready to tow the anti-tank gun comes closer.
+            const bool tower = gun.name == "pak" && other.name == "van" && other.owner == gun.owner;
+            if (!tower) {
+                EXPECT_GE(chebyshev(gun, other), 2) << other.name;
+            }
             if (other.owner != gun.owner && other.owner < 2) {
                 EXPECT_GT(distance(gun, other), CREW_SIGHT) << other.name;
             }

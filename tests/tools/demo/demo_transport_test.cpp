@@ -1,0 +1,93 @@
+// The demo's transport on each bank: a van ready to tow the side's anti-tank gun (the gun one cell
+// straight behind it), an armoured carrier with a squad aboard, a jeep with riflemen aboard and a
+// scout van, each manned by the side's own soldiers.
+#include "tools/demo/demo_folder.h"
+#include "tools/desc/infantry_descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t CELL = 32;
+constexpr double TURN = 2.0 * 3.14159265358979323846;
+
+int32_t cellOf(int16_t pixel) {
+    return pixel / CELL;
+}
+
+const MissionUnitEntry* find(const MissionUnits& mission, const std::string& name, uint8_t owner) {
+    for (const MissionUnitEntry& unit : mission.units)
+        if (unit.name == name && unit.owner == owner)
+            return &unit;
+    return nullptr;
+}
+
+std::string rifleman(uint8_t owner) {
+    return std::string(owner == 0 ? "" : INFANTRY_ENEMY_PREFIX) + "rifleman";
+}
+
+// The direction 0..31 from one cell to another, 0 along +x turning toward +y.
+int32_t directionBetween(const MissionUnitEntry& from, const MissionUnitEntry& to) {
+    const double angle = std::atan2(cellOf(to.y) - cellOf(from.y), cellOf(to.x) - cellOf(from.x));
+    return static_cast<int32_t>(std::lround(angle / TURN * 32 + 32)) % 32;
+}
+
+TEST(DemoTransport, EachSidesVanStandsReadyToTowItsAntiTankGun) {
+    const MissionUnits mission = demoMissionUnits();
+    for (uint8_t owner = 0; owner < 2; ++owner) {
+        SCOPED_TRACE(owner);
+        const MissionUnitEntry* van = find(mission, "van", owner);
+        const MissionUnitEntry* gun = find(mission, "pak", owner);
+        ASSERT_NE(van, nullptr);
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(
+            std::max(std::abs(cellOf(van->x) - cellOf(gun->x)), std::abs(cellOf(van->y) - cellOf(gun->y))),
+            1);
+        // Straight behind: the way from the gun to the van is the way the van faces.
+        EXPECT_EQ(directionBetween(*gun, *van), van->direction);
+        EXPECT_EQ(van->direction, DEMO_TOWING_VAN_DIRECTION);
+        ASSERT_EQ(van->crew.size(), 1u);
+        EXPECT_EQ(van->crew[0].name, rifleman(owner));
+        EXPECT_TRUE(van->passengers.empty());
+    }
+}
+
+TEST(DemoTransport, EachSideHasACarrierWithASquadAJeepWithRiflemenAndAScoutVan) {
+    const MissionUnits mission = demoMissionUnits();
+    for (uint8_t owner = 0; owner < 2; ++owner) {
+        SCOPED_TRACE(owner);
+        const auto carrier =
+            std::find_if(mission.units.begin(), mission.units.end(), [&](const MissionUnitEntry& u) {
+                return u.name == "apc" && u.owner == owner && !u.passengers.empty();
+            });
+        ASSERT_NE(carrier, mission.units.end());
+        EXPECT_GE(carrier->passengers.size(), 4u);
+
+        const MissionUnitEntry* jeep = find(mission, "jeep", owner);
+        ASSERT_NE(jeep, nullptr);
+        ASSERT_EQ(jeep->crew.size(), 1u);
+        ASSERT_EQ(jeep->passengers.size(), 3u);
+        for (const MissionSoldierEntry& passenger : jeep->passengers)
+            EXPECT_EQ(passenger.name, rifleman(owner));
+
+        const MissionUnitEntry* scout = find(mission, "scoutvan", owner);
+        ASSERT_NE(scout, nullptr);
+        ASSERT_EQ(scout->crew.size(), 1u);
+        EXPECT_EQ(scout->crew[0].name, rifleman(owner));
+        // On the side's own bank, away from the river.
+        for (const MissionUnitEntry* unit : {jeep, scout}) {
+            if (owner == 0) {
+                EXPECT_LT(cellOf(unit->y), 28) << unit->name;
+            } else {
+                EXPECT_GT(cellOf(unit->y), 35) << unit->name;
+            }
+        }
+    }
+}
+
+} // namespace
