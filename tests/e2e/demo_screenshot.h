@@ -6,6 +6,7 @@
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/sprite/interface_art.h" // PANEL_HEIGHT
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 constexpr int32_t DEMO_SHOT_WIDTH = 1024;
 constexpr int32_t DEMO_SHOT_HEIGHT = 768;
 constexpr int32_t DEMO_SHOT_FRAMES = 30;
+// The map view ends where the panel begins.
+constexpr int32_t DEMO_MAP_VIEW_BOTTOM = DEMO_SHOT_HEIGHT - PANEL_HEIGHT;
 
 // A vehicle's pictures lie within this box around its ground point (turret and barrels above it).
 constexpr int32_t VEHICLE_HALF_WIDTH = 34;
@@ -97,6 +100,32 @@ inline bool isBlueGreyUniform(uint32_t rgb) {
 inline bool isSandUniform(uint32_t rgb) {
     const Channels c = channels(rgb);
     return c.r > c.g + 25 && c.g > c.b + 35 && c.b < 90;
+}
+
+// A gun and its crew of two lie within this box around the gun's ground point. A gun's carriage,
+// shield and barrel cover a few hundred pixels of it and its two crew figures a few dozen; open
+// grass has none of either colour.
+constexpr int32_t GUN_HALF_WIDTH = 30;
+constexpr int32_t GUN_ABOVE = 30;
+constexpr int32_t GUN_BELOW = 20;
+constexpr int32_t GUN_MIN_PIXELS = 100;
+constexpr int32_t CREW_MIN_PIXELS = 12;
+
+// The carriage, shield and barrel: dull olive and dark grey-green, never the grass's strong green.
+inline bool isGunColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r < 150 && c.g < 150 && std::abs(c.r - c.g) < 24 && c.g >= c.b && c.g - c.b < 70 && c.r > 20;
+}
+
+// The pixels of the map view inside a gun's box around a screen point that pass a colour test.
+template <typename Test> int32_t countInGunBox(const RgbImage& image, ScreenPoint p, Test test) {
+    int32_t count = 0;
+    for (int32_t y = p.y - GUN_ABOVE; y <= p.y + GUN_BELOW; ++y)
+        for (int32_t x = p.x - GUN_HALF_WIDTH; x <= p.x + GUN_HALF_WIDTH; ++x)
+            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM &&
+                test(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++count;
+    return count;
 }
 
 // The view the demo starts on: the map's middle, in whole blocks.

@@ -3,7 +3,6 @@
 // picture. A scripted player selects the howitzer, picks its salvo order and points at the far bank
 // beyond the river: the shells leave craters there, and a second run gives the same picture.
 #include "tests/e2e/demo_screenshot.h"
-#include "tools/sprite/interface_art.h" // PANEL_HEIGHT
 
 #include <gtest/gtest.h>
 
@@ -13,18 +12,9 @@
 
 namespace {
 constexpr int32_t CELL = 32;
-constexpr int32_t MAP_VIEW_BOTTOM = DEMO_SHOT_HEIGHT - PANEL_HEIGHT;
 // Long enough for the crews to take their places and the guns to settle.
 constexpr int32_t LAST_FRAME = 120;
 
-// A gun and its crew of two lie within this box around the gun's ground point. A gun's carriage,
-// shield and barrel cover a few hundred pixels of it and its two crew figures a few dozen; open
-// grass has none of either colour.
-constexpr int32_t GUN_HALF_WIDTH = 30;
-constexpr int32_t GUN_ABOVE = 30;
-constexpr int32_t GUN_BELOW = 20;
-constexpr int32_t GUN_MIN_PIXELS = 100;
-constexpr int32_t CREW_MIN_PIXELS = 12;
 
 // The howitzer is the line's second gun. Its salvo order is the sixth of its order buttons.
 constexpr size_t HOWITZER = 1;
@@ -60,24 +50,8 @@ int32_t cratersAround(const RgbImage& image, Point p) {
     int32_t count = 0;
     for (int32_t y = p.y - CRATER_REACH_Y; y <= p.y + CRATER_REACH_Y; ++y)
         for (int32_t x = p.x - CRATER_REACH_X; x <= p.x + CRATER_REACH_X; ++x)
-            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < MAP_VIEW_BOTTOM &&
+            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM &&
                 isCraterColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
-                ++count;
-    return count;
-}
-
-// The carriage, shield and barrel: dull olive and dark grey-green, never the grass's strong green.
-bool isGunColour(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r < 150 && c.g < 150 && std::abs(c.r - c.g) < 24 && c.g >= c.b && c.g - c.b < 70 && c.r > 20;
-}
-
-template <typename Test> int32_t countInBox(const RgbImage& image, Point p, Test test) {
-    int32_t count = 0;
-    for (int32_t y = p.y - GUN_ABOVE; y <= p.y + GUN_BELOW; ++y)
-        for (int32_t x = p.x - GUN_HALF_WIDTH; x <= p.x + GUN_HALF_WIDTH; ++x)
-            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < MAP_VIEW_BOTTOM &&
-                test(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
                 ++count;
     return count;
 }
@@ -96,7 +70,7 @@ class GunLine : public DemoScreenshotTest {
     std::string salvoScript() const {
         const Point gun = guns_[HOWITZER];
         const PanelRect rect = panelLayout()[SALVO_BUTTON_RECT];
-        const Point button{(rect.left + rect.right) / 2, MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
+        const Point button{(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
         const Point from{gun.x - SELECT_HALF_WIDTH, gun.y - SELECT_HALF_HEIGHT};
         const Point to{gun.x + SELECT_HALF_WIDTH, gun.y + SELECT_HALF_HEIGHT};
         return scriptEvent(SELECT_FRAME, "motion", from) + scriptEvent(SELECT_FRAME + 1, "press left", from) +
@@ -114,12 +88,12 @@ class GunLine : public DemoScreenshotTest {
 TEST_F(GunLine, TheOwnGunsStandWithTheirCrewsTheSameEveryRun) {
     // The view the demo starts on shows the whole own gun line.
     for (const Point& gun : guns_)
-        ASSERT_TRUE(gun.x >= 0 && gun.y >= 0 && gun.x < DEMO_SHOT_WIDTH && gun.y < MAP_VIEW_BOTTOM);
+        ASSERT_TRUE(gun.x >= 0 && gun.y >= 0 && gun.x < DEMO_SHOT_WIDTH && gun.y < DEMO_MAP_VIEW_BOTTOM);
 
     const RgbImage last = shoot("last", "", LAST_FRAME);
     for (const Point& gun : guns_) {
-        EXPECT_GE(countInBox(last, gun, isGunColour), GUN_MIN_PIXELS) << gun.x << "," << gun.y;
-        EXPECT_GE(countInBox(last, gun, isBlueGreyUniform), CREW_MIN_PIXELS) << gun.x << "," << gun.y;
+        EXPECT_GE(countInGunBox(last, gun, isGunColour), GUN_MIN_PIXELS) << gun.x << "," << gun.y;
+        EXPECT_GE(countInGunBox(last, gun, isBlueGreyUniform), CREW_MIN_PIXELS) << gun.x << "," << gun.y;
     }
 
     const RgbImage again = shoot("again", "", LAST_FRAME);
@@ -128,15 +102,15 @@ TEST_F(GunLine, TheOwnGunsStandWithTheirCrewsTheSameEveryRun) {
 
 TEST_F(GunLine, AnOrderedSalvoLeavesCratersOnTheFarBankTheSameEveryRun) {
     ASSERT_TRUE(salvoPoint_.x >= CRATER_REACH_X && salvoPoint_.y >= CRATER_REACH_Y &&
-                salvoPoint_.y + CRATER_REACH_Y < MAP_VIEW_BOTTOM);
+                salvoPoint_.y + CRATER_REACH_Y < DEMO_MAP_VIEW_BOTTOM);
 
     // Without the salvo the far bank there shows a few such pixels at most (the enemy's squad).
     const RgbImage quiet = shoot("quiet", "", SALVO_LAST_FRAME);
     const RgbImage salvo = shoot("salvo", salvoScript(), SALVO_LAST_FRAME);
     EXPECT_GE(cratersAround(salvo, salvoPoint_) - cratersAround(quiet, salvoPoint_), CRATERS_MIN_PIXELS);
     for (const Point& gun : guns_) {
-        EXPECT_GE(countInBox(salvo, gun, isGunColour), GUN_MIN_PIXELS) << gun.x << "," << gun.y;
-        EXPECT_GE(countInBox(salvo, gun, isBlueGreyUniform), CREW_MIN_PIXELS) << gun.x << "," << gun.y;
+        EXPECT_GE(countInGunBox(salvo, gun, isGunColour), GUN_MIN_PIXELS) << gun.x << "," << gun.y;
+        EXPECT_GE(countInGunBox(salvo, gun, isBlueGreyUniform), CREW_MIN_PIXELS) << gun.x << "," << gun.y;
     }
 
     const RgbImage again = shoot("again", salvoScript(), SALVO_LAST_FRAME);

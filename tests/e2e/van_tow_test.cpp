@@ -4,7 +4,7 @@
 // with the gun in tow. The last picture shows the gun set up there with its crew beside it, and a
 // second run gives the same picture.
 #include "tests/e2e/demo_screenshot.h"
-#include "tools/sprite/interface_art.h"
+#include "tools/sprite/interface_art.h" // panelLayout
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int32_t CELL = 32;
-constexpr int32_t MAP_VIEW_BOTTOM = DEMO_SHOT_HEIGHT - PANEL_HEIGHT;
 
 // The put-down button of a van with a gun hitched (or about to be) is its fifth order slot.
 constexpr size_t PUT_DOWN_BUTTON_RECT = 2 + 4; // the panel's order slots begin at layout rectangle 2
@@ -27,15 +26,8 @@ constexpr int32_t BUTTON_FRAME = 40;
 constexpr int32_t TARGET_FRAME = 50;
 // Long enough for the van to cross the bridge, put the gun down and the crew to take their places.
 constexpr int32_t LAST_FRAME = 800;
-// A gun and its crew of two lie within this box around the gun's ground point. A gun's carriage,
-// shield and barrel cover a few hundred pixels of it and its two crew figures a few dozen; open
-// grass has none of either colour, and the van's paint is neither.
-constexpr int32_t GUN_HALF_WIDTH = 30;
-constexpr int32_t GUN_ABOVE = 30;
-constexpr int32_t GUN_BELOW = 20;
-constexpr int32_t GUN_MIN_PIXELS = 100;
-constexpr int32_t CREW_MIN_PIXELS = 12;
-// What may be left of such colours where the gun stood: a few pixels of shadow or of trodden grass.
+// What may show of a gun's colours where no gun stands (the van's paint is none of them): a few pixels
+// of shadow or of trodden grass.
 constexpr int32_t EMPTY_MAX_PIXELS = 20;
 // The drag around the van that selects it alone: the gun's ground point lies outside it.
 constexpr int32_t SELECT_HALF_WIDTH = 14;
@@ -45,22 +37,6 @@ using Point = ScreenPoint;
 
 // Where the pointer rests after the last click, away from the battle.
 constexpr Point RESTING_POINTER{900, 200};
-
-// The carriage, shield and barrel: dull olive and dark grey-green, never the grass's strong green.
-bool isGunColour(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r < 150 && c.g < 150 && std::abs(c.r - c.g) < 24 && c.g >= c.b && c.g - c.b < 70 && c.r > 20;
-}
-
-template <typename Test> int32_t countInBox(const RgbImage& image, Point p, Test test) {
-    int32_t count = 0;
-    for (int32_t y = p.y - GUN_ABOVE; y <= p.y + GUN_BELOW; ++y)
-        for (int32_t x = p.x - GUN_HALF_WIDTH; x <= p.x + GUN_HALF_WIDTH; ++x)
-            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < MAP_VIEW_BOTTOM &&
-                test(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
-                ++count;
-    return count;
-}
 
 class VanTow : public DemoScreenshotTest {
   protected:
@@ -75,7 +51,7 @@ class VanTow : public DemoScreenshotTest {
 
     std::string towScript() const {
         const PanelRect rect = panelLayout()[PUT_DOWN_BUTTON_RECT];
-        const Point button{(rect.left + rect.right) / 2, MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
+        const Point button{(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
         const Point from{van_.x - SELECT_HALF_WIDTH, van_.y - SELECT_HALF_HEIGHT};
         const Point to{van_.x + SELECT_HALF_WIDTH, van_.y + SELECT_HALF_HEIGHT};
         return scriptEvent(SELECT_FRAME, "motion", from) + scriptEvent(SELECT_FRAME + 1, "press left", from) +
@@ -95,17 +71,17 @@ TEST_F(VanTow, TheVanTowsTheGunOverTheBridgeAndItsCrewSetItUpThereTheSameEveryRu
     // The view the demo starts on shows the gun, the van and the put-down point.
     for (const Point& p : {gun_, van_, putDown_})
         ASSERT_TRUE(p.x >= GUN_HALF_WIDTH && p.y >= GUN_ABOVE && p.x + GUN_HALF_WIDTH < DEMO_SHOT_WIDTH &&
-                    p.y + GUN_BELOW < MAP_VIEW_BOTTOM);
+                    p.y + GUN_BELOW < DEMO_MAP_VIEW_BOTTOM);
 
     // Without orders the gun stays where it stands and the far bank there is open grass.
     const RgbImage quiet = shoot("quiet", "", LAST_FRAME);
-    EXPECT_GE(countInBox(quiet, gun_, isGunColour), GUN_MIN_PIXELS);
-    EXPECT_LE(countInBox(quiet, putDown_, isGunColour), EMPTY_MAX_PIXELS);
+    EXPECT_GE(countInGunBox(quiet, gun_, isGunColour), GUN_MIN_PIXELS);
+    EXPECT_LE(countInGunBox(quiet, putDown_, isGunColour), EMPTY_MAX_PIXELS);
 
     const RgbImage towed = shoot("towed", towScript(), LAST_FRAME);
-    EXPECT_LE(countInBox(towed, gun_, isGunColour), EMPTY_MAX_PIXELS) << "the gun left its place";
-    EXPECT_GE(countInBox(towed, putDown_, isGunColour), GUN_MIN_PIXELS);
-    EXPECT_GE(countInBox(towed, putDown_, isBlueGreyUniform), CREW_MIN_PIXELS);
+    EXPECT_LE(countInGunBox(towed, gun_, isGunColour), EMPTY_MAX_PIXELS) << "the gun left its place";
+    EXPECT_GE(countInGunBox(towed, putDown_, isGunColour), GUN_MIN_PIXELS);
+    EXPECT_GE(countInGunBox(towed, putDown_, isBlueGreyUniform), CREW_MIN_PIXELS);
 
     const RgbImage again = shoot("again", towScript(), LAST_FRAME);
     EXPECT_TRUE(towed.rgb == again.rgb);

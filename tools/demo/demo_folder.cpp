@@ -416,28 +416,20 @@ void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, con
     const auto squad = static_cast<uint8_t>(owner + 9);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry rifleman = demoSoldier((prefix + "rifleman").c_str(), squad);
-    mission.units.push_back({.name = "van",
-                             .owner = owner,
-                             .x = at(gun.x - 1),
-                             .y = at(gun.y),
-                             .direction = DEMO_TOWING_VAN_DIRECTION,
-                             .squad = squad,
-                             .crew = {rifleman}});
-    mission.units.push_back({.name = "jeep",
-                             .owner = owner,
-                             .x = at(jeep.x),
-                             .y = at(jeep.y),
-                             .direction = direction,
-                             .squad = squad,
-                             .crew = {rifleman},
-                             .passengers = {rifleman, rifleman, rifleman}});
-    mission.units.push_back({.name = "scoutvan",
-                             .owner = owner,
-                             .x = at(scout.x),
-                             .y = at(scout.y),
-                             .direction = direction,
-                             .squad = squad,
-                             .crew = {rifleman}});
+    const auto driven = [&](const char* name, const DemoCell& cell, uint8_t facing) {
+        return MissionUnitEntry{.name = name,
+                                .owner = owner,
+                                .x = at(cell.x),
+                                .y = at(cell.y),
+                                .direction = facing,
+                                .squad = squad,
+                                .crew = {rifleman}};
+    };
+    mission.units.push_back(driven("van", {gun.x - 1, gun.y}, DEMO_TOWING_VAN_DIRECTION));
+    MissionUnitEntry riders = driven("jeep", jeep, direction);
+    riders.passengers = {rifleman, rifleman, rifleman};
+    mission.units.push_back(riders);
+    mission.units.push_back(driven("scoutvan", scout, direction));
 }
 
 // The mission's units: a platoon, an armoured platoon, a gun line and a transport on each bank and
