@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -129,20 +130,8 @@ std::vector<std::string> gunnerLines() {
 
 // A rifleman whose bullets wound: the crew soldier's body with a rifle of the fixture's hit kind.
 std::vector<std::string> riflemanLines() {
-    std::vector<std::string> lines = gunnerLines();
-    lines[0] = "- test rifleman";
-    lines[1] = "name fx rifleman";
-    for (std::string& line : lines) {
-        if (line == "sight 6 6")
-            line = "sight 9 9";
-        else if (line == "shot1_id bullet")
-            line = "shot1_id fx_rifle";
-        else if (line == "shot1_range 160 160")
-            line = "shot1_range 256 256";
-        else if (line == "shot1_damage 5 5")
-            line = "shot1_damage 10 10";
-    }
-    return lines;
+    return gw::soldierLines("test rifleman", "fx rifleman",
+                            {"sight 9 9", "shot1_id fx_rifle", "shot1_range 256 256", "shot1_damage 10 10"});
 }
 
 // Makes towers: the registry takes the unit from a description's create operation.
@@ -373,4 +362,21 @@ TestTower& GunWorld::makeTower(uint32_t owner, MapCell c, int32_t direction) {
                           .direction = static_cast<uint32_t>(direction)});
     unit->putOnMap();
     return *static_cast<TestTower*>(unit);
+}
+
+std::vector<std::string> gun_world::soldierLines(const std::string& title, const std::string& name,
+                                                 const std::vector<std::string>& changes) {
+    std::vector<std::string> lines = gunnerLines();
+    lines[0] = "- " + title;
+    lines[1] = "name " + name;
+    for (const std::string& change : changes) {
+        const std::string key = change.substr(0, change.find(' ') + 1);
+        const auto same = std::find_if(lines.begin() + 2, lines.end(),
+                                       [&](const std::string& line) { return line.rfind(key, 0) == 0; });
+        if (same != lines.end())
+            *same = change;
+        else
+            lines.push_back(change);
+    }
+    return lines;
 }

@@ -106,6 +106,11 @@ constexpr int32_t SZENIT_AIR_RELOAD = 20;
 constexpr int32_t SZENIT_AIR_SPEED = 8;
 constexpr int32_t CRATE_STOCK = 20;          // the basic set's "supply"
 constexpr int32_t TOWER_HITCH_DISTANCE = 16; // TestTower's hitch, pixels behind its body
+
+// The crew soldier's description lines under another title and name, each line of `changes` put in
+// place of the crew soldier's line with the same key or, without one, added at the end.
+std::vector<std::string> soldierLines(const std::string& title, const std::string& name,
+                                      const std::vector<std::string>& changes);
 } // namespace gun_world
 
 // The fixture's description name of a type ("fx_atg" ..) and its kind word ("atg" ..).

@@ -38,38 +38,11 @@ std::vector<std::string> jeepLines() {
     };
 }
 
-// The gun fixture's crew soldier with a weapon and an alarm range of its own.
+// The gun fixture's crew soldier with the fixture's rifle and an alarm range of its own.
 std::vector<std::string> riderLines(const char* title, const char* name, std::vector<std::string> own) {
-    std::vector<std::string> lines = {
-        std::string("- ") + title,
-        std::string("name ") + name,
-        "file !art",
-        "health 20",
-        "sight 6 6",
-        "crouchsight 3 3",
-        "targettype sold",
-        "soundtype soldier",
-        "native german",
-        "movespeed 1 1",
-        "crouchmovespeed 0.5 0.5",
-        "anispeed stop 16 16 8 8",
-        "anispeed fire 64 64 32 32",
-        "anispeed run 32 32 16 16",
-        "anispeed throw 16 16 8 8",
-        "anispeed die 64 64 32 32",
-        "moralemax 30000",
-        "moralenoattack -10000",
-        "moralerndmove -20000",
-        "groundtrace footdust",
-        "watertrace footripple",
-        "ammo1 30",
-        "shot1_id fx_rifle",
-        "shot1_damage 10 10",
-        "shot1_reloadtime 20 20",
-        "shot1_useammo 1 1",
-    };
-    lines.insert(lines.end(), own.begin(), own.end());
-    return lines;
+    std::vector<std::string> changes = {"shot1_id fx_rifle", "shot1_damage 10 10"};
+    changes.insert(changes.end(), own.begin(), own.end());
+    return gun_world::soldierLines(title, name, changes);
 }
 
 std::vector<FixtureUnitDesc> jeepDescriptions() {
