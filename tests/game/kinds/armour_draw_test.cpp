@@ -27,9 +27,7 @@ namespace {
 
 constexpr uint32_t LOCAL = 0;
 constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_FRAME_ARG = 4; // slots 33 and 34: (x, y, depth, palette, frame)
 constexpr size_t SORTED_PALETTE_ARG = 3;
-constexpr size_t SHADOW_FRAME_ARG = 3; // slot 36: (x, y, flags, frame)
 
 class ArmourDrawTest : public KindsDrawWorld {
   protected:
@@ -42,24 +40,14 @@ class ArmourDrawTest : public KindsDrawWorld {
         return unit;
     }
 
-    // The sprite table indexes of the frames drawn by a slot.
+    // The sprite table indexes of the frames drawn by a slot, in order.
     std::vector<int32_t> framesOf(const GunVehicleUnit& unit, int32_t slot, size_t arg) const {
-        const UnitGraphics& graphics = unit.gunVehicleDesc().graphics();
-        std::vector<int32_t> indexes;
-        for (const DrawCall& call : screen_.callsOf(slot)) {
-            const auto* frame = call.pointer<SpriteFrame>(arg);
-            for (int32_t i = 0; i < graphics.spriteCount; ++i)
-                if (graphics.sprites[i] == frame)
-                    indexes.push_back(i);
-        }
+        std::vector<int32_t> indexes = KindsDrawWorld::framesOf(unit.gunVehicleDesc().graphics(), slot, arg);
         std::sort(indexes.begin(), indexes.end());
         return indexes;
     }
     std::vector<int32_t> bodyFrames(const GunVehicleUnit& unit) const {
-        std::vector<int32_t> frames = framesOf(unit, SLOT_DRAW_SPRITE_RLE6_SORTED, SORTED_FRAME_ARG);
-        const std::vector<int32_t> seeThrough =
-            framesOf(unit, SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH, SORTED_FRAME_ARG);
-        frames.insert(frames.end(), seeThrough.begin(), seeThrough.end());
+        std::vector<int32_t> frames = KindsDrawWorld::bodyFrames(unit.gunVehicleDesc().graphics());
         std::sort(frames.begin(), frames.end());
         return frames;
     }

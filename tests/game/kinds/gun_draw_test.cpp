@@ -36,8 +36,6 @@ constexpr MapCell CELL = {6, 6};
 constexpr size_t SORTED_X_ARG = 0; // slots 33 and 34: (x, y, depth, palette, frame)
 constexpr size_t SORTED_Y_ARG = 1;
 constexpr size_t SORTED_PALETTE_ARG = 3;
-constexpr size_t SORTED_FRAME_ARG = 4;
-constexpr size_t SHADOW_FRAME_ARG = 3; // slot 36: (x, y, flags, frame)
 constexpr size_t FILL_X_ARG = 0;       // slot 41: (x, y, width, height, colour)
 constexpr size_t FILL_Y_ARG = 1;
 constexpr size_t FILL_W_ARG = 2;
@@ -92,22 +90,10 @@ class GunDrawTest : public KindsDrawWorld {
 
     // The pack indexes of the gun frames drawn by a slot, in call order.
     std::vector<int32_t> framesOf(const GunUnit& unit, int32_t slot, size_t arg) const {
-        const UnitGraphics& graphics = unit.gunDesc().graphics;
-        std::vector<int32_t> indexes;
-        for (const DrawCall& call : screen_.callsOf(slot)) {
-            const auto* frame = call.pointer<SpriteFrame>(arg);
-            for (int32_t i = 0; i < graphics.spriteCount; ++i)
-                if (graphics.sprites[i] == frame) {
-                    indexes.push_back(i);
-                    break;
-                }
-        }
-        return indexes;
+        return KindsDrawWorld::framesOf(unit.gunDesc().graphics, slot, arg);
     }
     std::vector<int32_t> bodyFrames(const GunUnit& unit) const {
-        std::vector<int32_t> frames = framesOf(unit, SLOT_DRAW_SPRITE_RLE6_SORTED, SORTED_FRAME_ARG);
-        for (int32_t f : framesOf(unit, SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH, SORTED_FRAME_ARG))
-            frames.push_back(f);
+        std::vector<int32_t> frames = KindsDrawWorld::bodyFrames(unit.gunDesc().graphics);
         std::sort(frames.begin(), frames.end());
         return frames;
     }

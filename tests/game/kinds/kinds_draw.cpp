@@ -51,3 +51,23 @@ BlockSnapshot KindsDrawWorld::invalidateMarks(Unit& unit) {
     unit.invalidate();
     return BlockSnapshot::of(grid);
 }
+
+std::vector<int32_t> KindsDrawWorld::framesOf(const UnitGraphics& graphics, int32_t slot, size_t arg) const {
+    std::vector<int32_t> indexes;
+    for (const DrawCall& call : screen_.callsOf(slot)) {
+        const auto* frame = call.pointer<SpriteFrame>(arg);
+        for (int32_t i = 0; i < graphics.spriteCount; ++i)
+            if (graphics.sprites[i] == frame) {
+                indexes.push_back(i);
+                break;
+            }
+    }
+    return indexes;
+}
+
+std::vector<int32_t> KindsDrawWorld::bodyFrames(const UnitGraphics& graphics) const {
+    std::vector<int32_t> frames = framesOf(graphics, SLOT_DRAW_SPRITE_RLE6_SORTED, SORTED_FRAME_ARG);
+    for (int32_t f : framesOf(graphics, SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH, SORTED_FRAME_ARG))
+        frames.push_back(f);
+    return frames;
+}

@@ -7,6 +7,17 @@
 #include "tests/game/view/block_snapshot.h"
 #include "tests/game/view/recording_draw_table.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct UnitGraphics;
+
+// Where the recorded sprite calls carry their frame: slots 33 and 34 (x, y, depth, palette, frame)
+// and slot 36 (x, y, flags, frame).
+constexpr size_t SORTED_FRAME_ARG = 4;
+constexpr size_t SHADOW_FRAME_ARG = 3;
+
 class KindsDrawWorld : public ArmourWorld {
   protected:
     void SetUp() override;
@@ -20,6 +31,11 @@ class KindsDrawWorld : public ArmourWorld {
     static void emptyQueue();
     // The blocks the unit's invalidate marks on a cleared screen grid.
     static BlockSnapshot invalidateMarks(Unit& unit);
+
+    // The sprite table indexes of the frames a slot drew, in call order.
+    std::vector<int32_t> framesOf(const UnitGraphics& graphics, int32_t slot, size_t arg) const;
+    // The body frames drawn sorted, then those drawn see-through, each in call order.
+    std::vector<int32_t> bodyFrames(const UnitGraphics& graphics) const;
 
     RecordingScreen screen_{1024, 768};
 };

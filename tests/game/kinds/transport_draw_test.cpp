@@ -30,10 +30,8 @@ namespace {
 
 constexpr uint32_t LOCAL = 0;
 constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_FRAME_ARG = 4; // slots 33 and 34: (x, y, depth, palette, frame)
-constexpr size_t SORTED_X_ARG = 0;
+constexpr size_t SORTED_X_ARG = 0; // slots 33 and 34: (x, y, depth, palette, frame)
 constexpr size_t SORTED_Y_ARG = 1;
-constexpr size_t SHADOW_FRAME_ARG = 3; // slot 36: (x, y, flags, frame)
 constexpr uint8_t RESTORE = SCREEN_RESTORE | SCREEN_PRESENT;
 constexpr uint8_t ONE_FRAME = SCREEN_ONE_FRAME;
 
@@ -73,25 +71,6 @@ class TransportDrawTest : public KindsDrawWorld {
     FurgUnit& van(int32_t direction) { return vehicle<FurgUnit>(VAN, direction); }
     JeepUnit& jeep(int32_t direction) { return vehicle<JeepUnit>(JEEP, direction); }
 
-    // The sprite table indexes of the frames drawn by a slot, in call order.
-    std::vector<int32_t> framesOf(const UnitGraphics& graphics, int32_t slot, size_t arg) const {
-        std::vector<int32_t> indexes;
-        for (const DrawCall& call : screen_.callsOf(slot)) {
-            const auto* frame = call.pointer<SpriteFrame>(arg);
-            for (int32_t i = 0; i < graphics.spriteCount; ++i)
-                if (graphics.sprites[i] == frame) {
-                    indexes.push_back(i);
-                    break;
-                }
-        }
-        return indexes;
-    }
-    std::vector<int32_t> bodyFrames(const UnitGraphics& graphics) const {
-        std::vector<int32_t> frames = framesOf(graphics, SLOT_DRAW_SPRITE_RLE6_SORTED, SORTED_FRAME_ARG);
-        for (int32_t f : framesOf(graphics, SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH, SORTED_FRAME_ARG))
-            frames.push_back(f);
-        return frames;
-    }
     std::vector<int32_t> shadowFrames(const UnitGraphics& graphics) const {
         return framesOf(graphics, SLOT_DRAW_SPRITE_SHADOW, SHADOW_FRAME_ARG);
     }
