@@ -11,7 +11,7 @@
 
 #include <new>
 
-// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van and the jeep have their
+// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry and the jeep have their
 // classes. The other kinds' own unit
 // classes are not built yet: each gets the base it is built on, so its units stand, move and take
 // hits as that base does (vehicles for transport, the one-cell unit for emplacements and
@@ -35,6 +35,7 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::SZENIT:
         return newGunUnit(unitClass);
     case UnitClass::FURG:
+    case UnitClass::GRUZ:
     case UnitClass::JEEP:
         return newTransportUnit(unitClass);
     case UnitClass::MACHINE:

@@ -1,6 +1,7 @@
 #include "game/kinds/transport/transport_kinds.h"
 
 #include "game/kinds/transport/furg_unit.h"
+#include "game/kinds/transport/gruz_unit.h"
 #include "game/kinds/transport/jeep_unit.h"
 #include "game/world/desc/transport_desc.h"
 
@@ -12,6 +13,8 @@ Unit* newTransportUnit(UnitClass unitClass) {
         return new (std::nothrow) FurgUnit();
     case UnitClass::JEEP:
         return new (std::nothrow) JeepUnit();
+    case UnitClass::GRUZ:
+        return new (std::nothrow) GruzUnit();
     default:
         return nullptr;
     }
@@ -23,6 +26,10 @@ const FurgDesc& FurgUnit::furgDesc() const {
 
 bool FurgUnit::isScout() const {
     return furgDesc().spyFurg > 0;
+}
+
+const GruzDesc& GruzUnit::gruzDesc() const {
+    return static_cast<const GruzDesc&>(*desc);
 }
 
 const JeepDesc& JeepUnit::jeepDesc() const {

@@ -31,6 +31,25 @@ struct JeepScreenRecord {
     uint32_t bars = UNIT_BAR_NONE;
 };
 
+// A lorry worker as drawn: its screen offset from the lorry (dy GRUZ_WORKER_HIDDEN: not shown) and its
+// frame code: bits 0-2 the sector, 3-8 the frame, 9-15 the animation.
+constexpr int8_t GRUZ_WORKER_HIDDEN = -127;
+struct GruzWorkerEntry {
+    int8_t dx = 0;
+    int8_t dy = GRUZ_WORKER_HIDDEN;
+    uint16_t frameCode = 0;
+};
+
+// The lorry: bits 0-7 health, 8-15 skill, 16-21 ammo 1, 22-27 ammo 2, 28-31 group.
+struct GruzScreenRecord {
+    int16_t x = 0;
+    int16_t y = UNIT_RECORD_HIDDEN;
+    uint32_t bars = UNIT_BAR_NONE;
+    uint8_t moraleBar = 0;
+    uint8_t flags = 0;
+    GruzWorkerEntry workers[2] = {};
+};
+
 // The flags byte of a direction, a state and the highlight.
 constexpr uint8_t transportFlags(int32_t direction, uint8_t state, bool highlighted) {
     return static_cast<uint8_t>((direction & TRANSPORT_FLAGS_DIRECTION) | (state << TRANSPORT_FLAGS_STATE_SHIFT) |

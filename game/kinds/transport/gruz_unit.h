@@ -1,0 +1,63 @@
+#pragma once
+// "gruz": the supply and engineer lorry. It resupplies and repairs friendly units from its supply stock
+// (ammunition 1), repairs bridges, fills craters and builds obstacles and pontoon bridges from its
+// engineering stock (ammunition 2), and refills both while it waits at its home point. Two worker
+// figures stand beside it while it works. It has neither crew places nor passengers of its own to
+// speak of and no weapon.
+#include "game/kinds/transport/transport_screen.h"
+#include "game/units/vehicle.h"
+
+#include <cstdint>
+
+class GruzDesc;
+
+// A worker beside the lorry: its pixel offset from the lorry, its facing (0..7), its animation
+// (GRUZ_WORKER_NOT_SHOWN: hidden) and the animation's progress (0..255, wrapping).
+constexpr uint8_t GRUZ_WORKER_NOT_SHOWN = 255;
+struct GruzWorker {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint8_t sector = 0;
+    uint8_t animation = GRUZ_WORKER_NOT_SHOWN;
+    uint8_t progress = 0;
+};
+
+class GruzUnit : public Vehicle {
+  public:
+    // Common operations, in table order.
+    const SoundRef* loopSound() override;
+    void listActions(FlagSet96& actions) override;
+    int32_t classifyTarget(const TargetQuery& query) override;
+    int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
+    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
+    int32_t idle() override;
+    bool startOrder() override;
+    bool runOrder(UnitOrder current) override;
+    void setAltMode(bool on) override; // the automatic crater repair switch: on = no crater search
+    bool altModeOn() override { return noAutoCrater != 0; }
+    void initFromRecord(const UnitInitRecord& record) override;
+    void takeOffMap(bool quiet) override;
+    void tick() override;
+    void die(uint32_t flags, uint32_t killerOwner) override;
+    void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
+    void forgetUnit(Unit* unit) override;
+    void invalidate() override;
+    void queueDraw() override;
+    void drawLayer2() override; // shadow
+    void drawLayer3() override; // body and workers
+    void drawOverlay() override;
+    void digestFields(DigestSink& sink) const override;
+
+    const GruzDesc& gruzDesc() const;
+
+    Unit* target = nullptr; // the unit being served; cleared by the forgetUnit broadcast
+    uint16_t rescanCountdown = 0;
+    int32_t workTimer = 0; // 1/256 tick
+    GruzWorker workers[2] = {};
+    GruzScreenRecord screenRecord{};
+    uint8_t aiFlags = 0, aiState = 0;
+    uint16_t aiWait = 0;
+    int32_t craterTimer = 0;
+    uint8_t noAutoCrater = 1;
+};
