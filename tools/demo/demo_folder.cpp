@@ -1,6 +1,7 @@
 #include "tools/demo/demo_folder.h"
 
 #include "game/world/land/land_types.h"
+#include "game/world/map/map_grid.h"
 #include "tools/audio/demo_sound_names.h"
 #include "tools/audio/demo_sounds.h"
 #include "tools/desc/basic_descriptions.h"
@@ -184,8 +185,9 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 }
 
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
-// waves across the middle that only the bridge crosses, a few trees, a small minefield on each
-// bank, the north bank as zone 1 and the south bank as zone 2, and an airfield in the north-west.
+// waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
+// trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, and an
+// airfield in the north-west.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -202,6 +204,8 @@ MapFiles demoMap() {
             map.flags2[cell] = 1; // landing ground everywhere
             if (river) {
                 map.flags[cell] = GROUND_WATER << 8 | 1u << 15; // water ground under a water surface
+                if (x == DEMO_PONTOON_X)
+                    map.flags[cell] |= DEMO_PONTOON_SITE_KIND << CELL_PONTON_SITE_SHIFT;
                 map.obstacles[cell] = OBSTACLE_DEEP_WATER;
             } else
                 map.zones[cell] = y < RIVER_FIRST_ROW ? 1 : 2;

@@ -26,6 +26,11 @@ struct DemoCell {
 constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
                                          {16, 33}, {17, 33}, {17, 34}, {18, 34}};
 
+// A line of pontoon sites across the river west of the bridge, where supply lorries may lay a
+// floating crossing: the river's cells of this column, of a site kind that runs along y.
+constexpr int32_t DEMO_PONTOON_X = 28;
+constexpr uint32_t DEMO_PONTOON_SITE_KIND = 4;
+
 // The gun lines behind the bridge, one on each bank: an anti-tank gun, a howitzer and an
 // anti-aircraft gun, each with a crew of two, facing the other bank. They stand clear of the bridge's
 // approaches and of the other units, far enough from the crossing that its traffic stays out of their

@@ -91,3 +91,24 @@ TEST(DemoTransport, EachSideHasACarrierWithASquadAJeepWithRiflemenAndAScoutVan) 
 }
 
 } // namespace
+
+namespace {
+constexpr uint32_t SITE_BITS = 0x00070000u; // cell flag bits 16-18: the pontoon site kind
+
+TEST(DemoTransport, OneColumnOfTheRiverIsALineOfPontoonSitesAndNoOtherCellIs) {
+    const MapFiles map = demoMissionMap();
+    int32_t sites = 0;
+    for (int32_t y = 0; y < map.height; ++y)
+        for (int32_t x = 0; x < map.width; ++x) {
+            const uint32_t kind = (map.flags[map.cell(x, y)] & SITE_BITS) >> 16;
+            if (kind == 0)
+                continue;
+            ++sites;
+            EXPECT_EQ(x, DEMO_PONTOON_X) << y;
+            EXPECT_EQ(kind, DEMO_PONTOON_SITE_KIND) << x << "," << y;
+            // Only water cells are sites.
+            EXPECT_NE(map.obstacles[map.cell(x, y)], 0) << x << "," << y;
+        }
+    EXPECT_EQ(sites, 2) << "the river is two rows wide";
+}
+} // namespace
