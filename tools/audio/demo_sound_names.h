@@ -26,5 +26,11 @@ constexpr const char* DEMO_SOUND_TANKER_ATTACK = "tank_attack";
 // The mission's ambient sources: the river and the wind in the trees.
 constexpr const char* DEMO_SOUND_RIVER = "river";
 constexpr const char* DEMO_SOUND_WIND = "wind";
+// The supply lorry's work loops, heard while its workers work: crates handed down, digging for
+// obstacles, hammering at a bridge, planks laid for a pontoon.
+constexpr const char* DEMO_SOUND_WORK_RELOAD = "work_reload";
+constexpr const char* DEMO_SOUND_WORK_OBSTACLE = "work_obstacle";
+constexpr const char* DEMO_SOUND_WORK_BRIDGE = "work_bridge";
+constexpr const char* DEMO_SOUND_WORK_PONTOON = "work_pontoon";
 // What follows a looping scheme's name to name the sound played where its loop stops.
 constexpr const char* DEMO_SOUND_FINISH_SUFFIX = "_finish";

@@ -81,6 +81,23 @@ SoundSet demoSoundSet() {
                   std::vector<Pcm16>{tonePattern({{G4, 100}, {E4, 100}, {B4, 170}}, 0.5f)});
     set.addScheme(DEMO_SOUND_TANKER_ATTACK,
                   std::vector<Pcm16>{tonePattern({{D4, 90}, {D4, 90}, {A4, 180}}, 0.5f)});
+    // The lorry's work loops without run-downs: the work simply stops.
+    set.addSchemeOf(
+        DEMO_SOUND_WORK_RELOAD,
+        {set.addSample(workLoop({.strokes = 2, .ringHz = 0.0f, .smoothing = 0.15f, .level = 0.8f}, 10),
+                       SOUND_SAMPLE_LOOPS)});
+    set.addSchemeOf(
+        DEMO_SOUND_WORK_OBSTACLE,
+        {set.addSample(workLoop({.strokes = 3, .ringHz = 0.0f, .smoothing = 0.6f, .level = 0.6f}, 11),
+                       SOUND_SAMPLE_LOOPS)});
+    set.addSchemeOf(
+        DEMO_SOUND_WORK_BRIDGE,
+        {set.addSample(workLoop({.strokes = 4, .ringHz = 1400.0f, .smoothing = 0.5f, .level = 0.5f}, 12),
+                       SOUND_SAMPLE_LOOPS)});
+    set.addSchemeOf(
+        DEMO_SOUND_WORK_PONTOON,
+        {set.addSample(workLoop({.strokes = 2, .ringHz = 180.0f, .smoothing = 0.3f, .level = 0.7f}, 13),
+                       SOUND_SAMPLE_LOOPS)});
     // The ambient sources do not loop: the loop manager starts them again after their delays.
     set.addScheme(DEMO_SOUND_RIVER, std::vector<Pcm16>{waterMurmur(2500, 9)});
     set.addScheme(DEMO_SOUND_WIND, std::vector<Pcm16>{toneGlide(180.0f, 240.0f, 1500, 0.15f)});

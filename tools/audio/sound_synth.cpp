@@ -156,6 +156,29 @@ Pcm16 explosion(uint32_t milliseconds, uint32_t seed) {
     return toPcm(out);
 }
 
+Pcm16 workLoop(const WorkStroke& stroke, uint32_t seed) {
+    Noise noise(seed);
+    constexpr uint32_t LOOP_MS = 1000;
+    std::vector<float> out(samplesOf(LOOP_MS), 0.0f);
+    const int32_t strokes = std::max(stroke.strokes, 1);
+    const uint32_t interval = LOOP_MS / static_cast<uint32_t>(strokes);
+    // Each blow dies away within a third of its interval, so the loop's last sample is silent as its
+    // first and the join shows no step.
+    const float decay = static_cast<float>(interval) / 1000.0f / 12.0f;
+    for (int32_t blow = 0; blow < strokes; ++blow) {
+        std::vector<float> knock = noiseBurst(noise, interval / 2, decay, stroke.smoothing);
+        for (size_t i = 0; i < knock.size(); ++i) {
+            const float t = seconds(i);
+            knock[i] = stroke.level *
+                       (knock[i] + 0.6f * std::sin(TWO_PI * stroke.ringHz * t) * std::exp(-t / decay));
+        }
+        fadeEdges(knock, samplesOf(1));
+        mixInto(out, knock, out.size() * static_cast<size_t>(blow) / static_cast<size_t>(strokes));
+    }
+    out.resize(samplesOf(LOOP_MS));
+    return toPcm(out);
+}
+
 Pcm16 interfaceClick() {
     std::vector<float> out(samplesOf(25));
     for (size_t i = 0; i < out.size(); ++i) {

@@ -27,6 +27,17 @@ Pcm16 explosion(uint32_t milliseconds, uint32_t seed);
 // The interface's click: a few milliseconds of a high tone.
 Pcm16 interfaceClick();
 
+// One second of work that loops without a seam: `strokes` evenly spaced blows, each a knock of noise
+// (smoothing 0..1: lower is duller) with a ring at `ringHz` that dies away before the next blow. A
+// hammer rings high, a shovel scrapes dull, crates thud low.
+struct WorkStroke {
+    int32_t strokes = 2;
+    float ringHz = 0.0f; // 0: no ring
+    float smoothing = 0.5f;
+    float level = 0.5f;
+};
+Pcm16 workLoop(const WorkStroke& stroke, uint32_t seed);
+
 // A note of a tone pattern or melody: frequency (0 = rest) and length.
 struct SynthNote {
     float hz = 0.0f;

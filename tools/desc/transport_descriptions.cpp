@@ -1,7 +1,12 @@
 #include "tools/desc/transport_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
+#include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/lorry_pack_writer.h"
 #include "tools/sprite/memo_table.h"
+#include "tools/sprite/obstacle_stand_writer.h"
+#include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/transport_pack_writer.h"
@@ -17,7 +22,6 @@ constexpr uint32_t CAB_RGB = 0xC0C0A0;
 constexpr int32_t ROCKET_RADIUS = 2;
 constexpr int32_t KATYA_ROCKETS = 8;
 
-constexpr uint32_t LORRY_RGB = 0x606848;
 constexpr uint32_t KATYA_RGB = 0x585E40;
 
 // The body along the direction (its length shrinks as the view slants), the cab at its front end;
@@ -37,8 +41,13 @@ SpritePicture vehiclePicture(int32_t direction, int32_t group, uint32_t bodyRgb)
     return picture;
 }
 
+// A worker's animation pair and its speed, as the lorry's animation keys take them.
+std::string pair(int32_t animationPair, int32_t speed) {
+    return std::to_string(animationPair) + " " + std::to_string(speed);
+}
+
 // Which writer draws a kind's pictures: the small generic vehicle, or the van's and the jeep's own.
-enum class TransportArt { GENERIC, VAN, JEEP };
+enum class TransportArt { GENERIC, VAN, JEEP, LORRY };
 
 struct TransportKind {
     const char* type;
@@ -104,10 +113,12 @@ std::vector<TransportKind> transportKinds() {
          {"- scout van", "name Scout van", "shortname Scout", "file !van", "health 60", "sight 7 9",
           "targettype car", "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1",
           "crew_unit rifleman", "stock 2", "spyfurg 160"}},
+        // The supply lorry: its workers are the gun crew soldier, who carries crates, digs and hammers
+        // (the pairs of its work animations, with their speeds); it builds tank traps and barbed wire.
         {"gruz",
          "lorry",
-         160,
-         LORRY_RGB,
+         LORRY_PACK_FRAMES,
+         LORRY_PAINT_RGB,
          {},
          {"- supply lorry",
           "name Supply lorry",
@@ -121,25 +132,39 @@ std::vector<TransportKind> transportKinds() {
           "turndelay 3 4",
           "crew_number 1",
           "crew_unit rifleman",
+          "ammo1 200",
+          "ammo2 100",
+          std::string("camouflage ") + INFANTRY_OWN_CAMOUFLAGE,
           "art art",
-          "anireload 1 2",
-          "anireload 2 6 4",
-          "anibuildez1 1 6",
-          "anibuildez2 2 6",
-          "anifixmost 1 2",
-          "anibuildpont 2 2",
-          "ez1 1 2",
-          "ez2 3",
-          "ez1buildtime 100 150",
-          "ez1buildcost 5",
-          "pontbuildtime 200 300",
+          "anireload 1 " + pair(SOLDIER_WORKER_CARRY, 8),
+          "anireload 2 " + pair(SOLDIER_WORKER_CARRY, 8),
+          "anibuildez1 1 " + pair(SOLDIER_WORKER_DIG, 10),
+          "anibuildez1 2 " + pair(SOLDIER_WORKER_HAMMER, 12),
+          "anibuildez2 1 " + pair(SOLDIER_WORKER_HAMMER, 12),
+          "anibuildez2 2 " + pair(SOLDIER_WORKER_DIG, 10),
+          "anifixmost 1 " + pair(SOLDIER_WORKER_HAMMER, 14),
+          "anifixmost 2 " + pair(SOLDIER_WORKER_HAMMER, 12),
+          "anibuildpont 1 " + pair(SOLDIER_WORKER_CARRY, 8),
+          "anibuildpont 2 " + pair(SOLDIER_WORKER_HAMMER, 12),
+          "ez1 " + std::to_string(OBSTACLE_TANK_TRAP),
+          "ez2 " + std::to_string(OBSTACLE_BARBED_WIRE),
+          "ez1buildtime 200 125",
+          "ez1buildcost 10",
+          "ez2buildtime 125 75",
+          "ez2buildcost 5",
+          "pontbuildtime 300 200",
           "pontbuildcost 20",
-          "scanrange 3",
-          "ammoregendelay 10 20 30 40",
-          "expa_reload 1 2",
           "fixrailcost 10",
-          "fixrailtime 120",
-          "fixrailradius 2"}},
+          "fixrailtime 150",
+          "fixrailradius 3",
+          "scanrange 4",
+          "ammoregendelay 10 5 25 15",
+          "expa_reload 40 80",
+          std::string("idlesnd_reload ") + DEMO_SOUND_WORK_RELOAD,
+          std::string("idlesnd_buildez ") + DEMO_SOUND_WORK_OBSTACLE,
+          std::string("idlesnd_fixmost ") + DEMO_SOUND_WORK_BRIDGE,
+          std::string("idlesnd_buildpont ") + DEMO_SOUND_WORK_PONTOON},
+         TransportArt::LORRY},
         {"jeep",
          "jeep",
          JEEP_PACK_FRAMES,
@@ -170,16 +195,26 @@ std::vector<TransportKind> transportKinds() {
     };
 }
 
-// The van's and the jeep's packs come from their own writer, the other kinds' from the generic one.
+std::vector<std::vector<uint8_t>> drawKindFrames(const TransportKind& kind, SpritePalette& palette) {
+    switch (kind.art) {
+    case TransportArt::VAN:
+        return drawVanFrames(kind.sprites > VAN_PACK_FRAMES, palette);
+    case TransportArt::LORRY:
+        return drawLorryFrames(palette);
+    default:
+        return drawJeepFrames(palette);
+    }
+}
+
+// The van's, the jeep's and the lorry's packs come from their own writers, the other kinds' from the
+// generic one.
 bool writeKindGraphics(const std::string& folder, const TransportKind& kind) {
     if (kind.art == TransportArt::GENERIC)
         return writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot);
     SpritePalette palette;
-    const std::vector<std::vector<uint8_t>> frames =
-        kind.art == TransportArt::VAN ? drawVanFrames(kind.sprites > VAN_PACK_FRAMES, palette)
-                                      : drawJeepFrames(palette);
+    const std::vector<std::vector<uint8_t>> frames = drawKindFrames(kind, palette);
     const std::string base = folder + "/" + kind.name;
-    return writeBytesFile(base + ".hot", writeUnitHot(kind.hot)) &&
+    return (kind.hot.empty() || writeBytesFile(base + ".hot", writeUnitHot(kind.hot))) &&
            writeBytesFile(base + ".pck", writeSpritePack(frames)) &&
            writeColFile(base + ".col", writeCol(palette));
 }

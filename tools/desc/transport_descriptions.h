@@ -3,9 +3,11 @@
 // scout van that stays hidden until an enemy comes near ("scoutvan", drawn with the van's pictures), a
 // supply lorry ("lorry"), a jeep with three seats for riflemen ("jeep"), a rocket lorry ("katyusha")
 // and an aeroplane on the ground ("airplane"), each with its generated graphics (the van's and the
-// jeep's drawn by tools/sprite/transport_pack_writer.h) (the aeroplane has none of its own: it is drawn by its aircraft,
-// the basic "avia" description "scout"). The lorry's workers are the description "art", written with
-// the infantry; the rocket lorry fires the basic shot "rocket".
+// jeep's drawn by tools/sprite/transport_pack_writer.h, the lorry's by tools/sprite/lorry_pack_writer.h)
+// (the aeroplane has none of its own: it is drawn by its aircraft, the basic "avia" description
+// "scout"). The lorry's workers are the description "art", written with the infantry; it builds the
+// demo's obstacle stands (tools/sprite/obstacle_stand_writer.h) and works to the demo's work loops. The
+// rocket lorry fires the basic shot "rocket".
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "engine/data/record_pack.h"
+#include "tools/sprite/obstacle_stand_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_picture.h"
 #include "tools/sprite/unit_info_writer.h"
@@ -239,6 +240,12 @@ std::vector<std::string> treeDescriptionLines(const std::vector<TreeFileType>& t
 
 std::vector<std::string> standDescriptionLines(const std::vector<StandFileType>& types) {
     std::vector<std::string> lines;
+    std::string preload;
+    for (const StandFileType& type : types)
+        if (type.preload)
+            preload += " " + std::to_string(type.number);
+    if (!preload.empty())
+        lines.push_back("preload" + preload);
     for (const StandFileType& type : types)
         for (const std::string& line : objLines(type.number, type.lines))
             lines.push_back(line);
@@ -254,9 +261,9 @@ std::vector<std::string> layDescriptionLines(const std::vector<LayFileType>& typ
 }
 
 const SpritePalette& knockablePalette() {
-    static const SpritePalette palette(std::vector<uint16_t>{0, rgbTo565(TRUNK_RGB), rgbTo565(CROWN_RGB),
-                                                             rgbTo565(CRATE_RGB), rgbTo565(PLANK_RGB),
-                                                             rgbTo565(SPLINTER_RGB)});
+    static const SpritePalette palette(std::vector<uint16_t>{
+        0, rgbTo565(TRUNK_RGB), rgbTo565(CROWN_RGB), rgbTo565(CRATE_RGB), rgbTo565(PLANK_RGB),
+        rgbTo565(SPLINTER_RGB), rgbTo565(OBSTACLE_STEEL_RGB), rgbTo565(OBSTACLE_WIRE_RGB)});
     return palette;
 }
 
@@ -320,6 +327,7 @@ bool writeKnockableFiles(const std::string& folder, const KnockableFiles& files)
 
 KnockableFiles demoKnockables() {
     return KnockableFiles{.trees = {makeTreeType(0, 0, 10), makeTreeType(1, 1, 12)},
-                          .stands = {makeStandType(0, 0, 8, true)},
+                          .stands = {makeStandType(0, 0, 8, true), makeTankTrapType(OBSTACLE_TANK_TRAP, 1),
+                                     makeBarbedWireType(OBSTACLE_BARBED_WIRE, 2)},
                           .lays = {makeLayType(0, 10)}};
 }

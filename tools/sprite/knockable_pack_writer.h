@@ -45,6 +45,7 @@ struct StandFileType {
     StandGrid grid{};
     KnockableSprites sprites;
     std::vector<std::string> lines;
+    bool preload = false; // listed in the "preload" line: its pictures load although no map places it
 };
 
 struct LayFileType {
@@ -83,7 +84,8 @@ std::vector<uint8_t> writeLandPaletteFile(const SpritePalette& palette);
 // every palette differs), 4096 bytes.
 std::vector<uint8_t> writeStandPaletteFile(const SpritePalette& palette);
 
-// The "obj" lines of the types' descriptions.
+// The "obj" lines of the types' descriptions; the stands' lines begin with their "preload" line when
+// a type asks for it.
 std::vector<std::string> treeDescriptionLines(const std::vector<TreeFileType>& types);
 std::vector<std::string> standDescriptionLines(const std::vector<StandFileType>& types);
 std::vector<std::string> layDescriptionLines(const std::vector<LayFileType>& types);
@@ -108,5 +110,6 @@ struct KnockableFiles {
 // Writes "tree.res", "tree.pl", "stand.res", "stand.pl", "lay.res" and "lay.pl" into the folder;
 // false when a file cannot be written.
 [[nodiscard]] bool writeKnockableFiles(const std::string& folder, const KnockableFiles& files);
-// The demo's scenery: two kinds of trees (sub-types 0 and 1), a crate stand (0) and planks (0).
+// The demo's scenery: two kinds of trees (sub-types 0 and 1), a crate stand (0), the lorry's
+// obstacles (stands 1 and 2, tools/sprite/obstacle_stand_writer.h) and planks (0).
 KnockableFiles demoKnockables();

@@ -272,6 +272,10 @@ SpritePicture figure(uint32_t badgeRgb, int32_t animation, bool crouched, int32_
     return c.picture;
 }
 
+// What a worker holds in its hands: nothing, a crate carried at the chest, a shovel (its handle up
+// behind the hands, its blade below them) or a hammer (its head beyond the hands).
+enum class WorkTool : uint8_t { NONE, CRATE, SHOVEL, HAMMER };
+
 // A figure at work at a gun: its upper body leans `lean` pixels along the facing over its hips, its
 // hands reach `reach` pixels along the facing from the shoulders and hang `drop` rows below them,
 // holding a shell when `shell` is set.
@@ -282,7 +286,30 @@ struct WorkPose {
     double reach = 0;
     double drop = 0;
     bool shell = false;
+    WorkTool tool = WorkTool::NONE;
 };
+
+void tool(Canvas& c, const Vector& v, double handX, double handY, WorkTool tool) {
+    switch (tool) {
+    case WorkTool::CRATE:
+        c.box(static_cast<int32_t>(std::lround(handX)) - 2, static_cast<int32_t>(std::lround(handY)) - 1,
+              static_cast<int32_t>(std::lround(handX)) + 2, static_cast<int32_t>(std::lround(handY)) + 1,
+              GUN_RGB);
+        return;
+    case WorkTool::SHOVEL:
+        c.line(handX - 3 * v.x, handY - 4, handX + v.x, handY + 1, GUN_RGB);
+        c.line(handX + v.x - 1, handY + 2, handX + v.x + 1, handY + 2, HELMET_RGB);
+        c.line(handX + v.x - 1, handY + 3, handX + v.x + 1, handY + 3, HELMET_RGB);
+        return;
+    case WorkTool::HAMMER:
+        c.line(handX, handY, handX + 3 * v.x, handY - 2, GUN_RGB);
+        c.line(handX + 3 * v.x - 1, handY - 3, handX + 3 * v.x + 1, handY - 3, HELMET_RGB);
+        c.put(handX + 3 * v.x, handY - 2, HELMET_RGB);
+        return;
+    case WorkTool::NONE:
+        return;
+    }
+}
 
 void working(Canvas& c, uint32_t badgeRgb, int32_t direction, const WorkPose& pose) {
     const Vector v = screenVector(direction);
@@ -307,6 +334,7 @@ void working(Canvas& c, uint32_t badgeRgb, int32_t direction, const WorkPose& po
     for (double side : {-1.0, 1.0})
         c.line(shoulderX + side, shoulderY + 1, handX + side * 0.5, handY, UNIFORM_RGB);
     c.put(handX, handY, SKIN_RGB);
+    tool(c, v, handX, handY, pose.tool);
     if (pose.shell) {
         // The shell lies across the hands, its nose along the facing.
         c.line(handX - 2 * v.x, handY + 1 - v.y, handX + 2 * v.x, handY + 1 + v.y, SHELL_RGB);
@@ -344,6 +372,35 @@ WorkPose workPose(int32_t animation, int32_t frame) {
             .shell = false};
 }
 
+// The lorry workers' animations, four frames each: carrying a crate (walking with it at the chest),
+// digging (the shovel raised, thrust down, lifted with the earth, thrown) and hammering (kneeling, the
+// hammer raised and struck down twice).
+WorkPose workerPose(int32_t animation, int32_t frame) {
+    static constexpr double CARRY_STRIDES[WORK_FRAMES] = {4, 0, -4, 0};
+    static constexpr WorkPose DIG[WORK_FRAMES] = {
+        {.stride = 3, .sink = 0, .lean = 0, .reach = 3, .drop = -3, .tool = WorkTool::SHOVEL},
+        {.stride = 3, .sink = 1, .lean = 2, .reach = 5, .drop = 4, .tool = WorkTool::SHOVEL},
+        {.stride = 3, .sink = 2, .lean = 3, .reach = 4, .drop = 2, .tool = WorkTool::SHOVEL},
+        {.stride = 3, .sink = 0, .lean = 1, .reach = 6, .drop = -2, .tool = WorkTool::SHOVEL}};
+    static constexpr WorkPose HAMMER[WORK_FRAMES] = {
+        {.stride = 2, .sink = 3, .lean = 1, .reach = 3, .drop = -5, .tool = WorkTool::HAMMER},
+        {.stride = 2, .sink = 3, .lean = 2, .reach = 5, .drop = 3, .tool = WorkTool::HAMMER},
+        {.stride = 2, .sink = 3, .lean = 0, .reach = 1, .drop = -7, .tool = WorkTool::HAMMER},
+        {.stride = 2, .sink = 3, .lean = 3, .reach = 6, .drop = 6, .tool = WorkTool::HAMMER}};
+    if (animation == SOLDIER_WORKER_DIG)
+        return DIG[frame];
+    if (animation == SOLDIER_WORKER_HAMMER)
+        return HAMMER[frame];
+    // Walking with the crate, which bobs as the feet pass.
+    static constexpr double CARRY_DROPS[WORK_FRAMES] = {1, 0, 1, 2};
+    return {.stride = CARRY_STRIDES[frame],
+            .sink = 0,
+            .lean = 0,
+            .reach = 2,
+            .drop = CARRY_DROPS[frame],
+            .tool = WorkTool::CRATE};
+}
+
 SpriteEncodeOptions encodeOptions() {
     SpriteEncodeOptions options;
     // Bodies and remains are drawn by the 6-bit drawers; a 7-bit frame would show its transparent
@@ -368,6 +425,17 @@ std::vector<SoldierSpriteBlock> drawCrewBlocks(uint32_t badgeRgb) {
             }
             // The standing posture's block; the crouched one keeps the soldier's.
             blocks[static_cast<size_t>(animation * 2 * DIRECTIONS + direction)] = std::move(block);
+        }
+    // The lorry's workers take blocks that no figure of the crew plays: pairs of crouched postures.
+    for (int32_t pair : {SOLDIER_WORKER_CARRY, SOLDIER_WORKER_DIG, SOLDIER_WORKER_HAMMER})
+        for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
+            SoldierSpriteBlock block;
+            for (int32_t frame = 0; frame < WORK_FRAMES; ++frame) {
+                Canvas c;
+                working(c, badgeRgb, direction, workerPose(pair, frame));
+                block.push_back(encodeSpriteFrame(c.picture, options));
+            }
+            blocks[static_cast<size_t>(pair * DIRECTIONS + direction)] = std::move(block);
         }
     return blocks;
 }

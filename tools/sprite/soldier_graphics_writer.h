@@ -40,6 +40,12 @@ constexpr int32_t SOLDIER_CREW_STAND = 0;
 constexpr int32_t SOLDIER_CREW_FETCH = 2;
 constexpr int32_t SOLDIER_CREW_RAM = 3;
 constexpr int32_t SOLDIER_CREW_PUSH = 4;
+// The same soldier also works beside the supply lorry; its work animations fill three crouched
+// blocks, numbered here by their pair (animation x 2 + crouched) as the lorry's description names them:
+// carrying a crate, digging with a shovel and hammering on its knees, four frames each.
+constexpr int32_t SOLDIER_WORKER_CARRY = 1;
+constexpr int32_t SOLDIER_WORKER_DIG = 5;
+constexpr int32_t SOLDIER_WORKER_HAMMER = 7;
 std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb);
 
 // Badge colours of the palette.

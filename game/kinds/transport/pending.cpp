@@ -1,5 +1,5 @@
-// Placeholders of the lorry until its behaviour and its drawing are built: a lorry stands, drives and
-// takes hits as a plain vehicle, serves nobody and is drawn by nothing.
+// Placeholders of the lorry until its behaviour is built: a lorry stands, drives and takes hits as a
+// plain vehicle and serves nobody.
 #include "game/kinds/transport/gruz_unit.h"
 
 // The lorry.
@@ -56,10 +56,3 @@ void GruzUnit::forgetUnit(Unit* unit) {
 void GruzUnit::digestFields(DigestSink& sink) const {
     Vehicle::digestFields(sink);
 }
-
-// The lorry's drawing.
-void GruzUnit::invalidate() {}
-void GruzUnit::queueDraw() {}
-void GruzUnit::drawLayer2() {}
-void GruzUnit::drawLayer3() {}
-void GruzUnit::drawOverlay() {}

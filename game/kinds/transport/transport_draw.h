@@ -12,6 +12,7 @@
 
 struct AniFile;
 class FurgUnit;
+class GruzUnit;
 class JeepUnit;
 class Vehicle;
 struct FListItem;
@@ -104,6 +105,10 @@ int32_t jeepChangeMask(const JeepScreenRecord& old, const FlagSet96& oldMarks, c
 void markJeepRecord(const JeepUnit& jeep, const JeepScreenRecord& record, int32_t mask, uint8_t planes,
                     uint32_t owner);
 void hideJeepFromScreen(JeepUnit& jeep);
+
+// The lorry leaves the map: everything its stored record covers, workers too, is restored, and the
+// record is hidden (its other drawing steps: gruz_draw.h).
+void hideGruzFromScreen(GruzUnit& lorry);
 
 // One passenger's muzzle flash of the jeep due this frame: the frame of an animation file at an offset
 // from the jeep's screen position.

@@ -56,7 +56,7 @@ TEST(DemoSounds, EverySchemeIsUniqueNamedAndPlaysSamplesOfThePack) {
     }
 }
 
-TEST(DemoSounds, EngineLoopsLoopAndRunDownThroughTheirFinishScheme) {
+TEST(DemoSounds, EnginesLoopAndRunDownThroughTheirFinishSchemeAndWorkLoopsWithout) {
     const SoundSet set = demoSoundSet();
     for (const char* engine : {DEMO_SOUND_ENGINE_IDLE, DEMO_SOUND_ENGINE_MOVE}) {
         SCOPED_TRACE(engine);
@@ -67,11 +67,20 @@ TEST(DemoSounds, EngineLoopsLoopAndRunDownThroughTheirFinishScheme) {
         ASSERT_NE(finish, nullptr);
         EXPECT_FALSE(loops(set, *finish));
     }
+    // The lorry's work loops too, and simply stops: it has no run-down.
+    for (const char* work : {DEMO_SOUND_WORK_RELOAD, DEMO_SOUND_WORK_OBSTACLE, DEMO_SOUND_WORK_BRIDGE,
+                             DEMO_SOUND_WORK_PONTOON}) {
+        SCOPED_TRACE(work);
+        const SoundSchemeRecord* loop = findScheme(set, work);
+        ASSERT_NE(loop, nullptr);
+        EXPECT_TRUE(loops(set, *loop));
+        EXPECT_EQ(findScheme(set, std::string(work) + DEMO_SOUND_FINISH_SUFFIX), nullptr);
+    }
     // Nothing else loops: one-shots and ambient sources end by themselves.
     int32_t looping = 0;
     for (const SoundSchemeRecord& scheme : set.table.schemes)
         looping += loops(set, scheme) ? 1 : 0;
-    EXPECT_EQ(looping, 2);
+    EXPECT_EQ(looping, 6);
 }
 
 // The scheme names a description line refers to, by the keys that hold sound references: the word

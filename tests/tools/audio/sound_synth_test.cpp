@@ -42,6 +42,7 @@ const std::vector<Generated>& everySound() {
          290},
         {"glide", [] { return toneGlide(900.0f, 450.0f, 260, 0.5f); }, 260},
         {"water", [] { return waterMurmur(2500, 9); }, 2500},
+        {"work loop", [] { return workLoop({.strokes = 4, .ringHz = 1400.0f}, 12); }, 1000},
         {"melody",
          [] {
              return melody({{262.0f, 1000}, {330.0f, 2000}}, 300, 0.4f);
@@ -78,6 +79,26 @@ TEST(SoundSynth, TheEngineHumLoopsWithoutASeam) {
         // Played end to start the join is no larger a step than any inside the second.
         EXPECT_LE(std::abs(hum.front() - hum.back()), largestStep(hum)) << base;
     }
+}
+
+TEST(SoundSynth, AWorkLoopStrikesItsStrokesEvenlyAndLoopsWithoutASeam) {
+    for (int32_t strokes : {1, 2, 3, 4}) {
+        SCOPED_TRACE(strokes);
+        const Pcm16 work =
+            workLoop({.strokes = strokes, .ringHz = 900.0f, .smoothing = 0.4f, .level = 0.7f}, 5);
+        EXPECT_LE(std::abs(work.front() - work.back()), largestStep(work));
+        // Each blow is as loud as the others and silent before the next one comes.
+        const size_t interval = work.size() / static_cast<size_t>(strokes);
+        for (int32_t blow = 0; blow < strokes; ++blow) {
+            const auto at = work.begin() + static_cast<std::ptrdiff_t>(interval * static_cast<size_t>(blow));
+            const Pcm16 part(at, at + static_cast<std::ptrdiff_t>(interval));
+            const Pcm16 head(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(interval / 4));
+            const Pcm16 tail(part.end() - static_cast<std::ptrdiff_t>(interval / 3), part.end());
+            EXPECT_GT(peak(head), 32767 / 10) << blow;
+            EXPECT_LT(peak(tail) * 20, peak(head)) << blow;
+        }
+    }
+    EXPECT_NE(workLoop({.strokes = 2}, 1), workLoop({.strokes = 2}, 2));
 }
 
 TEST(SoundSynth, TheRunDownFadesOut) {

@@ -357,4 +357,43 @@ TEST_F(GunCrewPictures, APusherLeansIntoTheFacingAndAFetcherBendsDown) {
             << facing;
 }
 
+// The same crew soldier works beside the lorry: its work animations fill crouched blocks that no crew
+// figure plays.
+TEST_F(GunCrewPictures, TheCrewSoldierCarriesDigsAndHammersBesideTheLorryInEveryFacing) {
+    const std::vector<SoldierSpriteBlock> crew = drawGunCrewBlocks(SOLDIER_BADGE_CREW);
+    const std::vector<SoldierSpriteBlock> soldier = drawSoldierBlocks(SOLDIER_BADGE_CREW);
+    const auto blockOf = [](const std::vector<SoldierSpriteBlock>& blocks, int32_t pair, int32_t facing) {
+        return blocks.at(static_cast<size_t>(pair * FACINGS + facing));
+    };
+    const auto figure = [&](int32_t pair, int32_t facing, int32_t frame) {
+        return decodeFrame(blockOf(crew, pair, facing).at(static_cast<size_t>(frame)), Runs::RLE6);
+    };
+    const auto top = [](const std::vector<FramePixel>& pixels) {
+        int32_t row = 1000;
+        for (const FramePixel& p : pixels)
+            row = std::min(row, p.y);
+        return row;
+    };
+    for (int32_t facing = 0; facing < FACINGS; ++facing) {
+        SCOPED_TRACE(facing);
+        for (int32_t pair : {SOLDIER_WORKER_CARRY, SOLDIER_WORKER_DIG, SOLDIER_WORKER_HAMMER}) {
+            EXPECT_EQ(pair % 2, 1) << "a crouched block";
+            const SoldierSpriteBlock& block = blockOf(crew, pair, facing);
+            ASSERT_EQ(block.size(), 4u) << pair;
+            EXPECT_NE(block, blockOf(soldier, pair, facing)) << pair;
+            EXPECT_EQ(std::set<std::vector<uint8_t>>(block.begin(), block.end()).size(), 4u) << pair;
+            for (int32_t f = 0; f < 4; ++f) {
+                EXPECT_TRUE(has(figure(pair, facing, f), SOLDIER_UNIFORM_RGB)) << pair;
+                EXPECT_FALSE(has(figure(pair, facing, f), SOLDIER_SHELL_RGB)) << pair;
+            }
+        }
+        // The soldier's blocks the crew does not change stay the soldier's.
+        for (int32_t pair : {0, 2, 3, 9})
+            EXPECT_EQ(blockOf(crew, pair, facing), blockOf(soldier, pair, facing)) << pair;
+        // The hammering worker kneels: its head is lower than the carrying one's.
+        EXPECT_GT(top(figure(SOLDIER_WORKER_HAMMER, facing, 1)),
+                  top(figure(SOLDIER_WORKER_CARRY, facing, 1)));
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/palette/palette.h"
 #include "game/world/land/land_stand.h"
 #include "tests/game/world/land/land_knockable_fixture.h"
+#include "tools/sprite/obstacle_stand_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,31 @@ TEST_F(LandStandTest, TheLorryPlacesAStandOfItsListAndTakesItAwayAgain) {
     EXPECT_TRUE(LandStand::removeAt(CX * 32 + 30, CY * 32 + 1, 3, list));
     EXPECT_EQ(standState(placed->data), STAND_GONE);
     EXPECT_FALSE(LandStand::removeAt(CX * 32 + 30, CY * 32 + 1, 3, list)) << "already gone";
+}
+
+// The demo's stands carry the lorry's obstacles: preloaded though no map places them, drawn standing
+// and lying down, and blocking the quarter the lorry builds them on.
+TEST_F(LandStandTest, TheLorrysObstaclesArePreloadedDrawnAndBlockTheirQuarter) {
+    writeStands(demoKnockables().stands);
+    ASSERT_TRUE(loadType(LAND_STAND));
+    for (int32_t obstacle : {OBSTACLE_TANK_TRAP, OBSTACLE_BARBED_WIRE}) {
+        SCOPED_TRACE(obstacle);
+        EXPECT_TRUE(stand().preloaded(obstacle));
+        const StandType& type = stand().standType(obstacle);
+        EXPECT_NE(type.looks.record, nullptr);
+        EXPECT_EQ(type.palette, obstacle);
+        EXPECT_TRUE(type.hasFootprint);
+        EXPECT_NE(type.grid[STAND_GRID_CENTRE][STAND_GRID_CENTRE] & STAND_GRID_BLOCKS, 0);
+        for (size_t look = 0; look < 4; ++look)
+            EXPECT_NE(type.looks.sprites[look], nullptr) << look;
+    }
+    EXPECT_FALSE(stand().preloaded(0)) << "the crate stands on maps only";
+    const int32_t list[] = {OBSTACLE_BARBED_WIRE};
+    see(CX, CY, 0x01);
+    LandObject* wire = LandStand::placeAt(CX * 32 + 4, CY * 32 + 20, 1, list);
+    ASSERT_NE(wire, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(wire->data & STAND_SUB_TYPE_MASK), OBSTACLE_BARBED_WIRE);
+    EXPECT_EQ(blockedAt(CX, CY), 0x4u);
 }
 
 TEST_F(LandStandTest, RecordsOfStandingAndKnockedDownStandsArePlacedAndWrittenBack) {
