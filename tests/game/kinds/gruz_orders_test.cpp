@@ -152,6 +152,49 @@ TEST_F(GruzObstacleTest, AnObstacleStandingThereIsReplacedAfterASecondWorkTime) 
     EXPECT_TRUE(standOfListAt(px, py, {1, 2}));
 }
 
+// A pontoon order builds the line's unbuilt cells, the one nearest to the lorry first (the first of the
+// line on ties), each after its work time and for its cost, until the line is complete or the stock no
+// longer covers a pontoon.
+TEST_F(GruzObstacleTest, APontoonOrderBuildsTheLineUntilItIsCompleteOrTheStockRunsOut) {
+    const struct {
+        uint16_t stock;
+        int32_t built;
+    } cases[] = {{gw::AMMO2, 3}, {2 * gw::PONT_COST + 1, 2}};
+    int32_t row = 4;
+    for (const auto& c : cases) {
+        row += 5;
+        GruzUnit& lorry = makeLorry(gun_world::US, map().at(11, row - 2));
+        lorry.idle();
+        lorry.ammo2 = c.stock;
+        const MapCell first = map().at(10, row);
+        for (int32_t i = 0; i < 3; ++i) {
+            uint32_t& flags = mapGrid.cellFlags[cellIndex(first.x + i, first.y)];
+            flags = (flags & ~CELL_PONTON_SITE_MASK) | 1u << CELL_PONTON_SITE_SHIFT;
+        }
+        const auto built = [&](int32_t i) {
+            return (mapGrid.cellFlags[cellIndex(first.x + i, first.y)] & CELL_PONTON_BUILT) != 0;
+        };
+        static_cast<void>(lorry.queueOrderAt(ORDER_BUILD3, static_cast<uint16_t>(centreX(map().at(12, row))),
+                                             static_cast<uint16_t>(centreY(map().at(12, row))), nullptr));
+        int32_t firstBuilt = -1;
+        int32_t working = 0;
+        for (int32_t t = 0; t < 1500 && !(lorry.order == ORDER_STOP && lorry.orderQueue == ORDER_NODE_NONE);
+             ++t) {
+            runTicks(1);
+            working += shownWorkers(lorry) > 0 ? 1 : 0;
+            for (int32_t i = 0; i < 3 && firstBuilt < 0; ++i)
+                firstBuilt = built(i) ? i : -1;
+        }
+        int32_t count = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            count += built(i) ? 1 : 0;
+        EXPECT_EQ(count, c.built) << c.stock;
+        EXPECT_EQ(firstBuilt, 0) << c.stock; // three cells at distance 2: the first of the line
+        EXPECT_EQ(lorry.ammo2, c.stock - c.built * gw::PONT_COST) << c.stock;
+        EXPECT_EQ(working, c.built * gw::PONT_TIME) << c.stock;
+    }
+}
+
 // A site line of kind 1 runs along x; the unbuilt cell nearest to the lorry wins, the first on ties.
 TEST_F(GruzOrdersTest, ThePontoonSearchTakesTheNearestUnbuiltCellOfTheLine) {
     GruzUnit& lorry = makeLorry(gun_world::US, map().at(14, 4));
