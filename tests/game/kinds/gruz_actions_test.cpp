@@ -2,6 +2,7 @@
 // do, the obstacle spot test, and what its actions cost.
 #include "game/kinds/transport/gruz_actions.h"
 #include "game/units/unit_action.h"
+#include "game/units/unit_group.h"
 #include "game/view/view.h"
 #include "game/world/map/map_grid.h"
 #include "tests/game/kinds/gruz_world.h"
@@ -118,6 +119,51 @@ TEST_F(GruzActionsTest, SupplyCostsTheDriveOnlyForAUnitStandingIdle) {
     gun.fireTimer.timer = 0;
     gun.ammo1 = gun_world::AMMO1;
     EXPECT_EQ(lorry.actionCost(GRUZ_ACTION_SUPPLY, 0, 0, &gun, false), ACTION_COST_IMPOSSIBLE);
+}
+
+} // namespace
+
+namespace {
+
+// A click: a crater comes first, then a unit of ours or an ally's that needs something, then ground.
+TEST_F(GruzActionsTest, AClickIsACraterASupplyOrAMove) {
+    GruzUnit& lorry = makeLorry(gun_world::US, map().at(5, 5));
+    GunUnit& ours = makeBareGun(GunType::ATG, gun_world::US, map().at(8, 5));
+    ours.ammo1 = 0;
+    ours.seenBy = 0xFF;
+    GunUnit& theirs = makeBareGun(GunType::ATG, gun_world::THEM, map().at(8, 8));
+    theirs.ammo1 = 0;
+    theirs.seenBy = 0xFF;
+    const MapCell crater = map().at(10, 10);
+    mapGrid.cellMarks[cellIndex(crater.x, crater.y)] = 1;
+    const struct {
+        const char* name;
+        int32_t x, y;
+        Unit* clicked;
+        int32_t answer;
+    } cases[] = {
+        {"a crater", centreX(crater), centreY(crater), nullptr, GRUZ_ACTION_FIX_CRATER},
+        {"our gun without rounds", centreX(map().at(8, 5)), centreY(map().at(8, 5)), &ours,
+         GRUZ_ACTION_SUPPLY},
+        {"an enemy gun", centreX(map().at(8, 8)), centreY(map().at(8, 8)), &theirs, ACTION_MOVE},
+        {"open ground", centreX(map().at(12, 3)), centreY(map().at(12, 3)), nullptr, ACTION_MOVE},
+    };
+    for (const auto& c : cases) {
+        TargetQuery query;
+        query.x = static_cast<int16_t>(c.x);
+        query.y = static_cast<int16_t>(c.y);
+        query.target = c.clicked;
+        EXPECT_EQ(lorry.classifyTarget(query), c.answer) << c.name;
+        EXPECT_EQ(lorry.performOnTarget(query, c.answer), ACTION_POSSIBLE) << c.name;
+    }
+    // A unit our side does not see is no one to serve.
+    ours.seenBy = 0;
+    TargetQuery query;
+    query.x = static_cast<int16_t>(centreX(map().at(8, 5)));
+    query.y = static_cast<int16_t>(centreY(map().at(8, 5)));
+    query.target = &ours;
+    EXPECT_EQ(lorry.classifyTarget(query), ACTION_MOVE);
+    EXPECT_EQ(lorry.performOnTarget(query, GRUZ_ACTION_SUPPLY), ACTION_IMPOSSIBLE);
 }
 
 } // namespace
