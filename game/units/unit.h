@@ -56,6 +56,10 @@ constexpr int32_t UNIT_SPEECH_NATION_NONE = -1;
 constexpr int32_t CELL_PIXELS = 32;
 constexpr int SUB_PIXEL_SHIFT = 8;
 
+// servicePoint kinds.
+constexpr int32_t SERVICE_POINT_CELL_UNIT = 1;
+constexpr int32_t SERVICE_POINT_VEHICLE = 2;
+
 // canDoAction and performOnTarget answers.
 constexpr int32_t ACTION_POSSIBLE = 2;
 constexpr int32_t ACTION_IMPOSSIBLE = 0;
@@ -210,6 +214,10 @@ class Unit {
     virtual void addExperience(int32_t amount);
     virtual int32_t supplyNeed(Unit* supplier, int32_t& priority);
     virtual int32_t takeSupply(Unit* supplier);
+    // Where a supplier coming from pixel (x, y) must stand to serve the unit, and the kind of that
+    // point: SERVICE_POINT_CELL_UNIT for a unit standing on one cell (the root: its own pixel position),
+    // SERVICE_POINT_VEHICLE for a vehicle. A huge unit answers in cells.
+    virtual void servicePoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& kind);
     virtual void adjustStat(int32_t kind, bool raise, int32_t percent);
     virtual bool changeMorale(int32_t delta, uint32_t flags, uint32_t newOwner);
     virtual void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId);

@@ -81,3 +81,9 @@ int32_t Unit::takeSupply(Unit* supplier) {
         return NO_SUPPLY_TAKEN;
     return longest + halves + passengersTime;
 }
+
+void Unit::servicePoint(int32_t, int32_t, int32_t& px, int32_t& py, int32_t& kind) {
+    px = pixelX();
+    py = pixelY();
+    kind = SERVICE_POINT_CELL_UNIT;
+}

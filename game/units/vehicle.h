@@ -88,6 +88,7 @@ class Vehicle : public Unit {
     int32_t changeHealth(int32_t delta, uint32_t flags, uint32_t killerOwner) override;
     void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
     void forgetUnit(Unit* unit) override;
+    void servicePoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& kind) override;
     bool isAtEntryCell(Unit* unit) override;
     void approachEntryCell(Unit* unit) override;
     bool isReadyToTakeIn(Unit* unit) override;

@@ -143,6 +143,12 @@ int32_t Vehicle::travelCost(const Unit& target, int32_t speed, bool queued) {
     return static_cast<int32_t>(std::min<int64_t>(cost, INT32_MAX));
 }
 
+void Vehicle::servicePoint(int32_t, int32_t, int32_t& px, int32_t& py, int32_t& kind) {
+    px = pixelX();
+    py = pixelY();
+    kind = SERVICE_POINT_VEHICLE;
+}
+
 int32_t Vehicle::canEnterUnit(Unit* target) {
     if (target == nullptr || canDoAction(ACTION_GO_INTO, 0, 0, target) == 0)
         return ACTION_IMPOSSIBLE;

@@ -8,6 +8,8 @@
 #include "game/units/vehicle.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class GruzDesc;
 
@@ -50,6 +52,38 @@ class GruzUnit : public Vehicle {
     void digestFields(DigestSink& sink) const override;
 
     const GruzDesc& gruzDesc() const;
+
+    // The service-target choice of the idle lorry, which the computer player also calls: with a pair
+    // of mission groups only units of those squads count, with a pair of zones only units standing in
+    // them. Sets the target (null when none) and the next rescan countdown; answers the target.
+    Unit* chooseServiceTarget(std::optional<std::pair<uint8_t, uint8_t>> groups = std::nullopt,
+                              std::optional<std::pair<int32_t, int32_t>> zones = std::nullopt);
+    // The pontoon site line through cell (x, y): its unbuilt cell nearest to the lorry (the first found
+    // on ties) into (outX, outY); false when the line is complete or the cell is no site.
+    bool nearestBridgeCell(int32_t x, int32_t y, int32_t& outX, int32_t& outY) const;
+
+    // One step of serving a unit (the reload order and the idle service); false when serving stops.
+    bool serveStep(Unit& served);
+    // The order bodies; true while the order goes on.
+    bool runReload();
+    bool runFixBridge();
+    bool runBuildObstacle(int32_t kind);
+    bool runBuildPontoon();
+    bool runFixCrater();
+    // ORDER_STOP of a manned lorry: crater search, service, going home and refilling.
+    void runIdle();
+    // At the home point: mends one hit point every 4 ticks and refills both stocks at their delays.
+    void refillAtHome();
+    // The workers beside the lorry for each kind of work (supplying places them and leaves the progress
+    // alone; every other work advances it).
+    void placeSupplyWorkers(int32_t pointX, int32_t pointY, int32_t pointKind);
+    void placePointWorkers(int32_t pointX, int32_t pointY, int32_t action);
+    void placeSideWorkers(int32_t angle, int32_t action);
+    void advanceWorkers(int32_t action);
+    // The direction that puts the work point in direction D beside the lorry.
+    int32_t broadsideFor(int32_t direction) const;
+    // The obstacle and pontoon work times at the lorry's skill, in 1/256 tick.
+    int32_t buildTime(int32_t kind) const;
 
     Unit* target = nullptr; // the unit being served; cleared by the forgetUnit broadcast
     uint16_t rescanCountdown = 0;

@@ -86,6 +86,22 @@ bool repairBridgeStepAt(int32_t x, int32_t y) {
     return building.kind == BuildingKind::BRIDGE && repairBridgeStep(building.number);
 }
 
+bool findDamagedBridgeNear(int32_t x, int32_t y, int32_t& outX, int32_t& outY) {
+    int32_t best = DAMAGED_BRIDGE_REACH + 1;
+    for (int32_t cy = y - DAMAGED_BRIDGE_REACH; cy <= y + DAMAGED_BRIDGE_REACH; ++cy)
+        for (int32_t cx = x - DAMAGED_BRIDGE_REACH; cx <= x + DAMAGED_BRIDGE_REACH; ++cx) {
+            const int32_t adx = cx > x ? cx - x : x - cx;
+            const int32_t ady = cy > y ? cy - y : y - cy;
+            const int32_t distance = adx > ady ? adx + ady / 2 : ady + adx / 2;
+            if (distance >= best || !isBridgeDamagedAt(cx, cy))
+                continue;
+            best = distance;
+            outX = cx;
+            outY = cy;
+        }
+    return best <= DAMAGED_BRIDGE_REACH;
+}
+
 void applyBuildingFootprints() {
     applyBridgeFootprints();
     applyHouseFootprints();

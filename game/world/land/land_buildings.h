@@ -56,3 +56,8 @@ bool isBuildingDestroyedAt(int32_t x, int32_t y);
 bool isBridgeDamagedAt(int32_t x, int32_t y);
 // One repair step of the bridge on the cell; false when there is none or it is whole.
 bool repairBridgeStepAt(int32_t x, int32_t y);
+// How far from a cell the search for a bridge needing repair reaches, in cells (octagonal distance).
+constexpr int32_t DAMAGED_BRIDGE_REACH = 16;
+// The bridge cell needing repair nearest to cell (x, y) (octagonal distance, at most
+// DAMAGED_BRIDGE_REACH; on ties the first in row order) into (outX, outY); false when there is none.
+[[nodiscard]] bool findDamagedBridgeNear(int32_t x, int32_t y, int32_t& outX, int32_t& outY);

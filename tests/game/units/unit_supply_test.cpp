@@ -1,5 +1,6 @@
 // What a unit asks of a supplier and what one supply step gives it.
 #include "game/units/unit_registry.h"
+#include "game/units/vehicle.h"
 #include "tests/game/units/test_units.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,48 @@ TEST_F(UnitSupplyTest, OneStepTakesAPointOfEachAndPaysFromTheStock) {
         EXPECT_EQ(u.ammo2, c.ammo2After) << c.name;
         EXPECT_EQ(supplier.ammo1, c.stockAfter) << c.name;
         EXPECT_EQ((u.state & UNIT_BEING_SUPPLIED) != 0, c.duration >= 0) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ServicedVehicle : public Vehicle {};
+
+class ServicedVehicleDesc : public UnitDesc {
+  public:
+    ServicedVehicleDesc() : UnitDesc("vehicle") {}
+    Unit* createUnit() const override { return new ServicedVehicle(); }
+};
+
+// A supplier serves a unit on a cell where it stands, and a vehicle beside it: both answer their own
+// pixel position, telling the two apart by the kind.
+TEST_F(UnitSupplyTest, ServicePointIsTheUnitsOwnPixelWithItsKind) {
+    ServicedVehicleDesc vehicleDesc;
+    Unit& onCell = unit(0, 200, 40, 10);
+    Unit* vehicle = createUnit(&vehicleDesc, 0);
+    ASSERT_NE(vehicle, nullptr);
+    const struct {
+        Unit* unit;
+        int16_t cellX, cellY, subX, subY;
+        int32_t kind;
+    } cases[] = {
+        {&onCell, 7, 9, 15 << 8, 3 << 8, SERVICE_POINT_CELL_UNIT},
+        {vehicle, 12, 5, 30 << 8, 0, SERVICE_POINT_VEHICLE},
+    };
+    for (const auto& c : cases) {
+        c.unit->cellX = c.cellX;
+        c.unit->cellY = c.cellY;
+        c.unit->subX = c.subX;
+        c.unit->subY = c.subY;
+        int32_t px = -1;
+        int32_t py = -1;
+        int32_t kind = -1;
+        c.unit->servicePoint(0, 0, px, py, kind);
+        EXPECT_EQ(px, c.cellX * 32 + (c.subX >> 8));
+        EXPECT_EQ(py, c.cellY * 32 + (c.subY >> 8));
+        EXPECT_EQ(kind, c.kind);
     }
 }
 

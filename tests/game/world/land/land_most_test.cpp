@@ -16,6 +16,7 @@
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/clipped_land.h"
 #include "game/world/land/land.h"
+#include "game/world/land/land_buildings.h"
 #include "game/world/land/land_most.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
@@ -847,3 +848,39 @@ TEST_F(BridgeTest, ThePassableCellSearchKeepsToItsSquareAndColumnsFourToWidthLes
 }
 
 } // namespace
+
+// The lorry's bridge order looks for the nearest bridge cell needing repair within 16 cells (octagonal
+// distance); from the west the bridge's first cell is the nearest.
+TEST_F(BridgeTest, TheNearestDamagedBridgeCellIsFoundWithinSixteenCells) {
+    setUp(2, usualStages());
+    ASSERT_TRUE(isBridgeDamagedAt(BX, BY));
+    const struct {
+        int32_t fromX, fromY;
+        bool found;
+    } cases[] = {
+        {BX, BY, true},
+        {BX - 16, BY, true},
+        {BX - 17, BY, false},
+        {BX - 10, BY - 10, true},  // 10 + 10 / 2 = 15
+        {BX - 12, BY - 12, false}, // 12 + 12 / 2 = 18
+    };
+    for (const auto& c : cases) {
+        int32_t x = -1;
+        int32_t y = -1;
+        EXPECT_EQ(findDamagedBridgeNear(c.fromX, c.fromY, x, y), c.found) << c.fromX << "," << c.fromY;
+        if (c.found && c.fromY == BY) {
+            EXPECT_EQ(x, BX) << c.fromX;
+            EXPECT_EQ(y, BY) << c.fromX;
+        }
+        if (c.found) {
+            EXPECT_TRUE(isBridgeDamagedAt(x, y));
+        }
+    }
+    // Once whole, the bridge needs nothing.
+    int32_t steps = 0;
+    while (repairBridgeStep(0))
+        ASSERT_LT(++steps, 1000);
+    int32_t x = -1;
+    int32_t y = -1;
+    EXPECT_FALSE(findDamagedBridgeNear(BX, BY, x, y));
+}

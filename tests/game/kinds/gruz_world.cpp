@@ -1,0 +1,90 @@
+#include "tests/game/kinds/gruz_world.h"
+
+#include "game/world/map/visibility.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lorryLines() {
+    return {
+        "- test lorry",
+        "name fx lorry",
+        "file lorry",
+        "health 90",
+        "sight 4 4",
+        "targettype car",
+        "engine whell",
+        "movespeed 2 2",
+        "turndelay 1 1",
+        "crew_number 1",
+        "crew_unit fx_gunner",
+        "ammo1 50",
+        "ammo2 40",
+        "scandelay 10",
+        "art fx_gunner",
+        "anireload 1 0 16",
+        "anireload 2 0 17",
+        "anibuildez1 1 0 8",
+        "anibuildez1 2 0 12",
+        "anibuildez2 1 0 9",
+        "anibuildez2 2 0 13",
+        "anifixmost 1 0 10",
+        "anifixmost 2 0 14",
+        "anibuildpont 1 0 11",
+        "anibuildpont 2 0 15",
+        "ez1 1 2",
+        "ez2 3",
+        "ez1buildtime 10 10",
+        "ez2buildtime 20 20",
+        "pontbuildtime 30 30",
+        "ez1buildcost 5",
+        "ez2buildcost 7",
+        "pontbuildcost 6",
+        "fixrailcost 4",
+        "fixrailtime 12",
+        "fixrailradius 3",
+        "scanrange 3",
+        "ammoregendelay 10 10 20 20",
+        "expa_reload 100 100",
+    };
+}
+
+} // namespace
+
+GruzWorld::GruzWorld()
+    : GruzWorld({"........................", "........................", "........................",
+                 "........................", "........................", "........................",
+                 "........................", "........................", "........................",
+                 "........................", "........................", "........................",
+                 "........................", "........................", "........................",
+                 "........................"}) {}
+
+GruzWorld::GruzWorld(std::initializer_list<const char*> rows)
+    : GunWorld(rows, {{"gruz", gruz_world::LORRY, lorryLines()}}) {
+    revealWholeMap();
+}
+
+GruzWorld::~GruzWorld() {
+    g_visibilityDecayOff = false;
+}
+
+GruzDesc& GruzWorld::gruzDesc() const {
+    auto* lorry = dynamic_cast<GruzDesc*>(&unitDesc(gruz_world::LORRY));
+    if (lorry == nullptr)
+        throw std::runtime_error("no lorry description");
+    return *lorry;
+}
+
+GruzUnit& GruzWorld::makeLorry(uint32_t owner, MapCell cell, int32_t direction) {
+    Unit& unit = makeUnit(gruzDesc(), owner, cell, direction, gruz_world::HEALTH);
+    auto* lorry = dynamic_cast<GruzUnit*>(&unit);
+    if (lorry == nullptr)
+        throw std::runtime_error("the lorry description made no lorry");
+    lorry->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
+    lorry->ammo1 = gruz_world::AMMO1;
+    lorry->ammo2 = gruz_world::AMMO2;
+    return *lorry;
+}
