@@ -11,7 +11,7 @@
 
 #include <new>
 
-// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry and the jeep have their
+// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep and the rocket lorry have their
 // classes. The other kinds' own unit
 // classes are not built yet: each gets the base it is built on, so its units stand, move and take
 // hits as that base does (vehicles for transport, the one-cell unit for emplacements and
@@ -37,6 +37,7 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::FURG:
     case UnitClass::GRUZ:
     case UnitClass::JEEP:
+    case UnitClass::KATYA:
         return newTransportUnit(unitClass);
     case UnitClass::MACHINE:
     case UnitClass::CRATE:

@@ -9,6 +9,10 @@ constexpr const char* DEMO_SOUND_ENGINE_MOVE = "eng_move";
 constexpr const char* DEMO_SOUND_GUN = "gun_shot";
 constexpr const char* DEMO_SOUND_MACHINE_GUN = "mg_burst";
 constexpr const char* DEMO_SOUND_RIFLE = "rifle_shot";
+// The rocket lorry: its rail rack raised, folded again, and a rocket leaving its rail.
+constexpr const char* DEMO_SOUND_RACK_UP = "rack_up";
+constexpr const char* DEMO_SOUND_RACK_DOWN = "rack_down";
+constexpr const char* DEMO_SOUND_ROCKET_LAUNCH = "rocket_launch";
 // Explosions of shells and rockets, and a vehicle's death.
 constexpr const char* DEMO_SOUND_EXPLOSION = "boom";
 constexpr const char* DEMO_SOUND_BIG_EXPLOSION = "bigboom";

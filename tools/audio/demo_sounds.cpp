@@ -67,6 +67,10 @@ SoundSet demoSoundSet() {
     set.addScheme(DEMO_SOUND_RIFLE, std::vector<Pcm16>{gunShot(140.0f, 250, 4), gunShot(160.0f, 220, 5)});
     set.addScheme(DEMO_SOUND_EXPLOSION, std::vector<Pcm16>{explosion(1200, 6), explosion(1000, 7)});
     set.addScheme(DEMO_SOUND_BIG_EXPLOSION, std::vector<Pcm16>{explosion(1800, 8)});
+    // The rack's hydraulics whine up as it rises and down as it folds; a rocket hisses off its rail.
+    set.addScheme(DEMO_SOUND_RACK_UP, std::vector<Pcm16>{toneGlide(110.0f, 260.0f, 900, 0.35f)});
+    set.addScheme(DEMO_SOUND_RACK_DOWN, std::vector<Pcm16>{toneGlide(260.0f, 110.0f, 900, 0.35f)});
+    set.addScheme(DEMO_SOUND_ROCKET_LAUNCH, std::vector<Pcm16>{explosion(500, 10)});
     set.addScheme(DEMO_SOUND_TANK_DIE, std::vector<Pcm16>{toneGlide(300.0f, 70.0f, 800, 0.5f)});
     set.addScheme(DEMO_SOUND_CLICK, std::vector<Pcm16>{interfaceClick()});
     set.addScheme(DEMO_SOUND_SOLDIER_SELECT, std::vector<Pcm16>{tonePattern({{A4, 110}, {E5, 150}}, 0.5f),

@@ -3,6 +3,7 @@
 #include "tools/audio/demo_sound_names.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/katya_pack_writer.h"
 #include "tools/sprite/lorry_pack_writer.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/obstacle_stand_writer.h"
@@ -19,10 +20,7 @@ constexpr int32_t HALF = 5; // pictures are 11 x 11 pixels around the vehicle's 
 constexpr double TURN = 2.0 * 3.14159265358979323846;
 constexpr uint32_t WHEEL_RGB = 0x202020;
 constexpr uint32_t CAB_RGB = 0xC0C0A0;
-constexpr int32_t ROCKET_RADIUS = 2;
-constexpr int32_t KATYA_ROCKETS = 8;
 
-constexpr uint32_t KATYA_RGB = 0x585E40;
 
 // The body along the direction (its length shrinks as the view slants), the cab at its front end;
 // later groups darken the wheels' place a little so that frames differ.
@@ -46,8 +44,9 @@ std::string pair(int32_t animationPair, int32_t speed) {
     return std::to_string(animationPair) + " " + std::to_string(speed);
 }
 
-// Which writer draws a kind's pictures: the small generic vehicle, or the van's and the jeep's own.
-enum class TransportArt { GENERIC, VAN, JEEP, LORRY };
+// Which writer draws a kind's pictures: the small generic vehicle, or the van's, the jeep's, the
+// lorry's and the rocket lorry's own.
+enum class TransportArt { GENERIC, VAN, JEEP, LORRY, KATYA };
 
 struct TransportKind {
     const char* type;
@@ -58,21 +57,6 @@ struct TransportKind {
     std::vector<std::string> lines;
     TransportArt art = TransportArt::GENERIC;
 };
-
-// The rocket lorry's launch points: 256 points written as eight tables of 32, entry direction x 8 +
-// rocket; the rockets sit in two rows, each pair a pixel higher on the rail than the one before.
-std::vector<UnitPointTable> katyaLaunchTables() {
-    const UnitPointTable rows[2] = {circlePointTable(ROCKET_RADIUS), circlePointTable(ROCKET_RADIUS + 1)};
-    std::vector<UnitPointTable> tables(KATYA_ROCKETS);
-    for (int32_t entry = 0; entry < DIRECTIONS * KATYA_ROCKETS; ++entry) {
-        const int32_t direction = entry / KATYA_ROCKETS;
-        const int32_t rocket = entry % KATYA_ROCKETS;
-        UnitPoint point = rows[rocket % 2][static_cast<size_t>(direction)];
-        point.y -= rocket / 2;
-        tables[static_cast<size_t>(entry / DIRECTIONS)].push_back(point);
-    }
-    return tables;
-}
 
 std::vector<TransportKind> transportKinds() {
     return {
@@ -176,14 +160,40 @@ std::vector<TransportKind> transportKinds() {
          TransportArt::JEEP},
         {"katya",
          "katyusha",
-         256,
-         KATYA_RGB,
-         katyaLaunchTables(),
-         {"- rocket lorry",    "name Rocket lorry", "shortname Rockets",   "file katyusha",
-          "health 70",         "sight 4 6",         "targettype car",      "engine whell",
-          "movespeed 0.8 1.2", "turndelay 3 4",     "crew_number 2",       "crew_unit rifleman",
-          "siegespeed 4",      "katyatypegaub 1",   "shot_id rocket",      "shot_damage 60 90",
-          "shot_range 12 20",  "shot_deadzone 4 4", "shot_burstshots 8 8", "shot_reloadtime 400 500"}},
+         KATYA_PACK_FRAMES,
+         KATYA_PAINT_RGB,
+         katyaHotTables(),
+         // Ranges in map pixels, times in ticks: a salvo of single rockets from far behind the line.
+         {"- rocket lorry",
+          "name Rocket lorry",
+          "shortname Rockets",
+          "file katyusha",
+          "health 70",
+          "sight 4 6",
+          "targettype car",
+          "engine whell",
+          "movespeed 0.8 1.2",
+          "turndelay 3 4",
+          "movedamagehp 20",
+          "crew_number 2",
+          "crew_unit rifleman",
+          "ammo1 32",
+          "siegespeed 8",
+          "katyatypegaub 0",
+          std::string("siegesound ") + DEMO_SOUND_RACK_DOWN,
+          std::string("unsiegesound ") + DEMO_SOUND_RACK_UP,
+          "shot_id rocket",
+          "shot_damage 60 90",
+          "shot_range 480 640",
+          "shot_deadzone 160 160",
+          "shot_accuracy 48 32",
+          "shot_speed 6 8",
+          "shot_reloadtime 12 8",
+          "shot_useammo 1 1",
+          "shot_animation rocketflash",
+          "shot_animat smoke",
+          std::string("shot_sound ") + DEMO_SOUND_ROCKET_LAUNCH},
+         TransportArt::KATYA},
         {"plane",
          "airplane",
          0,
@@ -201,12 +211,14 @@ std::vector<std::vector<uint8_t>> drawKindFrames(const TransportKind& kind, Spri
         return drawVanFrames(kind.sprites > VAN_PACK_FRAMES, palette);
     case TransportArt::LORRY:
         return drawLorryFrames(palette);
+    case TransportArt::KATYA:
+        return drawKatyaFrames(palette);
     default:
         return drawJeepFrames(palette);
     }
 }
 
-// The van's, the jeep's and the lorry's packs come from their own writers, the other kinds' from the
+// The van's, the jeep's, the lorry's and the rocket lorry's packs come from their own writers, the other kinds' from the
 // generic one.
 bool writeKindGraphics(const std::string& folder, const TransportKind& kind) {
     if (kind.art == TransportArt::GENERIC)

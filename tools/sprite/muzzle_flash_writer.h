@@ -2,6 +2,7 @@
 // The muzzle flashes of the armoured vehicles: animation files of 32 directions of 5 frames each, a
 // tongue of fire leaving the muzzle along the direction that flares and dies away, in the plain
 // palette format with their ".col" palettes. The cannon's flash is larger than the machine gun's.
+// The rocket lorry's launch flash is one more of them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct MuzzleFlash {
     double width;     // map pixels across at its largest
 };
 
-// "gunflash" and "mgflash".
+// "gunflash" and "mgflash", and the rocket lorry's launch flash "rocketflash" at the rail a rocket
+// leaves.
 const std::vector<MuzzleFlash>& muzzleFlashes();
 
 struct EncodedMuzzleFlash {

@@ -121,3 +121,29 @@ struct JeepFlash {
 // The flash of passenger place i, when one shows now: its passenger fires from inside, its weapon has
 // a launch animation, its shot countdown runs and its seat exists.
 bool jeepPassengerFlash(JeepUnit& jeep, int32_t i, JeepFlash& flash);
+
+// The rocket lorry: two frame sets per state (folded, deployed), the wreck and the shadows.
+class KatyaUnit;
+constexpr uint16_t KATYA_ITEM_LAYERS = 0x0E;
+constexpr uint16_t KATYA_WRECK_ITEM_LAYERS = 0x06; // no upper set on a wreck
+constexpr int32_t KATYA_FRAME_STATE = 64;
+constexpr int32_t KATYA_FRAME_SECOND_SET = 32;
+constexpr int32_t KATYA_FRAME_WRECK = 128;
+constexpr int32_t KATYA_FRAME_SHADOW = 160;
+constexpr int32_t KATYA_CHANGE_BARS = 0x1;
+constexpr int32_t KATYA_CHANGE_BODY = 0x2;
+int32_t katyaFirstSetFrame(uint8_t flags);
+int32_t katyaSecondSetFrame(uint8_t flags); // the wreck when destroyed
+int32_t katyaShadowFrame(uint8_t flags);
+void buildKatyaRecord(KatyaUnit& lorry, KatyaScreenRecord& record);
+int32_t katyaChangeMask(const KatyaScreenRecord& old, const KatyaScreenRecord& now);
+void markKatyaRecord(const KatyaUnit& lorry, const KatyaScreenRecord& record, int32_t mask, uint8_t planes);
+void hideKatyaFromScreen(KatyaUnit& lorry);
+// The launch flash due this frame at the rail of the next rocket; false when none shows.
+struct KatyaFlash {
+    const AniFile* file = nullptr;
+    int32_t frame = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+};
+bool katyaLaunchFlash(KatyaUnit& lorry, KatyaFlash& flash);

@@ -3,6 +3,7 @@
 #include "game/kinds/transport/furg_unit.h"
 #include "game/kinds/transport/gruz_unit.h"
 #include "game/kinds/transport/jeep_unit.h"
+#include "game/kinds/transport/katya_unit.h"
 #include "game/world/desc/transport_desc.h"
 
 #include <new>
@@ -15,6 +16,8 @@ Unit* newTransportUnit(UnitClass unitClass) {
         return new (std::nothrow) JeepUnit();
     case UnitClass::GRUZ:
         return new (std::nothrow) GruzUnit();
+    case UnitClass::KATYA:
+        return new (std::nothrow) KatyaUnit();
     default:
         return nullptr;
     }
@@ -34,4 +37,8 @@ const GruzDesc& GruzUnit::gruzDesc() const {
 
 const JeepDesc& JeepUnit::jeepDesc() const {
     return static_cast<const JeepDesc&>(*desc);
+}
+
+const KatyaDesc& KatyaUnit::katyaDesc() const {
+    return static_cast<const KatyaDesc&>(*desc);
 }

@@ -23,6 +23,18 @@ struct FurgScreenRecord {
     uint8_t flags = 0;
 };
 
+// The rocket lorry: its position and every bar in a field of its own; state 1 of its flags is deployed.
+struct KatyaScreenRecord {
+    int32_t x = 0;
+    int32_t y = UNIT_RECORD_HIDDEN;
+    uint8_t healthBar = UNIT_BAR_NONE;
+    uint8_t skillBar = 0;
+    uint8_t ammo1Bar = UNIT_BAR_NONE;
+    uint8_t group = 0;
+    uint8_t moraleBar = 0;
+    uint8_t flags = 0;
+};
+
 // The jeep: bits 0-7 health, 8-15 skill, 16-19 group, 20-27 morale, 28-31 kept.
 struct JeepScreenRecord {
     int16_t x = 0;

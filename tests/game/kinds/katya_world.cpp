@@ -1,0 +1,91 @@
+#include "tests/game/kinds/katya_world.h"
+
+#include "game/world/map/visibility.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace kw = katya_world;
+
+std::vector<std::string> katyaLines(const char* title, const std::vector<std::string>& own) {
+    std::vector<std::string> lines = {
+        std::string("- ") + title,
+        "name fx rocket lorry",
+        "file katyusha",
+        "health 80",
+        "sight 6 6",
+        "targettype car",
+        "engine whell",
+        "movespeed 2 2",
+        "turndelay 1 1",
+        "movedamagehp 30",
+        "ammo1 20",
+        "shot_id shell",
+        "shot_range 320 320",
+        "shot_deadzone 96 96",
+        "shot_damage 30 30",
+        "shot_reloadtime 10 10",
+        "shot_accuracy 16 16",
+        "shot_speed 8 8",
+        "shot_useammo 1 1",
+        "shot_animation flash",
+        "shot_animat smoke",
+    };
+    lines.insert(lines.end(), own.begin(), own.end());
+    return lines;
+}
+
+std::vector<FixtureUnitDesc> katyaDescriptions() {
+    return {
+        {"katya", kw::KATYA, katyaLines("test rocket lorry", {"siegespeed 32", "katyatypegaub 0"})},
+        {"katya", kw::KATYA_GAUB,
+         katyaLines("rocket lorry, one rocket an order", {"siegespeed 32", "katyatypegaub 1"})},
+        {"katya", kw::KATYA_STILL,
+         katyaLines("rocket lorry that cannot deploy", {"siegespeed 0", "katyatypegaub 0"})},
+    };
+}
+
+} // namespace
+
+KatyaWorld::KatyaWorld()
+    : GunWorld({"........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................",
+                "........................................", "........................................"},
+               katyaDescriptions()) {
+    revealWholeMap();
+}
+
+KatyaWorld::~KatyaWorld() {
+    g_visibilityDecayOff = false;
+}
+
+KatyaDesc& KatyaWorld::katyaDesc(const char* name) const {
+    auto* katya = dynamic_cast<KatyaDesc*>(&unitDesc(name));
+    if (katya == nullptr)
+        throw std::runtime_error(std::string("no rocket lorry description ") + name);
+    return *katya;
+}
+
+KatyaUnit& KatyaWorld::makeKatya(uint32_t owner, MapCell cell, int32_t direction, const char* name) {
+    Unit& unit = makeUnit(katyaDesc(name), owner, cell, direction, katya_world::HEALTH);
+    auto* lorry = dynamic_cast<KatyaUnit*>(&unit);
+    if (lorry == nullptr)
+        throw std::runtime_error("the rocket lorry description made no rocket lorry");
+    return *lorry;
+}
+
+void KatyaWorld::orderSalvo(KatyaUnit& lorry, int32_t x, int32_t y) {
+    lorry.queueOrderAt(ORDER_SALVO, static_cast<uint16_t>(x), static_cast<uint16_t>(y), nullptr);
+}
