@@ -64,12 +64,13 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
     // Two platoons of five units, two armoured platoons of five, two gun lines of three, two
-    // transports of three (a van, a jeep and a scout van), an abandoned tank, and two infantry squads
-    // of six with their supply crates; the crews of two tanks and two carriers in the platoons (10), of
-    // every armoured platoon's vehicle (16 a side) and of the transports (3 a side), a squad of four
-    // aboard each platoon's carrier and three riflemen aboard each jeep. The gun crews stand in their
-    // guns' own crew places, which are not the vehicles' crew.
-    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 47, crew 48, passengers 14")) << log;
+    // transports of three (a van, a jeep and a scout van), two pairs of lorries (a supply lorry and a
+    // rocket lorry), an abandoned tank, and two infantry squads of six with their supply crates; the
+    // crews of two tanks and two carriers in the platoons (10), of every armoured platoon's vehicle
+    // (16 a side), of the transports (3 a side) and of the lorries (3 a side), a squad of four aboard
+    // each platoon's carrier and three riflemen aboard each jeep. The gun crews stand in their guns'
+    // own crew places, which are not the vehicles' crew.
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 51, crew 54, passengers 14")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     // The land came back: the four houses and the bridge that the land types placed, and the trees

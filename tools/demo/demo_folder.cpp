@@ -436,8 +436,31 @@ void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, con
     mission.units.push_back(driven("scoutvan", scout, direction));
 }
 
-// The mission's units: a platoon, an armoured platoon, a gun line and a transport on each bank and
-// an abandoned tank by the river that belongs to nobody until someone mans it.
+// A side's engineers: the supply lorry at its home point and the rocket lorry with its crew of two.
+void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, const DemoCell& rockets,
+                uint8_t direction) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 11);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    const MissionSoldierEntry driver = demoSoldier((prefix + "rifleman").c_str(), squad);
+    mission.units.push_back({.name = "lorry",
+                             .owner = owner,
+                             .x = at(lorry.x),
+                             .y = at(lorry.y),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {driver}});
+    mission.units.push_back({.name = "katyusha",
+                             .owner = owner,
+                             .x = at(rockets.x),
+                             .y = at(rockets.y),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {driver, driver}});
+}
+
+// The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
+// each bank and an abandoned tank by the river that belongs to nobody until someone mans it.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -452,6 +475,8 @@ MissionUnits demoUnits() {
     addTransport(mission, 1, DEMO_SOUTH_GUNS[0], {9, 46}, {6, 44}, 24);
     mission.units.push_back(
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
+    addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
+    addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
     return mission;
 }
 

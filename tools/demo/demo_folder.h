@@ -31,6 +31,13 @@ constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
 constexpr int32_t DEMO_PONTOON_X = 28;
 constexpr uint32_t DEMO_PONTOON_SITE_KIND = 4;
 
+// Each side's supply lorry waits at its home point behind its bank, and its rocket lorry stands ready
+// near the gun line, both in the view the demo starts on.
+constexpr DemoCell DEMO_NORTH_LORRY = {24, 20};
+constexpr DemoCell DEMO_SOUTH_LORRY = {28, 45};
+constexpr DemoCell DEMO_NORTH_ROCKETS = {27, 21};
+constexpr DemoCell DEMO_SOUTH_ROCKETS = {44, 47};
+
 // The gun lines behind the bridge, one on each bank: an anti-tank gun, a howitzer and an
 // anti-aircraft gun, each with a crew of two, facing the other bank. They stand clear of the bridge's
 // approaches and of the other units, far enough from the crossing that its traffic stays out of their

@@ -112,3 +112,34 @@ TEST(DemoTransport, OneColumnOfTheRiverIsALineOfPontoonSitesAndNoOtherCellIs) {
     EXPECT_EQ(sites, 2) << "the river is two rows wide";
 }
 } // namespace
+
+namespace {
+TEST(DemoTransport, EachSideHasASupplyLorryAndARocketLorryMannedByItsOwnSoldiers) {
+    const MissionUnits mission = demoMissionUnits();
+    const struct {
+        const char* name;
+        size_t crew;
+        DemoCell north, south;
+    } kinds[] = {{"lorry", 1, DEMO_NORTH_LORRY, DEMO_SOUTH_LORRY},
+                 {"katyusha", 2, DEMO_NORTH_ROCKETS, DEMO_SOUTH_ROCKETS}};
+    for (const auto& kind : kinds)
+        for (uint8_t owner = 0; owner < 2; ++owner) {
+            SCOPED_TRACE(std::string(kind.name) + " of " + std::to_string(owner));
+            const MissionUnitEntry* unit = find(mission, kind.name, owner);
+            ASSERT_NE(unit, nullptr);
+            const DemoCell cell = owner == 0 ? kind.north : kind.south;
+            EXPECT_EQ(cellOf(unit->x), cell.x);
+            EXPECT_EQ(cellOf(unit->y), cell.y);
+            ASSERT_EQ(unit->crew.size(), kind.crew);
+            for (const MissionSoldierEntry& member : unit->crew)
+                EXPECT_EQ(member.name, rifleman(owner));
+            // On the side's own bank, clear of every other unit.
+            EXPECT_TRUE(owner == 0 ? cell.y < 28 : cell.y > 35);
+            for (const MissionUnitEntry& other : mission.units)
+                if (&other != unit) {
+                    EXPECT_GE(std::max(std::abs(cellOf(other.x) - cell.x), std::abs(cellOf(other.y) - cell.y)), 2)
+                        << other.name;
+                }
+        }
+}
+} // namespace
