@@ -128,6 +128,29 @@ template <typename Test> int32_t countInGunBox(const RgbImage& image, ScreenPoin
     return count;
 }
 
+// The craters of a salvo lie within this box around the salvo's point (the shells scatter a little); a
+// crater covers a hundred pixels and more.
+constexpr int32_t CRATER_REACH_X = 64;
+constexpr int32_t CRATER_REACH_Y = 40;
+
+// A crater's dug earth: dark red-brown, green about half the red, hardly any blue. Neither grass,
+// water, the uniforms nor the skin come near it.
+inline bool isCraterColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r >= 40 && c.r <= 160 && c.b < 48 && std::abs(2 * c.g - c.r) <= 24;
+}
+
+// The crater pixels of the map view in the crater box around a screen point.
+inline int32_t cratersAround(const RgbImage& image, ScreenPoint p) {
+    int32_t count = 0;
+    for (int32_t y = p.y - CRATER_REACH_Y; y <= p.y + CRATER_REACH_Y; ++y)
+        for (int32_t x = p.x - CRATER_REACH_X; x <= p.x + CRATER_REACH_X; ++x)
+            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM &&
+                isCraterColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++count;
+    return count;
+}
+
 // The view the demo starts on: the map's middle, in whole blocks.
 inline DemoCamera demoStartCamera(const MapFiles& map) {
     constexpr int32_t CELL = 32;

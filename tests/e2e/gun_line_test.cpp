@@ -31,30 +31,10 @@ constexpr int32_t SALVO_LAST_FRAME = 300;
 // The drag around the howitzer that selects it alone.
 constexpr int32_t SELECT_HALF_WIDTH = 29;
 constexpr int32_t SELECT_HALF_HEIGHT = 26;
-// The craters of the salvo's shells lie within this box around the salvo's point (the shells scatter
-// a little); a crater covers a hundred pixels and more.
-constexpr int32_t CRATER_REACH_X = 64;
-constexpr int32_t CRATER_REACH_Y = 40;
+// Two shells' craters.
 constexpr int32_t CRATERS_MIN_PIXELS = 200;
 
 using Point = ScreenPoint;
-
-// A crater's dug earth: dark red-brown, green about half the red, hardly any blue. Neither grass,
-// water, the uniforms nor the skin come near it.
-bool isCraterColour(uint32_t rgb) {
-    const Channels c = channels(rgb);
-    return c.r >= 40 && c.r <= 160 && c.b < 48 && std::abs(2 * c.g - c.r) <= 24;
-}
-
-int32_t cratersAround(const RgbImage& image, Point p) {
-    int32_t count = 0;
-    for (int32_t y = p.y - CRATER_REACH_Y; y <= p.y + CRATER_REACH_Y; ++y)
-        for (int32_t x = p.x - CRATER_REACH_X; x <= p.x + CRATER_REACH_X; ++x)
-            if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM &&
-                isCraterColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
-                ++count;
-    return count;
-}
 
 class GunLine : public DemoScreenshotTest {
   protected:
