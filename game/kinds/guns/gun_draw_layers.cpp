@@ -137,19 +137,14 @@ void GunUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || !isSelected())
         return;
-    const UnitDesc& description = *desc;
     const GunScreenRecord& record = screenRecord;
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(*this);
     bars.health = static_cast<uint8_t>(record.bars & 0xFF);
     bars.skill = static_cast<uint8_t>(record.bars >> GUN_BARS_SKILL_SHIFT & 0xFF);
     bars.ammo1 = static_cast<uint8_t>(record.bars >> GUN_BARS_AMMO1_SHIFT & GUN_BARS_AMMO_MASK);
     bars.ammo2 = static_cast<uint8_t>(record.bars >> GUN_BARS_AMMO2_SHIFT & GUN_BARS_AMMO_MASK);
     bars.morale = record.moraleBar;
     bars.group = static_cast<int32_t>(record.bars >> GUN_BARS_GROUP_SHIFT & GUN_BARS_GROUP_MASK);
-    bars.experience = std::min<int32_t>(experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(health), owner);
-    bars.moraleColour = moraleBarColour(description, morale);
     drawStatusBars(item->x, item->y, bars);
     for (int32_t place = 0; place < GUN_CREW; ++place)
         drawCrewColumn(*this, place, item->x, item->y);

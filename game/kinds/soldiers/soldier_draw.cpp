@@ -266,17 +266,12 @@ void SoldierUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || !isSelected())
         return;
-    const UnitDesc& description = *desc;
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(*this);
     bars.health = screenRecord.healthBar;
     bars.skill = screenRecord.skillBar;
     bars.morale = screenRecord.moraleBar;
     bars.ammo1 = screenRecord.ammo1Bar;
     bars.ammo2 = screenRecord.ammo2Bar;
     bars.group = screenRecord.group;
-    bars.experience = std::min<int32_t>(experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(health), owner);
-    bars.moraleColour = moraleBarColour(description, morale);
     drawStatusBars(item->x, item->y, bars);
 }

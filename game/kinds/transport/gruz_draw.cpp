@@ -239,18 +239,13 @@ void GruzUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || item->extra < GRUZ_ITEM_EXTRA || !isSelected())
         return;
-    const UnitDesc& description = *desc;
     const GruzBars stored = gruzBarsOf(screenRecord);
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(*this);
     bars.health = stored.health;
     bars.skill = stored.skill;
     bars.morale = screenRecord.moraleBar;
     bars.ammo1 = stored.ammo1;
     bars.ammo2 = stored.ammo2;
     bars.group = stored.group;
-    bars.experience = std::min<int32_t>(experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(health), owner);
-    bars.moraleColour = moraleBarColour(description, morale);
     drawStatusBars(item->x, item->y, bars);
 }

@@ -188,16 +188,11 @@ void KatyaUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || !isSelected())
         return;
-    const UnitDesc& description = *desc;
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(*this);
     bars.health = screenRecord.healthBar;
     bars.skill = screenRecord.skillBar;
     bars.morale = screenRecord.moraleBar;
     bars.ammo1 = screenRecord.ammo1Bar;
     bars.group = screenRecord.group;
-    bars.experience = std::min<int32_t>(experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(health), owner);
-    bars.moraleColour = moraleBarColour(description, morale);
     drawStatusBars(item->x, item->y, bars);
 }

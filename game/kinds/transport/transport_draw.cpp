@@ -108,16 +108,11 @@ FListItem TransportDraw::item(const Vehicle& vehicle, uint16_t layers, int32_t x
 
 void TransportDraw::drawOverlay(Vehicle& vehicle, const FListItem& item, uint8_t health, uint8_t skill,
                                 uint8_t morale, int32_t group) {
-    const UnitDesc& description = *vehicle.desc;
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(vehicle);
     bars.health = health;
     bars.skill = skill;
     bars.morale = morale;
     bars.group = group;
-    bars.experience = std::min<int32_t>(vehicle.experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(vehicle.health), vehicle.owner);
-    bars.moraleColour = moraleBarColour(description, vehicle.morale);
     drawStatusBars(item.x, item.y, bars);
     if (vehicle.owner == Net::localPlayer)
         drawPassengerMarks(item.x, item.y, bars.selector, vehicle.container.passengerCapacity,

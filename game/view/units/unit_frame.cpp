@@ -198,6 +198,16 @@ int32_t moraleBarColour(const UnitDesc& desc, int32_t morale) {
     return USER_MORALE_FIRST + 2;
 }
 
+StatusBars unitStatusBars(const Unit& unit) {
+    const UnitDesc& description = *unit.desc;
+    StatusBars bars;
+    bars.selector = unitSelector(description);
+    bars.experience = std::min<int32_t>(unit.experience, SKILL_ONE);
+    bars.healthColour = healthBarColour(description, static_cast<int16_t>(unit.health), unit.owner);
+    bars.moraleColour = moraleBarColour(description, unit.morale);
+    return bars;
+}
+
 int32_t drawStatusBars(int32_t x, int32_t y, const StatusBars& bars) {
     const int32_t top = barsTop(y, bars.selector);
     if (bars.health == UNIT_BAR_NONE)
@@ -379,20 +389,15 @@ void Unit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr)
         return;
-    const UnitDesc& description = *desc;
     const UnitFrameState& frame = UnitFrame::state(*this);
     const UnitScreenRecord& record = frame.record;
-    StatusBars bars;
-    bars.selector = unitSelector(description);
+    StatusBars bars = unitStatusBars(*this);
     bars.health = record.healthBar;
     bars.skill = record.skillBar;
     bars.morale = record.moraleBar;
     bars.ammo1 = record.ammo1Bar;
     bars.ammo2 = record.ammo2Bar;
     bars.group = record.group;
-    bars.experience = std::min<int32_t>(experience, SKILL_ONE);
-    bars.healthColour = healthBarColour(description, static_cast<int16_t>(health), owner);
-    bars.moraleColour = moraleBarColour(description, morale);
     drawStatusBars(item->x, item->y, bars);
     if (isLocalOwner(owner))
         drawPassengerMarks(item->x, item->y, bars.selector, container.passengerCapacity,

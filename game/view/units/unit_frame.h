@@ -141,6 +141,9 @@ struct StatusBars {
     int32_t group = 0;
     int32_t experience = 0;
 };
+// The bars' values that come from the unit itself (its selector, experience and the health and morale
+// colours); the caller adds those of its drawing record.
+StatusBars unitStatusBars(const Unit& unit);
 // Draws the bars and the group digit at camera-relative (x, y); the row below the last bar.
 int32_t drawStatusBars(int32_t x, int32_t y, const StatusBars& bars);
 // Draws a box per place of passenger room, filled by the set's two-bit codes.
