@@ -2,6 +2,7 @@
 // the pontoon line search.
 #include "game/kinds/transport/gruz_actions.h"
 #include "game/units/unit_action.h"
+#include "game/view/sound_ref.h"
 #include "game/world/land/land_stand.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_queries.h"
@@ -194,6 +195,56 @@ TEST_F(GruzObstacleTest, APontoonOrderBuildsTheLineUntilItIsCompleteOrTheStockRu
         EXPECT_EQ(lorry.ammo2, c.stock - c.built * gw::PONT_COST) << c.stock;
         EXPECT_EQ(working, c.built * gw::PONT_TIME) << c.stock;
     }
+}
+
+// While its workers show, each work order plays its own loop: obstacles and pontoons theirs, the bridge
+// its own; the crater work has none and the lorry sounds as any vehicle.
+TEST_F(GruzObstacleTest, EachWorkOrderPlaysItsOwnLoopWhileTheWorkersShow) {
+    GruzDesc& d = gruzDesc();
+    auto* scheme = reinterpret_cast<SoundScheme*>(&d); // any non-null scheme: only the loop is compared
+    for (SoundRef* sound : {&d.reloadSound, &d.buildObstacleSound, &d.fixBridgeSound, &d.buildPontoonSound})
+        sound->scheme = scheme;
+    const MapCell pontoon = map().at(10, 12);
+    uint32_t& site = mapGrid.cellFlags[cellIndex(pontoon.x, pontoon.y)];
+    site = (site & ~CELL_PONTON_SITE_MASK) | 1u << CELL_PONTON_SITE_SHIFT;
+    mapGrid.cellMarks[cellIndex(map().at(9, 8).x, map().at(9, 8).y)] = 1;
+    const struct {
+        uint16_t order;
+        MapCell spot;
+        const SoundRef* loop; // null: the plain vehicle's
+    } cases[] = {
+        {ORDER_BUILD1, map().at(9, 4), &d.buildObstacleSound},
+        {ORDER_BUILD2, map().at(12, 4), &d.buildObstacleSound},
+        {ORDER_BUILD3, pontoon, &d.buildPontoonSound},
+        {ORDER_FIXCRATER, map().at(9, 8), nullptr},
+    };
+    GruzUnit& lorry = makeLorry(gun_world::US, map().at(5, 6));
+    lorry.idle();
+    const SoundRef* plain = lorry.Vehicle::loopSound();
+    for (const auto& c : cases) {
+        static_cast<void>(lorry.queueOrderAt(c.order, static_cast<uint16_t>(c.spot.x * 32 + 8),
+                                             static_cast<uint16_t>(c.spot.y * 32 + 8), nullptr));
+        int32_t heard = 0;
+        for (int32_t i = 0; i < 800 && !(lorry.order == ORDER_STOP && lorry.orderQueue == ORDER_NODE_NONE);
+             ++i) {
+            runTicks(1);
+            if (shownWorkers(lorry) == 0) {
+                EXPECT_EQ(lorry.loopSound(), plain) << c.order;
+                continue;
+            }
+            if (lorry.order != c.order)
+                continue; // the work ended in this tick: its loop ends with the order
+            EXPECT_EQ(lorry.loopSound(), c.loop != nullptr ? c.loop : plain) << c.order;
+            ++heard;
+        }
+        EXPECT_GT(heard, 0) << c.order;
+    }
+    // The bridge work shows its workers under the bridge order.
+    lorry.order = ORDER_FIXMOST;
+    lorry.workers[0].animation = 0;
+    EXPECT_EQ(lorry.loopSound(), &d.fixBridgeSound);
+    for (SoundRef* sound : {&d.reloadSound, &d.buildObstacleSound, &d.fixBridgeSound, &d.buildPontoonSound})
+        sound->scheme = nullptr;
 }
 
 // A site line of kind 1 runs along x; the unbuilt cell nearest to the lorry wins, the first on ties.
