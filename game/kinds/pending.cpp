@@ -3,6 +3,7 @@
 
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/guns/gun_kinds.h"
+#include "game/kinds/houses/house_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/kinds/transport/transport_kinds.h"
@@ -11,11 +12,11 @@
 
 #include <new>
 
-// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep and the rocket lorry have their
-// classes. The other kinds' own unit
-// classes are not built yet: each gets the base it is built on, so its units stand, move and take
-// hits as that base does (vehicles for transport, the one-cell unit for emplacements and
-// crates, the root unit for houses, portals, trains, ships and turrets) without the kind's own behaviour.
+// The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
+// lorry and the house have their classes. The other kinds' own unit classes are not built yet: each gets the
+// base it is built on, so its units stand, move and take hits as that base does (vehicles for transport, the
+// one-cell unit for emplacements and crates, the root unit for houses, portals, trains, ships and turrets)
+// without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -43,6 +44,7 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::CRATE:
         return new (std::nothrow) CellUnit();
     case UnitClass::HOUSE:
+        return newHouseKindUnit(unitClass);
     case UnitClass::PORTAL:
     case UnitClass::HUGE:
     case UnitClass::TURRET:
