@@ -21,7 +21,6 @@ constexpr double TURN = 2.0 * 3.14159265358979323846;
 constexpr uint32_t WHEEL_RGB = 0x202020;
 constexpr uint32_t CAB_RGB = 0xC0C0A0;
 
-
 // The body along the direction (its length shrinks as the view slants), the cab at its front end;
 // later groups darken the wheels' place a little so that frames differ.
 SpritePicture vehiclePicture(int32_t direction, int32_t group, uint32_t bodyRgb) {
@@ -141,7 +140,7 @@ std::vector<TransportKind> transportKinds() {
           "fixrailcost 10",
           "fixrailtime 150",
           "fixrailradius 3",
-          "scanrange 4",
+          "scanrange " + std::to_string(BASIC_LORRY_SCAN_RANGE),
           "ammoregendelay 10 5 25 15",
           "expa_reload 40 80",
           std::string("idlesnd_reload ") + DEMO_SOUND_WORK_RELOAD,
@@ -218,8 +217,8 @@ std::vector<std::vector<uint8_t>> drawKindFrames(const TransportKind& kind, Spri
     }
 }
 
-// The van's, the jeep's, the lorry's and the rocket lorry's packs come from their own writers, the other kinds' from the
-// generic one.
+// The van's, the jeep's, the lorry's and the rocket lorry's packs come from their own writers, the other
+// kinds' from the generic one.
 bool writeKindGraphics(const std::string& folder, const TransportKind& kind) {
     if (kind.art == TransportArt::GENERIC)
         return writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot);

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// The basic lorry's "scanrange": the cells around its home within which its idle service serves.
+constexpr int32_t BASIC_LORRY_SCAN_RANGE = 4;
+
 // A pack of `count` small vehicle pictures, 32 directions per group, in the body colour; the colour
 // file goes to `col`. Each count and colour is drawn once a process and copied after that.
 std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col);
