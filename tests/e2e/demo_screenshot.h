@@ -6,7 +6,7 @@
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
-#include "tools/sprite/interface_art.h" // PANEL_HEIGHT
+#include "tools/sprite/interface_art.h" // PANEL_HEIGHT, panelLayout
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,55 @@ inline std::string scriptClick(int32_t frame, const std::string& button, ScreenP
 // Where a map pixel shows on the screen with the view at a camera.
 inline ScreenPoint demoToScreen(int32_t px, int32_t py, DemoCamera camera) {
     return {px - py - camera.x, (px + py) / 2 - camera.y};
+}
+
+// Where the centre of a map cell shows on the screen with the view at a camera.
+inline ScreenPoint demoCellToScreen(DemoCell cell, DemoCamera camera) {
+    constexpr int32_t CELL = 32;
+    return demoToScreen(cell.x * CELL + CELL / 2, cell.y * CELL + CELL / 2, camera);
+}
+
+// The screen point in the middle of a rectangle of the panel's layout (an order button).
+inline ScreenPoint panelButton(size_t layoutRect) {
+    const PanelRect rect = panelLayout()[layoutRect];
+    return {(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
+}
+
+// A box drag over frames frame .. frame + 4 around a point, half extents given: it selects what stands
+// inside the box, alone.
+inline std::string scriptSelectAround(int32_t frame, ScreenPoint p, int32_t halfWidth, int32_t halfHeight) {
+    const ScreenPoint from{p.x - halfWidth, p.y - halfHeight};
+    const ScreenPoint to{p.x + halfWidth, p.y + halfHeight};
+    return scriptEvent(frame, "motion", from) + scriptEvent(frame + 1, "press left", from) +
+           scriptEvent(frame + 2, "motion", p) + scriptEvent(frame + 3, "motion", to) +
+           scriptEvent(frame + 4, "release left", to);
+}
+
+// A salvo's point: a cell of the far bank within the reach of the rockets and the howitzer, far from the
+// bridge, that the own squad on the near bank sees, so that the craters show.
+constexpr DemoCell DEMO_SALVO_CELL = {24, 34};
+// The salvo is the sixth order slot of the units that fire one; the panel's order slots begin at layout
+// rectangle 2.
+constexpr size_t SALVO_BUTTON_RECT = 2 + 5;
+
+// A scripted salvo: a drag around the unit selects it alone (from frame 5), its salvo button is pressed
+// (frame 20) and the point right-clicked (frame 30); the pointer then rests where it is told, away from
+// the battle.
+struct SalvoScript {
+    ScreenPoint unit;
+    int32_t selectHalfWidth;
+    int32_t selectHalfHeight;
+    ScreenPoint point;
+    ScreenPoint resting;
+};
+inline std::string scriptSalvo(const SalvoScript& salvo) {
+    constexpr int32_t SELECT_FRAME = 5;
+    constexpr int32_t BUTTON_FRAME = 20;
+    constexpr int32_t TARGET_FRAME = 30;
+    return scriptSelectAround(SELECT_FRAME, salvo.unit, salvo.selectHalfWidth, salvo.selectHalfHeight) +
+           scriptClick(BUTTON_FRAME, "left", panelButton(SALVO_BUTTON_RECT)) +
+           scriptClick(TARGET_FRAME, "right", salvo.point) +
+           scriptEvent(TARGET_FRAME + 4, "motion", salvo.resting);
 }
 
 // The bounding box of the pixels of one colour inside a screen rectangle, and how many there are.

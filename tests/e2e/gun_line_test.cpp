@@ -11,22 +11,12 @@
 #include <vector>
 
 namespace {
-constexpr int32_t CELL = 32;
 // Long enough for the crews to take their places and the guns to settle.
 constexpr int32_t LAST_FRAME = 120;
 
-
-// The howitzer is the line's second gun. Its salvo order is the sixth of its order buttons.
+// The howitzer is the line's second gun.
 constexpr size_t HOWITZER = 1;
-constexpr size_t SALVO_BUTTON_RECT = 2 + 5; // the panel's order slots begin at layout rectangle 2
-// The salvo's point: a cell of the far bank that the own squad on the near bank sees, so the craters
-// show, and far from the bridge.
-constexpr int32_t SALVO_CELL_X = 24;
-constexpr int32_t SALVO_CELL_Y = 34;
-// When the script acts, and when both shells of the salvo have landed.
-constexpr int32_t SELECT_FRAME = 5;
-constexpr int32_t BUTTON_FRAME = 20;
-constexpr int32_t TARGET_FRAME = 30;
+// When both shells of the salvo have landed.
 constexpr int32_t SALVO_LAST_FRAME = 300;
 // The drag around the howitzer that selects it alone.
 constexpr int32_t SELECT_HALF_WIDTH = 29;
@@ -42,22 +32,17 @@ class GunLine : public DemoScreenshotTest {
         DemoScreenshotTest::SetUp();
         const DemoCamera camera = demoStartCamera(demoMissionMap());
         for (const DemoCell& cell : DEMO_NORTH_GUNS)
-            guns_.push_back(demoToScreen(cell.x * CELL + CELL / 2, cell.y * CELL + CELL / 2, camera));
-        salvoPoint_ = demoToScreen(SALVO_CELL_X * CELL + CELL / 2, SALVO_CELL_Y * CELL + CELL / 2, camera);
+            guns_.push_back(demoCellToScreen(cell, camera));
+        salvoPoint_ = demoCellToScreen(DEMO_SALVO_CELL, camera);
     }
 
     // Select the howitzer with a drag around it, press the salvo button, right-click the point.
     std::string salvoScript() const {
-        const Point gun = guns_[HOWITZER];
-        const PanelRect rect = panelLayout()[SALVO_BUTTON_RECT];
-        const Point button{(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
-        const Point from{gun.x - SELECT_HALF_WIDTH, gun.y - SELECT_HALF_HEIGHT};
-        const Point to{gun.x + SELECT_HALF_WIDTH, gun.y + SELECT_HALF_HEIGHT};
-        return scriptEvent(SELECT_FRAME, "motion", from) + scriptEvent(SELECT_FRAME + 1, "press left", from) +
-               scriptEvent(SELECT_FRAME + 2, "motion", gun) + scriptEvent(SELECT_FRAME + 3, "motion", to) +
-               scriptEvent(SELECT_FRAME + 4, "release left", to) + scriptClick(BUTTON_FRAME, "left", button) +
-               scriptClick(TARGET_FRAME, "right", salvoPoint_) +
-               scriptEvent(TARGET_FRAME + 4, "motion", Point{DEMO_SHOT_WIDTH - 100, 100});
+        return scriptSalvo({.unit = guns_[HOWITZER],
+                            .selectHalfWidth = SELECT_HALF_WIDTH,
+                            .selectHalfHeight = SELECT_HALF_HEIGHT,
+                            .point = salvoPoint_,
+                            .resting = Point{DEMO_SHOT_WIDTH - 100, 100}});
     }
 
     std::vector<Point> guns_;

@@ -4,25 +4,13 @@
 // a run without orders) and the rockets' craters cover the far bank around the point; a second run
 // gives the same picture.
 #include "tests/e2e/demo_screenshot.h"
-#include "tools/sprite/interface_art.h" // panelLayout
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-constexpr int32_t CELL = 32;
-
-// The rocket salvo is the lorry's command in the sixth order slot.
-constexpr size_t SALVO_BUTTON_RECT = 2 + 5; // the panel's order slots begin at layout rectangle 2
-// The salvo's point: a cell of the far bank within the rockets' reach that the own squad on the near
-// bank sees, so that the craters show.
-constexpr int32_t SALVO_CELL_X = 24;
-constexpr int32_t SALVO_CELL_Y = 34;
-// When the script acts, and a frame while the salvo is still being fired.
-constexpr int32_t SELECT_FRAME = 5;
-constexpr int32_t BUTTON_FRAME = 20;
-constexpr int32_t TARGET_FRAME = 30;
+// A frame while the salvo is still being fired.
 constexpr int32_t LAST_FRAME = 250;
 // The drag around the rocket lorry that selects it alone.
 constexpr int32_t SELECT_HALF_WIDTH = 20;
@@ -53,21 +41,16 @@ class RocketSalvo : public DemoScreenshotTest {
     void SetUp() override {
         DemoScreenshotTest::SetUp();
         const DemoCamera camera = demoStartCamera(demoMissionMap());
-        lorry_ = demoToScreen(DEMO_NORTH_ROCKETS.x * CELL + CELL / 2, DEMO_NORTH_ROCKETS.y * CELL + CELL / 2,
-                              camera);
-        salvoPoint_ = demoToScreen(SALVO_CELL_X * CELL + CELL / 2, SALVO_CELL_Y * CELL + CELL / 2, camera);
+        lorry_ = demoCellToScreen(DEMO_NORTH_ROCKETS, camera);
+        salvoPoint_ = demoCellToScreen(DEMO_SALVO_CELL, camera);
     }
 
     std::string salvoScript() const {
-        const PanelRect rect = panelLayout()[SALVO_BUTTON_RECT];
-        const Point button{(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
-        const Point from{lorry_.x - SELECT_HALF_WIDTH, lorry_.y - SELECT_HALF_HEIGHT};
-        const Point to{lorry_.x + SELECT_HALF_WIDTH, lorry_.y + SELECT_HALF_HEIGHT};
-        return scriptEvent(SELECT_FRAME, "motion", from) + scriptEvent(SELECT_FRAME + 1, "press left", from) +
-               scriptEvent(SELECT_FRAME + 2, "motion", lorry_) + scriptEvent(SELECT_FRAME + 3, "motion", to) +
-               scriptEvent(SELECT_FRAME + 4, "release left", to) + scriptClick(BUTTON_FRAME, "left", button) +
-               scriptClick(TARGET_FRAME, "right", salvoPoint_) +
-               scriptEvent(TARGET_FRAME + 4, "motion", RESTING_POINTER);
+        return scriptSalvo({.unit = lorry_,
+                            .selectHalfWidth = SELECT_HALF_WIDTH,
+                            .selectHalfHeight = SELECT_HALF_HEIGHT,
+                            .point = salvoPoint_,
+                            .resting = RESTING_POINTER});
     }
 
     Point lorry_{};

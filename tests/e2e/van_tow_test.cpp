@@ -4,7 +4,6 @@
 // with the gun in tow. The last picture shows the gun set up there with its crew beside it, and a
 // second run gives the same picture.
 #include "tests/e2e/demo_screenshot.h"
-#include "tools/sprite/interface_art.h" // panelLayout
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,6 @@
 #include <string>
 
 namespace {
-constexpr int32_t CELL = 32;
-
 // The put-down button of a van with a gun hitched (or about to be) is its fifth order slot.
 constexpr size_t PUT_DOWN_BUTTON_RECT = 2 + 4; // the panel's order slots begin at layout rectangle 2
 // The put-down point: a cell of the far bank beyond the bridge, in the view the demo starts on.
@@ -44,20 +41,16 @@ class VanTow : public DemoScreenshotTest {
         DemoScreenshotTest::SetUp();
         const DemoCamera camera = demoStartCamera(demoMissionMap());
         const DemoCell gun = DEMO_NORTH_GUNS[0];
-        gun_ = demoToScreen(gun.x * CELL + CELL / 2, gun.y * CELL + CELL / 2, camera);
-        van_ = demoToScreen((gun.x - 1) * CELL + CELL / 2, gun.y * CELL + CELL / 2, camera);
-        putDown_ = demoToScreen(PUT_DOWN_CELL_X * CELL + CELL / 2, PUT_DOWN_CELL_Y * CELL + CELL / 2, camera);
+        gun_ = demoCellToScreen(gun, camera);
+        van_ = demoCellToScreen({gun.x - 1, gun.y}, camera);
+        putDown_ = demoCellToScreen({PUT_DOWN_CELL_X, PUT_DOWN_CELL_Y}, camera);
     }
 
     std::string towScript() const {
-        const PanelRect rect = panelLayout()[PUT_DOWN_BUTTON_RECT];
-        const Point button{(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
-        const Point from{van_.x - SELECT_HALF_WIDTH, van_.y - SELECT_HALF_HEIGHT};
-        const Point to{van_.x + SELECT_HALF_WIDTH, van_.y + SELECT_HALF_HEIGHT};
-        return scriptEvent(SELECT_FRAME, "motion", from) + scriptEvent(SELECT_FRAME + 1, "press left", from) +
-               scriptEvent(SELECT_FRAME + 2, "motion", van_) + scriptEvent(SELECT_FRAME + 3, "motion", to) +
-               scriptEvent(SELECT_FRAME + 4, "release left", to) + scriptClick(HITCH_FRAME, "right", gun_) +
-               scriptClick(BUTTON_FRAME, "left", button) + scriptClick(TARGET_FRAME, "right", putDown_) +
+        return scriptSelectAround(SELECT_FRAME, van_, SELECT_HALF_WIDTH, SELECT_HALF_HEIGHT) +
+               scriptClick(HITCH_FRAME, "right", gun_) +
+               scriptClick(BUTTON_FRAME, "left", panelButton(PUT_DOWN_BUTTON_RECT)) +
+               scriptClick(TARGET_FRAME, "right", putDown_) +
                scriptEvent(TARGET_FRAME + 4, "motion", RESTING_POINTER);
     }
 

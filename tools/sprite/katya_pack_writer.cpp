@@ -1,16 +1,15 @@
 #include "tools/sprite/katya_pack_writer.h"
 
 #include "tools/sprite/iso_drawing.h"
+#include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/vehicle_drawing.h"
 
 namespace {
 constexpr int32_t DIRECTIONS = ISO_DIRECTIONS;
-constexpr size_t MAX_COLOURS = 64; // the 6-bit drawers read at most 64 colours
 constexpr int32_t CANVAS_WIDTH = 72;
 constexpr int32_t CANVAS_HEIGHT = 64;
 constexpr IsoHot HOT = {36, 44};
-constexpr double SHADOW_DX = 5.0; // shadows fall to the lower right
-constexpr double SHADOW_DY = 3.0;
 
 // The lorry in map pixels: the cab at the front, the bed behind it, three axles.
 constexpr double HALF_LENGTH = 13.0;
@@ -30,14 +29,8 @@ constexpr double RACK_PIVOT_UP = 6.0;
 constexpr double RACK_FOLDED_UP = 7.0;  // the front end of a folded rail
 constexpr double RACK_RAISED_UP = 17.0; // and of a raised one
 
-constexpr uint32_t TYRE_RGB = 0x222220;
 constexpr uint32_t DARK_RGB = 0x38401F;
-constexpr uint32_t GLASS_RGB = 0x90A8B8;
 constexpr uint32_t RAIL_DARK_RGB = 0x5A5E54;
-constexpr uint32_t WRECK_RGB = 0x4A4440;
-constexpr uint32_t WRECK_DARK_RGB = 0x302C2A;
-constexpr uint32_t SCORCH_RGB = 0x181410;
-constexpr uint32_t SHADOW_MARK = 0x000000;
 
 enum class Look { FOLDED, DEPLOYED, WRECK };
 
@@ -51,9 +44,7 @@ void fill(SpritePicture& picture, const std::vector<IsoVec>& corners, uint32_t r
 
 void block(SpritePicture& picture, int32_t d, double a, double c, double halfLength, double halfWidth,
            int32_t bottom, int32_t top, uint32_t side, uint32_t roof) {
-    for (int32_t up = bottom; up < top; ++up)
-        fill(picture, isoBox(d, a, c, halfLength, halfWidth, up), side);
-    fill(picture, isoBox(d, a, c, halfLength, halfWidth, top), roof);
+    isoBlock(picture, HOT, d, a, c, halfLength, halfWidth, bottom, top, side, roof);
 }
 
 double railAcross(int32_t rail) {
@@ -64,22 +55,21 @@ double railAcross(int32_t rail) {
 SpritePicture lowerBody(int32_t d, Look look) {
     SpritePicture picture = canvas();
     const bool wreck = look == Look::WRECK;
-    const uint32_t side = wreck ? WRECK_RGB : KATYA_PAINT_RGB;
-    const uint32_t dark = wreck ? WRECK_DARK_RGB : DARK_RGB;
+    const uint32_t side = wreck ? VEHICLE_WRECK_RGB : KATYA_PAINT_RGB;
+    const uint32_t dark = wreck ? VEHICLE_WRECK_DARK_RGB : DARK_RGB;
     for (double a : AXLES)
         for (double c : {-HALF_WIDTH, HALF_WIDTH})
-            block(picture, d, a, c, WHEEL_RADIUS, 1.0, 0, static_cast<int32_t>(2 * WHEEL_RADIUS), TYRE_RGB,
-                  TYRE_RGB);
+            isoWheel(picture, HOT, d, a, c, WHEEL_RADIUS);
     block(picture, d, 0, 0, HALF_LENGTH, HALF_WIDTH, 2, FLOOR, dark, dark);
     const double bedHalf = (CAB_BACK + HALF_LENGTH) / 2;
     block(picture, d, CAB_BACK - bedHalf, 0, bedHalf, HALF_WIDTH, FLOOR, BED_TOP, side, dark);
     const double cabHalf = (CAB_FRONT - CAB_BACK) / 2;
     block(picture, d, CAB_BACK + cabHalf, 0, cabHalf, HALF_WIDTH - 0.5, FLOOR, CAB_TOP, side, side);
     if (wreck) {
-        fill(picture, isoBox(d, 8.0, 1.5, 2.0, 2.0, CAB_TOP), SCORCH_RGB);
-        fill(picture, isoBox(d, -4.0, -2.0, 3.0, 2.5, BED_TOP), SCORCH_RGB);
+        fill(picture, isoBox(d, 8.0, 1.5, 2.0, 2.0, CAB_TOP), VEHICLE_SCORCH_RGB);
+        fill(picture, isoBox(d, -4.0, -2.0, 3.0, 2.5, BED_TOP), VEHICLE_SCORCH_RGB);
     } else {
-        fill(picture, isoBox(d, CAB_FRONT - 0.5, 0, 0.5, HALF_WIDTH - 1.5, CAB_TOP - 2), GLASS_RGB);
+        fill(picture, isoBox(d, CAB_FRONT - 0.5, 0, 0.5, HALF_WIDTH - 1.5, CAB_TOP - 2), VEHICLE_GLASS_RGB);
     }
     return picture;
 }
@@ -104,18 +94,12 @@ SpritePicture rack(int32_t d, Look look) {
 SpritePicture shadow(int32_t d, Look look) {
     SpritePicture picture = canvas();
     const double grow = look == Look::WRECK ? 0.0 : 2.0;
-    std::vector<IsoVec> corners = isoBox(d, 0, 0, HALF_LENGTH + grow, HALF_WIDTH + grow, 0);
-    if (look == Look::DEPLOYED) {
-        // The raised rack throws a longer shadow behind the lorry.
-        const std::vector<IsoVec> rackShadow = isoBox(d, -HALF_LENGTH - 3.0, 0, 3.0, HALF_WIDTH - 1.0, 0);
-        std::vector<IsoVec> moved = rackShadow;
-        for (IsoVec& v : moved)
-            v = {v.x + SHADOW_DX, v.y + SHADOW_DY};
-        fill(picture, moved, SHADOW_MARK);
-    }
-    for (IsoVec& v : corners)
-        v = {v.x + SHADOW_DX, v.y + SHADOW_DY};
-    fill(picture, corners, SHADOW_MARK);
+    // The raised rack throws a longer shadow behind the lorry.
+    if (look == Look::DEPLOYED)
+        fill(picture, isoShadowed(isoBox(d, -HALF_LENGTH - 3.0, 0, 3.0, HALF_WIDTH - 1.0, 0)),
+             VEHICLE_SHADOW_MARK);
+    fill(picture, isoShadowed(isoBox(d, 0, 0, HALF_LENGTH + grow, HALF_WIDTH + grow, 0)),
+         VEHICLE_SHADOW_MARK);
     return picture;
 }
 
@@ -135,11 +119,6 @@ ShadedFrame katyaFrame(int32_t i) {
     return {rack(d, look), false};
 }
 
-struct DrawnPack {
-    std::vector<std::vector<uint8_t>> frames;
-    SpritePalette palette;
-};
-
 } // namespace
 
 bool isKatyaShadowFrame(int32_t i) {
@@ -147,14 +126,8 @@ bool isKatyaShadowFrame(int32_t i) {
 }
 
 std::vector<std::vector<uint8_t>> drawKatyaFrames(SpritePalette& palette) {
-    static const DrawnPack pack = [] {
-        std::vector<ShadedFrame> frames;
-        for (int32_t i = 0; i < KATYA_PACK_FRAMES; ++i)
-            frames.push_back(katyaFrame(i));
-        DrawnPack drawn;
-        drawn.frames = encodeShadedFrames(frames, HOT.x, HOT.y, MAX_COLOURS, drawn.palette);
-        return drawn;
-    }();
+    static MemoTable<int32_t, DrawnVehiclePack> drawn;
+    const DrawnVehiclePack& pack = drawVehiclePack(drawn, KATYA_PACK_FRAMES, HOT, katyaFrame);
     palette = pack.palette;
     return pack.frames;
 }

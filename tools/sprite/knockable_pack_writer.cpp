@@ -113,16 +113,6 @@ std::vector<std::string> objLines(int32_t number, const std::vector<std::string>
     return written;
 }
 
-std::vector<uint8_t> encode(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
-    return encodeSpriteFrame(
-        picture,
-        {.encoding = SpriteEncoding::RLE6, .hotX = hotX, .hotY = hotY, .palette = &knockablePalette()});
-}
-
-std::vector<uint8_t> encodeShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
-    return encodeSpriteFrame(picture, {.encoding = SpriteEncoding::SHADOW, .hotX = hotX, .hotY = hotY});
-}
-
 SpritePicture box(int32_t width, int32_t height, uint32_t rgb) {
     return SpritePicture(width, height, rgb);
 }
@@ -267,6 +257,16 @@ const SpritePalette& knockablePalette() {
     return palette;
 }
 
+std::vector<uint8_t> encodeKnockableFrame(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
+    return encodeSpriteFrame(
+        picture,
+        {.encoding = SpriteEncoding::RLE6, .hotX = hotX, .hotY = hotY, .palette = &knockablePalette()});
+}
+
+std::vector<uint8_t> encodeKnockableShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
+    return encodeSpriteFrame(picture, {.encoding = SpriteEncoding::SHADOW, .hotX = hotX, .hotY = hotY});
+}
+
 TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius) {
     constexpr int32_t CROWN = 9;
     constexpr int32_t TRUNK_HEIGHT = 20;
@@ -276,11 +276,11 @@ TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius) {
     type.radius = radius;
     const SpritePicture trunk = box(4, TRUNK_HEIGHT, TRUNK_RGB);
     const SpritePicture lying = box(TRUNK_HEIGHT, 4, TRUNK_RGB);
-    type.sprites[0] = encode(trunk, 2, TRUNK_HEIGHT);
-    type.sprites[1] = encode(lying, 0, 2);
-    type.sprites[2] = encodeShadow(box(TRUNK_HEIGHT, 4, 0), 0, 0);
-    type.sprites[3] = encodeShadow(box(TRUNK_HEIGHT, 2, 0), 0, 0);
-    type.sprites[4] = encode(disc(CROWN, CROWN_RGB), CROWN, TRUNK_HEIGHT + CROWN);
+    type.sprites[0] = encodeKnockableFrame(trunk, 2, TRUNK_HEIGHT);
+    type.sprites[1] = encodeKnockableFrame(lying, 0, 2);
+    type.sprites[2] = encodeKnockableShadow(box(TRUNK_HEIGHT, 4, 0), 0, 0);
+    type.sprites[3] = encodeKnockableShadow(box(TRUNK_HEIGHT, 2, 0), 0, 0);
+    type.sprites[4] = encodeKnockableFrame(disc(CROWN, CROWN_RGB), CROWN, TRUNK_HEIGHT + CROWN);
     type.lines = {"hp 10 10"};
     return type;
 }
@@ -293,10 +293,10 @@ StandFileType makeStandType(int32_t number, uint32_t palette, uint8_t radius, bo
     type.footprint = footprint ? 1 : 0;
     if (footprint)
         type.grid[STAND_FILE_GRID_CENTRE][STAND_FILE_GRID_CENTRE] = STAND_FILE_GRID_BLOCKS;
-    type.sprites[0] = encode(box(12, 12, CRATE_RGB), 6, 10);
-    type.sprites[1] = encode(box(14, 6, CRATE_RGB), 7, 4);
-    type.sprites[2] = encodeShadow(box(12, 4, 0), 0, 0);
-    type.sprites[3] = encodeShadow(box(14, 3, 0), 0, 0);
+    type.sprites[0] = encodeKnockableFrame(box(12, 12, CRATE_RGB), 6, 10);
+    type.sprites[1] = encodeKnockableFrame(box(14, 6, CRATE_RGB), 7, 4);
+    type.sprites[2] = encodeKnockableShadow(box(12, 4, 0), 0, 0);
+    type.sprites[3] = encodeKnockableShadow(box(14, 3, 0), 0, 0);
     type.lines = {"hp 5 5"};
     return type;
 }
@@ -305,12 +305,12 @@ LayFileType makeLayType(int32_t number, uint8_t radius) {
     LayFileType type;
     type.number = number;
     type.radius = radius;
-    type.intact = encode(box(16, 4, PLANK_RGB), 8, 2);
+    type.intact = encodeKnockableFrame(box(16, 4, PLANK_RGB), 8, 2);
     if (radius != 0) {
         SpritePicture splinters(16, 4);
         for (int32_t x = 0; x < 16; x += 3)
             splinters.at(x, x % 4) = SPLINTER_RGB;
-        type.broken = encode(splinters, 8, 2);
+        type.broken = encodeKnockableFrame(splinters, 8, 2);
     }
     return type;
 }

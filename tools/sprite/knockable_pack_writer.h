@@ -12,6 +12,7 @@
 //   record, entry t + 1 its end), then the records: u8 hit radius, u32 size and the intact frame, and
 //   when the radius is non-zero u32 size and the broken frame.
 #include "tools/sprite/sprite_palette.h"
+#include "tools/sprite/sprite_picture.h"
 
 #include <array>
 #include <cstddef>
@@ -92,6 +93,10 @@ std::vector<std::string> layDescriptionLines(const std::vector<LayFileType>& typ
 
 // The palette every made sprite is encoded with.
 const SpritePalette& knockablePalette();
+// A made sprite's frame around its hot point: its picture as 6-bit runs in that palette, or its shadow
+// mask.
+std::vector<uint8_t> encodeKnockableFrame(const SpritePicture& picture, int32_t hotX, int32_t hotY);
+std::vector<uint8_t> encodeKnockableShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY);
 // A tree drawn by the sprite encoder: a trunk and crown standing (the crown is its top sprite), a
 // trunk lying when fallen, both with a shadow. Stages: hp 10 standing.
 TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius);

@@ -3,20 +3,16 @@
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/vehicle_drawing.h"
 
 namespace {
 constexpr int32_t DIRECTIONS = ISO_DIRECTIONS;
-constexpr int32_t STATES = 3;      // intact, disabled, destroyed
-constexpr size_t MAX_COLOURS = 64; // the 6-bit drawers read at most 64 colours
+constexpr int32_t STATES = 3; // intact, disabled, destroyed
 
 // Every picture is drawn on one canvas around the lorry's ground point.
 constexpr int32_t CANVAS_WIDTH = 72;
 constexpr int32_t CANVAS_HEIGHT = 60;
 constexpr IsoHot HOT = {36, 40};
-
-// Shadows fall to the lower right.
-constexpr double SHADOW_DX = 5.0;
-constexpr double SHADOW_DY = 3.0;
 
 // The lorry in map pixels (along its length a, across it c): the cab at the front, the bed behind.
 constexpr double HALF_LENGTH = 13.0;
@@ -32,19 +28,12 @@ constexpr double WHEEL_RADIUS = 2.5;
 // Wheels: the front axle under the bonnet, two axles under the bed.
 constexpr double AXLES[] = {HALF_LENGTH - 3.5, -HALF_LENGTH + 4.0, -HALF_LENGTH + 8.5};
 
-constexpr uint32_t TYRE_RGB = 0x222220;
 constexpr uint32_t DARK_RGB = 0x34482A;
 constexpr uint32_t ROOF_RGB = 0x5E7C46;
-constexpr uint32_t GLASS_RGB = 0x90A8B8;
 constexpr uint32_t CRATE_EDGE_RGB = 0x6A5028;
 constexpr uint32_t DRUM_RGB = 0x8C2C20;
 constexpr uint32_t DAMAGED_RGB = 0x3E4A30;
 constexpr uint32_t DAMAGED_DARK_RGB = 0x2A3220;
-constexpr uint32_t WRECK_RGB = 0x4A4440;
-constexpr uint32_t WRECK_DARK_RGB = 0x302C2A;
-constexpr uint32_t WRECK_LIGHT_RGB = 0x5E5650;
-constexpr uint32_t SCORCH_RGB = 0x181410;
-constexpr uint32_t SHADOW_MARK = 0x000000;
 
 struct Paint {
     uint32_t side;
@@ -54,27 +43,24 @@ struct Paint {
     bool loaded; // the glass and the load survive only on a living lorry
 };
 
-constexpr Paint PAINTS[STATES] = {{LORRY_PAINT_RGB, DARK_RGB, ROOF_RGB, false, true},
-                                  {DAMAGED_RGB, DAMAGED_DARK_RGB, LORRY_PAINT_RGB, true, true},
-                                  {WRECK_RGB, WRECK_DARK_RGB, WRECK_LIGHT_RGB, true, false}};
+constexpr Paint PAINTS[STATES] = {
+    {LORRY_PAINT_RGB, DARK_RGB, ROOF_RGB, false, true},
+    {DAMAGED_RGB, DAMAGED_DARK_RGB, LORRY_PAINT_RGB, true, true},
+    {VEHICLE_WRECK_RGB, VEHICLE_WRECK_DARK_RGB, VEHICLE_WRECK_LIGHT_RGB, true, false}};
 
 void fill(SpritePicture& picture, const std::vector<IsoVec>& corners, uint32_t rgb) {
     isoFillPolygon(picture, HOT, corners, rgb);
 }
 
-// A solid box of the plan raised from `bottom` to `top`, its top face in its own colour.
 void block(SpritePicture& picture, int32_t d, double a, double c, double halfLength, double halfWidth,
            int32_t bottom, int32_t top, uint32_t side, uint32_t roof) {
-    for (int32_t up = bottom; up < top; ++up)
-        fill(picture, isoBox(d, a, c, halfLength, halfWidth, up), side);
-    fill(picture, isoBox(d, a, c, halfLength, halfWidth, top), roof);
+    isoBlock(picture, HOT, d, a, c, halfLength, halfWidth, bottom, top, side, roof);
 }
 
 void wheels(SpritePicture& picture, int32_t d) {
     for (double a : AXLES)
         for (double c : {-HALF_WIDTH, HALF_WIDTH})
-            block(picture, d, a, c, WHEEL_RADIUS, 1.0, 0, static_cast<int32_t>(2 * WHEEL_RADIUS), TYRE_RGB,
-                  TYRE_RGB);
+            isoWheel(picture, HOT, d, a, c, WHEEL_RADIUS);
 }
 
 // The open bed: its floor, then the four drop sides as thin walls around the load.
@@ -104,7 +90,7 @@ void cab(SpritePicture& picture, int32_t d, const Paint& paint) {
           paint.side, paint.roof);
     block(picture, d, CAB_BACK + cabHalf, 0, cabHalf, HALF_WIDTH - 0.5, CHASSIS_BOTTOM, CAB_TOP, paint.side,
           paint.roof);
-    const uint32_t screen = paint.loaded ? GLASS_RGB : paint.dark;
+    const uint32_t screen = paint.loaded ? VEHICLE_GLASS_RGB : paint.dark;
     for (int32_t up = BONNET_TOP + 1; up < CAB_TOP - 1; ++up)
         fill(picture, isoBox(d, BONNET_BACK - 0.4, 0, 0.4, HALF_WIDTH - 1.5, up), screen);
 }
@@ -114,8 +100,7 @@ SpritePicture body(int32_t d, const Paint& paint) {
     wheels(picture, d);
     // What lies further from the viewer is drawn first: the cab before the bed when the lorry drives
     // away, after it when it comes nearer.
-    const IsoVec along = isoAlong(d);
-    const bool away = along.x + along.y < 0;
+    const bool away = isoPointsAway(d);
     if (away)
         cab(picture, d, paint);
     bed(picture, d, paint);
@@ -124,8 +109,8 @@ SpritePicture body(int32_t d, const Paint& paint) {
     if (!away)
         cab(picture, d, paint);
     if (paint.scorched) {
-        fill(picture, isoBox(d, 7.5, 1.5, 2.0, 1.5, CAB_TOP), SCORCH_RGB);
-        fill(picture, isoBox(d, -6.0, -2.0, 2.5, 2.0, FLOOR), SCORCH_RGB);
+        fill(picture, isoBox(d, 7.5, 1.5, 2.0, 1.5, CAB_TOP), VEHICLE_SCORCH_RGB);
+        fill(picture, isoBox(d, -6.0, -2.0, 2.5, 2.0, FLOOR), VEHICLE_SCORCH_RGB);
     }
     return picture;
 }
@@ -133,10 +118,8 @@ SpritePicture body(int32_t d, const Paint& paint) {
 SpritePicture shadow(int32_t d, bool wreck) {
     SpritePicture picture(CANVAS_WIDTH, CANVAS_HEIGHT);
     const double grow = wreck ? 0.0 : 2.0;
-    std::vector<IsoVec> corners = isoBox(d, 0, 0, HALF_LENGTH + grow, HALF_WIDTH + grow, 0);
-    for (IsoVec& v : corners)
-        v = {v.x + SHADOW_DX, v.y + SHADOW_DY};
-    fill(picture, corners, SHADOW_MARK);
+    fill(picture, isoShadowed(isoBox(d, 0, 0, HALF_LENGTH + grow, HALF_WIDTH + grow, 0)),
+         VEHICLE_SHADOW_MARK);
     return picture;
 }
 
@@ -148,11 +131,6 @@ ShadedFrame frame(int32_t i) {
     return {body(d, PAINTS[i / DIRECTIONS]), false};
 }
 
-struct DrawnPack {
-    std::vector<std::vector<uint8_t>> frames;
-    SpritePalette palette;
-};
-
 } // namespace
 
 bool isLorryShadowFrame(int32_t i) {
@@ -160,15 +138,8 @@ bool isLorryShadowFrame(int32_t i) {
 }
 
 std::vector<std::vector<uint8_t>> drawLorryFrames(SpritePalette& palette) {
-    static MemoTable<int32_t, DrawnPack> drawn;
-    const DrawnPack& pack = drawn.get(LORRY_PACK_FRAMES, [] {
-        std::vector<ShadedFrame> frames;
-        for (int32_t i = 0; i < LORRY_PACK_FRAMES; ++i)
-            frames.push_back(frame(i));
-        DrawnPack made;
-        made.frames = encodeShadedFrames(frames, HOT.x, HOT.y, MAX_COLOURS, made.palette);
-        return made;
-    });
+    static MemoTable<int32_t, DrawnVehiclePack> drawn;
+    const DrawnVehiclePack& pack = drawVehiclePack(drawn, LORRY_PACK_FRAMES, HOT, frame);
     palette = pack.palette;
     return pack.frames;
 }

@@ -23,16 +23,6 @@ void line(SpritePicture& picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1
     }
 }
 
-std::vector<uint8_t> encode(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
-    return encodeSpriteFrame(
-        picture,
-        {.encoding = SpriteEncoding::RLE6, .hotX = hotX, .hotY = hotY, .palette = &knockablePalette()});
-}
-
-std::vector<uint8_t> encodeShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY) {
-    return encodeSpriteFrame(picture, {.encoding = SpriteEncoding::SHADOW, .hotX = hotX, .hotY = hotY});
-}
-
 StandFileType blocking(int32_t number, uint32_t palette, uint8_t radius) {
     StandFileType type;
     type.number = number;
@@ -100,10 +90,10 @@ SpritePicture wireDown() {
 
 StandFileType makeTankTrapType(int32_t number, uint32_t palette) {
     StandFileType type = blocking(number, palette, TANK_TRAP_RADIUS);
-    type.sprites[0] = encode(hedgehog(), 7, 12);
-    type.sprites[1] = encode(hedgehogDown(), 8, 3);
-    type.sprites[2] = encodeShadow(flatShadow(12, 4), 0, 0);
-    type.sprites[3] = encodeShadow(flatShadow(15, 3), 0, 0);
+    type.sprites[0] = encodeKnockableFrame(hedgehog(), 7, 12);
+    type.sprites[1] = encodeKnockableFrame(hedgehogDown(), 8, 3);
+    type.sprites[2] = encodeKnockableShadow(flatShadow(12, 4), 0, 0);
+    type.sprites[3] = encodeKnockableShadow(flatShadow(15, 3), 0, 0);
     // Steel: hard to knock over.
     type.lines = {"hp 40 40"};
     return type;
@@ -111,10 +101,10 @@ StandFileType makeTankTrapType(int32_t number, uint32_t palette) {
 
 StandFileType makeBarbedWireType(int32_t number, uint32_t palette) {
     StandFileType type = blocking(number, palette, WIRE_RADIUS);
-    type.sprites[0] = encode(wireFence(), 11, 11);
-    type.sprites[1] = encode(wireDown(), 11, 3);
-    type.sprites[2] = encodeShadow(flatShadow(20, 3), 0, 0);
-    type.sprites[3] = encodeShadow(flatShadow(20, 2), 0, 0);
+    type.sprites[0] = encodeKnockableFrame(wireFence(), 11, 11);
+    type.sprites[1] = encodeKnockableFrame(wireDown(), 11, 3);
+    type.sprites[2] = encodeKnockableShadow(flatShadow(20, 3), 0, 0);
+    type.sprites[3] = encodeKnockableShadow(flatShadow(20, 2), 0, 0);
     type.lines = {"hp 10 10"};
     return type;
 }

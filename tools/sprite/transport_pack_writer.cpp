@@ -3,23 +3,18 @@
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/vehicle_drawing.h"
 
 #include <array>
 
 namespace {
 constexpr int32_t DIRECTIONS = ISO_DIRECTIONS;
 constexpr int32_t STATES = 3; // intact, disabled, destroyed
-// The 6-bit drawers read at most 64 colours.
-constexpr size_t MAX_COLOURS = 64;
 
 // Every picture is drawn on one canvas around the vehicle's ground point.
 constexpr int32_t CANVAS_WIDTH = 64;
 constexpr int32_t CANVAS_HEIGHT = 56;
 constexpr IsoHot HOT = {32, 38};
-
-// Shadows fall to the lower right.
-constexpr double SHADOW_DX = 5.0;
-constexpr double SHADOW_DY = 3.0;
 
 // The van in map pixels: its box body behind the cab, on four wheels.
 constexpr double VAN_HALF_LENGTH = 11.0;
@@ -44,19 +39,12 @@ constexpr int32_t JEEP_SCREEN_TOP = 9;
 constexpr std::array<std::array<double, 3>, JEEP_SEATS> JEEP_SEAT_SPOTS = {
     {{0.0, -2.0, 7.0}, {0.0, 2.0, 7.0}, {-5.0, 0.0, 7.0}}};
 
-constexpr uint32_t TYRE_RGB = 0x222220;
 constexpr uint32_t VAN_DARK_RGB = 0x8A7034;
 constexpr uint32_t CROSS_RGB = 0xC81818;
-constexpr uint32_t GLASS_RGB = 0x90A8B8;
 constexpr uint32_t LADDER_RGB = 0x505050;
 constexpr uint32_t JEEP_DARK_RGB = 0x646228;
 constexpr uint32_t DAMAGED_RGB = 0x5C5030;
 constexpr uint32_t DAMAGED_DARK_RGB = 0x403820;
-constexpr uint32_t WRECK_RGB = 0x4A4440;
-constexpr uint32_t WRECK_DARK_RGB = 0x302C2A;
-constexpr uint32_t WRECK_LIGHT_RGB = 0x5E5650;
-constexpr uint32_t SCORCH_RGB = 0x181410;
-constexpr uint32_t SHADOW_MARK = 0x000000;
 
 struct Paint {
     uint32_t side;
@@ -66,12 +54,14 @@ struct Paint {
     bool marked; // the red cross and the glass survive only on a living vehicle
 };
 
-constexpr Paint VAN_PAINTS[STATES] = {{VAN_PAINT_RGB, VAN_DARK_RGB, VAN_ROOF_RGB, false, true},
-                                      {DAMAGED_RGB, DAMAGED_DARK_RGB, VAN_PAINT_RGB, true, true},
-                                      {WRECK_RGB, WRECK_DARK_RGB, WRECK_LIGHT_RGB, true, false}};
-constexpr Paint JEEP_PAINTS[STATES] = {{JEEP_PAINT_RGB, JEEP_DARK_RGB, JEEP_PAINT_RGB, false, true},
-                                       {DAMAGED_RGB, DAMAGED_DARK_RGB, DAMAGED_RGB, true, true},
-                                       {WRECK_RGB, WRECK_DARK_RGB, WRECK_LIGHT_RGB, true, false}};
+constexpr Paint VAN_PAINTS[STATES] = {
+    {VAN_PAINT_RGB, VAN_DARK_RGB, VAN_ROOF_RGB, false, true},
+    {DAMAGED_RGB, DAMAGED_DARK_RGB, VAN_PAINT_RGB, true, true},
+    {VEHICLE_WRECK_RGB, VEHICLE_WRECK_DARK_RGB, VEHICLE_WRECK_LIGHT_RGB, true, false}};
+constexpr Paint JEEP_PAINTS[STATES] = {
+    {JEEP_PAINT_RGB, JEEP_DARK_RGB, JEEP_PAINT_RGB, false, true},
+    {DAMAGED_RGB, DAMAGED_DARK_RGB, DAMAGED_RGB, true, true},
+    {VEHICLE_WRECK_RGB, VEHICLE_WRECK_DARK_RGB, VEHICLE_WRECK_LIGHT_RGB, true, false}};
 
 SpritePicture canvas() {
     return SpritePicture(CANVAS_WIDTH, CANVAS_HEIGHT);
@@ -89,30 +79,21 @@ void line(SpritePicture& picture, IsoVec from, IsoVec to, uint32_t rgb) {
     isoDrawLine(picture, HOT, from, to, rgb);
 }
 
-// Pointing away from the viewer: its rear is nearer than its front.
-bool pointsAway(int32_t d) {
-    const IsoVec f = isoAlong(d);
-    return f.x + f.y < 0;
-}
-
-// A solid box of the plan raised from `bottom` to `top`, its top face in its own colour.
 void block(SpritePicture& picture, int32_t d, double a, double c, double halfLength, double halfWidth,
            int32_t bottom, int32_t top, uint32_t side, uint32_t roof) {
-    for (int32_t up = bottom; up < top; ++up)
-        fill(picture, isoBox(d, a, c, halfLength, halfWidth, up), side);
-    fill(picture, isoBox(d, a, c, halfLength, halfWidth, top), roof);
+    isoBlock(picture, HOT, d, a, c, halfLength, halfWidth, bottom, top, side, roof);
 }
 
 // Four wheels under the corners of a body.
 void wheels(SpritePicture& picture, int32_t d, double halfLength, double halfWidth, double radius) {
     for (double a : {halfLength - radius - 1.0, -(halfLength - radius - 1.0)})
         for (double c : {-halfWidth, halfWidth})
-            block(picture, d, a, c, radius, 1.0, 0, static_cast<int32_t>(2 * radius), TYRE_RGB, TYRE_RGB);
+            isoWheel(picture, HOT, d, a, c, radius);
 }
 
 void scorch(SpritePicture& picture, int32_t d, int32_t up) {
-    fill(picture, isoBox(d, 3.0, 2.0, 2.0, 1.5, up), SCORCH_RGB);
-    fill(picture, isoBox(d, -5.0, -2.5, 1.5, 2.0, up), SCORCH_RGB);
+    fill(picture, isoBox(d, 3.0, 2.0, 2.0, 1.5, up), VEHICLE_SCORCH_RGB);
+    fill(picture, isoBox(d, -5.0, -2.5, 1.5, 2.0, up), VEHICLE_SCORCH_RGB);
 }
 
 // The ladder from the rear door to the ground: two rails and their rungs.
@@ -131,7 +112,7 @@ void ladder(SpritePicture& picture, int32_t d) {
 // front of them, as it is seen).
 SpritePicture vanBody(int32_t d, const Paint& paint, bool withLadder) {
     SpritePicture picture = canvas();
-    const bool ladderBehind = !pointsAway(d);
+    const bool ladderBehind = !isoPointsAway(d);
     if (withLadder && ladderBehind)
         ladder(picture, d);
     wheels(picture, d, VAN_HALF_LENGTH, VAN_HALF_WIDTH, 2.5);
@@ -141,7 +122,7 @@ SpritePicture vanBody(int32_t d, const Paint& paint, bool withLadder) {
           paint.side, paint.roof);
     if (paint.marked)
         fill(picture, isoBox(d, VAN_HALF_LENGTH - 0.5, 0, 0.5, VAN_HALF_WIDTH - 1.5, VAN_CAB_TOP - 2),
-             GLASS_RGB);
+             VEHICLE_GLASS_RGB);
     const double boxHalf = (VAN_HALF_LENGTH + VAN_BOX_FRONT) / 2;
     for (int32_t up = VAN_FLOOR; up < VAN_BOX_TOP; ++up)
         fill(picture, isoBox(d, VAN_BOX_FRONT - boxHalf, 0, boxHalf, VAN_HALF_WIDTH, up), paint.side);
@@ -167,30 +148,25 @@ SpritePicture vanRoof(int32_t d, const Paint& paint) {
     return picture;
 }
 
-std::vector<IsoVec> shadowed(std::vector<IsoVec> corners) {
-    for (IsoVec& v : corners)
-        v = {v.x + SHADOW_DX, v.y + SHADOW_DY};
-    return corners;
-}
-
 SpritePicture vanShadow(int32_t d, bool wreck, bool withLadder) {
     SpritePicture picture = canvas();
     const double grow = wreck ? 0.0 : 2.0;
-    fill(picture, shadowed(isoBox(d, 0, 0, VAN_HALF_LENGTH + grow, VAN_HALF_WIDTH + grow, 0)), SHADOW_MARK);
+    fill(picture, isoShadowed(isoBox(d, 0, 0, VAN_HALF_LENGTH + grow, VAN_HALF_WIDTH + grow, 0)),
+         VEHICLE_SHADOW_MARK);
     if (withLadder)
         fill(picture,
-             shadowed(isoBox(d, -(VAN_HALF_LENGTH + LADDER_FOOT) / 2, 0, (LADDER_FOOT - VAN_HALF_LENGTH) / 2,
-                             LADDER_HALF_WIDTH, 0)),
-             SHADOW_MARK);
+             isoShadowed(isoBox(d, -(VAN_HALF_LENGTH + LADDER_FOOT) / 2, 0,
+                                (LADDER_FOOT - VAN_HALF_LENGTH) / 2, LADDER_HALF_WIDTH, 0)),
+             VEHICLE_SHADOW_MARK);
     return picture;
 }
 
 SpritePicture jeepBody(int32_t d, const Paint& paint) {
     SpritePicture picture = canvas();
-    const bool spareBehind = !pointsAway(d);
+    const bool spareBehind = !isoPointsAway(d);
     const auto spare = [&] {
-        block(picture, d, -JEEP_HALF_LENGTH - 1.0, 0, 1.0, 2.0, JEEP_FLOOR + 1, JEEP_FLOOR + 5, TYRE_RGB,
-              TYRE_RGB);
+        block(picture, d, -JEEP_HALF_LENGTH - 1.0, 0, 1.0, 2.0, JEEP_FLOOR + 1, JEEP_FLOOR + 5,
+              VEHICLE_TYRE_RGB, VEHICLE_TYRE_RGB);
     };
     if (spareBehind)
         spare();
@@ -204,7 +180,7 @@ SpritePicture jeepBody(int32_t d, const Paint& paint) {
          paint.roof);
     for (int32_t up = JEEP_SIDE_TOP; up < JEEP_SCREEN_TOP; ++up)
         fill(picture, isoBox(d, JEEP_SCREEN_AT, 0, 0.4, JEEP_HALF_WIDTH - 0.5, up),
-             paint.marked ? GLASS_RGB : paint.dark);
+             paint.marked ? VEHICLE_GLASS_RGB : paint.dark);
     if (paint.scorched)
         scorch(picture, d, JEEP_SIDE_TOP);
     if (!spareBehind)
@@ -215,7 +191,8 @@ SpritePicture jeepBody(int32_t d, const Paint& paint) {
 SpritePicture jeepShadow(int32_t d, bool wreck) {
     SpritePicture picture = canvas();
     const double grow = wreck ? 0.0 : 1.5;
-    fill(picture, shadowed(isoBox(d, 0, 0, JEEP_HALF_LENGTH + grow, JEEP_HALF_WIDTH + grow, 0)), SHADOW_MARK);
+    fill(picture, isoShadowed(isoBox(d, 0, 0, JEEP_HALF_LENGTH + grow, JEEP_HALF_WIDTH + grow, 0)),
+         VEHICLE_SHADOW_MARK);
     return picture;
 }
 
@@ -244,27 +221,6 @@ Frame jeepFrame(int32_t i) {
     return {jeepBody(d, JEEP_PAINTS[i / DIRECTIONS]), false};
 }
 
-std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<Frame>& frames, SpritePalette& palette) {
-    return encodeShadedFrames(frames, HOT.x, HOT.y, MAX_COLOURS, palette);
-}
-
-struct DrawnPack {
-    std::vector<std::vector<uint8_t>> frames;
-    SpritePalette palette;
-};
-
-template <typename MakeFrame>
-const DrawnPack& drawnPack(MemoTable<int32_t, DrawnPack>& memo, int32_t count, MakeFrame&& make) {
-    return memo.get(count, [&] {
-        std::vector<Frame> frames;
-        for (int32_t i = 0; i < count; ++i)
-            frames.push_back(make(i));
-        DrawnPack pack;
-        pack.frames = encodeFrames(frames, pack.palette);
-        return pack;
-    });
-}
-
 UnitPointTable tableOf(const auto& point) {
     UnitPointTable table;
     for (int32_t d = 0; d < DIRECTIONS; ++d)
@@ -283,15 +239,16 @@ bool isJeepShadowFrame(int32_t i) {
 }
 
 std::vector<std::vector<uint8_t>> drawVanFrames(bool withLadder, SpritePalette& palette) {
-    static MemoTable<int32_t, DrawnPack> drawn;
-    const DrawnPack& pack = drawnPack(drawn, withLadder ? VAN_LADDER_PACK_FRAMES : VAN_PACK_FRAMES, vanFrame);
+    static MemoTable<int32_t, DrawnVehiclePack> drawn;
+    const DrawnVehiclePack& pack =
+        drawVehiclePack(drawn, withLadder ? VAN_LADDER_PACK_FRAMES : VAN_PACK_FRAMES, HOT, vanFrame);
     palette = pack.palette;
     return pack.frames;
 }
 
 std::vector<std::vector<uint8_t>> drawJeepFrames(SpritePalette& palette) {
-    static MemoTable<int32_t, DrawnPack> drawn;
-    const DrawnPack& pack = drawnPack(drawn, JEEP_PACK_FRAMES, jeepFrame);
+    static MemoTable<int32_t, DrawnVehiclePack> drawn;
+    const DrawnVehiclePack& pack = drawVehiclePack(drawn, JEEP_PACK_FRAMES, HOT, jeepFrame);
     palette = pack.palette;
     return pack.frames;
 }

@@ -266,12 +266,5 @@ void SoldierUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || !isSelected())
         return;
-    StatusBars bars = unitStatusBars(*this);
-    bars.health = screenRecord.healthBar;
-    bars.skill = screenRecord.skillBar;
-    bars.morale = screenRecord.moraleBar;
-    bars.ammo1 = screenRecord.ammo1Bar;
-    bars.ammo2 = screenRecord.ammo2Bar;
-    bars.group = screenRecord.group;
-    drawStatusBars(item->x, item->y, bars);
+    drawStatusBars(item->x, item->y, recordStatusBars(*this, screenRecord));
 }

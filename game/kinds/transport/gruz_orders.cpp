@@ -30,6 +30,9 @@ constexpr int32_t SIDE_SLACK_LOW = 3;
 constexpr int32_t SIDE_SLACK_HIGH = 29;
 
 enum class Broadside { TURNING, GIVE_UP, ALIGNED };
+// Where the approach to a work cell stands: beside it and ready to work, still on the way (the order
+// goes on), or given up (the order ends).
+enum class Approach { READY, ON_THE_WAY, GIVE_UP };
 
 uint16_t cellOfPixel(uint16_t pixel) {
     return static_cast<uint16_t>(pixel / CELL_PIXELS);
@@ -98,6 +101,33 @@ static bool driveToWork(GruzUnit& lorry, int32_t cx, int32_t cy) {
         lorry.setGoalPoint(GOAL_KIND_POINT, cx, cy);
     }
     return true;
+}
+
+// Brings the lorry to a cell next to the work cell, stopped, its side turned toward the work point in
+// `direction`. `notReady` runs on every tick the lorry is not there yet.
+template <typename NotReady>
+static Approach approachWork(GruzUnit& lorry, int32_t cx, int32_t cy, int32_t direction,
+                             NotReady&& notReady) {
+    if (octagonalDistance(cx - lorry.cellX, cy - lorry.cellY) != 1) {
+        notReady();
+        return driveToWork(lorry, cx, cy) ? Approach::ON_THE_WAY : Approach::GIVE_UP;
+    }
+    if (lorry.goal.kind != GOAL_KIND_NONE)
+        lorry.clearGoal();
+    if ((lorry.state & UNIT_MOVING) != 0) {
+        notReady();
+        return Approach::ON_THE_WAY;
+    }
+    switch (turnBroadside(lorry, direction)) {
+    case Broadside::GIVE_UP:
+        return Approach::GIVE_UP;
+    case Broadside::TURNING:
+        notReady();
+        return Approach::ON_THE_WAY;
+    case Broadside::ALIGNED:
+        break;
+    }
+    return Approach::READY;
 }
 
 bool GruzUnit::startOrder() {
@@ -266,25 +296,9 @@ bool GruzUnit::runBuildObstacle(int32_t kind) {
     const int32_t cy = py / CELL_PIXELS;
     // The time counts only while the workers work.
     const auto rearm = [&] { workTimer = buildTime(kind); };
-    if (octagonalDistance(cx - cellX, cy - cellY) != 1) {
-        rearm();
-        return driveToWork(*this, cx, cy);
-    }
-    if (goal.kind != GOAL_KIND_NONE)
-        clearGoal();
-    if ((state & UNIT_MOVING) != 0) {
-        rearm();
-        return true;
-    }
-    switch (turnBroadside(*this, direction32(px - pixelX(), py - pixelY()))) {
-    case Broadside::GIVE_UP:
-        return false;
-    case Broadside::TURNING:
-        rearm();
-        return true;
-    case Broadside::ALIGNED:
-        break;
-    }
+    const Approach approach = approachWork(*this, cx, cy, direction32(px - pixelX(), py - pixelY()), rearm);
+    if (approach != Approach::READY)
+        return approach == Approach::ON_THE_WAY;
     if (quarterHasVehicle(px, py)) {
         rearm();
         return true;
@@ -314,26 +328,10 @@ bool GruzUnit::runBuildPontoon() {
     const int32_t centreX = cx * CELL_PIXELS + CELL_CENTRE;
     const int32_t centreY = cy * CELL_PIXELS + CELL_CENTRE;
     const auto rearm = [&] { workTimer = buildTime(static_cast<int32_t>(GRUZ_BUILD_PONTOON_KIND)); };
-    if (octagonalDistance(cx - cellX, cy - cellY) != 1) {
-        rearm();
-        return driveToWork(*this, cx, cy);
-    }
-    if (goal.kind != GOAL_KIND_NONE)
-        clearGoal();
-    if ((state & UNIT_MOVING) != 0) {
-        rearm();
-        return true;
-    }
     const int32_t toCentre = direction32(centreX - pixelX(), centreY - pixelY());
-    switch (turnBroadside(*this, toCentre)) {
-    case Broadside::GIVE_UP:
-        return false;
-    case Broadside::TURNING:
-        rearm();
-        return true;
-    case Broadside::ALIGNED:
-        break;
-    }
+    const Approach approach = approachWork(*this, cx, cy, toCentre, rearm);
+    if (approach != Approach::READY)
+        return approach == Approach::ON_THE_WAY;
     if ((mapGrid.cellFlags[cellIndex(cx, cy)] & CELL_PONTON_BUILT) == 0) {
         if (cellHasVehicle(cx, cy)) {
             rearm();
@@ -367,20 +365,10 @@ bool GruzUnit::runFixCrater() {
         return false;
     const int32_t cx = px / CELL_PIXELS;
     const int32_t cy = py / CELL_PIXELS;
-    if (octagonalDistance(cx - cellX, cy - cellY) != 1)
-        return driveToWork(*this, cx, cy);
-    if (goal.kind != GOAL_KIND_NONE)
-        clearGoal();
-    if ((state & UNIT_MOVING) != 0)
-        return true;
-    switch (turnBroadside(*this, direction32(px - pixelX(), py - pixelY()))) {
-    case Broadside::GIVE_UP:
-        return false;
-    case Broadside::TURNING:
-        return true;
-    case Broadside::ALIGNED:
-        break;
-    }
+    // Filling a crater keeps its own countdown: nothing restarts on the way.
+    const Approach approach = approachWork(*this, cx, cy, direction32(px - pixelX(), py - pixelY()), [] {});
+    if (approach != Approach::READY)
+        return approach == Approach::ON_THE_WAY;
     placePointWorkers(px, py, GRUZ_BUILD_EZ1);
     if (--craterTimer > 0)
         return true;

@@ -188,11 +188,5 @@ void KatyaUnit::drawOverlay() {
     const FListItem* item = FList::currentItem();
     if (item == nullptr || !isSelected())
         return;
-    StatusBars bars = unitStatusBars(*this);
-    bars.health = screenRecord.healthBar;
-    bars.skill = screenRecord.skillBar;
-    bars.morale = screenRecord.moraleBar;
-    bars.ammo1 = screenRecord.ammo1Bar;
-    bars.group = screenRecord.group;
-    drawStatusBars(item->x, item->y, bars);
+    drawStatusBars(item->x, item->y, recordStatusBars(*this, screenRecord));
 }

@@ -390,14 +390,7 @@ void Unit::drawOverlay() {
     if (item == nullptr)
         return;
     const UnitFrameState& frame = UnitFrame::state(*this);
-    const UnitScreenRecord& record = frame.record;
-    StatusBars bars = unitStatusBars(*this);
-    bars.health = record.healthBar;
-    bars.skill = record.skillBar;
-    bars.morale = record.moraleBar;
-    bars.ammo1 = record.ammo1Bar;
-    bars.ammo2 = record.ammo2Bar;
-    bars.group = record.group;
+    const StatusBars bars = recordStatusBars(*this, frame.record);
     drawStatusBars(item->x, item->y, bars);
     if (isLocalOwner(owner))
         drawPassengerMarks(item->x, item->y, bars.selector, container.passengerCapacity,

@@ -144,6 +144,19 @@ struct StatusBars {
 // The bars' values that come from the unit itself (its selector, experience and the health and morale
 // colours); the caller adds those of its drawing record.
 StatusBars unitStatusBars(const Unit& unit);
+// The unit's own bar values with those its drawing record keeps: health, skill, morale, ammunition 1,
+// the group, and ammunition 2 where the record has a bar for it.
+template <typename Record> StatusBars recordStatusBars(const Unit& unit, const Record& record) {
+    StatusBars bars = unitStatusBars(unit);
+    bars.health = record.healthBar;
+    bars.skill = record.skillBar;
+    bars.morale = record.moraleBar;
+    bars.ammo1 = record.ammo1Bar;
+    if constexpr (requires { record.ammo2Bar; })
+        bars.ammo2 = record.ammo2Bar;
+    bars.group = record.group;
+    return bars;
+}
 // Draws the bars and the group digit at camera-relative (x, y); the row below the last bar.
 int32_t drawStatusBars(int32_t x, int32_t y, const StatusBars& bars);
 // Draws a box per place of passenger room, filled by the set's two-bit codes.

@@ -27,15 +27,6 @@ class ArmourActionsTest : public ArmourWorld {
         unit.seenBy = 0xFF;
         return unit;
     }
-    static std::set<int32_t> offered(Unit& unit) {
-        FlagSet96 set;
-        unit.listActions(set);
-        std::set<int32_t> codes;
-        for (int32_t code = 0; code < FlagSet96::COUNT; ++code)
-            if (set.has(code))
-                codes.insert(code);
-        return codes;
-    }
     static TargetQuery at(MapCell cell, Unit* target = nullptr) {
         return {static_cast<int16_t>(centreX(cell)), static_cast<int16_t>(centreY(cell)), target};
     }

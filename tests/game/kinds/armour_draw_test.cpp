@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint32_t LOCAL = 0;
 constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_PALETTE_ARG = 3;
 
 class ArmourDrawTest : public KindsDrawWorld {
   protected:

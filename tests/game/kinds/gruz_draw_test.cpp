@@ -26,45 +26,15 @@
 
 namespace {
 
-constexpr uint32_t LOCAL = 0;
-constexpr MapCell CELL = {6, 6};
 constexpr const char* LORRY = "lorry"; // the basic descriptions' lorry
-constexpr size_t PALETTE_ARG = 3;      // slots 33 and 34: (x, y, depth, palette, frame)
 constexpr uint8_t RESTORE = SCREEN_RESTORE | SCREEN_PRESENT;
 // The workers' hammering, an animation of several frames in the basic set's worker description.
 constexpr uint8_t WORK = SOLDIER_WORKER_HAMMER;
 
-struct QueuedItem {
-    uint16_t layers;
-    int32_t x, y, row;
-    uint16_t extra;
-};
-
 class GruzDrawTest : public KindsDrawWorld {
   protected:
-    void SetUp() override {
-        KindsDrawWorld::SetUp();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-    void TearDown() override {
-        KindsDrawWorld::TearDown();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-
     // A lorry of the local player, seen, in the view, facing `direction`, its workers hidden.
-    GruzUnit& lorry(int32_t direction) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(LORRY, &found, DescNone::REFUSED))
-            throw std::runtime_error("no lorry description");
-        const auto& desc = dynamic_cast<const UnitDesc&>(*found);
-        auto* unit = dynamic_cast<GruzUnit*>(&makeUnit(desc, LOCAL, CELL, direction, desc.health));
-        if (unit == nullptr)
-            throw std::runtime_error("no lorry made");
-        unit->body = static_cast<uint8_t>(direction);
-        unit->drawnOwner = LOCAL;
-        see(*unit);
-        return *unit;
-    }
+    GruzUnit& lorry(int32_t direction) { return vehicle<GruzUnit>(LORRY, direction); }
 
     static void work(GruzUnit& unit, int32_t k, int16_t x, int16_t y, uint8_t sector, uint8_t progress) {
         unit.workers[k] =
@@ -79,12 +49,7 @@ class GruzDrawTest : public KindsDrawWorld {
     }
 
     static std::vector<QueuedItem> items(const Unit& unit) {
-        std::vector<QueuedItem> found;
-        for (int32_t bucket = 0; bucket < FLIST_BUCKET_COUNT; ++bucket)
-            for (const FListItem* item = FList::bucketHead(bucket); item != nullptr; item = item->next)
-                if (item->id == unit.id && (item->flags & FLIST_UNIT_ITEM) != 0)
-                    found.push_back({static_cast<uint16_t>(item->flags & FLIST_LAYER_BITS), item->x, item->y,
-                                     item->row, item->extra});
+        std::vector<QueuedItem> found = queuedItems(unit);
         // The body first, then worker 1, worker 2.
         const auto order = [](const QueuedItem& item) {
             return item.extra >= GRUZ_ITEM_EXTRA ? -1 : item.extra;
@@ -98,28 +63,13 @@ class GruzDrawTest : public KindsDrawWorld {
         FList::free();
         ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
     }
-
-    static BlockGrid blankLike(const BlockSnapshot& snapshot) {
-        BlockGrid grid;
-        grid.setSize(snapshot.width, snapshot.height);
-        return grid;
-    }
 };
 
 TEST_F(GruzDrawTest, ALorryWithoutWorkQueuesOneItemAndDrawsItsBodyAndShadowForEachState) {
-    struct Case {
-        const char* name;
-        uint8_t disabled;
-        bool dead;
-        int32_t state;
-    };
-    const Case cases[] = {{"intact", 0, false, 0}, {"disabled", 1, false, 1}, {"destroyed", 0, true, 2}};
-    for (const Case& c : cases) {
+    for (const VehicleCondition& c : VEHICLE_CONDITIONS) {
         SCOPED_TRACE(c.name);
         GruzUnit& unit = lorry(21);
-        unit.disabled = c.disabled;
-        if (c.dead)
-            unit.state |= UNIT_DEAD;
+        setCondition(unit, c);
         unit.queueDraw();
         const std::vector<QueuedItem> queued = items(unit);
         ASSERT_EQ(queued.size(), 1u);
@@ -130,12 +80,8 @@ TEST_F(GruzDrawTest, ALorryWithoutWorkQueuesOneItemAndDrawsItsBodyAndShadowForEa
         const UnitGraphics& graphics = unit.gruzDesc().graphics;
         EXPECT_EQ(transportState(unit.screenRecord.flags), c.state);
         EXPECT_EQ(bodyFrames(graphics), (std::vector<int32_t>{32 * c.state + 21}));
-        EXPECT_EQ(framesOf(graphics, SLOT_DRAW_SPRITE_SHADOW, SHADOW_FRAME_ARG),
-                  (std::vector<int32_t>{(c.dead ? 128 : 96) + 21}));
-        unit.state &= static_cast<uint16_t>(~UNIT_DEAD);
-        deleteUnit(unit, true);
-        restartQueue();
-        UnitFrame::reset();
+        EXPECT_EQ(shadowFrames(graphics), (std::vector<int32_t>{(c.dead ? 128 : 96) + 21}));
+        forget(unit);
     }
 }
 
@@ -179,9 +125,7 @@ TEST_F(GruzDrawTest, EachShownWorkerQueuesAnItemOnTheBodyLayerAtItsScreenOffset)
         }
         EXPECT_EQ(unit.screenRecord.workers[0].dy == GRUZ_WORKER_HIDDEN, !c.first);
         EXPECT_EQ(unit.screenRecord.workers[1].dy == GRUZ_WORKER_HIDDEN, !c.second);
-        deleteUnit(unit, true);
-        restartQueue();
-        UnitFrame::reset();
+        forget(unit);
     }
 }
 
@@ -223,7 +167,7 @@ TEST_F(GruzDrawTest, AWorkerIsDrawnFromTheWorkerDescriptionInTheLorrysCamouflage
     const uint16_t* palette = SoldierDraw::palette(unit.gruzDesc().camouflage, 0);
     const uint16_t* blinking = SoldierDraw::palette(unit.gruzDesc().camouflage, 1);
     ASSERT_NE(palette, nullptr);
-    const auto* used = figures[0].pointer<uint16_t>(PALETTE_ARG);
+    const auto* used = figures[0].pointer<uint16_t>(SORTED_PALETTE_ARG);
     EXPECT_TRUE(used == palette || (blink != 0 && used == blinking));
     // The body is drawn once, with the vehicle palette.
     EXPECT_EQ(bodyFrames(unit.gruzDesc().graphics), (std::vector<int32_t>{9}));

@@ -9,18 +9,7 @@
 namespace {
 
 std::vector<std::string> lorryLines() {
-    return {
-        "- test lorry",
-        "name fx lorry",
-        "file lorry",
-        "health 90",
-        "sight 4 4",
-        "targettype car",
-        "engine whell",
-        "movespeed 2 2",
-        "turndelay 1 1",
-        "crew_number 1",
-        "crew_unit fx_gunner",
+    const std::vector<std::string> own = {
         "ammo1 50",
         "ammo2 40",
         "scandelay 10",
@@ -50,6 +39,9 @@ std::vector<std::string> lorryLines() {
         "ammoregendelay 10 10 20 20",
         "expa_reload 100 100",
     };
+    return gun_world::vehicleLines(
+        {.title = "test lorry", .name = "fx lorry", .file = "lorry", .health = 90, .sight = 4, .crew = true},
+        own);
 }
 
 } // namespace
@@ -79,12 +71,8 @@ GruzDesc& GruzWorld::gruzDesc() const {
 }
 
 GruzUnit& GruzWorld::makeLorry(uint32_t owner, MapCell cell, int32_t direction) {
-    Unit& unit = makeUnit(gruzDesc(), owner, cell, direction, gruz_world::HEALTH);
-    auto* lorry = dynamic_cast<GruzUnit*>(&unit);
-    if (lorry == nullptr)
-        throw std::runtime_error("the lorry description made no lorry");
-    lorry->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
-    lorry->ammo1 = gruz_world::AMMO1;
-    lorry->ammo2 = gruz_world::AMMO2;
-    return *lorry;
+    GruzUnit& lorry = makeVehicle<GruzUnit>(gruzDesc(), owner, cell, direction, gruz_world::HEALTH, 1);
+    lorry.ammo1 = gruz_world::AMMO1;
+    lorry.ammo2 = gruz_world::AMMO2;
+    return lorry;
 }

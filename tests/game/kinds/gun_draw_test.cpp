@@ -33,10 +33,7 @@ namespace {
 
 constexpr uint32_t LOCAL = 0;
 constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_X_ARG = 0; // slots 33 and 34: (x, y, depth, palette, frame)
-constexpr size_t SORTED_Y_ARG = 1;
-constexpr size_t SORTED_PALETTE_ARG = 3;
-constexpr size_t FILL_X_ARG = 0;       // slot 41: (x, y, width, height, colour)
+constexpr size_t FILL_X_ARG = 0; // slot 41: (x, y, width, height, colour)
 constexpr size_t FILL_Y_ARG = 1;
 constexpr size_t FILL_W_ARG = 2;
 constexpr size_t FILL_H_ARG = 3;

@@ -296,6 +296,11 @@ Unit& GunWorld::makeUnit(const UnitDesc& d, uint32_t owner, MapCell c, int32_t d
     return makeUnitAt(d, owner, centreX(c), centreY(c), direction, health);
 }
 
+void GunWorld::addCrew(Unit& unit, int32_t count) const {
+    for (int32_t i = 0; i < count && unit.container.crewCount < unit.container.crewCapacity; ++i)
+        unit.container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
+}
+
 GunUnit& GunWorld::makeGun(GunType type, uint32_t owner, MapCell c, int32_t direction, int32_t crew,
                            int32_t health) {
     return placeGun(createUnit(&desc(type), owner), type, c, direction, crew, health);
@@ -378,5 +383,27 @@ std::vector<std::string> gun_world::soldierLines(const std::string& title, const
         else
             lines.push_back(change);
     }
+    return lines;
+}
+
+std::vector<std::string> gun_world::vehicleLines(const FixtureVehicle& vehicle,
+                                                 const std::vector<std::string>& own) {
+    const std::string sight = std::to_string(vehicle.sight);
+    std::vector<std::string> lines = {
+        "- " + vehicle.title,
+        "name " + vehicle.name,
+        "file " + vehicle.file,
+        "health " + std::to_string(vehicle.health),
+        "sight " + sight + " " + sight,
+        "targettype car",
+        "engine whell",
+        "movespeed 2 2",
+        "turndelay 1 1",
+    };
+    if (vehicle.crew) {
+        lines.emplace_back("crew_number 1");
+        lines.emplace_back("crew_unit fx_gunner");
+    }
+    lines.insert(lines.end(), own.begin(), own.end());
     return lines;
 }

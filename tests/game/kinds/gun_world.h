@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,20 @@ constexpr int32_t TOWER_HITCH_DISTANCE = 16; // TestTower's hitch, pixels behind
 // place of the crew soldier's line with the same key or, without one, added at the end.
 std::vector<std::string> soldierLines(const std::string& title, const std::string& name,
                                       const std::vector<std::string>& changes);
+
+// A fixture vehicle's description head: its title, name and the basic set's pictures it borrows, its
+// health and sight ("sight s s"), and what every fixture vehicle shares.
+struct FixtureVehicle {
+    std::string title;
+    std::string name;
+    std::string file;
+    int32_t health;
+    int32_t sight;
+    bool crew; // one crew place for the crew soldier: "crew_number 1", "crew_unit fx_gunner"
+};
+// The vehicle's lines: its head, "targettype car", "engine whell", "movespeed 2 2", "turndelay 1 1",
+// the crew place when it has one, then its own lines.
+std::vector<std::string> vehicleLines(const FixtureVehicle& vehicle, const std::vector<std::string>& own);
 } // namespace gun_world
 
 // The fixture's description name of a type ("fx_atg" ..) and its kind word ("atg" ..).
@@ -187,6 +202,20 @@ class GunWorld : public KindsWorld {
     TestTower& makeTower(uint32_t owner, MapCell cell, int32_t direction = 0);
     // Any description on the centre of the cell.
     Unit& makeUnit(const UnitDesc& unitDesc, uint32_t owner, MapCell cell, int32_t direction, int32_t health);
+    // A vehicle of the description on the centre of the cell, made by makeUnit, with `crew` crew
+    // records (addCrew). Throws when the description makes no vehicle of the class U.
+    template <class U>
+    U& makeVehicle(const UnitDesc& unitDesc, uint32_t owner, MapCell cell, int32_t direction, int32_t health,
+                   int32_t crew) {
+        auto* vehicle = dynamic_cast<U*>(&makeUnit(unitDesc, owner, cell, direction, health));
+        if (vehicle == nullptr)
+            throw std::runtime_error(std::string("no vehicle made of ") + unitDesc.name);
+        addCrew(*vehicle, crew);
+        return *vehicle;
+    }
+    // Gives the unit up to `count` "fx_gunner" crew records at full health and neutral morale, as many
+    // as its crew room holds.
+    void addCrew(Unit& unit, int32_t count) const;
 
     // seed, runTicks, tick, setNextTick, alignToPhaseOf and setSession: KindsWorld.
 

@@ -14,20 +14,8 @@ namespace {
 
 namespace jw = jeep_world;
 
-
 std::vector<std::string> jeepLines() {
-    return {
-        "- test jeep",
-        "name fx jeep",
-        "file jeep",
-        "health 80",
-        "sight 4 4",
-        "targettype car",
-        "engine whell",
-        "movespeed 2 2",
-        "turndelay 1 1",
-        "crew_number 1",
-        "crew_unit fx_gunner",
+    const std::vector<std::string> own = {
         "stock 4",
         "passcanfire 1",
         "alarmrange 3 3",
@@ -36,6 +24,9 @@ std::vector<std::string> jeepLines() {
         "moralenoattack -5000",
         "movedamagehp 30",
     };
+    return gun_world::vehicleLines(
+        {.title = "test jeep", .name = "fx jeep", .file = "jeep", .health = 80, .sight = 4, .crew = true},
+        own);
 }
 
 // The gun fixture's crew soldier with the fixture's rifle and an alarm range of its own.
@@ -86,14 +77,9 @@ int32_t JeepWorld::riderAlarmRange(const char* descName) const {
 }
 
 JeepUnit& JeepWorld::makeJeep(uint32_t owner, MapCell cell, int32_t direction, int32_t crew, int32_t health) {
-    Unit& unit = makeUnit(jeepDesc(), owner, cell, direction, health);
-    auto* jeep = dynamic_cast<JeepUnit*>(&unit);
-    if (jeep == nullptr)
-        throw std::runtime_error("the jeep description made no jeep");
-    for (int32_t i = 0; i < crew && jeep->container.crewCount < jeep->container.crewCapacity; ++i)
-        jeep->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
-    jeep->container.scanCountdown = 0;
-    return *jeep;
+    JeepUnit& jeep = makeVehicle<JeepUnit>(jeepDesc(), owner, cell, direction, health, crew);
+    jeep.container.scanCountdown = 0;
+    return jeep;
 }
 
 bool JeepWorld::addRiders(Unit& jeep, int32_t count, const char* descName) {

@@ -22,15 +22,6 @@ class KatyaActionsTest : public KatyaWorld {
   protected:
     ~KatyaActionsTest() override { InterfaceState::setModifierKeys(0); }
 
-    static std::set<int32_t> offered(Unit& unit) {
-        FlagSet96 set;
-        unit.listActions(set);
-        std::set<int32_t> codes;
-        for (int32_t code = 0; code < FlagSet96::COUNT; ++code)
-            if (set.has(code))
-                codes.insert(code);
-        return codes;
-    }
     static void raise(KatyaUnit& lorry) {
         lorry.deployProgress = KATYA_DEPLOYED_FULLY;
         lorry.deployed = 1;

@@ -14,15 +14,6 @@ namespace kw = katya_world;
 
 std::vector<std::string> katyaLines(const char* title, const std::vector<std::string>& own) {
     std::vector<std::string> lines = {
-        std::string("- ") + title,
-        "name fx rocket lorry",
-        "file katyusha",
-        "health 80",
-        "sight 6 6",
-        "targettype car",
-        "engine whell",
-        "movespeed 2 2",
-        "turndelay 1 1",
         "movedamagehp 30",
         "ammo1 20",
         "shot_id shell",
@@ -37,7 +28,13 @@ std::vector<std::string> katyaLines(const char* title, const std::vector<std::st
         "shot_animat smoke",
     };
     lines.insert(lines.end(), own.begin(), own.end());
-    return lines;
+    return gun_world::vehicleLines({.title = title,
+                                    .name = "fx rocket lorry",
+                                    .file = "katyusha",
+                                    .health = 80,
+                                    .sight = 6,
+                                    .crew = false},
+                                   lines);
 }
 
 std::vector<FixtureUnitDesc> katyaDescriptions() {
@@ -79,11 +76,7 @@ KatyaDesc& KatyaWorld::katyaDesc(const char* name) const {
 }
 
 KatyaUnit& KatyaWorld::makeKatya(uint32_t owner, MapCell cell, int32_t direction, const char* name) {
-    Unit& unit = makeUnit(katyaDesc(name), owner, cell, direction, katya_world::HEALTH);
-    auto* lorry = dynamic_cast<KatyaUnit*>(&unit);
-    if (lorry == nullptr)
-        throw std::runtime_error("the rocket lorry description made no rocket lorry");
-    return *lorry;
+    return makeVehicle<KatyaUnit>(katyaDesc(name), owner, cell, direction, katya_world::HEALTH, 0);
 }
 
 void KatyaWorld::orderSalvo(KatyaUnit& lorry, int32_t x, int32_t y) {

@@ -1,5 +1,6 @@
 #include "tests/game/kinds/kinds_draw.h"
 
+#include "game/units/unit_registry.h"
 #include "game/view/screen/screen.h"
 #include "game/view/units/unit_frame.h"
 #include "game/view/view.h"
@@ -11,6 +12,37 @@
 
 #include <algorithm>
 #include <iterator>
+
+TestFlash::TestFlash(const char* name) : animation_{name} {
+    file.frameCount = 3 * 32;
+    file.framesPerVariant = 3;
+    file.speed = ANI_SPEED_ONE;
+    file.drawSlot = SLOT_DRAW_SPRITE_RLE6_SORTED;
+    file.palette = reinterpret_cast<uint8_t*>(palette_);
+    file.markMode = SCREEN_DRAWN;
+    animation_.fileCount = 1;
+    animation_.files[0] = &file;
+}
+
+void TestFlash::attach(UnitDescShot& weapon) {
+    weapon_ = &weapon;
+    saved_ = weapon.animation;
+    weapon.animation = &animation_;
+}
+
+void TestFlash::detach() {
+    if (weapon_ != nullptr)
+        weapon_->animation = saved_;
+    weapon_ = nullptr;
+}
+
+std::vector<DrawCall> TestFlash::calls(const RecordingScreen& screen) const {
+    std::vector<DrawCall> found;
+    for (const DrawCall& call : screen.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED))
+        if (call.pointer<uint16_t>(SORTED_PALETTE_ARG) == palette_)
+            found.push_back(call);
+    return found;
+}
 
 void KindsDrawWorld::SetUp() {
     screen_.attachToHost();
@@ -70,4 +102,43 @@ std::vector<int32_t> KindsDrawWorld::bodyFrames(const UnitGraphics& graphics) co
     for (int32_t f : framesOf(graphics, SLOT_DRAW_SPRITE_RLE6_SORTED_SEE_THROUGH, SORTED_FRAME_ARG))
         frames.push_back(f);
     return frames;
+}
+
+std::vector<int32_t> KindsDrawWorld::shadowFrames(const UnitGraphics& graphics) const {
+    return framesOf(graphics, SLOT_DRAW_SPRITE_SHADOW, SHADOW_FRAME_ARG);
+}
+
+std::vector<QueuedItem> KindsDrawWorld::queuedItems(const Unit& unit) {
+    std::vector<QueuedItem> found;
+    for (int32_t bucket = 0; bucket < FLIST_BUCKET_COUNT; ++bucket)
+        for (const FListItem* item = FList::bucketHead(bucket); item != nullptr; item = item->next)
+            if (item->id == unit.id && (item->flags & FLIST_UNIT_ITEM) != 0)
+                found.push_back({static_cast<uint16_t>(item->flags & FLIST_LAYER_BITS), item->x, item->y,
+                                 item->row, item->extra});
+    return found;
+}
+
+std::vector<uint16_t> KindsDrawWorld::itemLayers(const Unit& unit) {
+    std::vector<uint16_t> layers;
+    for (const QueuedItem& item : queuedItems(unit))
+        layers.push_back(item.layers);
+    return layers;
+}
+
+void KindsDrawWorld::setCondition(Vehicle& unit, const VehicleCondition& condition) {
+    unit.disabled = condition.disabled;
+    if (condition.dead)
+        unit.state |= UNIT_DEAD;
+}
+
+void KindsDrawWorld::forget(Unit& unit) {
+    unit.state &= static_cast<uint16_t>(~(UNIT_DEAD | UNIT_SELECTED));
+    deleteUnit(unit, true);
+    emptyQueue();
+}
+
+BlockGrid KindsDrawWorld::blankLike(const BlockSnapshot& snapshot) {
+    BlockGrid grid;
+    grid.setSize(snapshot.width, snapshot.height);
+    return grid;
 }

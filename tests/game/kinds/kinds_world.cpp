@@ -13,6 +13,7 @@
 #include "game/world/desc/misc_tables.h"
 #include "game/world/map/map.h"
 #include "game/world/map/visibility.h"
+#include "game/view/view.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/text_map.h"
 #include "tests/support/two_sides.h"
@@ -129,4 +130,14 @@ const uint8_t* kinds_world::fullCrewEntry() {
     static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT, FULL_PERCENT, 0, 0,
                                                            MISSION_MORALE_NEUTRAL};
     return entry;
+}
+
+std::set<int32_t> KindsWorld::offered(Unit& unit) {
+    FlagSet96 set;
+    unit.listActions(set);
+    std::set<int32_t> codes;
+    for (int32_t code = 0; code < FlagSet96::COUNT; ++code)
+        if (set.has(code))
+            codes.insert(code);
+    return codes;
 }

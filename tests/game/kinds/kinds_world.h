@@ -10,6 +10,7 @@
 #include "tests/engine/file/file_fixture.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ class KindsWorld : public FileTest {
     // description makes none.
     static Unit& makeUnitAt(const UnitDesc& unitDesc, uint32_t owner, int32_t x, int32_t y, int32_t direction,
                             int32_t health);
+    // The command codes the unit offers the interface.
+    static std::set<int32_t> offered(Unit& unit);
 
   private:
     uint32_t tick_ = 0;

@@ -28,9 +28,6 @@ namespace {
 
 constexpr uint32_t LOCAL = 0;
 constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_X_ARG = 0; // slots 33 and 34: (x, y, depth, palette, frame)
-constexpr size_t SORTED_Y_ARG = 1;
-constexpr size_t SORTED_PALETTE_ARG = 3;
 constexpr size_t SHADOW_X_ARG = 0; // slot 36: (x, y, depth, frame)
 constexpr size_t SHADOW_Y_ARG = 1;
 constexpr size_t HLINE_X_ARG = 0; // slot 43: (x, y, length, colour)

@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr uint32_t LOCAL = 0;
-constexpr MapCell CELL = {6, 6};
-constexpr size_t SORTED_X_ARG = 0; // slots 33 and 34: (x, y, depth, palette, frame)
-constexpr size_t SORTED_Y_ARG = 1;
 constexpr uint8_t RESTORE = SCREEN_RESTORE | SCREEN_PRESENT;
 constexpr uint8_t ONE_FRAME = SCREEN_ONE_FRAME;
 
@@ -41,49 +37,8 @@ constexpr const char* JEEP = "jeep";
 
 class TransportDrawTest : public KindsDrawWorld {
   protected:
-    void SetUp() override {
-        KindsDrawWorld::SetUp();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-    void TearDown() override {
-        KindsDrawWorld::TearDown();
-        std::fill(std::begin(playerColourSlot), std::end(playerColourSlot), 0u);
-    }
-
-    template <typename D> static D& descOf(const char* name) {
-        Desc* found = nullptr;
-        if (!unitsKind().find(name, &found, DescNone::REFUSED) || dynamic_cast<D*>(found) == nullptr)
-            throw std::runtime_error(std::string("no description ") + name);
-        return *dynamic_cast<D*>(found);
-    }
-
-    // A vehicle of the local player, seen, in the view, facing `direction`.
-    template <typename U> U& vehicle(const char* name, int32_t direction) {
-        const UnitDesc& desc = descOf<UnitDesc>(name);
-        auto* unit = dynamic_cast<U*>(&makeUnit(desc, LOCAL, CELL, direction, desc.health));
-        if (unit == nullptr)
-            throw std::runtime_error(std::string("no vehicle made of ") + name);
-        unit->body = static_cast<uint8_t>(direction);
-        unit->drawnOwner = LOCAL;
-        see(*unit);
-        return *unit;
-    }
     FurgUnit& van(int32_t direction) { return vehicle<FurgUnit>(VAN, direction); }
     JeepUnit& jeep(int32_t direction) { return vehicle<JeepUnit>(JEEP, direction); }
-
-    std::vector<int32_t> shadowFrames(const UnitGraphics& graphics) const {
-        return framesOf(graphics, SLOT_DRAW_SPRITE_SHADOW, SHADOW_FRAME_ARG);
-    }
-
-    // The unit's items in the queue: their layers.
-    static std::vector<uint16_t> itemLayers(const Unit& unit) {
-        std::vector<uint16_t> found;
-        for (int32_t bucket = 0; bucket < FLIST_BUCKET_COUNT; ++bucket)
-            for (const FListItem* item = FList::bucketHead(bucket); item != nullptr; item = item->next)
-                if (item->id == unit.id && (item->flags & FLIST_UNIT_ITEM) != 0)
-                    found.push_back(static_cast<uint16_t>(item->flags & FLIST_LAYER_BITS));
-        return found;
-    }
 
     // What the van's three frames of a record mark, at an offset into the table, in the planes.
     static void expectFurgFrames(BlockGrid& grid, const FurgUnit& unit, const FurgScreenRecord& record,
@@ -97,28 +52,16 @@ class TransportDrawTest : public KindsDrawWorld {
             if (const SpriteFrame* frame = unit.furgDesc().sprite(index + offset))
                 grid.markSpriteRect(planes, x, y, frame);
     }
-
-    static BlockGrid blankLike(const BlockSnapshot& snapshot) {
-        BlockGrid grid;
-        grid.setSize(snapshot.width, snapshot.height);
-        return grid;
-    }
 };
 
 TEST_F(TransportDrawTest, TheVanDrawsItsShadowThenTheSecondSetThenTheFirstForEachState) {
-    struct Case {
-        const char* name;
-        uint8_t disabled;
-        bool dead;
-        int32_t state;
-    };
-    const Case cases[] = {{"intact", 0, false, 0}, {"disabled", 1, false, 1}, {"destroyed", 1, true, 2}};
-    for (const Case& c : cases) {
+    // The van's wreck is disabled as well.
+    const VehicleCondition cases[] = {
+        {"intact", 0, false, 0}, {"disabled", 1, false, 1}, {"destroyed", 1, true, 2}};
+    for (const VehicleCondition& c : cases) {
         SCOPED_TRACE(c.name);
         FurgUnit& unit = van(7);
-        unit.disabled = c.disabled;
-        if (c.dead)
-            unit.state |= UNIT_DEAD;
+        setCondition(unit, c);
         drawFrame();
         const UnitGraphics& graphics = unit.furgDesc().graphics;
         EXPECT_EQ(transportState(unit.screenRecord.flags), c.state);
@@ -126,11 +69,7 @@ TEST_F(TransportDrawTest, TheVanDrawsItsShadowThenTheSecondSetThenTheFirstForEac
         EXPECT_EQ(shadowFrames(graphics), (std::vector<int32_t>{(c.dead ? 224 : 192) + 7}));
         // Layer 99 draws the second set, layer 100 the first over it.
         EXPECT_EQ(bodyFrames(graphics), (std::vector<int32_t>{32 + 64 * c.state + 7, 64 * c.state + 7}));
-        unit.state &= static_cast<uint16_t>(~UNIT_DEAD);
-        deleteUnit(unit, true);
-        FList::free();
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        forget(unit);
     }
 }
 
@@ -147,11 +86,7 @@ TEST_F(TransportDrawTest, TheVanQueuesOneItemOnTheShadowBodyAndUpperLayers) {
         ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
         unit.queueDraw();
         EXPECT_EQ(itemLayers(unit), (std::vector<uint16_t>{FURG_ITEM_LAYERS | UNIT_LAYER_SELECT}));
-        unit.state &= static_cast<uint16_t>(~(UNIT_DEAD | UNIT_SELECTED));
-        deleteUnit(unit, true);
-        FList::free();
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        forget(unit);
     }
 }
 
@@ -279,19 +214,10 @@ TEST_F(TransportDrawTest, TheVanOverlayDrawsItsMoraleInTheSkillRowAndNoAmmunitio
 }
 
 TEST_F(TransportDrawTest, TheJeepDrawsItsBodyAndShadowForEachStateOnOneItem) {
-    struct Case {
-        const char* name;
-        uint8_t disabled;
-        bool dead;
-        int32_t state;
-    };
-    const Case cases[] = {{"intact", 0, false, 0}, {"disabled", 1, false, 1}, {"destroyed", 0, true, 2}};
-    for (const Case& c : cases) {
+    for (const VehicleCondition& c : VEHICLE_CONDITIONS) {
         SCOPED_TRACE(c.name);
         JeepUnit& unit = jeep(30);
-        unit.disabled = c.disabled;
-        if (c.dead)
-            unit.state |= UNIT_DEAD;
+        setCondition(unit, c);
         unit.queueDraw();
         EXPECT_EQ(itemLayers(unit), (std::vector<uint16_t>{JEEP_ITEM_LAYERS}));
         FList::free();
@@ -301,11 +227,7 @@ TEST_F(TransportDrawTest, TheJeepDrawsItsBodyAndShadowForEachStateOnOneItem) {
         EXPECT_EQ(transportState(unit.screenRecord.flags), c.state);
         EXPECT_EQ(bodyFrames(graphics), (std::vector<int32_t>{32 * c.state + 30}));
         EXPECT_EQ(shadowFrames(graphics), (std::vector<int32_t>{(c.dead ? 128 : 96) + 30}));
-        unit.state &= static_cast<uint16_t>(~UNIT_DEAD);
-        deleteUnit(unit, true);
-        FList::free();
-        ASSERT_TRUE(FList::init(FLIST_VIEW_ITEMS));
-        UnitFrame::reset();
+        forget(unit);
     }
 }
 
@@ -374,38 +296,16 @@ class JeepFlashTest : public TransportDrawTest {
   protected:
     void SetUp() override {
         TransportDrawTest::SetUp();
-        rifle_ = const_cast<UnitDescShot*>(rifleman().soldierWeapon1);
-        ASSERT_NE(rifle_, nullptr);
-        saved_ = rifle_->animation;
-        file_.frameCount = 3 * 32;
-        file_.framesPerVariant = 3;
-        file_.speed = ANI_SPEED_ONE;
-        file_.drawSlot = SLOT_DRAW_SPRITE_RLE6_SORTED;
-        file_.palette = reinterpret_cast<uint8_t*>(flashPalette_);
-        file_.markMode = SCREEN_DRAWN;
-        animation_.fileCount = 1;
-        animation_.files[0] = &file_;
-        rifle_->animation = &animation_;
+        auto* rifle = const_cast<UnitDescShot*>(rifleman().soldierWeapon1);
+        ASSERT_NE(rifle, nullptr);
+        flash_.attach(*rifle);
     }
     void TearDown() override {
-        rifle_->animation = saved_;
+        flash_.detach();
         TransportDrawTest::TearDown();
     }
 
-    // The flash draws: calls of the body slot with the flash's palette.
-    std::vector<DrawCall> flashCalls() const {
-        std::vector<DrawCall> found;
-        for (const DrawCall& call : screen_.callsOf(SLOT_DRAW_SPRITE_RLE6_SORTED))
-            if (call.pointer<uint16_t>(3) == flashPalette_)
-                found.push_back(call);
-        return found;
-    }
-
-    UnitDescShot* rifle_ = nullptr;
-    Desc* saved_ = nullptr;
-    uint16_t flashPalette_[256] = {};
-    AniFile file_;
-    AnimatDesc animation_{"jeepflash"};
+    TestFlash flash_{"jeepflash"};
 };
 
 TEST_F(JeepFlashTest, APassengerFlashShowsAtItsSeatButNotAtASeatTheJeepDoesNotHave) {
@@ -426,7 +326,7 @@ TEST_F(JeepFlashTest, APassengerFlashShowsAtItsSeatButNotAtASeatTheJeepDoesNotHa
         EXPECT_EQ(shown, i != 1);
         if (!shown)
             continue;
-        EXPECT_EQ(flash.file, &file_);
+        EXPECT_EQ(flash.file, &flash_.file);
         EXPECT_EQ(flash.frame, 3 * i); // the first frame of the passenger's shot direction
         EXPECT_EQ(flash.dx, 10 + 10 * i);
         EXPECT_EQ(flash.dy, -5 - i);
@@ -442,8 +342,8 @@ TEST_F(JeepFlashTest, APassengerFlashShowsAtItsSeatButNotAtASeatTheJeepDoesNotHa
 TEST_F(JeepFlashTest, AFiringPassengerFlashesForAsManyTicksAsItsAnimationHasFramesAndMarksTwoFrames) {
     JeepUnit& unit = jeep(8);
     // Any checked frames serve as the flash's; the jeep's are loaded once a jeep is made.
-    file_.frames = unit.jeepDesc().graphics.sprites;
-    ASSERT_GE(unit.jeepDesc().graphics.spriteCount, file_.frameCount);
+    flash_.file.frames = unit.jeepDesc().graphics.sprites;
+    ASSERT_GE(unit.jeepDesc().graphics.spriteCount, flash_.file.frameCount);
     ASSERT_TRUE(addPassengers(unit, 1));
     for (int32_t elapsed = 0; elapsed <= 4; ++elapsed) {
         SCOPED_TRACE(elapsed);
@@ -451,7 +351,7 @@ TEST_F(JeepFlashTest, AFiringPassengerFlashesForAsManyTicksAsItsAnimationHasFram
         unit.container.animDirs[0] = 5;
         Screen::screenGrid().clear();
         drawFrame();
-        const std::vector<DrawCall> flashes = flashCalls();
+        const std::vector<DrawCall> flashes = flash_.calls(screen_);
         const bool shown = elapsed < 3;
         ASSERT_EQ(flashes.size(), shown ? 1u : 0u);
         EXPECT_EQ(BlockSnapshot::of(Screen::screenGrid()).countMarked(ONE_FRAME) > 0, shown);
@@ -462,7 +362,7 @@ TEST_F(JeepFlashTest, AFiringPassengerFlashesForAsManyTicksAsItsAnimationHasFram
         unit.riderOffset(0, dx, dy);
         EXPECT_EQ(flashes[0].arg(SORTED_X_ARG), unit.screenRecord.x - MapView::originX() + dx);
         EXPECT_EQ(flashes[0].arg(SORTED_Y_ARG), unit.screenRecord.y - MapView::originY() + dy);
-        EXPECT_EQ(flashes[0].pointer<SpriteFrame>(SORTED_FRAME_ARG), file_.frames[5 * 3 + elapsed]);
+        EXPECT_EQ(flashes[0].pointer<SpriteFrame>(SORTED_FRAME_ARG), flash_.file.frames[5 * 3 + elapsed]);
     }
 }
 

@@ -12,26 +12,16 @@
 
 namespace {
 
-
 std::vector<std::string> vanLines(const char* name, std::initializer_list<const char*> own) {
-    std::vector<std::string> lines = {
-        std::string("- test van ") + name,
-        std::string("name fx ") + name,
-        "file !van",
-        "health 80",
-        "sight 4 4",
-        "targettype car",
-        "engine whell",
-        "movespeed 2 2",
-        "turndelay 1 1",
-        "crew_number 1",
-        "crew_unit fx_gunner",
-        "stock 4",
-        "havepricep light",
-        "pricepspeed light 0.5",
-    };
+    std::vector<std::string> lines = {"stock 4", "havepricep light", "pricepspeed light 0.5"};
     lines.insert(lines.end(), own.begin(), own.end());
-    return lines;
+    return gun_world::vehicleLines({.title = std::string("test van ") + name,
+                                    .name = std::string("fx ") + name,
+                                    .file = "!van",
+                                    .health = 80,
+                                    .sight = 4,
+                                    .crew = true},
+                                   lines);
 }
 
 std::vector<FixtureUnitDesc> vans() {
@@ -78,8 +68,7 @@ FurgUnit& VanWorld::makeVan(VanType type, uint32_t owner, MapCell c, int32_t dir
                          .x = static_cast<uint32_t>(centreX(c)),
                          .y = static_cast<uint32_t>(centreY(c)),
                          .direction = static_cast<uint32_t>(direction)});
-    for (int32_t i = 0; i < crew; ++i)
-        van->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), true);
+    addCrew(*van, crew);
     for (int32_t i = 0; i < passengers; ++i)
         van->container.addRecord(nullptr, &gunnerDesc(), kinds_world::fullCrewEntry(), false);
     van->putOnMap();

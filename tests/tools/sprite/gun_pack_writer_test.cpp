@@ -5,6 +5,7 @@
 // figures have their work at the gun in every facing.
 #include "draw/sprite_frame.h"
 #include "tests/draw/sprite_reference.h"
+#include "tests/tools/sprite/vehicle_frames.h"
 #include "tools/sprite/gun_pack_writer.h"
 #include "tools/sprite/soldier_graphics_writer.h"
 
@@ -19,8 +20,6 @@
 namespace {
 constexpr int32_t DIRECTIONS = 32;
 constexpr int32_t FACINGS = 8;
-
-using Pixels = std::set<std::pair<int32_t, int32_t>>;
 
 struct Drawn {
     GunLook look;
@@ -43,29 +42,18 @@ const Drawn& drawn(GunLook look) {
     return all[static_cast<size_t>(look)];
 }
 
-bool isShadow(const std::vector<uint8_t>& frame) {
-    return readSpriteFrameHeader(frame.data()).encoding == SpriteEncoding::SHADOW;
-}
-
-Pixels pixelsOf(const std::vector<uint8_t>& frame) {
-    Pixels pixels;
-    for (const FramePixel& p : decodeFrame(frame, isShadow(frame) ? Runs::SHADOW : Runs::RLE6))
-        pixels.insert({p.x, p.y});
-    return pixels;
-}
-
-Pixels frame(GunLook look, int32_t i) {
+PixelSet frame(GunLook look, int32_t i) {
     return pixelsOf(drawn(look).frames.at(static_cast<size_t>(i)));
 }
 
-int32_t topOf(const Pixels& pixels) {
+int32_t topOf(const PixelSet& pixels) {
     int32_t top = 1000;
     for (const auto& [x, y] : pixels)
         top = std::min(top, y);
     return top;
 }
 
-bool opaqueNear(const Pixels& pixels, UnitPoint point, int32_t reach) {
+bool opaqueNear(const PixelSet& pixels, UnitPoint point, int32_t reach) {
     for (int32_t dy = -reach; dy <= reach; ++dy)
         for (int32_t dx = -reach; dx <= reach; ++dx)
             if (pixels.count({point.x + dx, point.y + dy}) != 0)
@@ -116,7 +104,7 @@ TEST(GunPackWriter, EveryGroupIsDrawnTurnedAndTheBarrelsTurnThroughAllDirections
     for (GunLook look : {GunLook::ANTI_TANK, GunLook::HOWITZER, GunLook::ANTI_AIRCRAFT}) {
         const Drawn& gun = drawn(look);
         for (size_t group = 0; group < gun.frames.size() / DIRECTIONS; ++group) {
-            std::set<Pixels> seen;
+            std::set<PixelSet> seen;
             for (size_t d = 0; d < DIRECTIONS; ++d)
                 seen.insert(pixelsOf(gun.frames[group * DIRECTIONS + d]));
             // A long barrel differs in every direction; a shape that looks alike half a turn apart
@@ -215,8 +203,8 @@ TEST(GunPackWriter, TheHowitzersBarrelIsRaisedAndThickerAndTheAntiTankGunHasAShi
 TEST(GunPackWriter, TheAntiAircraftGunsRaisedBarrelClimbsHighOverASmallPlan) {
     for (int32_t d = 0; d < DIRECTIONS; ++d) {
         for (int32_t recoil = 0; recoil < 2; ++recoil) {
-            const Pixels lowered = frame(GunLook::ANTI_AIRCRAFT, 128 + 64 * recoil + d);
-            const Pixels raised = frame(GunLook::ANTI_AIRCRAFT, 160 + 64 * recoil + d);
+            const PixelSet lowered = frame(GunLook::ANTI_AIRCRAFT, 128 + 64 * recoil + d);
+            const PixelSet raised = frame(GunLook::ANTI_AIRCRAFT, 160 + 64 * recoil + d);
             EXPECT_LT(topOf(raised), topOf(lowered) - 8) << d;
             int32_t lowLeft = 1000, lowRight = -1000, highLeft = 1000, highRight = -1000;
             for (const auto& [x, y] : lowered) {
@@ -234,7 +222,7 @@ TEST(GunPackWriter, TheAntiAircraftGunsRaisedBarrelClimbsHighOverASmallPlan) {
         EXPECT_LT(tables[1][static_cast<size_t>(d)].y, tables[2][static_cast<size_t>(d)].y - 8) << d;
         EXPECT_LT(tables[3][static_cast<size_t>(d)].y, tables[4][static_cast<size_t>(d)].y - 8) << d;
         // Every barrel shadow set is its own picture.
-        std::set<Pixels> shadows;
+        std::set<PixelSet> shadows;
         for (int32_t set = 0; set < 4; ++set)
             shadows.insert(frame(GunLook::ANTI_AIRCRAFT, 256 + 32 * set + d));
         EXPECT_EQ(shadows.size(), 4u) << d;

@@ -3,6 +3,7 @@
 // and the ".hot" rails are eight distinct points per direction, raised above the lorry.
 #include "draw/sprite_frame.h"
 #include "tests/draw/sprite_reference.h"
+#include "tests/tools/sprite/vehicle_frames.h"
 #include "tools/sprite/katya_pack_writer.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@
 namespace {
 constexpr int32_t DIRECTIONS = 32;
 
-using Pixels = std::set<std::pair<int32_t, int32_t>>;
-
-bool isShadow(const std::vector<uint8_t>& frame) {
-    return readSpriteFrameHeader(frame.data()).encoding == SpriteEncoding::SHADOW;
-}
-
-Pixels pixelsOf(const std::vector<uint8_t>& frame) {
-    Pixels pixels;
-    for (const FramePixel& p : decodeFrame(frame, isShadow(frame) ? Runs::SHADOW : Runs::RLE6))
-        pixels.insert({p.x, p.y});
-    return pixels;
-}
-
 const std::vector<std::vector<uint8_t>>& katyaFrames() {
     static SpritePalette palette;
     static const std::vector<std::vector<uint8_t>> frames = drawKatyaFrames(palette);
@@ -35,7 +23,7 @@ const std::vector<std::vector<uint8_t>>& katyaFrames() {
 }
 
 // The mean row of the pixels: smaller is higher on the screen.
-double meanRow(const Pixels& pixels) {
+double meanRow(const PixelSet& pixels) {
     double sum = 0;
     for (const auto& [x, y] : pixels)
         sum += y;
@@ -47,7 +35,7 @@ TEST(KatyaPackWriter, ThePackHasItsFramesAndShadowsWhereTheTableSays) {
     for (int32_t i = 0; i < KATYA_PACK_FRAMES; ++i) {
         SCOPED_TRACE(i);
         const std::vector<uint8_t>& frame = katyaFrames()[static_cast<size_t>(i)];
-        EXPECT_EQ(isShadow(frame), isKatyaShadowFrame(i));
+        EXPECT_EQ(isShadowFrame(frame), isKatyaShadowFrame(i));
         EXPECT_FALSE(pixelsOf(frame).empty());
     }
     EXPECT_TRUE(isKatyaShadowFrame(KatyaPackGroups::SHADOW));
@@ -59,8 +47,8 @@ TEST(KatyaPackWriter, TheRaisedRackStandsHigherThanTheFoldedAndTheWreckHasNone) 
     for (int32_t d = 0; d < DIRECTIONS; ++d) {
         SCOPED_TRACE(d);
         const auto frame = [&](int32_t index) { return pixelsOf(katyaFrames()[static_cast<size_t>(index)]); };
-        const Pixels folded = frame(G::FIRST_SET + d);
-        const Pixels raised = frame(G::STATE + G::FIRST_SET + d);
+        const PixelSet folded = frame(G::FIRST_SET + d);
+        const PixelSet raised = frame(G::STATE + G::FIRST_SET + d);
         EXPECT_LT(meanRow(raised), meanRow(folded));
         // The lower set is the same lorry in both states; the wreck is another picture.
         EXPECT_EQ(frame(G::SECOND_SET + d), frame(G::STATE + G::SECOND_SET + d));

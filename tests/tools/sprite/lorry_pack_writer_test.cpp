@@ -3,6 +3,7 @@
 // shadow smaller than a living lorry's.
 #include "draw/sprite_frame.h"
 #include "tests/draw/sprite_reference.h"
+#include "tests/tools/sprite/vehicle_frames.h"
 #include "tools/sprite/lorry_pack_writer.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 
 namespace {
 constexpr int32_t DIRECTIONS = 32;
-
-bool isShadow(const std::vector<uint8_t>& frame) {
-    return readSpriteFrameHeader(frame.data()).encoding == SpriteEncoding::SHADOW;
-}
-
-std::vector<FramePixel> decoded(const std::vector<uint8_t>& frame) {
-    return decodeFrame(frame, isShadow(frame) ? Runs::SHADOW : Runs::RLE6);
-}
 
 struct Pack {
     SpritePalette palette;
@@ -44,7 +37,7 @@ const std::vector<uint8_t>& frameAt(int32_t i) {
 // Whether the frame shows a pixel of the colour.
 bool shows(int32_t i, uint32_t rgb) {
     const uint8_t index = lorry().palette.indexOf(rgb);
-    for (const FramePixel& p : decoded(frameAt(i)))
+    for (const FramePixel& p : decodeVehicleFrame(frameAt(i)))
         if (p.item == index)
             return true;
     return false;
@@ -54,9 +47,9 @@ TEST(LorryPackWriter, ThePackHas160FramesWithShadowsWhereTheTableSays) {
     ASSERT_EQ(lorry().frames.size(), size_t{LORRY_PACK_FRAMES});
     for (int32_t i = 0; i < LORRY_PACK_FRAMES; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(isShadow(frameAt(i)), isLorryShadowFrame(i));
+        EXPECT_EQ(isShadowFrame(frameAt(i)), isLorryShadowFrame(i));
         EXPECT_EQ(isLorryShadowFrame(i), i >= 96);
-        EXPECT_FALSE(decoded(frameAt(i)).empty());
+        EXPECT_FALSE(decodeVehicleFrame(frameAt(i)).empty());
     }
 }
 
@@ -71,7 +64,7 @@ TEST(LorryPackWriter, EachStateAndDirectionHasItsOwnPictureAndOnlyTheLivingLorry
         EXPECT_TRUE(shows(32 + d, LORRY_CRATE_RGB));
         EXPECT_FALSE(shows(64 + d, LORRY_CRATE_RGB));
         EXPECT_FALSE(shows(64 + d, LORRY_PAINT_RGB));
-        EXPECT_LT(decoded(frameAt(128 + d)).size(), decoded(frameAt(96 + d)).size());
+        EXPECT_LT(decodeVehicleFrame(frameAt(128 + d)).size(), decodeVehicleFrame(frameAt(96 + d)).size());
     }
     EXPECT_EQ(bodies.size(), size_t{3 * DIRECTIONS});
 }
@@ -79,7 +72,7 @@ TEST(LorryPackWriter, EachStateAndDirectionHasItsOwnPictureAndOnlyTheLivingLorry
 TEST(LorryPackWriter, TheLorryIsLongerThanItIsWide) {
     const auto width = [](int32_t i) {
         int32_t left = 1000, right = -1000;
-        for (const FramePixel& p : decoded(frameAt(i))) {
+        for (const FramePixel& p : decodeVehicleFrame(frameAt(i))) {
             left = std::min(left, p.x);
             right = std::max(right, p.x);
         }

@@ -4,6 +4,7 @@
 // its body and a fourth table that says "no seat".
 #include "draw/sprite_frame.h"
 #include "tests/draw/sprite_reference.h"
+#include "tests/tools/sprite/vehicle_frames.h"
 #include "tools/sprite/transport_pack_writer.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@
 
 namespace {
 constexpr int32_t DIRECTIONS = 32;
-
-using Pixels = std::set<std::pair<int32_t, int32_t>>;
-
-bool isShadow(const std::vector<uint8_t>& frame) {
-    return readSpriteFrameHeader(frame.data()).encoding == SpriteEncoding::SHADOW;
-}
-
-Pixels pixelsOf(const std::vector<uint8_t>& frame) {
-    Pixels pixels;
-    for (const FramePixel& p : decodeFrame(frame, isShadow(frame) ? Runs::SHADOW : Runs::RLE6))
-        pixels.insert({p.x, p.y});
-    return pixels;
-}
 
 const std::vector<std::vector<uint8_t>>& vanFrames(bool ladder) {
     static SpritePalette palette;
@@ -50,7 +38,7 @@ TEST(TransportPackWriter, PacksHaveTheirFrameCountsAndShadowsWhereTheTablesSay) 
     for (int32_t i = 0; i < VAN_LADDER_PACK_FRAMES; ++i) {
         SCOPED_TRACE(i);
         const std::vector<uint8_t>& frame = vanFrames(true)[static_cast<size_t>(i)];
-        EXPECT_EQ(isShadow(frame), isVanShadowFrame(i));
+        EXPECT_EQ(isShadowFrame(frame), isVanShadowFrame(i));
         EXPECT_FALSE(pixelsOf(frame).empty());
     }
     // The van's own pictures cover the same pixels with and without the ladder's after them.
@@ -61,7 +49,7 @@ TEST(TransportPackWriter, PacksHaveTheirFrameCountsAndShadowsWhereTheTablesSay) 
     for (int32_t i = 0; i < JEEP_PACK_FRAMES; ++i) {
         SCOPED_TRACE(i);
         const std::vector<uint8_t>& frame = jeepFrames()[static_cast<size_t>(i)];
-        EXPECT_EQ(isShadow(frame), isJeepShadowFrame(i));
+        EXPECT_EQ(isShadowFrame(frame), isJeepShadowFrame(i));
         EXPECT_FALSE(pixelsOf(frame).empty());
     }
 }
@@ -93,8 +81,8 @@ TEST(TransportPackWriter, TheLadderAddsToTheSecondSetAndTheShadowOnly) {
     for (int32_t d = 0; d < DIRECTIONS; ++d) {
         SCOPED_TRACE(d);
         const auto& frames = vanFrames(true);
-        const Pixels body = pixelsOf(frames[static_cast<size_t>(32 + d)]);
-        const Pixels bodyWithLadder = pixelsOf(frames[static_cast<size_t>(256 + 32 + d)]);
+        const PixelSet body = pixelsOf(frames[static_cast<size_t>(32 + d)]);
+        const PixelSet bodyWithLadder = pixelsOf(frames[static_cast<size_t>(256 + 32 + d)]);
         EXPECT_TRUE(std::includes(bodyWithLadder.begin(), bodyWithLadder.end(), body.begin(), body.end()));
         shown += bodyWithLadder.size() > body.size() ? 1 : 0;
         EXPECT_EQ(frames[static_cast<size_t>(d)], frames[static_cast<size_t>(256 + d)]);
