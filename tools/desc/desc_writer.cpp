@@ -29,6 +29,18 @@ bool DescWriter::writeLines(const std::string& name, const std::vector<std::stri
     return static_cast<bool>(out);
 }
 
+bool DescWriter::appendLines(const std::string& name, const std::vector<std::string>& lines) const {
+    const std::filesystem::path file = pathOf(name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (const std::string& line : lines)
+        out << line << LINE_END;
+    out.close();
+    return static_cast<bool>(out);
+}
+
 bool DescWriter::writeList(const std::string& kind, const std::vector<DescListEntry>& entries) const {
     std::vector<std::string> lines;
     for (const DescListEntry& entry : entries)

@@ -27,6 +27,9 @@ class DescWriter {
 
     // Any text file of the folder, one statement per line; false when it cannot be written.
     bool writeLines(const std::string& name, const std::vector<std::string>& lines) const;
+    // Adds lines at the end of a text file of the folder (a fixture's variation of a description the
+    // set already wrote); false when the file is missing or cannot be written.
+    bool appendLines(const std::string& name, const std::vector<std::string>& lines) const;
     // "kind\kind": one "type name" line per entry.
     bool writeList(const std::string& kind, const std::vector<DescListEntry>& entries) const;
     // "kind\name".

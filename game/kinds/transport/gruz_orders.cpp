@@ -133,6 +133,10 @@ static Approach approachWork(GruzUnit& lorry, int32_t cx, int32_t cy, int32_t di
 bool GruzUnit::startOrder() {
     const uint16_t px = orderPointX(orderPoint);
     const uint16_t py = orderPointY(orderPoint);
+    // The work orders drive to the work by a goal of their own: what the lorry was driving to before
+    // (its way home, a unit it served) would hold it there for good once reached.
+    if (order == ORDER_FIXCRATER || (order >= ORDER_BUILD1 && order <= ORDER_BUILD3))
+        clearGoal();
     switch (order) {
     case ORDER_RELOAD: {
         Unit* served = unitByHandle(orderTarget);

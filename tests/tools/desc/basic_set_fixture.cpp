@@ -5,7 +5,16 @@
 #include <gtest/gtest.h>
 
 void BasicSetTest::loadBasicSet(BasicSetSteps steps) {
+    writeBasicSet();
+    if (!HasFatalFailure())
+        loadWrittenSet(steps);
+}
+
+void BasicSetTest::writeBasicSet() {
     ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
+}
+
+void BasicSetTest::loadWrittenSet(BasicSetSteps steps) {
     remount();
     ASSERT_TRUE(loadMiscDesc());
     ASSERT_TRUE(readAndLinkDescriptionKinds());

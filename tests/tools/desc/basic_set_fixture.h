@@ -18,6 +18,9 @@ class BasicSetTest : public DescTest {
     // Writes the basic set, mounts it, loads the misc tables, reads and links every kind, then takes
     // the further steps asked for; asserts each step and that no line was reported as an error.
     void loadBasicSet(BasicSetSteps steps = {});
+    // The same in two halves, for tests that vary the written set before it is read.
+    void writeBasicSet();
+    void loadWrittenSet(BasicSetSteps steps = {});
 
     // The loaded unit description of the name as a D; null when there is none or it is another kind.
     template <class D> static D* findUnit(const std::string& name) {
