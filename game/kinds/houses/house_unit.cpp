@@ -223,6 +223,9 @@ void idleWork(HouseUnit& unit) {
         fightStep(unit);
         return;
     }
+    // Winners who found no place after a takeover get out as soon as there is room.
+    if (attackerCount(unit) > 0)
+        releaseLeftoverAttackers(unit);
     if (!evacuationDue(unit) || unit.ruined != 0) {
         if ((unit.state & UNIT_HOLD_FIRE) == 0) {
             scanTargets(unit);
