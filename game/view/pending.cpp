@@ -1,5 +1,6 @@
 // Placeholders of the battlefield view, interface and sound, until they are built.
 #include "game/view/view.h"
+#include "game/view/interface/zipline_strips.h"
 
 #include "engine/frame/module_frame.h"
 #include "game/view/input_modes/input_mode.h"
@@ -37,3 +38,7 @@ void gameModeDrawOnMinimap(int32_t, int32_t, float) {}
 const SoundRef* planeLoopSound(const Avia&) {
     return nullptr;
 }
+
+// No zipline windows yet: there are no occupant strips to rebuild.
+
+void createZiplines() {}

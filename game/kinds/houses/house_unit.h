@@ -27,7 +27,7 @@ constexpr uint8_t HOUSE_ARRANGE_BY_RANGE = 3;
 constexpr UnitOrder ORDER_MOVE_OCCUPANT = 31;     // argument 1 x: the level to move the selected occupant to
 constexpr UnitOrder ORDER_ARRANGE_OCCUPANTS = 33; // advance the arrangement mode and arrange at once
 constexpr UnitOrder ORDER_ABANDON = 34;           // give the building up; x, y: the killer's flags and side
-constexpr UnitOrder ORDER_SELECT_OCCUPANT = 37;   // argument 2: the record id to select (0 clears)
+constexpr UnitOrder ORDER_SELECT_OCCUPANT = 37;   // argument 1: x the record id's low half, y 0 drops the pick
 
 // What a call that lets an occupant out reports.
 enum class LetOut { NOT_YET, DONE };

@@ -410,6 +410,10 @@ void InterfaceState::setSelectedOccupant(int32_t index) {
     g_interfaceState.summary.selectedOccupant = index;
 }
 
+void InterfaceState::offerAction(int32_t code) {
+    g_interfaceState.summary.offered.set(code);
+}
+
 bool InterfaceState::markOccupantPending(uint32_t recordId) {
     InterfaceStateData& d = g_interfaceState;
     int32_t slot = -1;

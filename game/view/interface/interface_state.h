@@ -75,6 +75,8 @@ int32_t occupantCapacity();
 const OccupantInfo* occupantAt(int32_t index);
 // The occupant picked inside a house (-1 none); an index not below the count is ignored.
 void setSelectedOccupant(int32_t index);
+// Adds a command code to what the selection offers (the lead unit's occupant panel adds its buttons).
+void offerAction(int32_t code);
 
 // Shift 1, Alt 2, Ctrl 4 from the keyboard state; what every queued command carries.
 uint8_t readModifierKeys();

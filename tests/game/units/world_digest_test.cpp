@@ -8,6 +8,7 @@
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
 #include "game/kinds/guns/gun_kinds.h"
+#include "game/kinds/houses/house_unit.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/kinds/transport/furg_unit.h"
@@ -77,6 +78,7 @@ class WorldDigestTest : public UnitCoreTest {
 
         // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
+        house = static_cast<HouseUnit*>(createUnit(&houseDesc_, 2));
         van = static_cast<FurgUnit*>(createUnit(&furgDesc_, 2));
         gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
         szenit = static_cast<SzenitUnit*>(createUnit(&szenitDesc_, 1));
@@ -90,7 +92,7 @@ class WorldDigestTest : public UnitCoreTest {
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
             soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr || szenit == nullptr ||
-            van == nullptr)
+            van == nullptr || house == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -168,6 +170,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<AtgUnit> atgDesc_{"atg"};
     ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
     ClassDesc<FurgUnit> furgDesc_{"furg"};
+    ClassDesc<HouseUnit> houseDesc_{"house"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -186,6 +189,7 @@ class WorldDigestTest : public UnitCoreTest {
     AtgUnit* gun = nullptr;
     SzenitUnit* szenit = nullptr;
     FurgUnit* van = nullptr;
+    HouseUnit* house = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -344,6 +348,30 @@ const Change CHANGES[] = {
     {"van ai state", true, [](W& w) { w.van->aiState = 2; }},
     {"van ai wait", true, [](W& w) { w.van->aiWait = 300; }},
     {"van ladder timer", true, [](W& w) { w.van->ladderTimer = 5; }},
+    // The house: its garrison, the assault and the building's counters.
+    {"house occupant", true, [](W& w) { w.house->occupants[3].health = 7; }},
+    {"house occupant key group", false, [](W& w) { w.house->occupants[3].selectionGroup = 2; }},
+    {"house window flash", true, [](W& w) { w.house->flash[2] = 32; }},
+    {"house reload", true, [](W& w) { w.house->reload[5].timer = 9; }},
+    {"house burst", true, [](W& w) { w.house->reload[5].burst = 1; }},
+    {"house place target", true, [](W& w) { w.house->targets[1] = w.tank; }},
+    {"house scan delay", true, [](W& w) { w.house->scanDelay = 12; }},
+    {"house number", true, [](W& w) { w.house->houseIndex = 1; }},
+    {"house known by", true, [](W& w) { w.house->knownBy = 2; }},
+    {"house seen by", true, [](W& w) { w.house->houseSeenBy = 3; }},
+    {"house unload countdown", true, [](W& w) { w.house->unloadCountdown = 4; }},
+    {"house picked place", true, [](W& w) { w.house->selectedPlace = 2; }},
+    {"house move countdown", true, [](W& w) { w.house->moveCountdown = 3; }},
+    {"house arrangement", true, [](W& w) { w.house->arrangeMode = HOUSE_ARRANGE_BY_RANGE; }},
+    {"house ruined", true, [](W& w) { w.house->ruined = 1; }},
+    {"house fighting", true, [](W& w) { w.house->fighting = 1; }},
+    {"house fight delay", true, [](W& w) { w.house->fightDelay = 5; }},
+    {"house attacker", true, [](W& w) { w.house->attackers[0].ammo1 = 3; }},
+    {"house attacker side", true, [](W& w) { w.house->attackerOwner = 1; }},
+    {"house fight level", true, [](W& w) { w.house->fightLevel = 2; }},
+    {"house assault reference", true, [](W& w) { w.house->savedReference = 8; }},
+    {"house assault hold fire", true, [](W& w) { w.house->savedHoldFire = 1; }},
+    {"house top level", true, [](W& w) { w.house->topLevel = 3; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},

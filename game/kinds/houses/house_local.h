@@ -1,0 +1,92 @@
+#pragma once
+// Internal to the house: what its operations share about places, levels, sides and the generator.
+#include "game/kinds/houses/house_unit.h"
+
+#include <cstdint>
+
+class UnitDesc;
+struct UnitDescShot;
+struct ValuePair;
+
+namespace house {
+
+constexpr int32_t MORALE_LOWEST = -32767; // a broken morale
+constexpr int32_t MORALE_HIGHEST = 32767;
+constexpr uint8_t SIDE_MASK = 0x0F;
+constexpr int32_t PERIOD_MASK = 63; // the 64-tick work of a unit runs when the tick's low bits equal its id's
+
+// One draw of the synchronised generator: the new state's upper half.
+uint32_t draw();
+// base + ((spread x skill) >> 15).
+int32_t scaled(const ValuePair& pair, int32_t skill);
+
+// The level (0..4) of a place of the type; 0 for a place outside the table.
+int32_t placeLevel(const HouseUnit& unit, int32_t place);
+// The places of the type, never more than the unit holds.
+int32_t placeCount(const HouseUnit& unit);
+bool hasLevelZeroPlace(const HouseUnit& unit);
+// Whether the place may be used now: inside the table and, in a ruin, on level 0.
+bool placeUsable(const HouseUnit& unit, int32_t place);
+int32_t occupantCount(const HouseUnit& unit);
+int32_t attackerCount(const HouseUnit& unit);
+// The place point: the building point plus the place offset, in map pixels.
+void placePoint(const HouseUnit& unit, int32_t place, int32_t& x, int32_t& y);
+// The damage stage of (health - "unloadhp") has reached the evacuation stage.
+bool evacuationDue(const HouseUnit& unit);
+// The side bit of an owner; 0 for an owner without a side.
+uint8_t sideBit(uint32_t owner);
+// The sides that see a cell of the building now.
+uint8_t sidesSeeing(const HouseUnit& unit);
+// Whether two owners are allies of different sides.
+bool alliedOther(uint32_t a, uint32_t b);
+
+// The occupant's weapon when it is a rifleman with ammunition for one shot; null otherwise.
+const UnitDescShot* loadedWeapon(const SoldierRecord& record);
+// Range of the occupant's first weapon at its skill; 0 without one.
+int32_t weaponRange(const HouseUnit& unit, const SoldierRecord& record);
+bool influenced(const HouseUnit& unit);
+
+// Empties a place: record, target, flash and reload; the selection goes when it was this place.
+void clearPlace(HouseUnit& unit, int32_t place);
+// Moves the record of place `from` into the free place `to`, with its reload entry and target; the
+// selection follows. The window of the old place goes dark.
+void movePlace(HouseUnit& unit, int32_t from, int32_t to);
+// Exchanges two places' records, reload entries and targets; the selection follows its occupant.
+void swapPlaces(HouseUnit& unit, int32_t a, int32_t b);
+// The unit's morale becomes the occupants' average (left as it is without occupants).
+void averageMorale(HouseUnit& unit);
+// A fresh random reload countdown of a place: (a x b) >> 10 of two draws, burst 0.
+void freshReload(HouseUnit& unit, int32_t place);
+// The occupant is reported lost to the game mode.
+void reportLost(HouseUnit& unit, const SoldierRecord& record);
+
+// The idle work: fight, scan and fire, or the evacuation.
+void idleWork(HouseUnit& unit);
+// One bout of a fight inside when due (the fight's countdown first).
+void fightStep(HouseUnit& unit);
+// The target scan and the fire from the windows.
+void scanTargets(HouseUnit& unit);
+void fireFromWindows(HouseUnit& unit);
+// A unit made of the record at the first free half-cell of the exit cell, sent into a unit or to cell
+// (x, y), with what the house kept of the battle (place: the record's place, -1 for an attacker).
+// Without room the owner's units on the exit cell are asked to make way; the record stays as it is
+// unless the unit was made.
+enum class ExitResult { MADE, NO_ROOM, NO_UNIT };
+ExitResult spawnAtExit(HouseUnit& unit, const SoldierRecord& record, int32_t place, int32_t x, int32_t y,
+                       Unit* into);
+// The attackers left over after a takeover get out, as far as there is room.
+void releaseLeftoverAttackers(HouseUnit& unit);
+// The evacuation orders: unload at the rally point, then abandon when the type has level-0 places.
+void queueEvacuation(HouseUnit& unit);
+// Gives the building up: the occupants die, the house turns neutral and ruined.
+void abandon(HouseUnit& unit);
+// Order 31: the ticks the move to the order's level takes (0: it cannot be made), and its steps.
+uint8_t moveTicks(const HouseUnit& unit);
+bool runMoveOccupant(HouseUnit& unit);
+// Order 37: the place of the record whose id has these low 16 bits becomes the selected one; none
+// when it is not inside or when keep is false.
+void selectOccupantById(HouseUnit& unit, uint32_t recordIdLow, bool keep);
+// The occupant panel is rebuilt when the house's occupants are on show.
+void rebuildPanel();
+
+} // namespace house
