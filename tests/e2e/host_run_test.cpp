@@ -69,19 +69,19 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // crews of two tanks and two carriers in the platoons (10), of every armoured platoon's vehicle
     // (16 a side), of the transports (3 a side) and of the lorries (3 a side), a squad of four aboard
     // each platoon's carrier and three riflemen aboard each jeep. The gun crews stand in their guns'
-    // own crew places, which are not the vehicles' crew.
-    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 51, crew 54, passengers 14")) << log;
+    // own crew places, which are not the vehicles' crew. Beside the three farmhouses stand three
+    // riflemen each.
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 60, crew 54, passengers 14")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
-    // The land came back: the four houses and the bridge that the land types placed, and the trees
-    // that no land type places yet, kept as they were.
-    // Every land object came back: each land type placed and wrote back as many objects as the
-    // mission gave it (nothing was destroyed in these frames).
+    // The land came back: the farmhouses, the portal gates and the bridge that the land types placed, and the
+    // trees that no land type places yet, kept as they were. Every land object came back: each land type
+    // placed and wrote back as many objects as the mission gave it (nothing was destroyed in these frames).
     const std::array<int, LAND_TYPE_COUNT> given = landObjectsByType(game.file("XCHNG/TOGAME/map_objects"));
     const std::array<int, LAND_TYPE_COUNT> written =
         landObjectsByType(game.file("XCHNG/FROMGAME/map_objects"));
     EXPECT_EQ(written, given);
-    EXPECT_EQ(written[LAND_DOM], 4);
+    EXPECT_EQ(written[LAND_DOM], static_cast<int>(std::size(DEMO_BUILDINGS)));
     EXPECT_EQ(written[LAND_MOST], 1);
     EXPECT_EQ(written[LAND_TREE], 6 + static_cast<int>(std::size(DEMO_RIVER_WOODS)));
     EXPECT_EQ(written[LAND_ZABOR], 7);

@@ -20,7 +20,7 @@ constexpr int32_t RIVER_LAST_ROW = 32;
 // When the squad has crossed and the enemy's sapper at the east end of his squad is in sight (the run
 // repeats, so this frame does too), and a frame of the fight that follows the attack.
 constexpr int32_t ATTACK_FRAME = 1300;
-constexpr int32_t LAST_FRAME = 1800;
+constexpr int32_t LAST_FRAME = 1850;
 
 // A soldier's figure lies within this box around its ground point.
 constexpr int32_t SOLDIER_HALF_WIDTH = 13;

@@ -19,6 +19,7 @@
 #include "tools/mission/unit_files.h"
 #include "tools/sprite/bridge_pack_writer.h"
 #include "tools/sprite/ground_pack_writer.h"
+#include "tools/sprite/house_garrison.h"
 #include "tools/sprite/house_pack_writer.h"
 #include "tools/sprite/knockable_pack_writer.h"
 #include "tools/sprite/loadscr_writer.h"
@@ -55,10 +56,6 @@ constexpr uint8_t COLOUR_WATER = 3;
 // The minimap's 5-6-5 colours of the ground and the river.
 constexpr uint16_t MINIMAP_GRASS = 0x3DE7;
 constexpr uint16_t MINIMAP_WATER = 0x21B4;
-// House types: a farmhouse of 2 by 2 cells and a bunker gate (a portal) of one cell.
-constexpr int32_t HOUSE_FARM = 0;
-constexpr int32_t HOUSE_GATE = 1;
-constexpr int32_t HOUSE_KIND_PORTAL = 6;
 
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
@@ -254,16 +251,13 @@ MapFiles demoMap() {
     map.objects.push_back(
         {.x = 50 * 32, .y = 50 * 32, .type = static_cast<uint8_t>(LAND_CLIFF), .subType = 1});
     map.objects.push_back({.x = 38 * 32 + 10, .y = 28 * 32 + 12, .type = static_cast<uint8_t>(LAND_VOR)});
-    // Two farmhouses and a bunker gate on the north bank, a farmhouse on the south bank.
+    // The farmhouses and the portal gates of both banks.
     const auto house = static_cast<uint8_t>(LAND_DOM);
-    const struct {
-        int32_t x, y, type;
-    } houses[] = {{12, 22, HOUSE_FARM}, {16, 24, HOUSE_FARM}, {44, 20, HOUSE_GATE}, {30, 40, HOUSE_FARM}};
-    for (const auto& h : houses)
-        map.objects.push_back({.x = static_cast<uint16_t>(h.x * 32),
-                               .y = static_cast<uint16_t>(h.y * 32),
+    for (const DemoBuilding& building : DEMO_BUILDINGS)
+        map.objects.push_back({.x = static_cast<uint16_t>(building.cell.x * 32),
+                               .y = static_cast<uint16_t>(building.cell.y * 32),
                                .type = house,
-                               .subType = static_cast<uint16_t>(h.type)});
+                               .subType = static_cast<uint16_t>(building.type)});
     map.objects.push_back(
         {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
     AirfieldRecord airfield{.p0x = 8, .p0y = 8, .d0 = 0, .p1x = 16, .p1y = 8, .d1 = 1};
@@ -459,8 +453,27 @@ void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, con
                              .crew = {driver, driver}});
 }
 
+// Beside each farmhouse, three riflemen of its bank's side, each house's squad of its own.
+void addHouseSquads(MissionUnits& mission) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    auto squad = static_cast<uint8_t>(13);
+    for (const DemoHouseSquad& group : DEMO_HOUSE_SQUADS) {
+        const std::string prefix = group.owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+        for (int32_t i = 0; i < DEMO_HOUSE_SQUAD_SIZE; ++i)
+            mission.units.push_back({.name = prefix + "rifleman",
+                                     .owner = group.owner,
+                                     .x = at(group.first.x),
+                                     .y = at(group.first.y + i),
+                                     .direction = static_cast<uint8_t>(group.owner == 0 ? 8 : 24),
+                                     .squad = squad,
+                                     .experiencePercent = 30});
+        ++squad;
+    }
+}
+
 // The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
-// each bank and an abandoned tank by the river that belongs to nobody until someone mans it.
+// each bank, an abandoned tank by the river that belongs to nobody until someone mans it, and a squad
+// beside each farmhouse.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -477,6 +490,7 @@ MissionUnits demoUnits() {
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
+    addHouseSquads(mission);
     return mission;
 }
 
@@ -591,21 +605,31 @@ bool writeTerrain(const fs::path& data) {
 // The land types' pictures, with the values of houses, bridges, trees, stands and planks in the land
 // descriptions.
 bool writeBuildings(const fs::path& data) {
-    const HousePackType farm = makeHouseType(HOUSE_FARM, 0, 2, 2, "Farmhouse");
-    const HousePackType gate = makeHouseType(HOUSE_GATE, HOUSE_KIND_PORTAL, 1, 1, "Bunker gate");
+    HousePackType farm = makeHouseType(DEMO_HOUSE_FARM, 0, 2, 2, "Farmhouse");
+    HouseGarrison farmGarrison;
+    farmGarrison.ruinedName = "Farmhouse ruins";
+    addHouseGarrison(farm, 2, 2, farmGarrison);
+    HousePackType gate = makeHouseType(DEMO_HOUSE_GATE, DEMO_GATE_GROUP, 1, 1, "Bunker gate");
+    HouseGarrison gateGarrison;
+    gateGarrison.transferDelay = 2;
+    addHouseGarrison(gate, 1, 1, gateGarrison);
+    HousePackType depot = makeHouseType(DEMO_HOUSE_DEPOT, DEMO_DEPOT_GROUP, 2, 2, "Depot gate");
+    HouseGarrison depotGarrison;
+    depotGarrison.transferDelay = 3;
+    addHouseGarrison(depot, 2, 2, depotGarrison);
     const BridgeStageDesc stage{.hp = 100, .explosionType = "small", .onHit = {}, .onDamage = {}};
     std::array<BridgeStageDesc, BRIDGE_FILE_STAGES> stages{stage, stage, stage, stage};
     for (size_t s = 0; s < stages.size(); ++s)
         stages[s].hp = 100 - 20 * static_cast<int32_t>(s);
     const KnockableFiles knockables = demoKnockables();
     LandDescriptionLines added;
-    added[LAND_DOM] = houseDescriptionLines({farm, gate});
+    added[LAND_DOM] = houseDescriptionLines({farm, gate, depot});
     added[LAND_MOST] = bridgeDescriptionLines(5, {{0, stages}});
     added[LAND_MOST].erase(added[LAND_MOST].begin()); // the level line comes with the type's own lines
     added[LAND_TREE] = treeDescriptionLines(knockables.trees);
     added[LAND_STAND] = standDescriptionLines(knockables.stands);
     added[LAND_LAY] = layDescriptionLines(knockables.lays);
-    return writeBytes(data / "dom.res", writeHousePack({farm, gate})) &&
+    return writeBytes(data / "dom.res", writeHousePack({farm, gate, depot})) &&
            writeBytes(data / "most.res",
                       writeBridgePack({straightBridgeType(BRIDGE_LENGTH, 2, 0x8A6A40, 0, BridgeAxis::Y)})) &&
            writeKnockableFiles(data.string(), knockables) && writeGroundFiles(data.string()) &&

@@ -52,6 +52,32 @@ constexpr std::array<DemoCell, 3> DEMO_SOUTH_GUNS = {{{33, 51}, {37, 52}, {41, 5
 // the player gives the hitch order.
 constexpr uint8_t DEMO_TOWING_VAN_DIRECTION = 16;
 
+// The buildings of the map, by house type: farmhouses of 2 by 2 cells that soldiers garrison, two on
+// the north bank and one on the south bank; and a network of two portal gates on each bank: bunker
+// gates (group value 6, riflemen only) on the north bank, depot gates (group value 10, vehicles too)
+// on the south bank. Portals stand as plain buildings until they carry units.
+constexpr int32_t DEMO_HOUSE_FARM = 0;
+constexpr int32_t DEMO_HOUSE_GATE = 1;
+constexpr int32_t DEMO_HOUSE_DEPOT = 2;
+constexpr int32_t DEMO_GATE_GROUP = 6;
+constexpr int32_t DEMO_DEPOT_GROUP = 10;
+struct DemoBuilding {
+    DemoCell cell; // the building's own cell, its top corner
+    int32_t type;
+};
+constexpr DemoBuilding DEMO_BUILDINGS[] = {{{12, 22}, DEMO_HOUSE_FARM}, {{16, 24}, DEMO_HOUSE_FARM},
+                                           {{44, 20}, DEMO_HOUSE_GATE}, {{30, 40}, DEMO_HOUSE_FARM},
+                                           {{56, 12}, DEMO_HOUSE_GATE}, {{10, 56}, DEMO_HOUSE_DEPOT},
+                                           {{54, 58}, DEMO_HOUSE_DEPOT}};
+// Beside each farmhouse a squad of its bank's side waits to garrison it: three riflemen in a column
+// along the house's side, from this cell southward.
+constexpr int32_t DEMO_HOUSE_SQUAD_SIZE = 3;
+struct DemoHouseSquad {
+    DemoCell first;
+    uint8_t owner;
+};
+constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{18, 24}, 0}, {{32, 40}, 1}};
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 

@@ -41,6 +41,7 @@ std::vector<InfantryKind> ownKinds() {
                        "ammo2 3",
                        "canbecrew 1",
                        "shot1_id bullet",
+                       "shot1_animation windowfire",
                        "shot1_damage 4 6",
                        "shot1_range 128 192",
                        "shot1_reloadtime 30 20",

@@ -62,7 +62,7 @@ const std::vector<EncodedMuzzleFlash>& encodedMuzzleFlashes() {
 
 const std::vector<MuzzleFlash>& muzzleFlashes() {
     static const std::vector<MuzzleFlash> flashes = {
-        {"gunflash", 16.0, 9.0}, {"mgflash", 7.0, 4.0}, {"rocketflash", 12.0, 6.0}};
+        {"gunflash", 16.0, 9.0}, {"mgflash", 7.0, 4.0}, {"rocketflash", 12.0, 6.0}, {"windowfire", 6.0, 4.0}};
     return flashes;
 }
 

@@ -16,8 +16,8 @@ struct MuzzleFlash {
     double width;     // map pixels across at its largest
 };
 
-// "gunflash" and "mgflash", and the rocket lorry's launch flash "rocketflash" at the rail a rocket
-// leaves.
+// "gunflash" and "mgflash", the rocket lorry's launch flash "rocketflash" at the rail a rocket
+// leaves, and "windowfire", the small flash of a rifle in a house's window.
 const std::vector<MuzzleFlash>& muzzleFlashes();
 
 struct EncodedMuzzleFlash {

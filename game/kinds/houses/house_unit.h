@@ -83,7 +83,7 @@ class HouseUnit : public Unit {
     // Drawing: window fire, the building bar, the key-group digit and the occupant columns.
     void invalidate() override;
     void queueDraw() override;
-    void drawLayer3() override; // the window fire animations
+    void drawLayer4() override; // layer 3, "fl_gun": the window fire animations
     void drawOverlay() override;
     void plotOnMinimap(int32_t x, int32_t y, int32_t unused) override;
     void plotOnOverview(int32_t x, int32_t y) override;

@@ -129,6 +129,10 @@ void UnitFrame::setDigitFont(const Font* font) {
     g_digitFont = font;
 }
 
+const SpriteFrame* UnitFrame::groupDigitGlyph(int32_t group) {
+    return digitGlyph(group);
+}
+
 int32_t unitSelector(const UnitDesc& desc) {
     return std::clamp(desc.selector, 0, UNIT_SELECTOR_MAX);
 }

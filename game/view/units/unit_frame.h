@@ -14,6 +14,7 @@
 class Unit;
 class UnitDesc;
 struct Font;
+struct SpriteFrame;
 
 // Screen y of a unit the local side does not see: nothing is queued or drawn for it.
 constexpr int16_t UNIT_RECORD_HIDDEN = -32000;
@@ -115,6 +116,8 @@ void reset();
 void setPointer(int32_t x, int32_t y);
 // The small font whose glyphs 48..57 are the group digits; null draws no digit.
 void setDigitFont(const Font* font);
+// The digit glyph of a key group 1..10 ("0".."9"); null for any other group or without the font.
+const SpriteFrame* groupDigitGlyph(int32_t group);
 } // namespace UnitFrame
 
 // The status bars' half-length L of a description: "selector" clamped to 0..31.

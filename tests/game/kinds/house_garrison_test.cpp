@@ -220,8 +220,9 @@ TEST_F(HouseGarrisonTest, UnloadingLetsOneOccupantOutEveryUnloadDelayAndLeavesTh
             EXPECT_EQ(now, inside - 1) << "one at a time";
             steps.push_back(tick());
             inside = now;
-            if (inside > 0)
+            if (inside > 0) {
                 EXPECT_EQ(tower.owner, hw::US);
+            }
         }
     }
     ASSERT_EQ(steps.size(), 4u);

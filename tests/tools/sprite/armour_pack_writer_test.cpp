@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -313,5 +314,20 @@ TEST(MuzzleFlashWriter, FiveFramesPerDirectionFlareAndDieAwayAlongTheDirection) 
     const EncodedMuzzleFlash gun = encodeMuzzleFlash(muzzleFlashes()[0]);
     const EncodedMuzzleFlash mg = encodeMuzzleFlash(muzzleFlashes()[1]);
     EXPECT_GT(decode(gun.frames[1]).size(), decode(mg.frames[1]).size());
+}
+
+TEST(MuzzleFlashWriter, ARiflesWindowFireIsTheSmallestFlash) {
+    const std::vector<MuzzleFlash>& flashes = muzzleFlashes();
+    const auto window = std::find_if(flashes.begin(), flashes.end(),
+                                     [](const MuzzleFlash& flash) { return flash.name == "windowfire"; });
+    ASSERT_NE(window, flashes.end());
+    const EncodedMuzzleFlash fire = encodeMuzzleFlash(*window);
+    for (const MuzzleFlash& flash : flashes) {
+        if (flash.name == window->name)
+            continue;
+        SCOPED_TRACE(flash.name);
+        const EncodedMuzzleFlash other = encodeMuzzleFlash(flash);
+        EXPECT_LT(decode(fire.frames[1]).size(), decode(other.frames[1]).size());
+    }
 }
 } // namespace

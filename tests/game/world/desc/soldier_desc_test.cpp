@@ -8,6 +8,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/desc/soldier_desc.h"
 #include "tests/game/world/desc/desc_fixture.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/soldier_graphics_writer.h"
 
@@ -26,6 +27,7 @@ class SoldierDescTest : public DescTest {
     void TearDown() override {
         unitsKind().freeGraphicsAll();
         unitsKind().freeAll();
+        animatKind().freeAll();
         freePalettes();
     }
 
@@ -50,6 +52,10 @@ class SoldierDescTest : public DescTest {
         writer_.writeList("explosions", {{"standart", "footdust"}, {"standart", "footripple"}});
         writer_.writeDesc("explosions", "footdust", {"vor 0"});
         writer_.writeDesc("explosions", "footripple", {"vor 0"});
+        // The rifleman's weapon names its window fire among the flashes.
+        std::vector<DescListEntry> animations;
+        ASSERT_TRUE(writeArmourFlashes(writer_, root_ + "/game", animations));
+        writer_.writeList("animat", animations);
         std::vector<DescListEntry> units;
         ASSERT_TRUE(writeInfantryDescriptions(writer_, root_ + "/game", units));
         units.insert(units.end(), extra.begin(), extra.end());
@@ -57,6 +63,8 @@ class SoldierDescTest : public DescTest {
             writer_.writeDesc("units", name, lines);
         writer_.writeList("units", units);
         remount();
+        animatKind().freeAll();
+        ASSERT_TRUE(animatKind().loadList());
         ASSERT_TRUE(shotsKind().loadList());
         ASSERT_TRUE(explosionsKind().loadList());
         ASSERT_TRUE(unitsKind().loadList());

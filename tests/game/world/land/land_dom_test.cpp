@@ -19,6 +19,7 @@
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/land_descriptions.h"
+#include "tools/sprite/house_garrison.h"
 #include "tools/sprite/house_pack_writer.h"
 #include "tools/sprite/rhombs_writer.h"
 
@@ -242,6 +243,75 @@ TEST_F(LandDomTest, TheRecordsValuesAreRead) {
             for (int32_t sprite = 0; sprite < HOUSE_STAGE_SPRITES; ++sprite)
                 EXPECT_EQ(type.sprites[stage][sprite] != nullptr, !written.sprites[stage][sprite].empty());
     }
+}
+
+TEST_F(LandDomTest, AGarrisonedTypeReadsBackItsPlacesOnThreeLevelsAndItsValues) {
+    HousePackType cottage = makeHouseType(COTTAGE, 0, 2, 1, "Cottage");
+    HouseGarrison garrison;
+    garrison.ruinedName = "Cottage ruins";
+    garrison.unloadHp = 15;
+    garrison.unloadDelay = 11;
+    garrison.timeQuantum = 26;
+    garrison.delayBeforeFight = 51;
+    garrison.bonusSight = 3;
+    garrison.selType = "group";
+    garrison.armor = {"shell 10 20 30 40 50 60"};
+    garrison.protection = {"shell 70 80 90 100 110 120"};
+    addHouseGarrison(cottage, 2, 1, garrison);
+    HousePackType gate = makeHouseType(GATE, 10, 1, 1, "Gate");
+    HouseGarrison network;
+    network.transferDelay = 2;
+    addHouseGarrison(gate, 1, 1, network);
+    writeHouses({cottage, gate});
+    ASSERT_TRUE(loadWith({houseAt(10, 10, COTTAGE), houseAt(16, 10, GATE)}));
+
+    const HouseType& type = dom().houseType(COTTAGE);
+    ASSERT_EQ(type.placeCount, 8);
+    int32_t perLevel[3] = {};
+    for (int32_t p = 0; p < type.placeCount; ++p) {
+        SCOPED_TRACE(p);
+        const HousePlace& place = type.places[p];
+        const HousePackPlace& written = cottage.places[static_cast<size_t>(p)];
+        EXPECT_EQ(place.facing, written.facing);
+        EXPECT_EQ(place.x, written.x);
+        EXPECT_EQ(place.y, written.y);
+        EXPECT_EQ(place.x2, written.x2);
+        EXPECT_EQ(place.y2, written.y2);
+        EXPECT_EQ(place.group, written.group);
+        ASSERT_LT(place.group, 3);
+        ++perLevel[place.group];
+        // Inside the 2 by 1 cell block, and the window faces out of the wall it stands by.
+        EXPECT_GT(place.x, 0);
+        EXPECT_LT(place.x, 64);
+        EXPECT_GT(place.y, 0);
+        EXPECT_LT(place.y, 32);
+        EXPECT_LT(place.facing, 4);
+        EXPECT_EQ(place.y2, -HOUSE_WINDOW_RISE[place.group]);
+    }
+    EXPECT_EQ(perLevel[0], 2);
+    EXPECT_EQ(perLevel[1], 4);
+    EXPECT_EQ(perLevel[2], 2);
+    // Soldiers take the floors before the ground.
+    EXPECT_EQ(type.places[0].group, 1);
+    EXPECT_EQ(type.places[type.placeCount - 1].group, 0);
+    EXPECT_STREQ(type.ruinedName, "Cottage ruins");
+    EXPECT_EQ(type.unloadHp, 15);
+    EXPECT_EQ(type.unloadDelay, 11);
+    EXPECT_EQ(type.timeQuantum, 26);
+    EXPECT_EQ(type.delayBeforeFight, 51);
+    EXPECT_EQ(type.bonusSight, 3);
+    EXPECT_EQ(type.selType, selTypeByName("group"));
+    EXPECT_EQ(type.transferDelay, 0);
+    const int32_t shell = hitIdByName("shell");
+    ASSERT_GE(shell, 0);
+    EXPECT_NE(type.armor[shell][0].base, type.protection[shell][0].base);
+    EXPECT_EQ(type.exitY, 1) << "the exit cell lies below the block";
+
+    const HouseType& portal = dom().houseType(GATE);
+    EXPECT_EQ(portal.kind, 10);
+    EXPECT_EQ(portal.placeCount, 8);
+    EXPECT_EQ(portal.transferDelay, 2);
+    EXPECT_EQ(portal.unloadDelay, network.unloadDelay);
 }
 
 TEST_F(LandDomTest, ThePaletteLoaderReadsATypesPaletteFromTheFile) {
