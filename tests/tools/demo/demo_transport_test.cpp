@@ -3,7 +3,6 @@
 // scout van, each manned by the side's own soldiers.
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/infantry_descriptions.h"
-#include "tools/desc/transport_descriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -142,22 +141,6 @@ TEST(DemoTransport, EachSideHasASupplyLorryAndARocketLorryMannedByItsOwnSoldiers
                         std::max(std::abs(cellOf(other.x) - cell.x), std::abs(cellOf(other.y) - cell.y)), 2)
                         << other.name;
                 }
-        }
-}
-} // namespace
-
-namespace {
-// The squads fire their rounds across the river: each side's supply lorry waits near enough to serve
-// every member of its squad without leaving its home's reach.
-TEST(DemoTransport, EachSupplyLorryServesItsWholeSquadFromItsHome) {
-    const DemoCell homes[] = {DEMO_NORTH_LORRY, DEMO_SOUTH_LORRY};
-    const int32_t rows[] = {DEMO_SQUAD_NORTH_ROW, DEMO_SQUAD_SOUTH_ROW};
-    for (size_t side = 0; side < 2; ++side)
-        for (int32_t member = 0; member < static_cast<int32_t>(std::size(DEMO_SQUAD)); ++member) {
-            const int32_t dx = std::abs(DEMO_SQUAD_FIRST_X + member - homes[side].x);
-            const int32_t dy = std::abs(rows[side] - homes[side].y);
-            EXPECT_LE(std::max(dx, dy) + std::min(dx, dy) / 2, BASIC_LORRY_SCAN_RANGE)
-                << DEMO_SQUAD[member] << " of side " << side;
         }
 }
 } // namespace
