@@ -517,25 +517,28 @@ void UnitContainer::forgetTarget(const Unit* unit) {
     scanCountdown = 0;
 }
 
+bool canStoredSoldierBoard(const UnitDesc* desc, uint32_t owner, Unit* target) {
+    if (desc == nullptr || target == nullptr)
+        return false;
+    Unit* probe = desc->createUnit();
+    if (probe == nullptr)
+        return false;
+    probe->desc = desc;
+    probe->state &= static_cast<uint16_t>(~UNIT_DEAD);
+    probe->owner = static_cast<uint8_t>(owner);
+    const bool enters =
+        probe->canDoAction(ACTION_GO_INTO, target->cellX, target->cellY, target) != ACTION_IMPOSSIBLE &&
+        target->canDoAction(ACTION_PICK_UP, probe->cellX, probe->cellY, probe) != ACTION_IMPOSSIBLE;
+    delete probe;
+    return enters;
+}
+
 bool UnitContainer::canPassengersEnter(Unit* target) {
-    for (int32_t i = 0; i < passengerCount; ++i) {
-        const UnitDesc* desc = passengers[i].desc;
-        if (desc == nullptr)
-            continue;
-        Unit* probe = desc->createUnit();
-        if (probe == nullptr)
-            continue;
-        probe->desc = desc;
-        probe->state &= static_cast<uint16_t>(~UNIT_DEAD);
-        if (owner != nullptr)
-            probe->owner = owner->owner;
-        const bool enters =
-            probe->canDoAction(ACTION_GO_INTO, target->cellX, target->cellY, target) != ACTION_IMPOSSIBLE &&
-            target->canDoAction(ACTION_PICK_UP, probe->cellX, probe->cellY, probe) != ACTION_IMPOSSIBLE;
-        delete probe;
-        if (enters)
+    // A container without an owning unit asks as owner 0, a new unit's own.
+    const uint32_t side = owner != nullptr ? owner->owner : 0;
+    for (int32_t i = 0; i < passengerCount; ++i)
+        if (canStoredSoldierBoard(passengers[i].desc, side, target))
             return true;
-    }
     return false;
 }
 

@@ -24,6 +24,10 @@ constexpr const char* CONTAINER_ANIM_SHOTS_TAG = "cont_animshots";
 constexpr const char* CONTAINER_ANIM_DIRS_TAG = "cont_animdirs";
 constexpr const char* CONTAINER_FIRE_TIMERS_TAG = "cont_fires";
 
+// Whether a soldier of the description, owned by `owner`, could get into the target: a probe unit of
+// that kind asks its own action 6 and the target's action 8. Used for stored soldiers that are not units.
+bool canStoredSoldierBoard(const UnitDesc* desc, uint32_t owner, Unit* target);
+
 struct UnitContainer {
     Unit* owner = nullptr;               // the unit whose container this is; null until allocated
     SoldierRecord* crew = nullptr;       // crewCapacity records, "cont_crew"

@@ -275,24 +275,9 @@ int32_t HouseUnit::occupantPlaceTag(uint32_t occupantId) {
 }
 
 bool HouseUnit::canPassengersEnter(Unit* target) {
-    if (target == nullptr)
-        return false;
-    for (const SoldierRecord& record : occupants) {
-        if (record.desc == nullptr)
-            continue;
-        Unit* probe = record.desc->createUnit();
-        if (probe == nullptr)
-            continue;
-        probe->desc = record.desc;
-        probe->state &= static_cast<uint16_t>(~UNIT_DEAD);
-        probe->owner = owner;
-        const bool enters =
-            probe->canDoAction(ACTION_GO_INTO, target->cellX, target->cellY, target) != ACTION_IMPOSSIBLE &&
-            target->canDoAction(ACTION_PICK_UP, probe->cellX, probe->cellY, probe) != ACTION_IMPOSSIBLE;
-        delete probe;
-        if (enters)
+    for (const SoldierRecord& record : occupants)
+        if (canStoredSoldierBoard(record.desc, owner, target))
             return true;
-    }
     return false;
 }
 
