@@ -4,18 +4,16 @@
 // targets by its own scan. They aim, fire, burn and die, and the wrecks stay where they fell. Two
 // battles agree on the world digest after every tick, although the effects generator runs differently
 // in the second and the second is never drawn: its camera looks at an empty corner of the field.
-#include "engine/random/random.h"
 #include "game/flow/net.h"
 #include "game/units/unit.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
-#include "game/view/map_view/map_view.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_types.h"
+#include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
-#include "tools/digest/world_digest.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/unit_files.h"
@@ -50,10 +48,6 @@ constexpr uint8_t CREW_SKILL_PERCENT = 30;
 constexpr int32_t COMMAND_TICK = 50;
 // A battle not decided by then has failed; both runs stop at the same tick when they agree.
 constexpr int32_t TICK_LIMIT = 4000;
-
-// The two seeds of the effects generator, and the second run also steps it once more before each tick.
-constexpr uint32_t FIRST_LOCAL_SEED = 1;
-constexpr uint32_t SECOND_LOCAL_SEED = 0x9E3779B9u;
 
 constexpr size_t SIDES = 2;
 
@@ -193,18 +187,13 @@ struct VehicleEnd {
 
 struct BattleRecord {
     bool started = false;
-    std::vector<uint64_t> digests;
-    std::vector<std::vector<std::string>> digestLines;
+    DigestTrail trail;
     int32_t ticks = 0;
     bool firedBeforeCommand = false;
     std::vector<uint16_t> groupIds;
     std::vector<VehicleEnd> vehicles;
     size_t unitSpriteCalls = 0;
 };
-
-// The second run steps the effects generator once more before each tick and turns the camera away
-// from the battle, so that none of its vehicles is drawn.
-enum class EffectsRun { PLAIN, DISTURBED };
 
 // The field's far east corner in the view's screen coordinates: every vehicle stays well west of it.
 constexpr int32_t EMPTY_CORNER_X = FIELD_SIZE * CELL_PIXELS;
@@ -216,9 +205,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     record.started = host.start();
     if (!record.started)
         return record;
-    localRandom = effects == EffectsRun::PLAIN ? FIRST_LOCAL_SEED : SECOND_LOCAL_SEED;
-    if (effects == EffectsRun::DISTURBED)
-        MapView::setCamera(EMPTY_CORNER_X, EMPTY_CORNER_Y);
+    beginEffectsRun(effects, EMPTY_CORNER_X, EMPTY_CORNER_Y);
 
     const std::vector<VehicleStart> start = armourAtStart();
     std::vector<bool> burned(start.size(), false);
@@ -233,12 +220,10 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
             (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
                                   pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
         }
-        if (effects == EffectsRun::DISTURBED)
-            (void)nextRandom(localRandom);
+        stepEffectsRun(effects);
         host.frame();
         ++record.ticks;
-        record.digests.push_back(worldDigest());
-        record.digestLines.push_back(worldDigestLines());
+        record.trail.addTick();
         for (size_t i = 0; i < start.size(); ++i) {
             Unit* unit = listed(start[i].unit);
             if (unit != nullptr && unit->isAlive() && unit->health > 0 &&
@@ -267,20 +252,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     return record;
 }
 
-class ArmourBattle : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(writeBattleFolder(game_.path(), error)) << error;
-    }
-    BattleRecord play(EffectsRun effects) {
-        WorkingFolder inGame(game_.path());
-        return playBattle(game_.path(), effects);
-    }
-    std::string log() const { return readTextFile(game_.file("battle.log")); }
-
-    TempFolder game_;
-};
+using ArmourBattle = FolderBattle<writeBattleFolder, playBattle>;
 
 TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAndTheDrawing) {
     const BattleRecord first = play(EffectsRun::PLAIN);
@@ -294,14 +266,7 @@ TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAn
 
     // The same battle, tick by tick.
     EXPECT_EQ(first.groupIds, second.groupIds);
-    ASSERT_EQ(first.digests.size(), second.digests.size());
-    for (size_t tick = 0; tick < first.digests.size(); ++tick) {
-        if (first.digests[tick] != second.digests[tick]) {
-            ADD_FAILURE() << "the worlds differ after tick " << tick + 1;
-            EXPECT_EQ(first.digestLines[tick], second.digestLines[tick]);
-            break;
-        }
-    }
+    expectSameTrail(first.trail, second.trail);
 
     // Every vehicle of both platoons was there, out of reach of the other platoon until the move.
     ASSERT_EQ(first.vehicles.size(), 2 * std::size(PLATOON));

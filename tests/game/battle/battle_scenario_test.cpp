@@ -10,6 +10,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/game/battle/battle_units.h"
+#include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
@@ -69,8 +70,7 @@ struct MemberPlace {
 // What one battle did: the digest after every tick, and what the assertions of the outcome read.
 struct BattleRecord {
     bool started = false;
-    std::vector<uint64_t> digests;
-    std::vector<std::vector<std::string>> digestLines;
+    DigestTrail trail;
     uint64_t digestBeforeCommands = 0;
 
     std::vector<uint16_t> groupIds;
@@ -89,8 +89,7 @@ struct BattleRecord {
 
 void recordTick(HostedSession& host, BattleRecord& record) {
     host.frame();
-    record.digests.push_back(worldDigest());
-    record.digestLines.push_back(worldDigestLines());
+    record.trail.addTick();
 }
 
 // The local player's platoon of tanks, carriers and riflemen: the mixed group of the battle.
@@ -230,18 +229,11 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.digestBeforeCommands, second.digestBeforeCommands);
     EXPECT_EQ(first.groupIds, second.groupIds);
     EXPECT_EQ(first.targetId, second.targetId);
-    ASSERT_FALSE(first.digests.empty());
-    ASSERT_EQ(first.digests.size(), second.digests.size());
-    for (size_t tick = 0; tick < first.digests.size(); ++tick) {
-        if (first.digests[tick] != second.digests[tick]) {
-            ADD_FAILURE() << "the worlds differ after tick " << tick + 1;
-            EXPECT_EQ(first.digestLines[tick], second.digestLines[tick]);
-            break;
-        }
-    }
+    ASSERT_FALSE(first.trail.empty());
+    expectSameTrail(first.trail, second.trail);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
-    EXPECT_NE(first.digests.back(), first.digestBeforeCommands);
+    EXPECT_NE(first.trail.last(), first.digestBeforeCommands);
 }
 
 // The mixed group of tanks, carriers and riflemen crosses the river in formation, and the attack

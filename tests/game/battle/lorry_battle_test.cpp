@@ -7,12 +7,10 @@
 //
 // The field's shells break bridges and the tanks' shells cost the lorry supply: two statements added
 // to the game folder's shell and tank descriptions, since the set's own do neither.
-#include "engine/random/random.h"
 #include "game/kinds/transport/gruz_actions.h"
 #include "game/kinds/transport/gruz_unit.h"
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
-#include "game/view/map_view/map_view.h"
 #include "game/world/desc/transport_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_buildings.h"
@@ -20,11 +18,11 @@
 #include "game/world/land/land_types.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_queries.h"
+#include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/desc_writer.h"
-#include "tools/digest/world_digest.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/unit_files.h"
@@ -92,10 +90,6 @@ constexpr int32_t START_TICK = 20;
 constexpr int32_t SHELL_SETTLE_TICKS = 40;
 // A battle whose work is not done by then has failed; both runs stop at the same tick when they agree.
 constexpr int32_t TICK_LIMIT = 9000;
-
-// The two seeds of the effects generator; the second run also steps it once more before each tick.
-constexpr uint32_t FIRST_LOCAL_SEED = 1;
-constexpr uint32_t SECOND_LOCAL_SEED = 0x9E3779B9u;
 
 int16_t pixelOfCell(int32_t cell) {
     return static_cast<int16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
@@ -215,8 +209,7 @@ enum class Step { START, SHOOT, RESUPPLY, CRATER, PONTOONS, HOME, BRIDGE_WORK, D
 struct LorryRecord {
     bool started = false;
     bool foundUnits = false;
-    std::vector<uint64_t> digests;
-    std::vector<std::vector<std::string>> digestLines;
+    DigestTrail trail;
     int32_t ticks = 0;
     Step reached = Step::START;
     size_t unitSpriteCalls = 0;
@@ -250,8 +243,6 @@ struct LorryRecord {
     bool crosserOnPontoon = false;
     Cell crosserEnd{-1, -1};
 };
-
-enum class EffectsRun { PLAIN, DISTURBED };
 
 // The field's far corner in the view's screen coordinates: the work stays well away from it.
 constexpr int32_t EMPTY_CORNER_X = FIELD_SIZE * CELL_PIXELS;
@@ -456,9 +447,7 @@ LorryRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     record.started = host.start();
     if (!record.started)
         return record;
-    localRandom = effects == EffectsRun::PLAIN ? FIRST_LOCAL_SEED : SECOND_LOCAL_SEED;
-    if (effects == EffectsRun::DISTURBED)
-        MapView::setCamera(EMPTY_CORNER_X, EMPTY_CORNER_Y);
+    beginEffectsRun(effects, EMPTY_CORNER_X, EMPTY_CORNER_Y);
 
     Battle battle;
     record.foundUnits = findUnits(battle);
@@ -489,12 +478,10 @@ LorryRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
         const int32_t engineeringBefore = lorry.ammo2;
         const int32_t soundnessBefore = bridgeSoundness();
         const UnitOrder orderBefore = lorry.order;
-        if (effects == EffectsRun::DISTURBED)
-            (void)nextRandom(localRandom);
+        stepEffectsRun(effects);
         host.frame();
         ++record.ticks;
-        record.digests.push_back(worldDigest());
-        record.digestLines.push_back(worldDigestLines());
+        record.trail.addTick();
         observeTick(battle, record, ammoBefore, supplyBefore, engineeringBefore, soundnessBefore,
                     orderBefore);
     }
@@ -511,20 +498,7 @@ LorryRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     return record;
 }
 
-class LorryBattle : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(writeLorryFolder(game_.path(), error)) << error;
-    }
-    LorryRecord play(EffectsRun effects) {
-        WorkingFolder inGame(game_.path());
-        return playBattle(game_.path(), effects);
-    }
-    std::string log() const { return readTextFile(game_.file("battle.log")); }
-
-    TempFolder game_;
-};
+using LorryBattle = FolderBattle<writeLorryFolder, playBattle>;
 
 TEST_F(LorryBattle, ServesRepairsFillsBridgesTheRiverAndRefillsAtHomeAlikeInTwoBattles) {
     const LorryRecord first = play(EffectsRun::PLAIN);
@@ -536,14 +510,7 @@ TEST_F(LorryBattle, ServesRepairsFillsBridgesTheRiverAndRefillsAtHomeAlikeInTwoB
     // The same battle, tick by tick, though only the first was drawn.
     EXPECT_GT(first.unitSpriteCalls, 0u);
     EXPECT_EQ(second.unitSpriteCalls, 0u);
-    ASSERT_EQ(first.digests.size(), second.digests.size());
-    for (size_t tick = 0; tick < first.digests.size(); ++tick) {
-        if (first.digests[tick] != second.digests[tick]) {
-            ADD_FAILURE() << "the worlds differ after tick " << tick + 1;
-            EXPECT_EQ(first.digestLines[tick], second.digestLines[tick]);
-            break;
-        }
-    }
+    expectSameTrail(first.trail, second.trail);
 
     // Every step of the day was done well inside the bound.
     ASSERT_EQ(first.reached, Step::DONE)
