@@ -237,6 +237,21 @@ class DemoScreenshotTest : public ::testing::Test {
         return image;
     }
 
+    // A frame picked by what the battle shows rather than by its number, so that a change in the
+    // battle's draws moves the frame instead of breaking the test: the first of first, first + step,
+    // ... up to last whose screenshot passes a test (the run repeats, so the same frame every time),
+    // with that screenshot; -1 when none does.
+    template <typename Test>
+    int32_t firstFrameShowing(const std::string& name, const std::string& script, int32_t first, int32_t last,
+                              int32_t step, Test test, RgbImage& picture) {
+        for (int32_t frame = first; frame <= last; frame += step) {
+            picture = shoot(name + "-" + std::to_string(frame), script, frame);
+            if (test(picture))
+                return frame;
+        }
+        return -1;
+    }
+
     TempFolder scratch_;
     TempFolder game_;
     // Further host options for the next shots.

@@ -20,10 +20,13 @@ constexpr int32_t CELL = 32;
 constexpr int32_t MINIMAP_DROP = 2;
 // The river's last row and the bridge's last row; south of them lies the enemy's bank.
 constexpr int32_t BRIDGE_LAST_ROW = 33;
-// When the own platoon has crossed and the enemy's tank has come into sight (the run is repeatable,
-// so this frame is too), and when the fight is over.
-constexpr int32_t ATTACK_FRAME = 740;
-constexpr int32_t LAST_FRAME = 1000;
+// The attack is ordered in the first of these frames that shows the enemy's tank in sight and alive,
+// once the own platoon has crossed: the battle's draws decide when the armour meets.
+constexpr int32_t ATTACK_SEARCH_FIRST = 740;
+constexpr int32_t ATTACK_SEARCH_LAST = 1100;
+constexpr int32_t ATTACK_SEARCH_STEP = 20;
+// The fight is over this many frames after the attack.
+constexpr int32_t FIGHT_FRAMES = 260;
 // The pixels a wreck leaves at least (hull, turret and the burnt ground beside it).
 constexpr int32_t WRECK_MIN_PIXELS = 150;
 
@@ -86,8 +89,9 @@ class Orders : public DemoScreenshotTest {
     }
 
     // The player's script up to the attack: the view to the platoon, a box around it, the view to the
-    // south bank, a move order beyond the bridge, and a right click on the enemy's tank.
-    std::string script() const {
+    // south bank, a move order beyond the bridge, and a right click on the enemy's tank in the attack
+    // frame (none before it is known).
+    std::string script(int32_t attackFrame = -1) const {
         // The box around the platoon, with room to spare on every side.
         Point low{VIEW_WIDTH, VIEW_HEIGHT};
         Point high{0, 0};
@@ -97,13 +101,33 @@ class Orders : public DemoScreenshotTest {
             high = {std::max(high.x, p.x + 60), std::max(high.y, p.y + 40)};
         }
         const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
-        return scriptClick(5, "left", minimapPointFor(PLATOON_VIEW)) + scriptEvent(8, "motion", low) +
-               scriptEvent(9, "press left", low) + scriptEvent(10, "motion", middle) +
-               scriptEvent(11, "motion", high) + scriptEvent(12, "release left", high) +
-               scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
-               scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW)) +
-               scriptClick(ATTACK_FRAME, "right", enemyTankAim()) +
-               scriptEvent(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
+        const std::string moves =
+            scriptClick(5, "left", minimapPointFor(PLATOON_VIEW)) + scriptEvent(8, "motion", low) +
+            scriptEvent(9, "press left", low) + scriptEvent(10, "motion", middle) +
+            scriptEvent(11, "motion", high) + scriptEvent(12, "release left", high) +
+            scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
+            scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
+        if (attackFrame < 0)
+            return moves;
+        return moves + scriptClick(attackFrame, "right", enemyTankAim()) +
+               scriptEvent(attackFrame + 2, "motion", RESTING_POINTER);
+    }
+
+    bool showsEnemyTank(const RgbImage& image) const {
+        return countAround(image, enemyTankAt(), isVehicleColour) >= VEHICLE_MIN_PIXELS;
+    }
+
+    // The attack frame, found by the moves alone (they play the same battle up to the attack), and the
+    // picture of that frame; -1 when the tank never shows. The battle repeats, so the frame is found once.
+    int32_t attackFrame(RgbImage& atAttack) {
+        static int32_t found = 0;
+        const auto shows = [this](const RgbImage& image) { return showsEnemyTank(image); };
+        if (found == 0)
+            found = firstFrameShowing("attack", script(), ATTACK_SEARCH_FIRST, ATTACK_SEARCH_LAST,
+                                      ATTACK_SEARCH_STEP, shows, atAttack);
+        else if (found > 0)
+            atAttack = shoot("attack", script(), found);
+        return found;
     }
 
     Point enemyTankAt() const { return toScreen(enemyTank_.x, enemyTank_.y, BATTLE_VIEW); }
@@ -128,13 +152,14 @@ class Orders : public DemoScreenshotTest {
 
 TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
     ASSERT_EQ(platoon_.size(), 5u);
-    const std::string moves = script();
-
     // When the attack is ordered the enemy's tank is in sight and alive.
-    const RgbImage atAttack = shoot("attack", moves, ATTACK_FRAME);
-    EXPECT_GE(countAround(atAttack, enemyTankAt(), isVehicleColour), VEHICLE_MIN_PIXELS);
+    RgbImage atAttack;
+    const int32_t attack = attackFrame(atAttack);
+    ASSERT_GT(attack, 0) << "the enemy's tank never showed in sight";
+    ASSERT_TRUE(showsEnemyTank(atAttack));
+    const std::string moves = script(attack);
 
-    const RgbImage last = shoot("last", moves, LAST_FRAME);
+    const RgbImage last = shoot("last", moves, attack + FIGHT_FRAMES);
     // The enemy's tank is a wreck where it stood: burnt colours and no living turquoise.
     EXPECT_EQ(countAround(last, enemyTankAt(), isVehicleColour), 0);
     EXPECT_GE(countAround(last, enemyTankAt(), isWreckColour), WRECK_MIN_PIXELS);
@@ -150,7 +175,7 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
     EXPECT_GT(south, 2 * vehiclePixels) << "north of the river: " << north;
 
     // The same script plays the same battle.
-    const RgbImage again = shoot("again", moves, LAST_FRAME);
+    const RgbImage again = shoot("again", moves, attack + FIGHT_FRAMES);
     EXPECT_TRUE(last.rgb == again.rgb);
 }
 
@@ -158,14 +183,18 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
 // the recording and the battlefield ends the same. Only the pointer differs, so the picture is compared
 // away from both pointers.
 TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
+    RgbImage atAttack;
+    const int32_t attack = attackFrame(atAttack);
+    ASSERT_GT(attack, 0) << "the enemy's tank never showed in sight";
+    const int32_t last = attack + FIGHT_FRAMES;
     // Late in the recorded battle a click on empty ground drops the selection, whose marks a play-back
     // (where nobody selects) does not draw.
-    const std::string unselect = scriptClick(LAST_FRAME - 20, "left", {200, 560}) +
-                                 scriptEvent(LAST_FRAME - 18, "motion", RESTING_POINTER);
+    const std::string unselect =
+        scriptClick(last - 20, "left", {200, 560}) + scriptEvent(last - 18, "motion", RESTING_POINTER);
     extraArgs_ = {"--replay", "record"};
-    const RgbImage recorded = shoot("recorded", script() + unselect, LAST_FRAME);
+    const RgbImage recorded = shoot("recorded", script(attack) + unselect, last);
     extraArgs_ = {"--replay", "play"};
-    const RgbImage played = shoot("played", "", LAST_FRAME);
+    const RgbImage played = shoot("played", "", last);
     ASSERT_EQ(recorded.rgb.size(), played.rgb.size());
     constexpr int32_t POINTER_BOX = 24;
     const Point pointers[] = {RESTING_POINTER, {VIEW_WIDTH / 2, VIEW_HEIGHT / 2}};
@@ -191,7 +220,7 @@ TEST_F(Orders, WithoutASelectionTheRightClicksOrderNothing) {
     const std::string moves =
         scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
         scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
-    const RgbImage last = shoot("idle", moves, ATTACK_FRAME);
+    const RgbImage last = shoot("idle", moves, ATTACK_SEARCH_FIRST);
     int32_t south = 0;
     for (int32_t y = 0; y < VIEW_HEIGHT - PANEL_HEIGHT; ++y)
         for (int32_t x = 0; x < VIEW_WIDTH; ++x)

@@ -17,10 +17,17 @@ constexpr int32_t CELL = 32;
 constexpr int32_t MAP_VIEW_BOTTOM = DEMO_SHOT_HEIGHT - PANEL_HEIGHT;
 // The river's last row; the enemy's bank begins below it.
 constexpr int32_t RIVER_LAST_ROW = 32;
-// When the squad has crossed and the enemy's sapper at the east end of his squad is in sight (the run
-// repeats, so this frame does too), and a frame of the fight that follows the attack.
-constexpr int32_t ATTACK_FRAME = 1300;
-constexpr int32_t LAST_FRAME = 1850;
+// The attack is ordered in the first of these frames that shows the enemy's sapper at the east end of
+// his squad in sight, once the squad has crossed; the battle's draws decide when that is.
+constexpr int32_t ATTACK_SEARCH_FIRST = 1300;
+constexpr int32_t ATTACK_SEARCH_LAST = 1600;
+constexpr int32_t ATTACK_SEARCH_STEP = 50;
+// The last picture is the first frame of the fight that follows from this many frames after the
+// attack on which a muzzle flash shows: the soldiers fire in bursts, so a fixed frame may fall
+// between two shots.
+constexpr int32_t FIGHT_FRAMES = 550;
+constexpr int32_t FIGHT_SEARCH_FRAMES = 150;
+constexpr int32_t FIGHT_SEARCH_STEP = 10;
 
 // A soldier's figure lies within this box around its ground point.
 constexpr int32_t SOLDIER_HALF_WIDTH = 13;
@@ -142,8 +149,9 @@ class SquadOrders : public DemoScreenshotTest {
     Point toScreen(int32_t px, int32_t py) const { return demoToScreen(px, py, camera_); }
 
     // The player's script: the box around the own squad, the move beyond the bridge and the attack on
-    // the enemy soldier. The view stays where the demo starts, which shows both banks and the bridge.
-    std::string script() const {
+    // the enemy soldier in the attack frame (none before it is known). The view stays where the demo
+    // starts, which shows both banks and the bridge.
+    std::string script(int32_t attackFrame = -1) const {
         // The box holds the squad with room above for the figures, and leaves out the enemy's squad,
         // whose row shows further south-west on the screen.
         Point low{DEMO_SHOT_WIDTH, DEMO_SHOT_HEIGHT};
@@ -153,12 +161,42 @@ class SquadOrders : public DemoScreenshotTest {
             high = {std::max(high.x, p.x + 24), std::max(high.y, p.y + 12)};
         }
         const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
-        return scriptEvent(8, "motion", low) + scriptEvent(9, "press left", low) +
-               scriptEvent(10, "motion", middle) + scriptEvent(11, "motion", high) +
-               scriptEvent(12, "release left", high) +
-               scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y)) +
-               scriptClick(ATTACK_FRAME, "right", enemyAim()) +
-               scriptEvent(ATTACK_FRAME + 2, "motion", RESTING_POINTER);
+        const std::string moves = scriptEvent(8, "motion", low) + scriptEvent(9, "press left", low) +
+                                  scriptEvent(10, "motion", middle) + scriptEvent(11, "motion", high) +
+                                  scriptEvent(12, "release left", high) +
+                                  scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y));
+        if (attackFrame < 0)
+            return moves;
+        return moves + scriptClick(attackFrame, "right", enemyAim()) +
+               scriptEvent(attackFrame + 2, "motion", RESTING_POINTER);
+    }
+
+    bool showsEnemySoldier(const RgbImage& image) const {
+        return countAround(image, enemySoldier_, isSandUniform) >= SOLDIER_MIN_PIXELS;
+    }
+
+    // The figures of the squad's colour south of the river.
+    std::vector<Figure> southFigures(const RgbImage& image) const {
+        std::vector<Figure> south;
+        for (const Figure& figure : figuresOf(image, isBlueGreyUniform))
+            if (figure.pixels >= SOLDIER_MIN_PIXELS &&
+                rowAt({figure.bottomX, figure.bottom}, camera_) > RIVER_LAST_ROW)
+                south.push_back(figure);
+        return south;
+    }
+
+    // The muzzle flash pixels beside the squad's figures south of the river.
+    int32_t flashesBesideSouthFigures(const RgbImage& image) const {
+        const std::vector<Figure> south = southFigures(image);
+        int32_t flashes = 0;
+        for (int32_t y = 0; y < MAP_VIEW_BOTTOM; ++y)
+            for (int32_t x = 0; x < DEMO_SHOT_WIDTH; ++x)
+                if (isMuzzleFlash(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) &&
+                    std::any_of(south.begin(), south.end(), [&](const Figure& f) {
+                        return f.near({x, y}, FLASH_REACH);
+                    }))
+                    ++flashes;
+        return flashes;
     }
 
     // The click lands on the enemy soldier's body, a little above his ground point.
@@ -177,23 +215,28 @@ class SquadOrders : public DemoScreenshotTest {
 TEST_F(SquadOrders, TheSquadCrossesTheRiverAndFightsLyingAndFiring) {
     ASSERT_EQ(squad_.size(), std::size(DEMO_SQUAD));
     ASSERT_GT(rowAt(enemySoldier_, camera_), RIVER_LAST_ROW);
-    const std::string moves = script();
 
-    // When the attack is ordered the enemy soldier stands in sight where the click lands.
-    const RgbImage atAttack = shoot("attack", moves, ATTACK_FRAME);
-    EXPECT_GE(countAround(atAttack, enemySoldier_, isSandUniform), SOLDIER_MIN_PIXELS);
+    // When the attack is ordered the enemy soldier stands in sight where the click lands (the moves
+    // alone play the same battle up to then).
+    RgbImage atAttack;
+    const int32_t attack = firstFrameShowing(
+        "attack", script(), ATTACK_SEARCH_FIRST, ATTACK_SEARCH_LAST, ATTACK_SEARCH_STEP,
+        [this](const RgbImage& image) { return showsEnemySoldier(image); }, atAttack);
+    ASSERT_GT(attack, 0) << "the enemy soldier never showed in sight";
+    const std::string moves = script(attack);
 
-    const RgbImage last = shoot("last", moves, LAST_FRAME);
+    RgbImage last;
+    const int32_t lastFrame = firstFrameShowing(
+        "last", moves, attack + FIGHT_FRAMES, attack + FIGHT_FRAMES + FIGHT_SEARCH_FRAMES, FIGHT_SEARCH_STEP,
+        [this](const RgbImage& image) { return flashesBesideSouthFigures(image) >= 1; }, last);
+    // A muzzle flash shows beside one of the squad's figures south of the river.
+    ASSERT_GT(lastFrame, 0) << "no muzzle flash beside the squad south of the river";
     // The squad has left its bank: none of its camouflage where it stood.
     for (const Point& start : squad_)
         EXPECT_EQ(countAround(last, start, isBlueGreyUniform), 0) << start.x << "," << start.y;
     // Its figures stand or lie south of the river: the standing ones tall, helmet over body, the lying
-    // ones low; a muzzle flash shows beside one of them.
-    std::vector<Figure> south;
-    for (const Figure& figure : figuresOf(last, isBlueGreyUniform))
-        if (figure.pixels >= SOLDIER_MIN_PIXELS &&
-            rowAt({figure.bottomX, figure.bottom}, camera_) > RIVER_LAST_ROW)
-            south.push_back(figure);
+    // ones low.
+    const std::vector<Figure> south = southFigures(last);
     const auto standing = std::count_if(south.begin(), south.end(),
                                         [](const Figure& f) { return f.rows() >= STANDING_MIN_ROWS; });
     const auto lying =
@@ -201,17 +244,8 @@ TEST_F(SquadOrders, TheSquadCrossesTheRiverAndFightsLyingAndFiring) {
     EXPECT_GE(standing, 1);
     EXPECT_GE(lying, 1);
     EXPECT_GE(static_cast<int32_t>(south.size()), static_cast<int32_t>(std::size(DEMO_SQUAD)) / 2);
-    int32_t flashes = 0;
-    for (int32_t y = 0; y < MAP_VIEW_BOTTOM; ++y)
-        for (int32_t x = 0; x < DEMO_SHOT_WIDTH; ++x)
-            if (isMuzzleFlash(last.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) &&
-                std::any_of(south.begin(), south.end(), [&](const Figure& f) {
-                    return f.near({x, y}, FLASH_REACH);
-                }))
-                ++flashes;
-    EXPECT_GE(flashes, 1);
 
     // The same script plays the same battle.
-    const RgbImage again = shoot("again", moves, LAST_FRAME);
+    const RgbImage again = shoot("again", moves, lastFrame);
     EXPECT_TRUE(last.rgb == again.rgb);
 }

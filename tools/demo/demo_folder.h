@@ -31,10 +31,11 @@ constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
 constexpr int32_t DEMO_PONTOON_X = 28;
 constexpr uint32_t DEMO_PONTOON_SITE_KIND = 4;
 
-// Each side's supply lorry waits at its home point behind its bank, and its rocket lorry stands ready
-// near the gun line, both in the view the demo starts on.
-constexpr DemoCell DEMO_NORTH_LORRY = {24, 20};
-constexpr DemoCell DEMO_SOUTH_LORRY = {28, 45};
+// Each side's supply lorry waits at its home point behind its squad, near enough to serve every member
+// once they have fired their rounds, and its rocket lorry stands ready near the gun line, both in the
+// view the demo starts on.
+constexpr DemoCell DEMO_NORTH_LORRY = {22, 27};
+constexpr DemoCell DEMO_SOUTH_LORRY = {22, 36};
 constexpr DemoCell DEMO_NORTH_ROCKETS = {27, 21};
 constexpr DemoCell DEMO_SOUTH_ROCKETS = {44, 47};
 

@@ -3,6 +3,7 @@
 // scout van, each manned by the side's own soldiers.
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/infantry_descriptions.h"
+#include "tools/desc/transport_descriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -142,5 +143,46 @@ TEST(DemoTransport, EachSideHasASupplyLorryAndARocketLorryMannedByItsOwnSoldiers
                         << other.name;
                 }
         }
+}
+} // namespace
+
+namespace {
+// A soldier of the demo's infantry squads, by the name the mission gives him on a side.
+bool isSquadMember(const MissionUnitEntry& unit, uint8_t owner) {
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    return std::any_of(std::begin(DEMO_SQUAD), std::end(DEMO_SQUAD),
+                       [&](const char* member) { return unit.name == prefix + member; });
+}
+
+// The distance in cells by which the lorry's scan measures: the longer axis and half the shorter.
+int32_t scanDistance(int32_t dx, int32_t dy) {
+    const int32_t ax = std::abs(dx);
+    const int32_t ay = std::abs(dy);
+    return std::max(ax, ay) + std::min(ax, ay) / 2;
+}
+
+// The squads fire their rounds across the river: each side's supply lorry waits near enough to serve
+// every member of its squad without leaving its home's reach, on free land of its own bank.
+TEST(DemoTransport, EachSupplyLorryServesItsWholeSquadFromItsHome) {
+    const MissionUnits mission = demoMissionUnits();
+    const MapFiles map = demoMissionMap();
+    const int32_t rows[] = {DEMO_SQUAD_NORTH_ROW, DEMO_SQUAD_SOUTH_ROW};
+    for (uint8_t owner = 0; owner < 2; ++owner) {
+        SCOPED_TRACE(owner);
+        const MissionUnitEntry* lorry = find(mission, "lorry", owner);
+        ASSERT_NE(lorry, nullptr);
+        const int32_t homeX = cellOf(lorry->x);
+        const int32_t homeY = cellOf(lorry->y);
+        EXPECT_EQ(map.obstacles[map.cell(homeX, homeY)], 0) << "the home point is open ground";
+        size_t members = 0;
+        for (const MissionUnitEntry& unit : mission.units) {
+            if (unit.owner != owner || cellOf(unit.y) != rows[owner] || !isSquadMember(unit, owner))
+                continue;
+            ++members;
+            EXPECT_LE(scanDistance(cellOf(unit.x) - homeX, cellOf(unit.y) - homeY), BASIC_LORRY_SCAN_RANGE)
+                << unit.name << " at " << cellOf(unit.x) << "," << cellOf(unit.y);
+        }
+        EXPECT_EQ(members, std::size(DEMO_SQUAD));
+    }
 }
 } // namespace
