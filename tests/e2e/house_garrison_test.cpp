@@ -20,9 +20,16 @@ constexpr size_t FARMHOUSE = 1;
 constexpr size_t HOUSE_SQUAD = 1;
 // The demo minimap shows a cell a pixel, and a click centres the view on the clicked point.
 constexpr int32_t MINIMAP_DROP = 2;
-// The view with the farmhouse in its middle (whole cells from the map's origin, so that the minimap
-// click puts it exactly there).
-constexpr DemoCamera HOUSE_VIEW{-768, 352};
+// The view with the farmhouse's point across the middle of the map view and about this far below its
+// top, room enough for the columns above it: the view's middle lies on whole cells from the map's
+// origin, so that the minimap click puts the view exactly there.
+constexpr int32_t HOUSE_SCREEN_Y = 288;
+DemoCamera houseView() {
+    const DemoCell house = DEMO_BUILDINGS[FARMHOUSE].cell;
+    const int32_t middleY = (house.x + house.y) * CELL / 2 - HOUSE_SCREEN_Y + DEMO_SHOT_HEIGHT / 2;
+    return {(house.x - house.y) * CELL - DEMO_SHOT_WIDTH / 2, middleY / CELL * CELL - DEMO_SHOT_HEIGHT / 2};
+}
+const DemoCamera HOUSE_VIEW = houseView();
 // The view moves, the drag around the squad selects it, and the right click sends it in; the squad
 // is inside long before the last frame.
 constexpr int32_t VIEW_FRAME = 5;
@@ -61,7 +68,7 @@ bool inMapView(int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM;
 }
 
-class HouseGarrison : public DemoScreenshotTest {
+class FarmhouseGarrison : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
@@ -132,7 +139,7 @@ class HouseGarrison : public DemoScreenshotTest {
 };
 } // namespace
 
-TEST_F(HouseGarrison, TheSquadOrderedIntoItsHouseShowsAsTheHousesOccupantColumns) {
+TEST_F(FarmhouseGarrison, TheSquadOrderedIntoItsHouseShowsAsTheHousesOccupantColumns) {
     ASSERT_TRUE(inMapView(columnX(), firstHealthRow() - (DEMO_HOUSE_SQUAD_SIZE - 1) * BLOCK_ROWS));
     // Only selected, the squad stays outside: the house shows no columns.
     const RgbImage outside = shoot("outside", script(false), LAST_FRAME);

@@ -55,7 +55,8 @@ constexpr uint8_t DEMO_TOWING_VAN_DIRECTION = 16;
 // The buildings of the map, by house type: farmhouses of 2 by 2 cells that soldiers garrison, two on
 // the north bank and one on the south bank; and a network of two portal gates on each bank: bunker
 // gates (group value 6, riflemen only) on the north bank, depot gates (group value 10, vehicles too)
-// on the south bank. Portals stand as plain buildings until they carry units.
+// on the south bank. Portals stand as plain buildings until they carry units. The second farmhouse
+// stands by the river, where a garrison's south windows reach the enemy squad on the far bank.
 constexpr int32_t DEMO_HOUSE_FARM = 0;
 constexpr int32_t DEMO_HOUSE_GATE = 1;
 constexpr int32_t DEMO_HOUSE_DEPOT = 2;
@@ -65,7 +66,7 @@ struct DemoBuilding {
     DemoCell cell; // the building's own cell, its top corner
     int32_t type;
 };
-constexpr DemoBuilding DEMO_BUILDINGS[] = {{{12, 22}, DEMO_HOUSE_FARM}, {{16, 24}, DEMO_HOUSE_FARM},
+constexpr DemoBuilding DEMO_BUILDINGS[] = {{{12, 22}, DEMO_HOUSE_FARM}, {{25, 28}, DEMO_HOUSE_FARM},
                                            {{44, 20}, DEMO_HOUSE_GATE}, {{30, 40}, DEMO_HOUSE_FARM},
                                            {{56, 12}, DEMO_HOUSE_GATE}, {{10, 56}, DEMO_HOUSE_DEPOT},
                                            {{54, 58}, DEMO_HOUSE_DEPOT}};
@@ -76,7 +77,7 @@ struct DemoHouseSquad {
     DemoCell first;
     uint8_t owner;
 };
-constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{18, 24}, 0}, {{32, 40}, 1}};
+constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{27, 28}, 0}, {{32, 40}, 1}};
 
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);

@@ -43,6 +43,11 @@ std::vector<const MissionUnitEntry*> besideFarm(const MissionUnits& mission, con
     return found;
 }
 
+size_t squadSize(const MissionUnits& mission, uint8_t squad) {
+    return static_cast<size_t>(std::count_if(mission.units.begin(), mission.units.end(),
+                                             [&](const MissionUnitEntry& unit) { return unit.squad == squad; }));
+}
+
 TEST(DemoHouses, EveryFarmhouseHasASquadOfItsBanksSideBesideIt) {
     const MissionUnits mission = demoMissionUnits();
     int32_t farms[2] = {};
@@ -52,13 +57,20 @@ TEST(DemoHouses, EveryFarmhouseHasASquadOfItsBanksSideBesideIt) {
         SCOPED_TRACE(testing::Message() << building.cell.x << "," << building.cell.y);
         const uint8_t owner = bankOwner(building.cell);
         ++farms[owner];
-        const std::vector<const MissionUnitEntry*> squad = besideFarm(mission, building.cell);
-        ASSERT_EQ(squad.size(), size_t{DEMO_HOUSE_SQUAD_SIZE});
+        // Other units may stand by the farmhouse too: its squad is the one whose three members all do.
+        std::map<uint8_t, std::vector<const MissionUnitEntry*>> bySquad;
+        for (const MissionUnitEntry* unit : besideFarm(mission, building.cell))
+            bySquad[unit->squad].push_back(unit);
+        const auto found = std::find_if(bySquad.begin(), bySquad.end(), [&](const auto& entry) {
+            return entry.second.size() == size_t{DEMO_HOUSE_SQUAD_SIZE} &&
+                   squadSize(mission, entry.first) == size_t{DEMO_HOUSE_SQUAD_SIZE};
+        });
+        ASSERT_NE(found, bySquad.end()) << "no whole squad of three beside the farmhouse";
+        const std::vector<const MissionUnitEntry*>& squad = found->second;
         const std::string rifleman = std::string(owner == 0 ? "" : INFANTRY_ENEMY_PREFIX) + "rifleman";
         for (const MissionUnitEntry* unit : squad) {
             EXPECT_EQ(unit->name, rifleman);
             EXPECT_EQ(unit->owner, owner);
-            EXPECT_EQ(unit->squad, squad[0]->squad) << "one squad per house";
         }
     }
     EXPECT_GE(farms[0], 1) << "a garrisonable house on the north bank";

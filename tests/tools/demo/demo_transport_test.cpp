@@ -148,9 +148,13 @@ TEST(DemoTransport, EachSideHasASupplyLorryAndARocketLorryMannedByItsOwnSoldiers
 
 namespace {
 // A soldier of the demo's infantry squads, by the name the mission gives him on a side.
+// A member of the bank's infantry squad, which stands in a row from its first column; a house squad
+// may stand in the same row further along.
 bool isSquadMember(const MissionUnitEntry& unit, uint8_t owner) {
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
-    return std::any_of(std::begin(DEMO_SQUAD), std::end(DEMO_SQUAD),
+    const int32_t column = cellOf(unit.x) - DEMO_SQUAD_FIRST_X;
+    return column >= 0 && column < static_cast<int32_t>(std::size(DEMO_SQUAD)) &&
+           std::any_of(std::begin(DEMO_SQUAD), std::end(DEMO_SQUAD),
                        [&](const char* member) { return unit.name == prefix + member; });
 }
 
