@@ -41,6 +41,9 @@ void freeTrainConsists();
 // Towing: the gun a van or armoured carrier tows (null when none), and whether a towed gun is hitched
 // to a tower.
 Unit* towedGunOf(const Unit& carrier);
+// A gun brought back behind a van or carrier that towed it: both links are set at once, without the
+// hitching handshake (the crew already ride in the tower); nothing for other kinds.
+void attachTowedGun(Unit& carrier, Unit& gun);
 bool isGunHitched(const Unit& gun);
 // The position (map pixels) and 32-step heading a towed gun takes behind its towing vehicle; a unit
 // that is no towed gun answers its own position.

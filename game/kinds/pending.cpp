@@ -13,9 +13,9 @@
 #include <new>
 
 // The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
-// lorry and the house have their classes. The other kinds' own unit classes are not built yet: each gets the
-// base it is built on, so its units stand, move and take hits as that base does (vehicles for transport, the
-// one-cell unit for emplacements and crates, the root unit for houses, portals, trains, ships and turrets)
+// lorry, the house and the portal have their classes. The other kinds' own unit classes are not built yet:
+// each gets the base it is built on, so its units stand, move and take hits as that base does (vehicles for
+// transport, the one-cell unit for emplacements and crates, the root unit for trains, ships and turrets)
 // without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
@@ -44,8 +44,8 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::CRATE:
         return new (std::nothrow) CellUnit();
     case UnitClass::HOUSE:
-        return newHouseKindUnit(unitClass);
     case UnitClass::PORTAL:
+        return newHouseKindUnit(unitClass);
     case UnitClass::HUGE:
     case UnitClass::TURRET:
         return new (std::nothrow) Unit();

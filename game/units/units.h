@@ -27,5 +27,7 @@ void clearShotUnitId(const Unit& unit);
 uint16_t hugeUnitNextOnCell(Unit& huge, int32_t x, int32_t y);
 // Every animation instance of the cell whose description is trampled by passing units goes.
 void removeTrampledAnimats(int32_t x, int32_t y);
+// Whether the unit is a portal: its description carries the portal flag.
+bool isPortal(const Unit* unit);
 // The movement pass, once per world tick after every unit's tick.
 void moveUnits();

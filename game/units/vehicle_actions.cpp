@@ -2,6 +2,7 @@
 // place where a unit gets out.
 #include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
+#include "game/units/units.h"
 #include "game/units/vehicle.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
@@ -63,10 +64,11 @@ void measureApproach(Vehicle& vehicle, Unit& unit) {
         wrap32(direction32(unit.pixelX() - vehicle.pixelX(), unit.pixelY() - vehicle.pixelY()));
 }
 
+} // namespace
+
 bool isPortal(const Unit* unit) {
     return unit != nullptr && unit->desc->hasFlag(UDF_PORTAL);
 }
-} // namespace
 
 int32_t Vehicle::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget asked) {
     Unit* target = asked.unit();

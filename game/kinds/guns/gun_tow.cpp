@@ -7,6 +7,7 @@
 #include "game/units/unit_action.h"
 #include "game/units/unit_order.h"
 #include "game/units/unit_registry.h"
+#include "game/units/units.h"
 #include "game/world/desc/gun_desc.h"
 #include "game/world/mission/players.h"
 
@@ -82,7 +83,7 @@ void GunUnit::approachEntryCell(Unit* unit) {
 bool GunUnit::runHitchOrder() {
     Unit* target = unitByHandle(orderTarget);
     // A portal is gone into the way vehicles go into units.
-    if (target != nullptr && target->desc->hasFlag(UDF_PORTAL))
+    if (isPortal(target))
         return Vehicle::runOrder(ORDER_GOIN);
     if (target == nullptr || !canBeHitchedTo(target) ||
         target->canDoAction(ACTION_HITCH, 0, 0, this) == ACTION_IMPOSSIBLE || !waitsFor(*target, *this)) {

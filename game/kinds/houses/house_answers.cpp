@@ -368,8 +368,9 @@ int32_t HouseUnit::supplyNeed(Unit* supplier, int32_t& priority) {
     priority = 0;
     if (!isAlive() || supplier == nullptr)
         return SUPPLY_NONE;
-    for (const SoldierRecord& record : occupants) {
-        if (record.desc == nullptr)
+    for (int32_t p = 0; p < HOUSE_UNIT_PLACES; ++p) {
+        const SoldierRecord& record = occupants[p];
+        if (record.desc == nullptr || !placeSupplied(p))
             continue;
         for (int32_t slot = 0; slot < 2; ++slot) {
             if (!canPay(record, slot, *supplier))
@@ -389,7 +390,7 @@ int32_t HouseUnit::takeSupply(Unit* supplier) {
     int32_t takers[HOUSE_UNIT_PLACES];
     int32_t count = 0;
     for (int32_t p = 0; p < HOUSE_UNIT_PLACES; ++p)
-        if (occupants[p].desc != nullptr &&
+        if (occupants[p].desc != nullptr && placeSupplied(p) &&
             (canPay(occupants[p], 0, *supplier) || canPay(occupants[p], 1, *supplier)))
             takers[count++] = p;
     if (count == 0)
@@ -437,6 +438,10 @@ void HouseUnit::onPlayerRemoved(uint32_t player) {
     for (int32_t p = 0; p < HOUSE_UNIT_PLACES; ++p)
         house::clearPlace(*this, p);
     static_cast<void>(changeUnitOwner(*this, UNIT_OWNER_NOBODY));
+}
+
+bool HouseUnit::placeSupplied(int32_t) const {
+    return true;
 }
 
 void HouseUnit::forgetUnit(Unit* unit) {

@@ -80,26 +80,37 @@ bool hitOccupant(HouseUnit& unit, int32_t place, Shot& shot) {
     return true;
 }
 
-// The hit on the walls: its armour at the distance from the building point less the radius.
+// The hit on the walls; the shooter seen by the house's side is remembered.
 void hitBuilding(HouseUnit& unit, Shot& shot, bool noDamage) {
+    const int32_t damage = house::buildingDamage(unit, shot, noDamage);
+    if (damage <= 0)
+        return;
+    Unit* shooter = shotShooter(shot);
+    if (shooter != nullptr && shooter->isSeenBy(unit.owner))
+        house::rememberShooter(unit, *shooter, damage);
+    damageUnit(unit, -damage, 0, shot.owner);
+}
+} // namespace
+
+namespace house {
+
+int32_t buildingDamage(HouseUnit& unit, Shot& shot, bool noDamage) {
     const House& building = unit.house();
     const int32_t distance =
         octagonalDistance(shot.targetX - building.x, shot.targetY - building.y) - unit.desc->radius;
     int32_t boomKind = -1;
-    const int32_t damage = computeShotDamage(unit, building.x, building.y, distance, 0, unit.effectiveSkill(),
-                                             unit.houseType().armor, 0, shot, boomKind, noDamage);
-    if (damage <= 0)
-        return;
-    Unit* shooter = shotShooter(shot);
-    if (shooter != nullptr && shooter->isSeenBy(unit.owner)) {
-        unit.attacker = shooter;
-        unit.attackerAge = 0;
-        unit.attackerDamage = static_cast<uint16_t>(std::min(damage, 0xFFFF));
-        alertUnitsAround(unit, shooter);
-    }
-    damageUnit(unit, -damage, 0, shot.owner);
+    return computeShotDamage(unit, building.x, building.y, distance, 0, unit.effectiveSkill(),
+                             unit.houseType().armor, 0, shot, boomKind, noDamage);
 }
-} // namespace
+
+void rememberShooter(HouseUnit& unit, Unit& shooter, int32_t damage) {
+    unit.attacker = &shooter;
+    unit.attackerAge = 0;
+    unit.attackerDamage = static_cast<uint16_t>(std::min(damage, 0xFFFF));
+    alertUnitsAround(unit, &shooter);
+}
+
+} // namespace house
 
 int32_t HouseUnit::takeHit(Shot& shot, bool noDamage) {
     if (shot.moraleShot && fromAlly(shot, owner))

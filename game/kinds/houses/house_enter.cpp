@@ -33,13 +33,6 @@ int32_t firstFreeOnLevel(const HouseUnit& unit, int32_t level) {
     return HOUSE_NO_PLACE;
 }
 
-bool hasFreePlace(const HouseUnit& unit) {
-    for (int32_t level = 0; level < HOUSE_LEVELS; ++level)
-        if (firstFreeOnLevel(unit, level) != HOUSE_NO_PLACE)
-            return true;
-    return false;
-}
-
 // The balanced choice: the level with the lowest share of taken places (a tie to the level with
 // more places; an empty level at once), then its first free place.
 int32_t balancedPlace(const HouseUnit& unit) {
@@ -99,23 +92,36 @@ int32_t entryAnswer(HouseUnit& unit, Unit* entering) {
         return ACTION_POSSIBLE;
     if (!unit.desc->acceptsPassenger(*entering->desc))
         return ACTION_IMPOSSIBLE;
-    if (unit.fighting != 0 && entering->owner != unit.owner && entering->owner != unit.attackerOwner)
+    return house::sideAnswer(unit, *entering);
+}
+} // namespace
+
+namespace house {
+
+bool hasFreePlace(const HouseUnit& unit) {
+    for (int32_t level = 0; level < HOUSE_LEVELS; ++level)
+        if (firstFreeOnLevel(unit, level) != HOUSE_NO_PLACE)
+            return true;
+    return false;
+}
+
+int32_t sideAnswer(const HouseUnit& unit, const Unit& entering) {
+    if (unit.fighting != 0 && entering.owner != unit.owner && entering.owner != unit.attackerOwner)
         return ACTION_IMPOSSIBLE;
-    if (entering->owner != unit.owner && unit.owner != UNIT_OWNER_NOBODY) {
+    if (entering.owner != unit.owner && unit.owner != UNIT_OWNER_NOBODY) {
         if (freeAttackerSlot(unit) == HOUSE_NO_PLACE)
             return ACTION_IMPOSSIBLE;
-        if ((unit.knownBy & house::sideBit(entering->owner)) == 0)
+        if ((unit.knownBy & sideBit(entering.owner)) == 0)
             return ACTION_POSSIBLE;
-        return house::alliedOther(unit.owner, entering->owner) ? ACTION_IMPOSSIBLE : ACTION_POSSIBLE;
+        return alliedOther(unit.owner, entering.owner) ? ACTION_IMPOSSIBLE : ACTION_POSSIBLE;
     }
     return hasFreePlace(unit) ? ACTION_POSSIBLE : ACTION_IMPOSSIBLE;
 }
 
-// An enemy soldier goes into an attacker slot; the fight starts when none runs.
-void enterAsAttacker(HouseUnit& unit, Unit& soldier) {
+int32_t enterAsAttacker(HouseUnit& unit, Unit& soldier) {
     const int32_t slot = freeAttackerSlot(unit);
     if (slot == HOUSE_NO_PLACE)
-        return;
+        return slot;
     unit.attackers[slot].storeUnit(soldier);
     if (unit.fighting == 0) {
         unit.attackerOwner = soldier.owner;
@@ -126,8 +132,10 @@ void enterAsAttacker(HouseUnit& unit, Unit& soldier) {
     }
     if (unit.fightDelay == 0)
         unit.fightDelay = static_cast<uint8_t>(std::clamp(unit.houseType().delayBeforeFight, 0, 255));
+    return slot;
 }
-} // namespace
+
+} // namespace house
 
 int32_t HouseUnit::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) {
     switch (action) {
@@ -169,7 +177,7 @@ void HouseUnit::takeIn(Unit* unit) {
     if (unit == nullptr)
         return;
     if (unit->owner != owner && owner != UNIT_OWNER_NOBODY) {
-        enterAsAttacker(*this, *unit);
+        static_cast<void>(house::enterAsAttacker(*this, *unit));
         return;
     }
     if (house::occupantCount(*this) == 0) {

@@ -55,39 +55,37 @@ uint16_t& ammoOf(SoldierRecord& record, const UnitDescShot& weapon) {
     return weapon.ammoSlot == 0 ? record.ammo1 : record.ammo2;
 }
 
-// What one soldier's fire in a bout does to the other: the hit points he takes off. The shooter's
-// ammunition and experience change.
-int32_t exchangeDamage(const HouseUnit& unit, SoldierRecord& shooter, const SoldierRecord& target) {
-    const UnitDescShot* weapon = shooter.desc->soldierWeapon1;
-    if (weapon == nullptr)
-        return 0;
-    const bool officers = house::influenced(unit);
+} // namespace
+
+namespace house {
+
+int32_t exchangeDamage(const HouseUnit& unit, SoldierRecord& shooter, const UnitDescShot& weapon,
+                       const SoldierRecord& target) {
+    const bool officers = influenced(unit);
     const int32_t skill = shooter.effectiveSkill(officers);
     // A reload below 1 tick counts as 1: the bout's shots are never divided by nothing.
-    const int32_t reload = std::max(house::scaled(weapon->reloadTime, skill), 1);
-    const int32_t burst = std::max(house::scaled(weapon->burstShots, skill), 1);
+    const int32_t reload = std::max(scaled(weapon.reloadTime, skill), 1);
+    const int32_t burst = std::max(scaled(weapon.burstShots, skill), 1);
     int32_t shots = std::clamp(unit.houseType().timeQuantum / reload, 1, burst);
-    if (weapon->ammoPerShot != AMMO_UNUSED) {
-        if (weapon->ammoPerShot <= 0)
+    if (weapon.ammoPerShot != AMMO_UNUSED) {
+        if (weapon.ammoPerShot <= 0)
             return 0;
-        shots = std::min<int32_t>(shots, ammoOf(shooter, *weapon) / weapon->ammoPerShot);
+        shots = std::min<int32_t>(shots, ammoOf(shooter, weapon) / weapon.ammoPerShot);
         if (shots <= 0)
             return 0;
-        ammoOf(shooter, *weapon) =
-            static_cast<uint16_t>(ammoOf(shooter, *weapon) - shots * weapon->ammoPerShot);
+        ammoOf(shooter, weapon) = static_cast<uint16_t>(ammoOf(shooter, weapon) - shots * weapon.ammoPerShot);
     }
-    const int32_t hit = hitTypeOf(*weapon);
+    const int32_t hit = hitTypeOf(weapon);
     const int32_t factor = hit >= 0 && hit < HIT_TYPE_CAPACITY
-                               ? house::scaled(target.desc->armor[hit][0], target.effectiveSkill(officers))
+                               ? scaled(target.desc->armor[hit][0], target.effectiveSkill(officers))
                                : FACTOR_FULL;
-    const int64_t damage = int64_t{house::scaled(weapon->damage, skill)} * shots * factor / FACTOR_FULL;
-    const int64_t learned = int64_t{shooter.skill} + house::scaled(weapon->expa, skill);
+    const int64_t damage = int64_t{scaled(weapon.damage, skill)} * shots * factor / FACTOR_FULL;
+    const int64_t learned = int64_t{shooter.skill} + scaled(weapon.expa, skill);
     shooter.skill =
         static_cast<uint16_t>(std::clamp<int64_t>(learned, 0, std::min<uint32_t>(g_experienceCap, 0xFFFF)));
     return static_cast<int32_t>(std::clamp<int64_t>(damage, 0, 0xFFFF));
 }
 
-// Takes hit points off a record; true when it died (reported lost and emptied).
 bool wound(HouseUnit& unit, SoldierRecord& record, int32_t damage) {
     if (damage <= 0 || record.desc == nullptr)
         return false;
@@ -96,27 +94,21 @@ bool wound(HouseUnit& unit, SoldierRecord& record, int32_t damage) {
         return false;
     }
     record.health = 0;
-    house::reportLost(unit, record);
+    reportLost(unit, record);
     return true;
 }
 
-// The attackers who won become the garrison: each takes the next free usable place; those who find
-// none get out.
 void takeOver(HouseUnit& unit) {
     int32_t place = 0;
-    for (SoldierRecord& attacker : unit.attackers) {
-        if (attacker.desc == nullptr)
+    for (int32_t slot = 0; slot < HOUSE_UNIT_PLACES; ++slot) {
+        if (unit.attackers[slot].desc == nullptr)
             continue;
         while (place < HOUSE_UNIT_PLACES &&
-               (!house::placeUsable(unit, place) || unit.occupants[place].desc != nullptr))
+               (!placeUsable(unit, place) || unit.occupants[place].desc != nullptr))
             ++place;
         if (place >= HOUSE_UNIT_PLACES)
             break;
-        unit.occupants[place] = attacker;
-        unit.targets[place] = nullptr;
-        unit.flash[place] = 0;
-        house::freshReload(unit, place);
-        attacker = SoldierRecord{};
+        unit.settleAttacker(slot, place);
     }
     unit.aiFlags = unit.savedReference;
     unit.state = static_cast<uint16_t>((unit.state & ~UNIT_HOLD_FIRE) |
@@ -124,11 +116,15 @@ void takeOver(HouseUnit& unit) {
     unit.selectedPlace = HOUSE_NO_PLACE;
     unit.arrangeMode = HOUSE_ARRANGE_LOW_FIRST;
     unit.takeSideOf(unit.attackerOwner);
-    unit.knownBy |= house::sidesSeeing(unit);
+    unit.knownBy |= sidesSeeing(unit);
     unit.arrange();
-    house::averageMorale(unit);
-    house::releaseLeftoverAttackers(unit);
+    averageMorale(unit);
+    releaseLeftoverAttackers(unit);
 }
+
+} // namespace house
+
+namespace {
 
 void runBout(HouseUnit& unit) {
     if (defendersOn(unit, unit.fightLevel) == 0)
@@ -142,7 +138,7 @@ void runBout(HouseUnit& unit) {
     if (defenders == 0) {
         unit.fighting = 0;
         if (attackers > 0)
-            takeOver(unit);
+            house::takeOver(unit);
         return;
     }
     if (attackers == 0) {
@@ -161,11 +157,17 @@ void runBout(HouseUnit& unit) {
         SoldierRecord& defender = unit.occupants[place];
         SoldierRecord& attacker = unit.attackers[slot];
         // They fire at each other at once: both shots count before either falls.
-        const int32_t toAttacker = exchangeDamage(unit, defender, attacker);
-        const int32_t toDefender = exchangeDamage(unit, attacker, defender);
-        if (wound(unit, attacker, toAttacker))
+        const int32_t toAttacker =
+            defender.desc->soldierWeapon1 != nullptr
+                ? house::exchangeDamage(unit, defender, *defender.desc->soldierWeapon1, attacker)
+                : 0;
+        const int32_t toDefender =
+            attacker.desc->soldierWeapon1 != nullptr
+                ? house::exchangeDamage(unit, attacker, *attacker.desc->soldierWeapon1, defender)
+                : 0;
+        if (house::wound(unit, attacker, toAttacker))
             attacker = SoldierRecord{};
-        if (wound(unit, defender, toDefender))
+        if (house::wound(unit, defender, toDefender))
             house::clearPlace(unit, place);
     }
     house::averageMorale(unit);
@@ -183,13 +185,25 @@ void fightStep(HouseUnit& unit) {
 }
 
 void releaseLeftoverAttackers(HouseUnit& unit) {
-    for (SoldierRecord& attacker : unit.attackers) {
-        if (attacker.desc == nullptr)
-            continue;
-        if (spawnAtExit(unit, attacker, HOUSE_NO_PLACE, unit.cellX, unit.cellY, nullptr) != ExitResult::MADE)
+    for (int32_t slot = 0; slot < HOUSE_UNIT_PLACES; ++slot)
+        if (unit.attackers[slot].desc != nullptr && !unit.releaseAttacker(slot))
             return;
-        attacker = SoldierRecord{};
-    }
 }
 
 } // namespace house
+
+void HouseUnit::settleAttacker(int32_t slot, int32_t place) {
+    occupants[place] = attackers[slot];
+    targets[place] = nullptr;
+    flash[place] = 0;
+    house::freshReload(*this, place);
+    attackers[slot] = SoldierRecord{};
+}
+
+bool HouseUnit::releaseAttacker(int32_t slot) {
+    if (house::spawnAtExit(*this, attackers[slot], HOUSE_NO_PLACE, cellX, cellY, nullptr) !=
+        house::ExitResult::MADE)
+        return false;
+    attackers[slot] = SoldierRecord{};
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "game/kinds/houses/house_kinds.h"
 
 #include "game/kinds/houses/house_unit.h"
+#include "game/kinds/houses/portal_unit.h"
 #include "game/world/land/land_dom.h"
 
 #include <new>
@@ -9,6 +10,8 @@ Unit* newHouseKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::HOUSE:
         return new (std::nothrow) HouseUnit();
+    case UnitClass::PORTAL:
+        return new (std::nothrow) PortalUnit();
     default:
         return nullptr;
     }

@@ -41,20 +41,6 @@ int32_t freeExitSlot(int32_t x, int32_t y, const UnitDesc* soldier) {
     return -1;
 }
 
-// The new soldier takes over what the house kept of the battle: the attacker it remembers, its
-// reload and the hold-fire bit.
-void handOver(const HouseUnit& house, int32_t place, Unit& soldier) {
-    soldier.attacker = house.attacker;
-    soldier.attackerAge = house.attackerAge;
-    soldier.attackerDamage = house.attackerDamage;
-    soldier.lastAttackerOwner = house.lastAttackerOwner;
-    auto* walker = dynamic_cast<SoldierUnit*>(&soldier);
-    if (walker != nullptr && place >= 0 && place < HOUSE_UNIT_PLACES &&
-        house::loadedWeapon(house.occupants[place]) != nullptr)
-        walker->fireTimer.timer = house.reload[place].timer;
-    soldier.state = static_cast<uint16_t>((soldier.state & ~UNIT_HOLD_FIRE) | (house.state & UNIT_HOLD_FIRE));
-}
-
 int32_t findOccupant(const HouseUnit& unit, uint32_t recordId) {
     if (recordId == SOLDIER_RECORD_ID_NONE)
         return HOUSE_NO_PLACE;
@@ -67,22 +53,63 @@ int32_t findOccupant(const HouseUnit& unit, uint32_t recordId) {
 
 namespace house {
 
-ExitResult spawnAtExit(HouseUnit& unit, const SoldierRecord& record, int32_t place, int32_t x, int32_t y,
-                       Unit* into) {
+void handOver(const HouseUnit& house, int32_t place, Unit& soldier) {
+    soldier.attacker = house.attacker;
+    soldier.attackerAge = house.attackerAge;
+    soldier.attackerDamage = house.attackerDamage;
+    soldier.lastAttackerOwner = house.lastAttackerOwner;
+    auto* walker = dynamic_cast<SoldierUnit*>(&soldier);
+    if (walker != nullptr && place >= 0 && place < HOUSE_UNIT_PLACES &&
+        loadedWeapon(house.occupants[place]) != nullptr)
+        walker->fireTimer.timer = house.reload[place].timer;
+    soldier.state = static_cast<uint16_t>((soldier.state & ~UNIT_HOLD_FIRE) | (house.state & UNIT_HOLD_FIRE));
+}
+
+uint32_t pointToCell(uint32_t point) {
+    return packOrderPoint(static_cast<uint16_t>(orderPointX(point) / CELL_PIXELS),
+                          static_cast<uint16_t>(orderPointY(point) / CELL_PIXELS));
+}
+
+LetOut afterLeaving(HouseUnit& unit) {
+    if (occupantCount(unit) > 0)
+        return LetOut::NOT_YET;
+    unit.takeSideOf(UNIT_OWNER_NOBODY);
+    unit.state &= static_cast<uint16_t>(~UNIT_HOLD_FIRE);
+    return LetOut::DONE;
+}
+
+bool leavingDue(HouseUnit& unit) {
+    // The countdown's last tick is the tick of the next occupant: "unloaddelay" ticks apart.
+    if (unit.unloadCountdown > 0 && --unit.unloadCountdown > 0)
+        return false;
+    unit.unloadCountdown = static_cast<uint8_t>(std::clamp(unit.houseType().unloadDelay, 0, 255));
+    return true;
+}
+
+ExitResult findExit(HouseUnit& unit, const UnitDesc* desc, int32_t& halfX, int32_t& halfY) {
     const int32_t exitX = unit.cellX + unit.houseType().exitX;
     const int32_t exitY = unit.cellY + unit.houseType().exitY;
-    const int32_t slot = freeExitSlot(exitX, exitY, record.desc);
+    const int32_t slot = freeExitSlot(exitX, exitY, desc);
     if (slot < 0) {
         if (isInsideMap(exitX, exitY))
             makeWayAtCell(unit.owner, exitX, exitY, MAKE_WAY_ANYWHERE);
         return ExitResult::NO_ROOM;
     }
+    halfX = exitX * 2 + (slot & 1);
+    halfY = exitY * 2 + (slot >> 1);
+    return ExitResult::MADE;
+}
+
+ExitResult spawnAtExit(HouseUnit& unit, const SoldierRecord& record, int32_t place, int32_t x, int32_t y,
+                       Unit* into) {
+    int32_t halfX = 0;
+    int32_t halfY = 0;
+    if (findExit(unit, record.desc, halfX, halfY) != ExitResult::MADE)
+        return ExitResult::NO_ROOM;
     Unit* soldier = createUnit(record.desc, unit.owner);
     // Without a unit (the unit limit) the soldier stays inside until there is one.
     if (soldier == nullptr)
         return ExitResult::NO_UNIT;
-    const int32_t halfX = exitX * 2 + (slot & 1);
-    const int32_t halfY = exitY * 2 + (slot >> 1);
     record.restoreTo(halfX * HALF_CELL_PIXELS + HALF_CELL_CENTRE, halfY * HALF_CELL_PIXELS + HALF_CELL_CENTRE,
                      EXIT_DIRECTION, *soldier);
     handOver(unit, place, *soldier);
@@ -100,10 +127,8 @@ ExitResult spawnAtExit(HouseUnit& unit, const SoldierRecord& record, int32_t pla
 LetOut HouseUnit::letOutPlace(int32_t place, int32_t x, int32_t y, bool intoTarget) {
     if (place < 0 || place >= HOUSE_UNIT_PLACES || occupants[place].desc == nullptr)
         return LetOut::DONE;
-    // The countdown's last tick is the tick of the next occupant: "unloaddelay" ticks apart.
-    if (unloadCountdown > 0 && --unloadCountdown > 0)
+    if (!house::leavingDue(*this))
         return LetOut::NOT_YET;
-    unloadCountdown = static_cast<uint8_t>(std::clamp(houseType().unloadDelay, 0, 255));
     Unit* target = intoTarget && orderTargetsUnit(order) ? unitByHandle(orderTarget) : nullptr;
     switch (house::spawnAtExit(*this, occupants[place], place, x, y, target)) {
     case house::ExitResult::NO_ROOM:
@@ -115,11 +140,7 @@ LetOut HouseUnit::letOutPlace(int32_t place, int32_t x, int32_t y, bool intoTarg
         break;
     }
     house::clearPlace(*this, place);
-    if (house::occupantCount(*this) > 0)
-        return LetOut::NOT_YET;
-    takeSideOf(UNIT_OWNER_NOBODY);
-    state &= static_cast<uint16_t>(~UNIT_HOLD_FIRE);
-    return LetOut::DONE;
+    return house::afterLeaving(*this);
 }
 
 LetOut HouseUnit::unloadFirst() {

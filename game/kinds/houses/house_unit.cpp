@@ -138,6 +138,11 @@ bool alliedOther(uint32_t a, uint32_t b) {
     return ((playerFriendMask[a] >> b) & 1u) != 0;
 }
 
+bool hostile(uint32_t a, uint32_t b) {
+    return a < static_cast<uint32_t>(PLAYER_COUNT) && b < static_cast<uint32_t>(PLAYER_COUNT) &&
+           ((playerEnemyMask[a] >> b) & 1u) != 0;
+}
+
 const UnitDescShot* loadedWeapon(const SoldierRecord& record) {
     if (record.desc == nullptr || !record.desc->hasFlag(UDF_GUNER))
         return nullptr;
@@ -214,6 +219,37 @@ void reportLost(HouseUnit& unit, const SoldierRecord& record) {
 
 void rebuildPanel() {
     createZiplines();
+}
+
+bool occupantsTick(HouseUnit& unit) {
+    const bool periodTick = (g_unitTick & PERIOD_MASK) == (unit.id & PERIOD_MASK);
+    const bool officers = influenced(unit);
+    bool anyone = false;
+    bool medics = false;
+    for (int32_t p = 0; p < HOUSE_UNIT_PLACES; ++p) {
+        if (unit.flash[p] != 0)
+            --unit.flash[p];
+        SoldierRecord& record = unit.occupants[p];
+        if (record.desc == nullptr)
+            continue;
+        anyone = true;
+        if (periodTick && record.desc->hasFlag(UDF_SOLDIER))
+            recover(record);
+        if (const UnitDescShot* weapon = record.desc->soldierWeapon1; weapon != nullptr) {
+            // Between the shots of a burst the countdown runs on to minus the burst's pause.
+            const int32_t pause =
+                unit.reload[p].burst != 0 ? scaled(weapon->reloadTime, record.effectiveSkill(officers)) : 0;
+            unit.reload[p].countDown(pause);
+        }
+        medics = medics || (record.desc->hasFlag(UDF_MEDIC) && record.ammo2 != 0);
+    }
+    if (medics)
+        medicsHeal(unit);
+    if (periodTick)
+        for (SoldierRecord& record : unit.occupants)
+            if (record.desc != nullptr && record.isOfficer())
+                applyOfficerInfluenceToStored(record, unit.occupants, HOUSE_UNIT_PLACES, true);
+    return anyone;
 }
 
 void idleWork(HouseUnit& unit) {
@@ -294,34 +330,7 @@ void HouseUnit::putOnMap() {
 
 void HouseUnit::tick() {
     baseTick();
-    const bool periodTick = (g_unitTick & house::PERIOD_MASK) == (id & house::PERIOD_MASK);
-    const bool officers = house::influenced(*this);
-    bool anyone = false;
-    bool medics = false;
-    for (int32_t p = 0; p < HOUSE_UNIT_PLACES; ++p) {
-        if (flash[p] != 0)
-            --flash[p];
-        SoldierRecord& record = occupants[p];
-        if (record.desc == nullptr)
-            continue;
-        anyone = true;
-        if (periodTick && record.desc->hasFlag(UDF_SOLDIER))
-            recover(record);
-        if (const UnitDescShot* weapon = record.desc->soldierWeapon1; weapon != nullptr) {
-            // Between the shots of a burst the countdown runs on to minus the burst's pause.
-            const int32_t pause =
-                reload[p].burst != 0 ? house::scaled(weapon->reloadTime, record.effectiveSkill(officers)) : 0;
-            reload[p].countDown(pause);
-        }
-        medics = medics || (record.desc->hasFlag(UDF_MEDIC) && record.ammo2 != 0);
-    }
-    if (medics)
-        medicsHeal(*this);
-    if (periodTick)
-        for (SoldierRecord& record : occupants)
-            if (record.desc != nullptr && record.isOfficer())
-                applyOfficerInfluenceToStored(record, occupants, HOUSE_UNIT_PLACES, true);
-    if (anyone) {
+    if (house::occupantsTick(*this)) {
         if (scanDelay > 0)
             --scanDelay;
         randomSwap(*this);
@@ -339,8 +348,7 @@ bool HouseUnit::startOrder() {
     switch (order) {
     case ORDER_UNLOAD:
         // The point comes in pixels; the house lets its occupants out at its cell.
-        orderPoint = packOrderPoint(static_cast<uint16_t>(orderPointX(orderPoint) / CELL_PIXELS),
-                                    static_cast<uint16_t>(orderPointY(orderPoint) / CELL_PIXELS));
+        orderPoint = house::pointToCell(orderPoint);
         return true;
     case ORDER_MOVE_OCCUPANT:
         moveCountdown = house::moveTicks(*this);

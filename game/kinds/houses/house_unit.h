@@ -27,7 +27,7 @@ constexpr uint8_t HOUSE_ARRANGE_BY_RANGE = 3;
 constexpr UnitOrder ORDER_MOVE_OCCUPANT = 31;     // argument 1 x: the level to move the selected occupant to
 constexpr UnitOrder ORDER_ARRANGE_OCCUPANTS = 33; // advance the arrangement mode and arrange at once
 constexpr UnitOrder ORDER_ABANDON = 34;           // give the building up; x, y: the killer's flags and side
-constexpr UnitOrder ORDER_SELECT_OCCUPANT = 37;   // argument 1: x the record id's low half, y 0 drops the pick
+constexpr UnitOrder ORDER_SELECT_OCCUPANT = 37; // argument 1: x the record id's low half, y 0 drops the pick
 
 // What a call that lets an occupant out reports.
 enum class LetOut { NOT_YET, DONE };
@@ -97,6 +97,13 @@ class HouseUnit : public Unit {
     // intoTarget is set and the order has one.
     virtual LetOut letOutPlace(int32_t place, int32_t x, int32_t y, bool intoTarget);
     virtual void listLevelActions();
+
+    // Hooks of the kinds built on the house. The winner in an attacker slot takes a free place after
+    // a takeover; an attacker left without one gets out (true when it did); whether a place's occupant
+    // is supplied now.
+    virtual void settleAttacker(int32_t slot, int32_t place);
+    virtual bool releaseAttacker(int32_t slot);
+    virtual bool placeSupplied(int32_t place) const;
 
     // Takes the side: another side at once; nobody only once no occupant is left (or without places).
     void takeSideOf(uint32_t side);

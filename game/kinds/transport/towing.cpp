@@ -270,3 +270,18 @@ Unit* towedGunOf(const Unit& carrier) {
         return apc->towedUnit;
     return nullptr;
 }
+
+void attachTowedGun(Unit& carrier, Unit& gun) {
+    auto* towedGun = dynamic_cast<GunUnit*>(&gun);
+    if (towedGun == nullptr)
+        return;
+    if (auto* van = dynamic_cast<FurgUnit*>(&carrier))
+        van->towed = &gun;
+    else if (auto* apc = dynamic_cast<ApcUnit*>(&carrier))
+        apc->towedUnit = &gun;
+    else
+        return;
+    towedGun->tower = &carrier;
+    towedGun->towX = static_cast<float>(gun.pixelX());
+    towedGun->towY = static_cast<float>(gun.pixelY());
+}

@@ -5,11 +5,8 @@
 // keeps the world digest, with the effects generator stepped first when asked, so that two runs can
 // be compared tick by tick.
 #include "engine/random/random.h"
-#include "game/units/order_pool.h"
-#include "game/units/shot_pool.h"
-#include "game/units/units.h"
-#include "game/units/soldier_record.h"
 #include "game/units/unit_registry.h"
+#include "game/units/units.h"
 #include "game/world/land/land_unit.h"
 #include "game/world/map/map_grid.h"
 #include "tests/game/units/text_map.h"
@@ -22,6 +19,13 @@
 #include <string>
 #include <vector>
 
+// Two runs of a battle agree on the world digest after every tick.
+inline void expectSameDigests(const std::vector<uint64_t>& first, const std::vector<uint64_t>& second) {
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t t = 0; t < first.size(); ++t)
+        ASSERT_EQ(first[t], second[t]) << "tick " << t + 1;
+}
+
 template <typename World> class FixtureBattle : public World {
   protected:
     using World::World;
@@ -32,17 +36,10 @@ template <typename World> class FixtureBattle : public World {
     }
 
     void restartBattle(const std::vector<std::string>& field, uint32_t landObjects) {
-        resetUnitRegistry();
-        resetSoldierRecordIds();
-        freeShotPools();
-        ASSERT_TRUE(initShotPools());
-        g_orderPool.free();
-        ASSERT_TRUE(g_orderPool.init());
+        this->restartUnits();
         field_ = std::make_unique<TextMap>(field);
         LandUnit::instance().freeGraphics();
         ASSERT_TRUE(mapGrid.objects.init(landObjects));
-        this->seed(START_SEED);
-        this->setNextTick(1);
     }
 
     void stepBattle(std::vector<uint64_t>& digests, bool disturb) {

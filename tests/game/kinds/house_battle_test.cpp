@@ -9,6 +9,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/land/land_dom.h"
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/house_world.h"
 #include "tools/digest/world_digest.h"
 
@@ -120,9 +121,7 @@ TEST_F(HouseBattleTest, ASquadHoldsTheTowerUntilItIsStormedAndShellsEmptyTheBarn
     EXPECT_EQ(first.barnOccupants, 0);
     EXPECT_FALSE(first.barnAlive) << "before the shells brought it down";
 
-    ASSERT_EQ(first.digests.size(), second.digests.size());
-    for (size_t t = 0; t < first.digests.size(); ++t)
-        ASSERT_EQ(first.digests[t], second.digests[t]) << "tick " << t + 1;
+    expectSameDigests(first.digests, second.digests);
 }
 
 } // namespace

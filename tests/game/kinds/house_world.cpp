@@ -1,9 +1,6 @@
 #include "tests/game/kinds/house_world.h"
 
 #include "engine/file/file.h"
-#include "game/units/order_pool.h"
-#include "game/units/shot_pool.h"
-#include "game/units/soldier_record.h"
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/world/desc/desc.h"
@@ -22,6 +19,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -62,10 +60,19 @@ HousePackType houseType(int32_t number, const std::string& name, const std::vect
     return type;
 }
 
+// A portal type of a network: four places on level 0 and one on level 1.
+HousePackType portalType(int32_t number, int32_t group, const std::string& name) {
+    HousePackType type = houseType(number, name, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}});
+    type.kind = group;
+    type.extraLines.push_back("transferdelay " + std::to_string(hw::TRANSFER_DELAY));
+    return type;
+}
+
 std::vector<HousePackType> houseTypes() {
     HousePackType barn = houseType(hw::BARN, "barn", {{0, 1}, {1, 1}, {2, 2}});
     barn.extraLines.push_back("protection shell 250 250 250 250 250 250");
-    return {houseType(hw::TOWER, "tower", {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {0, 0}, {1, 4}, {2, 1}}), barn};
+    return {houseType(hw::TOWER, "tower", {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {0, 0}, {1, 4}, {2, 1}}), barn,
+            portalType(hw::GATE, hw::GATE_GROUP, "gate"), portalType(hw::DEPOT, hw::DEPOT_GROUP, "depot")};
 }
 
 std::vector<std::string> soldier(const std::string& name, const std::vector<std::string>& weapon) {
@@ -92,8 +99,11 @@ Player savedPlayer2;
 
 } // namespace
 
-HouseWorld::HouseWorld()
-    : map_(std::make_unique<TextMap>(std::vector<std::string>(16, std::string(24, '.')))) {
+HouseWorld::HouseWorld() : HouseWorld(24, 16, {{TOWER_TEXT, hw::TOWER}, {BARN_TEXT, hw::BARN}}) {}
+
+HouseWorld::HouseWorld(int32_t columns, int32_t rows, std::vector<HouseSite> sites)
+    : map_(std::make_unique<TextMap>(std::vector<std::string>(rows, std::string(columns, '.')))),
+      sites_(std::move(sites)), columns_(columns), rows_(rows) {
     load();
 }
 
@@ -150,15 +160,15 @@ void HouseWorld::placeHouses(bool loadTypes) {
     ASSERT_TRUE(mapGrid.objects.init(LAND_OBJECTS));
     House::clearAll();
     LandDom& dom = LandDom::instance();
-    ASSERT_NE(dom.placeFromRecord(houseRecordAt(at(TOWER_TEXT.x, TOWER_TEXT.y), hw::TOWER), 0), nullptr);
-    ASSERT_NE(dom.placeFromRecord(houseRecordAt(at(BARN_TEXT.x, BARN_TEXT.y), hw::BARN), 0), nullptr);
+    for (const HouseSite& site : sites_)
+        ASSERT_NE(dom.placeFromRecord(houseRecordAt(at(site.text.x, site.text.y), site.type), 0), nullptr);
     if (loadTypes) {
         ASSERT_TRUE(dom.readDescription());
         ASSERT_TRUE(dom.loadGraphics());
         ASSERT_TRUE(dom.applyDescription());
     }
     applyHouseFootprints();
-    for (int32_t n = 0; n < 2; ++n) {
+    for (int32_t n = 0; n < static_cast<int32_t>(sites_.size()); ++n) {
         Unit* unit = unitByHandle(houseRecord(n).unit);
         ASSERT_NE(unit, nullptr);
         unit->putOnMap();
@@ -166,16 +176,9 @@ void HouseWorld::placeHouses(bool loadTypes) {
 }
 
 void HouseWorld::restartBattle() {
-    resetUnitRegistry();
-    resetSoldierRecordIds();
-    freeShotPools();
-    ASSERT_TRUE(initShotPools());
-    g_orderPool.free();
-    ASSERT_TRUE(g_orderPool.init());
+    restartUnits();
     mapGrid.objects.free();
-    map_ = std::make_unique<TextMap>(std::vector<std::string>(16, std::string(24, '.')));
-    seed(START_SEED);
-    setNextTick(1);
+    map_ = std::make_unique<TextMap>(std::vector<std::string>(rows_, std::string(columns_, '.')));
     placeHouses(false);
 }
 

@@ -14,6 +14,11 @@
 // House type "barn" (number 1): the same block and values with three places, levels 1, 1 and 2, and
 // none on level 0; its walls keep nearly all of a shell from the occupants ("protection shell 250").
 //
+// Portal types "gate" (number 2, group value 7: riflemen only) and "depot" (number 3, group value 12:
+// motor vehicles too): the same block and values as the tower, "transferdelay" 2, and five places,
+// four on level 0 (places 0 to 3) and one on level 1 (place 4). No map of the default battlefield
+// holds them; a world made with its own sites places them.
+//
 // Soldiers (kind "guner", the crew soldier of the gun world: health 20, ammo1 30, the firing picture's
 // speed 64, so at least 256 / 64 = 4 ticks between window shots):
 //   fx_rifleman  rifle of range 256, damage 10, reload 20 (hit kind fx_bullet: reach 16, 90 in 100)
@@ -59,15 +64,30 @@ constexpr int32_t TOWER_LEVEL2_SECOND = 3;
 constexpr int32_t TOWER_LEVEL0 = 4;
 constexpr int32_t TOWER_LEVEL4 = 5;
 constexpr int32_t TOWER_LEVEL1_THIRD = 6;
+constexpr int32_t GATE = 2;
+constexpr int32_t DEPOT = 3;
+constexpr int32_t GATE_GROUP = 7;
+constexpr int32_t DEPOT_GROUP = 12;
+constexpr int32_t TRANSFER_DELAY = 2;
+constexpr int32_t PORTAL_PLACES = 5;
+constexpr int32_t PORTAL_LEVEL1 = 4;
 } // namespace house_world
+
+// A building of a battlefield: the text cell of its house cell and its house type.
+struct HouseSite {
+    MapCell text;
+    int32_t type;
+};
 
 class HouseWorld : public KindsWorld {
   protected:
     // A map of 24 by 16 open cells with a tower at text cell (6, 6) and a barn at (16, 6).
     HouseWorld();
+    // A map of columns by rows open cells with the buildings in the order given.
+    HouseWorld(int32_t columns, int32_t rows, std::vector<HouseSite> sites);
     ~HouseWorld() override;
 
-    // The house unit of building n (0 the tower, 1 the barn).
+    // The house unit of building n (on the default battlefield 0 the tower, 1 the barn).
     HouseUnit& house(int32_t n) const;
     // A soldier of the description for the owner on the centre of the map cell.
     Unit& makeSoldier(uint32_t owner, MapCell cell, const char* descName = "fx_rifleman");
@@ -100,4 +120,7 @@ class HouseWorld : public KindsWorld {
     void placeHouses(bool loadTypes);
 
     std::unique_ptr<TextMap> map_;
+    std::vector<HouseSite> sites_;
+    int32_t columns_;
+    int32_t rows_;
 };

@@ -6,14 +6,16 @@
 #include "game/flow/flow.h"
 #include "game/units/mission_unit_record.h"
 #include "game/units/movement_curves.h"
+#include "game/units/order_pool.h"
 #include "game/units/session_values.h"
+#include "game/units/soldier_record.h"
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
+#include "game/view/view.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/map/map.h"
 #include "game/world/map/visibility.h"
-#include "game/view/view.h"
 #include "game/world/mission/players.h"
 #include "tests/game/units/text_map.h"
 #include "tests/support/two_sides.h"
@@ -80,6 +82,17 @@ void KindsWorld::seed(uint32_t value) {
     syncRandom = value;
 }
 
+void KindsWorld::restartUnits() {
+    resetUnitRegistry();
+    resetSoldierRecordIds();
+    freeShotPools();
+    ASSERT_TRUE(initShotPools());
+    g_orderPool.free();
+    ASSERT_TRUE(g_orderPool.init());
+    seed(START_SEED);
+    setNextTick(1);
+}
+
 void KindsWorld::runTicks(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         ++tick_;
@@ -127,8 +140,8 @@ Unit& KindsWorld::makeUnitAt(const UnitDesc& unitDesc, uint32_t owner, int32_t x
 
 const uint8_t* kinds_world::fullCrewEntry() {
     constexpr uint8_t FULL_PERCENT = 100;
-    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT, FULL_PERCENT, 0, 0,
-                                                           MISSION_MORALE_NEUTRAL};
+    static const uint8_t entry[MISSION_CREW_ENTRY_SIZE] = {0, FULL_PERCENT,          FULL_PERCENT, 0,
+                                                           0, MISSION_MORALE_NEUTRAL};
     return entry;
 }
 

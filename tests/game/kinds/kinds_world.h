@@ -39,6 +39,9 @@ class KindsWorld : public FileTest {
     uint32_t tick() const { return tick_; }
     // The next tick run will have this number (its low six bits pick the units of the 64-tick period).
     void setNextTick(uint32_t next) { tick_ = next - 1; }
+    // The battle's start again as far as the units go: no units, crew record ids, shots or orders, the
+    // game generator at START_SEED and the next tick 1. The world's map is its own to renew.
+    void restartUnits();
     // Runs ticks until the unit's 64-tick phase comes next (the following runTicks(1) is its tick).
     void alignToPhaseOf(const Unit& unit);
 

@@ -9,6 +9,7 @@
 #include "game/kinds/avia.h"
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/houses/house_unit.h"
+#include "game/kinds/houses/portal_unit.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/kinds/transport/furg_unit.h"
@@ -78,6 +79,7 @@ class WorldDigestTest : public UnitCoreTest {
 
         // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
+        portal = static_cast<PortalUnit*>(createUnit(&portalDesc_, 3));
         house = static_cast<HouseUnit*>(createUnit(&houseDesc_, 2));
         van = static_cast<FurgUnit*>(createUnit(&furgDesc_, 2));
         gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
@@ -91,8 +93,8 @@ class WorldDigestTest : public UnitCoreTest {
         tank = static_cast<TankUnit*>(createUnit(&tankDesc_, 1));
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
-            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr || szenit == nullptr ||
-            van == nullptr || house == nullptr)
+            soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr ||
+            szenit == nullptr || van == nullptr || house == nullptr || portal == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -171,6 +173,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<SzenitUnit> szenitDesc_{"szenit"};
     ClassDesc<FurgUnit> furgDesc_{"furg"};
     ClassDesc<HouseUnit> houseDesc_{"house"};
+    ClassDesc<PortalUnit> portalDesc_{"portal"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -190,6 +193,7 @@ class WorldDigestTest : public UnitCoreTest {
     SzenitUnit* szenit = nullptr;
     FurgUnit* van = nullptr;
     HouseUnit* house = nullptr;
+    PortalUnit* portal = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -372,6 +376,22 @@ const Change CHANGES[] = {
     {"house assault reference", true, [](W& w) { w.house->savedReference = 8; }},
     {"house assault hold fire", true, [](W& w) { w.house->savedHoldFire = 1; }},
     {"house top level", true, [](W& w) { w.house->topLevel = 3; }},
+    // The portal: the journeys and what the places and the attacker slots carry.
+    {"portal destination", true, [](W& w) { w.portal->destination[2] = w.portal; }},
+    {"portal remaining", true, [](W& w) { w.portal->remaining[3] = 40; }},
+    {"portal total", true, [](W& w) { w.portal->total[3] = 61; }},
+    {"portal exit x", true, [](W& w) { w.portal->exitPoint[1].x = 12; }},
+    {"portal exit y", true, [](W& w) { w.portal->exitPoint[1].y = 9; }},
+    {"portal stays inside", true, [](W& w) { w.portal->stayInside[4] = 1; }},
+    {"portal transit count", true, [](W& w) { w.portal->transitCount = 2; }},
+    {"portal contents", true, [](W& w) { w.portal->contents[0].allocate(nullptr, 1, 2); }},
+    {"portal gun crew", true, [](W& w) { w.portal->gunCrew[5][1].health = 4; }},
+    {"portal gun crew count", true, [](W& w) { w.portal->gunCrewCount[5] = 2; }},
+    {"portal towed gun", true, [](W& w) { w.portal->towedGun[6].ammo1 = 3; }},
+    {"portal attacker contents", true, [](W& w) { w.portal->attackerContents[1].allocate(nullptr, 0, 3); }},
+    {"portal attacker gun crew", true, [](W& w) { w.portal->attackerGunCrew[2][0].skill = 100; }},
+    {"portal attacker gun crew count", true, [](W& w) { w.portal->attackerGunCrewCount[2] = 1; }},
+    {"portal attacker towed gun", true, [](W& w) { w.portal->attackerTowedGun[7].morale = 5; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},
