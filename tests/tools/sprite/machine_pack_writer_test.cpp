@@ -1,5 +1,5 @@
 // The emplacement's drawn pack and point tables decoded back into pixels: every frame has the encoding
-// its drawer reads, the base is a ring of sandbags, the gun turns through all directions with its
+// its drawer reads, the base is a horseshoe of sandbags, the gun turns through all directions with its
 // barrel pointing the way, the muzzle table sits on the drawn barrel's far end, the gunner kneels
 // behind the gun, and the shadows fall to the lower right of what casts them.
 #include "draw/sprite_frame.h"
@@ -95,9 +95,9 @@ TEST(MachinePackWriter, EveryFrameHasTheEncodingItsDrawerReadsInThePacksOrder) {
     EXPECT_FALSE(isMachineShadowFrame(MACHINE_PACK_FRAMES));
 }
 
-TEST(MachinePackWriter, TheBaseIsARingOfSandbagsAndOnlyTheGunTurns) {
-    // Light and dark bags by turns, all around: as wide as the ring seen slanted, half as high plus
-    // the bags' height, and open in the middle where the floor lies lower.
+TEST(MachinePackWriter, TheBaseIsAHorseshoeOfSandbagsAndOnlyTheGunTurns) {
+    // Light and dark bags by turns in a horseshoe open at the back: as wide as the ring seen slanted,
+    // and lower than wide.
     EXPECT_GT(countColour(G::BASE, MACHINE_SANDBAG_RGB), 20);
     EXPECT_GT(countColour(G::BASE, MACHINE_SANDBAG_DARK_RGB), 20);
     const PixelSet base = frame(G::BASE);
