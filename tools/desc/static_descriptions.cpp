@@ -1,7 +1,12 @@
 #include "tools/desc/static_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
+#include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/crate_art_writer.h"
+#include "tools/sprite/machine_pack_writer.h"
 #include "tools/sprite/para_pack_writer.h"
+#include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 
@@ -11,18 +16,13 @@ namespace {
 constexpr int32_t DIRECTIONS = 32;
 constexpr double TURN = 2.0 * 3.14159265358979323846;
 constexpr int32_t HALF = 6; // small pictures are 13 x 13 pixels around their centre
-constexpr int32_t WEAPON_RADIUS = 8;
-constexpr uint32_t SANDBAG_RGB = 0x9C8A5A;
 constexpr uint32_t GUN_RGB = 0x404040;
 constexpr uint32_t FLASH_RGB = 0xFFD040;
-constexpr uint32_t CRATE_RGB = 0x8A6030;
 constexpr uint32_t CANOPY_RGB = 0xE0E0D0;
 constexpr uint32_t CORD_RGB = 0x606060;
 constexpr uint32_t HULL_RGB = 0x505848;
 constexpr uint32_t ROOF_RGB = 0x384030;
 constexpr uint32_t SHADOW_RGB = 0x000000;
-constexpr uint32_t EMBRASURE_RGB = 0x202020;
-constexpr uint32_t LID_RGB = 0x5A3A18;
 constexpr int32_t WAGON_WIDTH = 100;
 constexpr int32_t WAGON_HEIGHT = 40;
 constexpr int32_t TURRET_GROUPS = 4; // 4 x 32 directions: standing, firing, two recoil steps
@@ -78,25 +78,6 @@ void fillBox(SpritePicture& picture, int32_t x0, int32_t y0, int32_t x1, int32_t
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x)
             picture.at(x, y) = rgb;
-}
-
-// A ring of sandbags with the gun pointing along the direction; firing adds a flash at the muzzle.
-SpritePicture nestPicture(int32_t direction, bool firing) {
-    SpritePicture picture(2 * HALF + 1, 2 * HALF + 1);
-    for (int32_t d = 0; d < DIRECTIONS; d += 2)
-        drawLine(picture, HALF, HALF, d, HALF - 1, SANDBAG_RGB);
-    fillBox(picture, HALF - 2, HALF - 1, HALF + 2, HALF + 1, EMBRASURE_RGB);
-    drawLine(picture, HALF, HALF, direction, HALF, GUN_RGB);
-    if (firing)
-        drawLine(picture, HALF, HALF, direction, HALF, FLASH_RGB);
-    return picture;
-}
-
-SpritePicture cratePicture() {
-    SpritePicture picture(9, 7);
-    fillBox(picture, 1, 1, 7, 5, CRATE_RGB);
-    drawLine(picture, 1, 3, 0, 6, LID_RGB);
-    return picture;
 }
 
 SpritePicture flatShadow(int32_t width, int32_t height) {
@@ -191,11 +172,30 @@ std::vector<StaticKind> staticKinds() {
         {"machine",
          "mgnest",
          {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", "file mgnest", "art art",
-          "health 40", "sight 5 7", "targettype gun", "gunturndelay 2", "aninum 1", "crew_number 1",
-          "shot_id bullet", "shot_damage 5 8", "shot_range 4 6", "shot_burstshots 3 5"}},
+          // The gunner kneels behind the gun in the crew soldier's gunner animation.
+          "aninum " + std::to_string(SOLDIER_GUNNER_FIRE), "health 60", "radius 12", "sight 6 8",
+          "targettype gun", "gunturndelay 2", "ammo1 40",
+          // One round fetched from a crate per walk: a cost of 1, and 6 for the walk and the reload.
+          "reload1 1 6", "canattackpoint 1",
+          // Dug in, the gunner holds on longer than a soldier in the open.
+          "moralenoattack -16000", "moralerndmove -26000", "shot_id bullet", "shot_animation mgflash",
+          std::string("shot_sound ") + DEMO_SOUND_MACHINE_GUN, "shot_damage 5 8", "shot_range 224 288",
+          "shot_deadzone 32 32", "shot_accuracy 16 8", "shot_reloadtime 14 10", "shot_burstshots 4 6",
+          "shot_useammo 1 1"}},
+        // The crate's pictures: a soldier-like description that makes no unit.
+        {"art",
+         "supplydrop",
+         {"- supply crate pictures", "name Supply drop", "shortname Drop", "file supplydrop",
+          "anispeed stop 3 3"}},
         {"crate",
          "supply",
-         {"- supply crate", "name Supply crate", "shortname Crate", "art mgnest", "ani 64", "health 10",
+         {"- supply crate", "name Supply crate", "shortname Crate", "art supplydrop",
+          "ani " + std::to_string(CRATE_ART_ANIMATION),
+          // Its picture's animation runs at the standing speed of the same pair.
+          "paraani " + std::to_string(CRATE_ART_ANIMATION),
+          std::string("camouflage ") + INFANTRY_OWN_CAMOUFLAGE, "health 10", "ammo1 20", "ammo2 8",
+          "reload1 1 10", "reload2 1 20",
+          // The fixtures of the unit kinds still count the crate's supply in its "stock".
           "stock 20"}},
         {"para",
          "jumper",
@@ -221,12 +221,10 @@ std::vector<StaticKind> staticKinds() {
 }
 
 std::vector<uint8_t> drawMachinePack(std::vector<uint8_t>& col) {
-    std::vector<Drawn> drawn;
-    for (int32_t i = 0; i < STATIC_MACHINE_CRATE_PICTURE; ++i)
-        drawn.push_back(centred(nestPicture(i % DIRECTIONS, i >= DIRECTIONS)));
-    drawn.push_back(centred(cratePicture()));
-    drawn.push_back(centred(flatShadow(9, 4), true));
-    return writeSpritePack(encodeAll(drawn, col));
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> frames = drawMachineFrames(palette);
+    col = writeCol(palette);
+    return writeSpritePack(frames);
 }
 
 std::vector<uint8_t> drawParaPack(std::vector<uint8_t>& col) {
@@ -300,8 +298,8 @@ bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder
     std::vector<uint8_t> col;
     bool ok =
         writeBytesFile(base + "mgnest.pck", machineSpritePack(col)) && writeColFile(base + "mgnest.col", col);
-    ok = ok && writeBytesFile(base + "mgnest.hot", writeUnitHot({circlePointTable(WEAPON_RADIUS),
-                                                                 circlePointTable(WEAPON_RADIUS)}));
+    ok = ok && writeBytesFile(base + "mgnest.hot", writeUnitHot(machineHotTables()));
+    ok = ok && writeBytesFile(base + "supplydrop.rs2", writeSoldierSprites(drawCrateArtBlocks()));
     ok = ok && writeBytesFile(base + "jumper.pck", paraSpritePack(col)) &&
          writeColFile(base + "jumper.col", col);
     const HugeHotFile wagon = hugeWagonHot();

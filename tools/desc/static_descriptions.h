@@ -1,10 +1,10 @@
 #pragma once
 // The kinds of the basic descriptions that do not drive: an emplacement ("mgnest"), a supply crate
-// drawn with the emplacement's crate pictures ("supply"), a paratrooper ("jumper"), a house
-// ("house"), a portal ("__testportal"), an armoured wagon ("armwagon") and the turret it carries
-// ("wagonturret"), with their generated graphics files. The soldiers they name are the description
-// "art" written with the infantry, which the merged list must name before them; their weapons fire
-// the basic shots "bullet" and "shell".
+// ("supply") drawn with the animation of its own picture description ("supplydrop", of the soldiers'
+// "art" kind), a paratrooper ("jumper"), a house ("house"), a portal ("__testportal"), an armoured
+// wagon ("armwagon") and the turret it carries ("wagonturret"), with their generated graphics files.
+// The soldiers they name are the description "art" written with the infantry, which the merged list
+// must name before them; their weapons fire the basic shots "bullet" and "shell".
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/huge_info_writer.h"
 
@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-// The emplacement's sprite entries: 64 weapon pictures by direction (32 standing, 32 firing), then a
-// crate and its shadow.
+// The emplacement's sprite entries, in the groups of machine_pack_writer.h.
 constexpr int32_t STATIC_MACHINE_SPRITES = 66;
-constexpr int32_t STATIC_MACHINE_CRATE_PICTURE = 64;
 // The paratrooper's canopy frames: opening to the full dome at frame 7 (its "paraanicenter"), then
 // collapsing on the ground; the pack holds the canopies, then their shadows.
 constexpr int32_t STATIC_PARA_FRAMES = 12;
@@ -32,7 +30,8 @@ std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col);
 // point lists over a box of 100 x 40 pixels.
 HugeHotFile hugeWagonHot();
 
-// Writes the seven descriptions and their graphics files into the game folder and appends their list
-// entries to `units` (the turret before the wagon that names it); false when a file cannot be written.
+// Writes the eight descriptions and their graphics files into the game folder and appends their list
+// entries to `units` (the crate's pictures before the crate and the turret before the wagon that name
+// them); false when a file cannot be written.
 bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder,
                              std::vector<DescListEntry>& units);

@@ -401,6 +401,17 @@ WorkPose workerPose(int32_t animation, int32_t frame) {
             .tool = WorkTool::CRATE};
 }
 
+// The emplacement's gunner kneels behind the gun, leaning into it with both hands forward on the grips
+// at chest height; each burst shakes him back and lets him lean in again.
+WorkPose gunnerPose(int32_t frame) {
+    static constexpr WorkPose GUNNER[SOLDIER_GUNNER_FRAMES] = {
+        {.stride = 2, .sink = 3, .lean = 1, .reach = 4, .drop = 1},
+        {.stride = 2, .sink = 3, .lean = 0, .reach = 3, .drop = 0},
+        {.stride = 2, .sink = 3, .lean = 2, .reach = 4, .drop = 1},
+        {.stride = 2, .sink = 3, .lean = 0, .reach = 3, .drop = 2}};
+    return GUNNER[frame];
+}
+
 SpriteEncodeOptions encodeOptions() {
     SpriteEncodeOptions options;
     // Bodies and remains are drawn by the 6-bit drawers; a 7-bit frame would show its transparent
@@ -437,6 +448,15 @@ std::vector<SoldierSpriteBlock> drawCrewBlocks(uint32_t badgeRgb) {
             }
             blocks[static_cast<size_t>(pair * DIRECTIONS + direction)] = std::move(block);
         }
+    for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
+        SoldierSpriteBlock block;
+        for (int32_t frame = 0; frame < SOLDIER_GUNNER_FRAMES; ++frame) {
+            Canvas c;
+            working(c, badgeRgb, direction, gunnerPose(frame));
+            block.push_back(encodeSpriteFrame(c.picture, options));
+        }
+        blocks[static_cast<size_t>(SOLDIER_GUNNER_FIRE * DIRECTIONS + direction)] = std::move(block);
+    }
     return blocks;
 }
 
@@ -483,7 +503,11 @@ const SpritePalette& soldierPalette() {
          rgbTo565(BLOOD_RGB), rgbTo565(SOLDIER_BADGE_RIFLE), rgbTo565(SOLDIER_BADGE_MEDIC),
          rgbTo565(SOLDIER_BADGE_MINER), rgbTo565(SOLDIER_BADGE_CREW), rgbTo565(SOLDIER_BADGE_OFFICER),
          rgbTo565(UNIFORM_DARK_RGB), rgbTo565(HELMET_RGB), rgbTo565(GUN_RGB), rgbTo565(FLASH_RGB),
-         rgbTo565(GRENADE_RGB), rgbTo565(SHELL_RGB)});
+         rgbTo565(GRENADE_RGB), rgbTo565(SHELL_RGB),
+         // Appended behind the figures' colours, so the figures' frames keep their indices.
+         rgbTo565(SOLDIER_CRATE_WOOD_RGB), rgbTo565(SOLDIER_CRATE_WOOD_LIGHT_RGB),
+         rgbTo565(SOLDIER_CRATE_STRAP_RGB), rgbTo565(SOLDIER_CANOPY_RGB), rgbTo565(SOLDIER_CANOPY_SHADE_RGB),
+         rgbTo565(SOLDIER_CORD_RGB)});
     return palette;
 }
 

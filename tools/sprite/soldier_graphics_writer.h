@@ -46,6 +46,11 @@ constexpr int32_t SOLDIER_CREW_PUSH = 4;
 constexpr int32_t SOLDIER_WORKER_CARRY = 1;
 constexpr int32_t SOLDIER_WORKER_DIG = 5;
 constexpr int32_t SOLDIER_WORKER_HAMMER = 7;
+// The same soldier mans the emplacements: his gunner's animation fills the one crouched block that
+// neither the crew nor the workers play, kneeling behind the gun with both hands on its grips, then
+// shaken by the bursts, four frames each. The emplacement's "aninum" names it.
+constexpr int32_t SOLDIER_GUNNER_FIRE = 9;
+constexpr int32_t SOLDIER_GUNNER_FRAMES = 4;
 std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb);
 
 // Badge colours of the palette.
@@ -58,3 +63,11 @@ constexpr uint32_t SOLDIER_BADGE_OFFICER = 0xC0E000;
 constexpr uint32_t SOLDIER_SHELL_RGB = 0x988850;
 // The uniform's grey in "sold.pl", which each colour scheme tints.
 constexpr uint32_t SOLDIER_UNIFORM_RGB = 0x808080;
+// The supply crate's pictures are drawn through the soldier palette too: its planks, their lit tops, its
+// straps, the canopy cloth in light and shade and the cords. None is a grey, so no scheme tints them.
+constexpr uint32_t SOLDIER_CRATE_WOOD_RGB = 0x8A6030;
+constexpr uint32_t SOLDIER_CRATE_WOOD_LIGHT_RGB = 0xB08448;
+constexpr uint32_t SOLDIER_CRATE_STRAP_RGB = 0x4A3018;
+constexpr uint32_t SOLDIER_CANOPY_RGB = 0xE0D098;
+constexpr uint32_t SOLDIER_CANOPY_SHADE_RGB = 0xB0A070;
+constexpr uint32_t SOLDIER_CORD_RGB = 0x706040;

@@ -1,7 +1,7 @@
 #pragma once
 // Unit kinds that do not drive: the fixed weapon emplacement with one gunner ("machine"), the supply
-// crate drawn with another description's sprites ("crate"), the falling paratrooper that becomes its
-// soldier on landing ("para"), the house that soldiers garrison ("house") and the portal, a house
+// crate drawn with an animation of another, soldier-like description ("crate"), the falling paratrooper that
+// becomes its soldier on landing ("para"), the house that soldiers garrison ("house") and the portal, a house
 // that releases its occupants ("portal"). Houses draw no sprites of their own: their pictures are land
 // objects of the map.
 //
@@ -50,8 +50,8 @@ class MachineDesc : public StaticUnitDesc {
     UnitHotPoint weaponMapPoints[UNIT_DIRECTIONS] = {};
 };
 
-// The supply crate: it has no files of its own and is drawn with entry `pictureNumber` of its picture
-// description's sprites.
+// The supply crate: it has no files of its own and is drawn with the animation `pictureNumber` (the
+// block pair, animation x 2 + crouched, of a soldier's sprite file) of its picture description.
 class CrateDesc : public StaticUnitDesc {
   public:
     explicit CrateDesc(const char* descName);

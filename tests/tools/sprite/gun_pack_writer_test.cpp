@@ -314,9 +314,6 @@ TEST_F(GunCrewPictures, TheCrewStandsLoadsAndPushesInEveryFacing) {
         EXPECT_TRUE(has(pixels(crew, SOLDIER_CREW_RAM, facing, 2), SOLDIER_SHELL_RGB));
         for (int32_t f = 0; f < 4; ++f)
             EXPECT_FALSE(has(pixels(crew, SOLDIER_CREW_PUSH, facing, f), SOLDIER_SHELL_RGB));
-        // The crouched blocks stay the soldier's.
-        EXPECT_EQ(crew[static_cast<size_t>((SOLDIER_CREW_PUSH * 2 + 1) * FACINGS + facing)],
-                  soldier[static_cast<size_t>((SOLDIER_CREW_PUSH * 2 + 1) * FACINGS + facing)]);
     }
 }
 
@@ -376,11 +373,65 @@ TEST_F(GunCrewPictures, TheCrewSoldierCarriesDigsAndHammersBesideTheLorryInEvery
             }
         }
         // The soldier's blocks the crew does not change stay the soldier's.
-        for (int32_t pair : {0, 2, 3, 9})
+        for (int32_t pair : {0, 2, 3})
             EXPECT_EQ(blockOf(crew, pair, facing), blockOf(soldier, pair, facing)) << pair;
         // The hammering worker kneels: its head is lower than the carrying one's.
         EXPECT_GT(top(figure(SOLDIER_WORKER_HAMMER, facing, 1)),
                   top(figure(SOLDIER_WORKER_CARRY, facing, 1)));
+    }
+}
+
+// The same crew soldier mans the emplacements: his gunner's animation fills the last crouched block,
+// kneeling with his hands forward on the gun in every facing.
+TEST_F(GunCrewPictures, TheCrewSoldierKneelsBehindAnEmplacementsGunInEveryFacing) {
+    const std::vector<SoldierSpriteBlock> crew = drawGunCrewBlocks(SOLDIER_BADGE_CREW);
+    const std::vector<SoldierSpriteBlock> soldier = drawSoldierBlocks(SOLDIER_BADGE_CREW);
+    const auto blockOf = [](const std::vector<SoldierSpriteBlock>& blocks, int32_t pair, int32_t facing) {
+        return blocks.at(static_cast<size_t>(pair * FACINGS + facing));
+    };
+    const auto figure = [&](int32_t pair, int32_t facing, int32_t frame) {
+        return decodeFrame(blockOf(crew, pair, facing).at(static_cast<size_t>(frame)), Runs::RLE6);
+    };
+    const auto top = [](const std::vector<FramePixel>& pixels) {
+        int32_t row = 1000;
+        for (const FramePixel& p : pixels)
+            row = std::min(row, p.y);
+        return row;
+    };
+    // How far the figure reaches sideways toward its facing (facings 1 and 5 look down and up the
+    // screen and have no side).
+    const auto reach = [](const std::vector<FramePixel>& pixels, int32_t facing) {
+        const double angle = 2.0 * 3.14159265358979323846 * facing / FACINGS;
+        const double sx = std::cos(angle) - std::sin(angle);
+        double furthest = -1000;
+        for (const FramePixel& p : pixels)
+            furthest = std::max(furthest, p.x * sx);
+        return furthest;
+    };
+    EXPECT_EQ(SOLDIER_GUNNER_FIRE % 2, 1) << "a crouched block";
+    for (int32_t pair : {SOLDIER_WORKER_CARRY, SOLDIER_WORKER_DIG, SOLDIER_WORKER_HAMMER, SOLDIER_CREW_STAND,
+                         SOLDIER_CREW_FETCH * 2, SOLDIER_CREW_RAM * 2, SOLDIER_CREW_PUSH * 2})
+        EXPECT_NE(pair, SOLDIER_GUNNER_FIRE) << pair;
+    for (int32_t facing = 0; facing < FACINGS; ++facing) {
+        SCOPED_TRACE(facing);
+        const SoldierSpriteBlock& block = blockOf(crew, SOLDIER_GUNNER_FIRE, facing);
+        ASSERT_EQ(block.size(), size_t{SOLDIER_GUNNER_FRAMES});
+        EXPECT_NE(block, blockOf(soldier, SOLDIER_GUNNER_FIRE, facing));
+        EXPECT_EQ(std::set<std::vector<uint8_t>>(block.begin(), block.end()).size(), block.size());
+        for (int32_t f = 0; f < SOLDIER_GUNNER_FRAMES; ++f) {
+            EXPECT_TRUE(has(figure(SOLDIER_GUNNER_FIRE, facing, f), SOLDIER_UNIFORM_RGB)) << f;
+            // Kneeling: his head is lower than a standing crew member's.
+            EXPECT_GT(top(figure(SOLDIER_GUNNER_FIRE, facing, f)),
+                      top(figure(SOLDIER_CREW_STAND * 2, facing, 0)))
+                << f;
+        }
+        // His hands reach forward further than a standing man's, and the bursts shake him back.
+        if (facing % 4 == 1)
+            continue;
+        EXPECT_GT(reach(figure(SOLDIER_GUNNER_FIRE, facing, 0), facing),
+                  reach(figure(SOLDIER_CREW_STAND * 2, facing, 0), facing));
+        EXPECT_GT(reach(figure(SOLDIER_GUNNER_FIRE, facing, 0), facing),
+                  reach(figure(SOLDIER_GUNNER_FIRE, facing, 1), facing));
     }
 }
 

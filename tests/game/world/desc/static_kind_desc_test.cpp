@@ -382,12 +382,16 @@ TEST_F(StaticKindDescTest, TheWrittenDescriptionsLoadLinkAndMakeTheirUnits) {
     writer_.writeList("shots", {{"invis", "bullet"}, {"invis", "shell"}});
     writer_.writeDesc("shots", "bullet", {});
     writer_.writeDesc("shots", "shell", {});
+    // The emplacement's muzzle flash.
+    writer_.writeList("animat", {{"animat", "mgflash"}});
+    writer_.writeDesc("animat", "mgflash", {});
     std::vector<DescListEntry> units = {{"art", "art"}};
     ASSERT_TRUE(writeStaticDescriptions(writer_, root_ + "/game", units));
     writer_.writeDesc("units", "art", {"health 1"});
     writer_.writeList("units", units);
     remount();
     ASSERT_TRUE(shotsKind().loadList());
+    ASSERT_TRUE(animatKind().loadList());
     ASSERT_TRUE(unitsKind().loadList());
     ASSERT_TRUE(unitsKind().linkAll());
     ASSERT_TRUE(unitsKind().loadGraphicsAll());
@@ -405,10 +409,8 @@ TEST_F(StaticKindDescTest, TheWrittenDescriptionsLoadLinkAndMakeTheirUnits) {
         EXPECT_TRUE(desc->loadSprites()) << name;
     }
     auto* crate = static_cast<CrateDesc*>(unitDesc("supply"));
-    EXPECT_EQ(crate->picture, unitDesc("mgnest"));
-    EXPECT_EQ(crate->pictureNumber, STATIC_MACHINE_CRATE_PICTURE);
-    EXPECT_NE(static_cast<MachineDesc*>(unitDesc("mgnest"))->graphics.sprites[STATIC_MACHINE_CRATE_PICTURE],
-              nullptr);
+    EXPECT_EQ(crate->picture, unitDesc("supplydrop"));
+    EXPECT_TRUE(crate->picture->hasFlag(UDF_ART));
     auto* para = static_cast<ParaDesc*>(unitDesc("jumper"));
     EXPECT_EQ(para->frameCount, STATIC_PARA_FRAMES);
     EXPECT_EQ(para->fallSpeed, 128);
