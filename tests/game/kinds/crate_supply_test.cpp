@@ -28,14 +28,14 @@ class CrateSupplyTest : public MachineWorld {
 TEST_F(CrateSupplyTest, ASupplierWithFullAmmunitionGetsNoPriorityAndIsNotServed) {
     CrateUnit& crate = makeCrate(mw::US, TextMap::at(6, 5));
     crate.ammo2 = 3;
-    Unit& full = supplier(mw::GUNNER_AMMO1, mw::GUNNER_AMMO2);
+    Unit& full = supplier(mw::GUNNER.ammo1, mw::GUNNER.ammo2);
     int32_t priority = -5;
     EXPECT_EQ(crate.supplyNeed(&full, priority), NEED_NOTHING);
     EXPECT_EQ(priority, 0);
     EXPECT_EQ(crate.takeSupply(&full), -1);
-    EXPECT_EQ(crate.ammo1, mw::CRATE_AMMO1);
+    EXPECT_EQ(crate.ammo1, mw::CRATE.ammo1);
     EXPECT_EQ(crate.ammo2, 3);
-    EXPECT_EQ(full.ammo1, mw::GUNNER_AMMO1);
+    EXPECT_EQ(full.ammo1, mw::GUNNER.ammo1);
 }
 
 TEST_F(CrateSupplyTest, ADeadCrateHasNoNeedToAnswer) {
@@ -52,13 +52,13 @@ TEST_F(CrateSupplyTest, ACrateOfTheSecondKindOnlyServesASupplierLackingItAndGoes
     const UnitHandle handle = unitHandle(&crate);
     crate.ammo1 = 0;
     crate.ammo2 = 1;
-    Unit& lacking = supplier(mw::GUNNER_AMMO1, 1);
+    Unit& lacking = supplier(mw::GUNNER.ammo1, 1);
     int32_t priority = 0;
     EXPECT_EQ(crate.supplyNeed(&lacking, priority), NEED_NOW);
     EXPECT_EQ(priority, CRATE_PRIORITY);
-    EXPECT_EQ(crate.takeSupply(&lacking), mw::CRATE_RELOAD2_TIME);
+    EXPECT_EQ(crate.takeSupply(&lacking), mw::CRATE.reload2Time);
     EXPECT_EQ(lacking.ammo2, 2);
-    EXPECT_EQ(lacking.ammo1, mw::GUNNER_AMMO1);
+    EXPECT_EQ(lacking.ammo1, mw::GUNNER.ammo1);
     EXPECT_FALSE(crate.isAlive()) << "the last unit is handed over";
     runTicks(1);
     EXPECT_EQ(unitByHandle(handle), nullptr) << "an empty crate is removed";
@@ -102,11 +102,11 @@ TEST_P(CrateHandOverTest, AnswersTheLongerTimePlusHalfTheShorterOneAloneOrNothin
 }
 
 const HandOverCase HAND_OVERS[] = {
-    {"both", 5, 5, 0, 0, mw::CRATE_RELOAD2_TIME + mw::CRATE_RELOAD1_TIME / 2, 4, 4},
-    {"first_only", 5, 5, 0, mw::GUNNER_AMMO2, mw::CRATE_RELOAD1_TIME, 4, 5},
-    {"second_only", 5, 5, mw::GUNNER_AMMO1, 0, mw::CRATE_RELOAD2_TIME, 5, 4},
-    {"first_stock_empty", 0, 5, 0, 0, mw::CRATE_RELOAD2_TIME, 0, 4},
-    {"nothing_lacked", 5, 5, mw::GUNNER_AMMO1, mw::GUNNER_AMMO2, -1, 5, 5},
+    {"both", 5, 5, 0, 0, mw::CRATE.reload2Time + mw::CRATE.reload1Time / 2, 4, 4},
+    {"first_only", 5, 5, 0, mw::GUNNER.ammo2, mw::CRATE.reload1Time, 4, 5},
+    {"second_only", 5, 5, mw::GUNNER.ammo1, 0, mw::CRATE.reload2Time, 5, 4},
+    {"first_stock_empty", 0, 5, 0, 0, mw::CRATE.reload2Time, 0, 4},
+    {"nothing_lacked", 5, 5, mw::GUNNER.ammo1, mw::GUNNER.ammo2, -1, 5, 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrateHandOverTest, ::testing::ValuesIn(HAND_OVERS),

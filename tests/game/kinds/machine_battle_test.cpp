@@ -151,7 +151,7 @@ TEST_F(MachineBattle,
         ASSERT_EQ(first.digests[t], second.digests[t]) << "the battles part after tick " << t + 1;
 
     EXPECT_TRUE(first.ranDry) << "the emplacement fires until its own rounds are spent";
-    EXPECT_GT(first.roundsFired, mw::NEST_AMMO1);
+    EXPECT_GT(first.roundsFired, mw::NEST.ammo1);
     EXPECT_EQ(first.roundsFetched, CRATE_STOCK);
     EXPECT_TRUE(first.crateGone);
     EXPECT_GT(first.roundsKept, 0);

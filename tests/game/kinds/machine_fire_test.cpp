@@ -76,7 +76,7 @@ TEST_F(MachineFireTest, TheEmplacementOffersStopHoldFireAndItsGunnerAndAttackWhi
     nest.ammo1 = 0;
     EXPECT_EQ(offered(nest),
               (std::set<int32_t>{COMMAND_CODE_STOP, COMMAND_CODE_HOLD_FIRE, COMMAND_CODE_GUNNER}));
-    nest.ammo1 = mw::NEST_AMMO1;
+    nest.ammo1 = mw::NEST.ammo1;
     nest.morale = static_cast<int16_t>(nest.desc->moraleNoAttack);
     EXPECT_EQ(offered(nest).count(COMMAND_CODE_ATTACK), 0u) << "too shaken to attack";
     EXPECT_EQ(nest.actionCost(ACTION_ATTACK_UNIT, 0, 0, nullptr, false), ACTION_COST_NO_COMMANDS);
@@ -87,7 +87,7 @@ TEST_F(MachineFireTest, APointIsAttackedOnlyInsideTheWindow) {
     const int32_t y = nest.pixelY();
     EXPECT_EQ(nest.canDoAction(ACTION_ATTACK_POINT, nest.pixelX() + 40, y, nullptr), ACTION_IMPOSSIBLE);
     EXPECT_EQ(nest.canDoAction(ACTION_ATTACK_POINT, nest.pixelX() + 100, y, nullptr), ACTION_POSSIBLE);
-    EXPECT_EQ(nest.canDoAction(ACTION_ATTACK_POINT, nest.pixelX() + mw::NEST_RANGE + 1, y, nullptr),
+    EXPECT_EQ(nest.canDoAction(ACTION_ATTACK_POINT, nest.pixelX() + mw::NEST.range + 1, y, nullptr),
               ACTION_IMPOSSIBLE);
 }
 
@@ -108,7 +108,7 @@ TEST_F(MachineFireTest, HoldFireKeepsTheWatchQuiet) {
     enemy.state |= UNIT_HOLD_FIRE;
     nest.state |= UNIT_HOLD_FIRE;
     runTicks(100);
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1);
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1);
 }
 
 TEST_F(MachineFireTest, AnAttackOrderOnAUnitOutOfReachEnds) {
@@ -119,17 +119,17 @@ TEST_F(MachineFireTest, AnAttackOrderOnAUnitOutOfReachEnds) {
     nest.queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, &enemy);
     runTicks(2);
     EXPECT_EQ(nest.order, ORDER_STOP);
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1);
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1);
 }
 
 TEST_F(MachineFireTest, AnAttackOnAPointFiresOneBurstThenEnds) {
     MachineUnit& nest = makeNest(mw::US, TextMap::at(2, 2), true, 0);
     const uint16_t x = static_cast<uint16_t>(nest.pixelX() + 128);
     nest.queueOrderAt(ORDER_ATTACK_GROUND, x, static_cast<uint16_t>(nest.pixelY()), nullptr);
-    ASSERT_TRUE(runUntil(200, [&] { return nest.ammo1 < mw::NEST_AMMO1; }));
+    ASSERT_TRUE(runUntil(200, [&] { return nest.ammo1 < mw::NEST.ammo1; }));
     runTicks(1);
     EXPECT_EQ(nest.order, ORDER_STOP);
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1 - 1) << "a weapon without bursts fires one shot";
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1 - 1) << "a weapon without bursts fires one shot";
 }
 
 } // namespace

@@ -64,15 +64,15 @@ TEST_F(MachineGunnerTest, ADeadGunnerWithoutAFreeIdIsClearedWithoutAUnit) {
 
 TEST_F(MachineGunnerTest, ABadlyWoundedGunnerBleedsEverySixtyFourTicks) {
     MachineUnit& nest = makeNest(mw::US, TextMap::at(5, 5), true);
-    nest.gunner.health = mw::GUNNER_HEALTH / 4 - 1;
+    nest.gunner.health = mw::GUNNER.health / 4 - 1;
     alignToPhaseOf(nest);
     runTicks(1);
-    EXPECT_EQ(nest.gunner.health, mw::GUNNER_HEALTH / 4 - 2);
+    EXPECT_EQ(nest.gunner.health, mw::GUNNER.health / 4 - 2);
     runTicks(63);
-    EXPECT_EQ(nest.gunner.health, mw::GUNNER_HEALTH / 4 - 2);
-    nest.gunner.health = mw::GUNNER_HEALTH / 2;
+    EXPECT_EQ(nest.gunner.health, mw::GUNNER.health / 4 - 2);
+    nest.gunner.health = mw::GUNNER.health / 2;
     runTicks(1);
-    EXPECT_EQ(nest.gunner.health, mw::GUNNER_HEALTH / 2 + 1) << "a lightly wounded gunner mends";
+    EXPECT_EQ(nest.gunner.health, mw::GUNNER.health / 2 + 1) << "a lightly wounded gunner mends";
 }
 
 TEST_F(MachineGunnerTest, OutOfAmmunitionAndHitWithinSixtyFourTicksTheGunnerAbandonsTheEmplacement) {
@@ -150,7 +150,7 @@ TEST_F(MachineGunnerTest, TheGunnerIsListedAsTheOnlyOccupantAndCountsForHisSquad
     nest.gunner.squad = 4;
     EXPECT_TRUE(nest.isInSquad(4));
     EXPECT_FALSE(nest.isInSquad(5));
-    nest.gunner.ammo1 = mw::GUNNER_AMMO1 / 2;
+    nest.gunner.ammo1 = mw::GUNNER.ammo1 / 2;
     int32_t count = 0;
     EXPECT_EQ(nest.groupAmmoPercent(0, count, 4), 50);
     EXPECT_EQ(count, 1);
@@ -189,8 +189,8 @@ TEST_F(MachineGunnerTest, MostHitsWoundTheGunnerFirst) {
     int32_t wounded = 0;
     constexpr int32_t HITS = 64;
     for (int32_t i = 0; i < HITS; ++i) {
-        nest.gunner.health = mw::GUNNER_HEALTH;
-        nest.health = mw::NEST_HEALTH;
+        nest.gunner.health = mw::GUNNER.health;
+        nest.health = mw::NEST.health;
         Shot shot{};
         shot.owner = mw::THEM;
         shot.damage = 10;
@@ -198,7 +198,7 @@ TEST_F(MachineGunnerTest, MostHitsWoundTheGunnerFirst) {
         shot.targetX = static_cast<int16_t>(nest.pixelX());
         shot.targetY = static_cast<int16_t>(nest.pixelY());
         (void)nest.takeHit(shot, false);
-        wounded += nest.gunner.health < mw::GUNNER_HEALTH ? 1 : 0;
+        wounded += nest.gunner.health < mw::GUNNER.health ? 1 : 0;
     }
     EXPECT_GT(wounded, HITS / 2) << "three hits in four reach the gunner";
     EXPECT_LT(wounded, HITS);

@@ -27,27 +27,27 @@ TEST_F(MachineSupplyTest, TheGunnerFetchesOneRoundFromACrateWithinThreeCells) {
     MachineUnit& nest = shortNest(TextMap::at(5, 5));
     CrateUnit& crate = makeCrate(mw::THEM, TextMap::at(8, 4));
     nest.watchStep();
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1);
-    EXPECT_EQ(crate.ammo1, mw::CRATE_AMMO1 - 1);
-    EXPECT_EQ(nest.resupplyWalk, mw::NEST_RELOAD1_TIME * 4);
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1);
+    EXPECT_EQ(crate.ammo1, mw::CRATE.ammo1 - 1);
+    EXPECT_EQ(nest.resupplyWalk, mw::NEST.reload1Time * 4);
     EXPECT_EQ(nest.walkX, (crate.pixelX() - nest.pixelX()) / 2);
     EXPECT_EQ(nest.walkY, (crate.pixelY() - nest.pixelY()) / 2);
-    EXPECT_EQ(nest.timer.timer, mw::NEST_RELOAD1_TIME / 64);
-    nest.ammo1 = static_cast<uint16_t>(mw::NEST_AMMO1 - 1);
+    EXPECT_EQ(nest.timer.timer, mw::NEST.reload1Time / 64);
+    nest.ammo1 = static_cast<uint16_t>(mw::NEST.ammo1 - 1);
     nest.timer.timer = 0;
     nest.watchStep();
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1 - 1) << "no second fetch while the walk is under way";
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1 - 1) << "no second fetch while the walk is under way";
 }
 
 TEST_F(MachineSupplyTest, ACrateFartherThanThreeCellsOrAFullGunFetchesNothing) {
     MachineUnit& far = shortNest(TextMap::at(3, 3));
     CrateUnit& crate = makeCrate(mw::US, TextMap::at(7, 3));
     far.watchStep();
-    EXPECT_EQ(far.ammo1, mw::NEST_AMMO1 - 1);
+    EXPECT_EQ(far.ammo1, mw::NEST.ammo1 - 1);
     MachineUnit& full = shortNest(TextMap::at(9, 3));
-    full.ammo1 = mw::NEST_AMMO1;
+    full.ammo1 = mw::NEST.ammo1;
     full.watchStep();
-    EXPECT_EQ(crate.ammo1, mw::CRATE_AMMO1);
+    EXPECT_EQ(crate.ammo1, mw::CRATE.ammo1);
     EXPECT_EQ(full.resupplyWalk, 0);
 }
 
@@ -55,7 +55,7 @@ TEST_F(MachineSupplyTest, TheWalkShowsForAboutItsLengthThenTheGunnerIsHome) {
     MachineUnit& nest = shortNest(TextMap::at(5, 5));
     makeCrate(mw::US, TextMap::at(6, 6));
     nest.watchStep();
-    const int32_t ticks = (mw::NEST_RELOAD1_TIME * 4 + 128) / 256;
+    const int32_t ticks = (mw::NEST.reload1Time * 4 + 128) / 256;
     runTicks(ticks);
     EXPECT_GT(nest.resupplyWalk, MACHINE_WALK_HIDDEN);
     runTicks(1);
@@ -76,7 +76,7 @@ TEST_F(MachineSupplyTest, ACrateLeftEmptyByTheFetchIsRemoved) {
     const UnitHandle handle = unitHandle(&crate);
     crate.ammo1 = 1;
     nest.watchStep();
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1);
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1);
     EXPECT_FALSE(crate.isAlive());
     runTicks(1);
     EXPECT_EQ(unitByHandle(handle), nullptr);
@@ -88,7 +88,7 @@ TEST_F(MachineSupplyTest, ACrateHoldingOnlyTheSecondKindIsPassedOver) {
     crate.ammo1 = 0;
     crate.ammo2 = 3;
     nest.watchStep();
-    EXPECT_EQ(nest.ammo1, mw::NEST_AMMO1 - 1);
+    EXPECT_EQ(nest.ammo1, mw::NEST.ammo1 - 1);
     EXPECT_TRUE(crate.isAlive());
 }
 

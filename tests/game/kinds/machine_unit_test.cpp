@@ -39,7 +39,7 @@ TEST_F(MachineUnitTest, TheEnteringSoldierBecomesTheGunnerAndHisOwnerTakesTheEmp
     EXPECT_EQ(nest.owner, mw::THEM);
     ASSERT_TRUE(nest.hasGunner());
     EXPECT_EQ(nest.gunner.desc, &unitDesc("fx_mgunner"));
-    EXPECT_EQ(nest.gunner.marker, mw::NEST_ANI_NUM);
+    EXPECT_EQ(nest.gunner.marker, mw::NEST.aniNum);
     EXPECT_EQ(nest.gunner.secondByte, 0);
     EXPECT_EQ(nest.morale, nest.gunner.morale);
     Unit& other = makeSoldier(mw::THEM, TextMap::at(7, 5));
@@ -83,10 +83,10 @@ TEST_P(MachineTurnTest, TheGunTurnsOneStepTheShortWayThenWaitsItsTurnDelay) {
     nest.wantedDirection = c.wanted;
     nest.turnGun();
     EXPECT_EQ(nest.direction, c.after);
-    EXPECT_EQ(nest.turnDelay, mw::NEST_TURN_DELAY);
+    EXPECT_EQ(nest.turnDelay, mw::NEST.turnDelay);
     nest.turnGun();
     EXPECT_EQ(nest.direction, c.after) << "the delay runs first";
-    EXPECT_EQ(nest.turnDelay, mw::NEST_TURN_DELAY - 1);
+    EXPECT_EQ(nest.turnDelay, mw::NEST.turnDelay - 1);
 }
 
 const TurnCase TURNS[] = {
@@ -148,14 +148,14 @@ TEST_F(MachineUnitTest, AGunnerKilledWithTheEmplacementIsGoneWithIt) {
 
 TEST_F(MachineUnitTest, ABadlyDamagedEmplacementDecaysEverySixtyFourTicksAndALightlyDamagedOneMends) {
     MachineUnit& nest = makeNest(mw::US, TextMap::at(5, 5), true);
-    nest.health = mw::NEST_HEALTH / 4 - 1;
+    nest.health = mw::NEST.health / 4 - 1;
     alignToPhaseOf(nest);
     runTicks(1);
-    EXPECT_EQ(nest.health, mw::NEST_HEALTH / 4 - 2);
-    nest.health = mw::NEST_HEALTH / 2;
+    EXPECT_EQ(nest.health, mw::NEST.health / 4 - 2);
+    nest.health = mw::NEST.health / 2;
     alignToPhaseOf(nest);
     runTicks(1);
-    EXPECT_EQ(nest.health, mw::NEST_HEALTH / 2 + 1);
+    EXPECT_EQ(nest.health, mw::NEST.health / 2 + 1);
 }
 
 } // namespace

@@ -23,28 +23,20 @@ constexpr int32_t HIT_CHANCE = 9090;
 constexpr const char* VAN_DESC = "van";
 constexpr const char* VAN_CREW_DESC = "rifleman";
 
+// The gunner: the crew figures, a sturdy body and a rifle of the fixture's hit kind; every animation
+// at one speed.
 const std::vector<std::string> GUNNER_LINES = {
     "- fixture gunner",
     "name fx machine gunner",
     "file !art",
     "health 40",
     "sight 8 8",
-    "crouchsight 4 4",
     "targettype sold",
-    "soundtype soldier",
     "native german",
     "movespeed 1 1",
-    "crouchmovespeed 0.5 0.5",
-    "anispeed stop 16 16 8 8",
-    "anispeed fire 64 64 32 32",
-    "anispeed run 32 32 16 16",
-    "anispeed throw 16 16 8 8",
-    "anispeed die 64 64 32 32",
     "moralemax 30000",
     "moralenoattack -10000",
     "moralerndmove -20000",
-    "groundtrace footdust",
-    "watertrace footripple",
     "canbecrew 1",
     "ammo1 30",
     "ammo2 4",
@@ -56,6 +48,13 @@ const std::vector<std::string> GUNNER_LINES = {
     "shot1_reloadtime 12 12",
     "shot1_useammo 1 1",
 };
+
+std::vector<std::string> gunnerLines() {
+    std::vector<std::string> lines = GUNNER_LINES;
+    for (const char* animation : {"stop", "fire", "run", "throw", "die"})
+        lines.push_back(std::string("anispeed ") + animation + " 32 32 16 16");
+    return lines;
+}
 
 std::vector<std::string> nestLines(const std::string& name, const std::string& reload,
                                    const std::string& health) {
@@ -129,7 +128,7 @@ void MachineWorld::load() {
     ASSERT_TRUE(writer.writeHitTypes(hitTypes));
     ASSERT_TRUE(writer.writeDesc("shots", "fx_round", {"- fixture round", "hitid fx_hit"}));
     appendToList("shots/shots", {"invis fx_round"});
-    ASSERT_TRUE(writer.writeDesc("units", "fx_mgunner", GUNNER_LINES));
+    ASSERT_TRUE(writer.writeDesc("units", "fx_mgunner", gunnerLines()));
     ASSERT_TRUE(writer.writeDesc("units", "fx_nest", nestLines("nest", "1 2", "40")));
     ASSERT_TRUE(writer.writeDesc("units", "fx_slownest", nestLines("slownest", "1 40", "400")));
     ASSERT_TRUE(writer.writeDesc("units", "fx_crate", CRATE_LINES));

@@ -34,25 +34,24 @@
 #include <string>
 
 namespace machine_world {
-constexpr uint32_t US = 0;
-constexpr uint32_t THEM = 1;
-constexpr uint32_t NOBODY = 12;
-// The soldier "fx_mgunner".
-constexpr int32_t GUNNER_HEALTH = 40;
-constexpr int32_t GUNNER_AMMO1 = 30;
-constexpr int32_t GUNNER_AMMO2 = 4;
-// The emplacement "fx_nest".
-constexpr int32_t NEST_HEALTH = 40;
-constexpr int32_t NEST_TURN_DELAY = 3;
-constexpr int32_t NEST_ANI_NUM = 1;
-constexpr int32_t NEST_AMMO1 = 6;
-// Its ammunition from a crate, and its reach.
-constexpr int32_t NEST_RELOAD1_TIME = 2 * 256;
-constexpr int32_t NEST_RANGE = 256;
-// The crate "fx_crate".
-constexpr int32_t CRATE_AMMO1 = 12;
-constexpr int32_t CRATE_RELOAD1_TIME = 3 * 256;
-constexpr int32_t CRATE_RELOAD2_TIME = 5 * 256;
+// The values of the fixture's descriptions that the tests count on.
+struct GunnerValues {
+    int32_t health, ammo1, ammo2;
+};
+struct NestValues {
+    int32_t health, turnDelay, aniNum, ammo1;
+    int32_t reload1Time; // 256ths of a tick per round fetched
+    int32_t range;       // pixels
+};
+struct CrateValues {
+    int32_t ammo1, reload1Time, reload2Time;
+};
+constexpr GunnerValues GUNNER = {.health = 40, .ammo1 = 30, .ammo2 = 4};
+constexpr NestValues NEST = {
+    .health = 40, .turnDelay = 3, .aniNum = 1, .ammo1 = 6, .reload1Time = 2 * 256, .range = 256};
+constexpr CrateValues CRATE = {.ammo1 = 12, .reload1Time = 3 * 256, .reload2Time = 5 * 256};
+// The owners: two enemies, and nobody.
+constexpr uint32_t US = 0, THEM = 1, NOBODY = 12;
 } // namespace machine_world
 
 class MachineWorld : public KindsWorld {
