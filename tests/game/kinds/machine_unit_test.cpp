@@ -67,6 +67,30 @@ TEST_F(MachineUnitTest, WithEveryOwnerlessIdTakenAnUnmannedEmplacementKeepsItsId
     filler.freeAll();
 }
 
+TEST_F(MachineUnitTest, AVanAllowedToLoadEmplacementsTakesItInWithItsGunner) {
+    Unit& van = makeVan(mw::US, TextMap::at(6, 4), 0);
+    MachineUnit& nest = makeNest(mw::US, TextMap::at(5, 4), true);
+    const UnitHandle handle = unitHandle(&nest);
+    const uint32_t gunnerId = nest.gunner.id;
+    EXPECT_EQ(nest.canDoAction(ACTION_GO_INTO, 0, 0, &van), ACTION_POSSIBLE);
+    nest.queueOrderAt(ORDER_GOIN, 0, 0, &van);
+    ASSERT_TRUE(runUntil(400, [&] { return unitByHandle(handle) == nullptr; }))
+        << "the emplacement is loaded";
+    ASSERT_EQ(van.container.passengerCount, 2) << "the gunner rides before his emplacement";
+    EXPECT_EQ(van.container.passengers[0].desc, &unitDesc("fx_mgunner"));
+    EXPECT_NE(van.container.passengers[0].id, gunnerId);
+    EXPECT_EQ(van.container.passengers[1].desc, &unitDesc("fx_nest"));
+}
+
+TEST_F(MachineUnitTest, AnUnmannedEmplacementOrATankIsNotLoaded) {
+    Unit& tank = makeUnit(unitDesc("tank"), mw::US, TextMap::at(6, 4), 0, unitDesc("tank").health);
+    Unit& van = makeVan(mw::US, TextMap::at(6, 8), 0);
+    MachineUnit& manned = makeNest(mw::US, TextMap::at(4, 4), true);
+    MachineUnit& empty = makeNest(mw::US, TextMap::at(5, 8), false);
+    EXPECT_EQ(manned.canDoAction(ACTION_GO_INTO, 0, 0, &tank), ACTION_IMPOSSIBLE);
+    EXPECT_EQ(empty.canDoAction(ACTION_GO_INTO, 0, 0, &van), ACTION_IMPOSSIBLE);
+}
+
 struct TurnCase {
     const char* name;
     uint8_t from;
