@@ -2,21 +2,21 @@
 #include "game/kinds/kinds.h"
 
 #include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/emplacements/emplacement_kinds.h"
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/houses/house_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/kinds/transport/transport_kinds.h"
-#include "game/units/cell_unit.h"
 #include "game/units/vehicle.h"
 
 #include <new>
 
 // The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
-// lorry, the house and the portal have their classes. The other kinds' own unit classes are not built yet:
-// each gets the base it is built on, so its units stand, move and take hits as that base does (vehicles for
-// transport, the one-cell unit for emplacements and crates, the root unit for trains, ships and turrets)
-// without the kind's own behaviour.
+// lorry, the house, the portal, the emplacement and the crate have their classes. The other kinds' own unit
+// classes are not built yet: each gets the base it is built on, so its units stand, move and take hits as
+// that base does (vehicles for transport, the root unit for trains, ships and turrets) without the kind's
+// own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -42,7 +42,7 @@ Unit* newKindUnit(UnitClass unitClass) {
         return newTransportUnit(unitClass);
     case UnitClass::MACHINE:
     case UnitClass::CRATE:
-        return new (std::nothrow) CellUnit();
+        return newEmplacementKindUnit(unitClass);
     case UnitClass::HOUSE:
     case UnitClass::PORTAL:
         return newHouseKindUnit(unitClass);

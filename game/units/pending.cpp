@@ -1,5 +1,5 @@
 // Slots of the unit operation table that other subsystems fill: the unit kinds (each class's own
-// tick, march speed, hit point and damage, the emplacement's gunner, the trains' and ships' cells and
+// tick, march speed, hit point and damage, the trains' and ships' cells and
 // the planes that shots hit), the view (drawing) and the mission flow (savegames and the computer
 // player). Until those are built each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/fire_solution.h"
@@ -42,10 +42,6 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// The emplacement's own class is not built yet: no unit has a gunner place.
-GunCrewRecord* emplacementGunner(Unit&) {
-    return nullptr;
-}
 // No plane class takes shots yet.
 // (Kept with the unit core so that programs that stand in for the plane list still link.)
 void AviaList::checkShotHit(const Shot&, int32_t) {}

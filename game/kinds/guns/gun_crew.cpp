@@ -2,6 +2,7 @@
 // orders that let the crew out, bleeding, and the crew's morale and skill as the gun's.
 #include "engine/math/maths.h"
 #include "game/flow/flow.h"
+#include "game/kinds/crew_records.h"
 #include "game/kinds/guns/gun_crew_exit.h"
 #include "game/kinds/guns/gun_unit.h"
 #include "game/units/mission_unit_record.h"
@@ -99,18 +100,6 @@ GunCrewPlace GunUnit::crewPlace(int32_t index) const {
     return placeAt(d.soldAngle[k] + barrelDir, d.soldRadius[k], d.soldDirection[k] + barrelDir);
 }
 
-// The gun belongs to nobody. When every ownerless id is taken it keeps the id it has: a gun that
-// cannot be renumbered must still be free for anyone to take.
-void makeGunOwnerless(GunUnit& gun) {
-    if (gun.owner == UNIT_OWNER_NOBODY)
-        return;
-    if (findFreeUnitId(UNIT_OWNER_NOBODY) != UNIT_ID_NONE && changeUnitOwner(gun, UNIT_OWNER_NOBODY))
-        return;
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        unit->onUnitChangedSides(&gun, UNIT_OWNER_NOBODY, gun.id);
-    gun.onOwnerChanged(UNIT_OWNER_NOBODY);
-}
-
 Unit* GunUnit::letCrewOut(int32_t index) {
     if (index < 0 || index >= GUN_CREW || crew[index].desc == nullptr)
         return nullptr;
@@ -132,7 +121,7 @@ Unit* GunUnit::letCrewOut(int32_t index) {
     if (crewCount() == 0) {
         halt();
         state &= static_cast<uint16_t>(~(UNIT_MOVING | UNIT_TURNING));
-        makeGunOwnerless(*this);
+        makeUnitOwnerless(*this);
         clearOrders();
     } else if (crewCount() < gunDesc().soldToMove) {
         halt();
@@ -155,7 +144,7 @@ void letCrewOutToDie(GunUnit& gun, int32_t index) {
     if (gun.isAlive() && gun.crewCount() == 0) {
         gun.halt();
         gun.state &= static_cast<uint16_t>(~(UNIT_MOVING | UNIT_TURNING));
-        makeGunOwnerless(gun);
+        makeUnitOwnerless(gun);
         gun.clearOrders();
     }
 }

@@ -1,6 +1,8 @@
 // What the crew do for the gun between fights: fetch ammunition from a crate nearby, mend light wounds
 // and light damage, run when the gun is out of ammunition and under fire, and the figures' animation
 // that goes with pushing, loading and carrying.
+#include "game/kinds/crew_records.h"
+#include "game/kinds/emplacements/crate_unit.h"
 #include "game/kinds/guns/gun_unit.h"
 #include "game/units/move_goal.h"
 #include "game/units/unit_registry.h"
@@ -13,12 +15,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int32_t CRATE_SQUARE = 7;         // cells a side: the crate within 3 cells
-constexpr int32_t CARRY_TIME_FACTOR = 4;    // carryTimer, 256ths of a tick, per unit of "reload1" time
-constexpr int32_t RELOAD_TIME_DIVISOR = 64; // "reload1" time to the reload countdown
-constexpr int32_t CARRY_TIMER_MAX = 32767;
-constexpr int32_t ABANDON_SCATTER = 2; // cells around the gun the crew run to
-constexpr uint8_t ATTACK_MEMORY_TICKS = 64;
 constexpr uint32_t CARE_PERIOD_MASK = 63;
 constexpr int32_t PUSH_PHASE_DIVISOR = 16;
 constexpr uint8_t LOADING_STEP[GUN_CREW] = {9, 7};
@@ -48,33 +44,14 @@ void GunUnit::supplyFromCrate() {
         ammo1 >= desc->ammo1)
         return;
     const int32_t cost = desc->reload1Cost;
-    for (Unit* unit = unitsInSquare(cellX, cellY, CRATE_SQUARE, false); unit != nullptr;
-         unit = unit->nextInList) {
-        if (!unit->desc->hasFlag(UDF_CRATE) || unit->ammo1 < cost)
-            continue;
-        carryDX = static_cast<int8_t>(std::clamp((unit->pixelX() - pixelX()) / 2, -128, 127));
-        carryDY = static_cast<int8_t>(std::clamp((unit->pixelY() - pixelY()) / 2, -128, 127));
-        unit->ammo1 = static_cast<uint16_t>(unit->ammo1 - cost);
-        ammo1 = static_cast<uint16_t>(ammo1 + 1);
-        // A long reload would run past the timer's range: the walk is as long as it can be.
-        const int64_t carry = int64_t{carryTimer} + int64_t{desc->reload1Time} * CARRY_TIME_FACTOR;
-        carryTimer = static_cast<int16_t>(std::min<int64_t>(carry, CARRY_TIMER_MAX));
-        fireTimer.timer = static_cast<int16_t>(desc->reload1Time / RELOAD_TIME_DIVISOR);
-        if (unit->ammo1 == 0 && unit->ammo2 == 0)
-            killUnit(*unit, 0, UNIT_OWNER_NOBODY);
+    Unit* crate = findSupplyCrate(cellX, cellY, cost);
+    if (crate == nullptr)
         return;
-    }
+    fetchFromCrate(*this, *crate, carryTimer, carryDX, carryDY, fireTimer.timer);
 }
 
 bool GunUnit::abandonWhenHelpless() {
-    if (!outOfAmmunition(*this) || attacker == nullptr || attackerAge >= ATTACK_MEMORY_TICKS ||
-        attackerDamage == 0 || orderQueue != ORDER_NODE_NONE)
-        return false;
-    int32_t x = cellX, y = cellY;
-    (void)randomCellNear(cellX, cellY, ABANDON_SCATTER, x, y);
-    queueOrderAt(ORDER_UNLOAD, static_cast<uint16_t>(x * CELL_PIXELS), static_cast<uint16_t>(y * CELL_PIXELS),
-                 nullptr);
-    return true;
+    return outOfAmmunition(*this) && abandonUnderFire(*this);
 }
 
 void GunUnit::maintenanceStep() {

@@ -4,8 +4,6 @@
 
 class GunUnit;
 
-// The gun belongs to nobody; without a free ownerless id it keeps its own.
-void makeGunOwnerless(GunUnit& gun);
 // A crew member who cannot live on (no hit points, or a wreck's crew too hurt to run): let out to die
 // where he stands, or, with no way out, gone with his record. Either way his side is credited with
 // the loss, and a gun left without crew stands ownerless.

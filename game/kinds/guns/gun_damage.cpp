@@ -2,6 +2,7 @@
 // the gun, experience and morale live in the crew, a broken crew gives the gun up, and a dead gun
 // leaves its wreck while the crew run or die with it.
 #include "game/flow/flow.h"
+#include "game/kinds/crew_records.h"
 #include "game/kinds/guns/gun_crew_exit.h"
 #include "game/kinds/guns/gun_unit.h"
 #include "game/units/session_values.h"
@@ -16,16 +17,15 @@
 
 namespace {
 constexpr int32_t MORALE_BROKEN = -32767;
-constexpr int32_t MORALE_TOP = 32767;
 constexpr uint32_t DIE_NO_REMAINS = 1u << 0;
 constexpr uint32_t DIE_CREW_KILLED = 1u << 1;
 constexpr int32_t RUN_HEALTH_MIN = 2; // a wreck's crew member with less dies with it
 constexpr int32_t RUN_SCATTER = 3;    // cells around the wreck its crew run to
 constexpr int32_t SKILL_SHIFT = 15;
-constexpr int32_t EXPERIENCE_SHIFT = 8; // "expa_loosehp" is in 256ths
 
 bool isHostile(uint32_t of, uint32_t other) {
-    return of < static_cast<uint32_t>(PLAYER_COUNT) && other < 16u && ((playerEnemyMask[of] >> other) & 1u) != 0;
+    return of < static_cast<uint32_t>(PLAYER_COUNT) && other < 16u &&
+           ((playerEnemyMask[of] >> other) & 1u) != 0;
 }
 
 int64_t pairAtSkill(const ValuePair& pair, int32_t skill) {
@@ -65,14 +65,6 @@ int32_t memberDamage(GunUnit& gun, GunCrewRecord& member, Shot& shot, int32_t& b
     return damage;
 }
 
-// A wound: hit points lost (not below 0) and the experience of losing them, at least 1.
-void woundMember(GunCrewRecord& member, int32_t damage) {
-    member.health = static_cast<uint16_t>(std::max(member.health - damage, 0));
-    const int32_t skill = member.effectiveSkill(false);
-    const int64_t perPoint = pairAtSkill(member.desc->expaLoseHp, skill);
-    const int64_t gain = std::max<int64_t>((perPoint * damage) >> EXPERIENCE_SHIFT, 1);
-    member.skill = raisedSkill(member.skill, gain);
-}
 } // namespace
 
 int32_t GunUnit::takeHit(Shot& shot, bool noDamage) {
@@ -88,12 +80,9 @@ int32_t GunUnit::takeHit(Shot& shot, bool noDamage) {
         if (shot.owner != UNIT_LAST_ATTACKER_NONE)
             lastAttackerOwner = shot.owner;
         if (shot.moraleShot) {
-            // Resistance softens the blow; it never turns it into encouragement.
-            const int32_t felt = std::max(damage - member.desc->moraleResist, 0);
-            const int32_t delta = morale > member.desc->moraleRage ? felt : -felt;
-            changeMorale(delta, static_cast<uint32_t>(index), shot.owner);
+            changeMorale(moraleShotDelta(member, damage, morale), static_cast<uint32_t>(index), shot.owner);
         } else {
-            woundMember(member, damage);
+            woundCrewRecord(member, damage);
         }
     }
     if (shot.moraleShot)
@@ -114,7 +103,8 @@ int32_t GunUnit::expectedDamage(int32_t hitType, int32_t damage) {
         const int64_t vulnerability =
             pairAtSkill(member.desc->armor[hitType][0], member.effectiveSkill(officerInfluence() != 0));
         const int64_t value = vulnerability * shield * damage / 65536;
-        best = static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(best, value), INT32_MIN, INT32_MAX));
+        best =
+            static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(best, value), INT32_MIN, INT32_MAX));
     }
     return best;
 }
@@ -129,12 +119,8 @@ void GunUnit::addExperience(int32_t amount) {
 }
 
 bool GunUnit::changeMorale(int32_t delta, uint32_t memberIndex, uint32_t newOwner) {
-    if (memberIndex < static_cast<uint32_t>(GUN_CREW) && crew[memberIndex].desc != nullptr) {
-        GunCrewRecord& member = crew[memberIndex];
-        const int64_t changed = int64_t{member.morale} + delta;
-        const int64_t top = std::min<int64_t>(member.desc->moraleMax, MORALE_TOP);
-        member.morale = static_cast<int16_t>(std::max<int64_t>(std::min(changed, top), MORALE_BROKEN));
-    }
+    if (memberIndex < static_cast<uint32_t>(GUN_CREW) && crew[memberIndex].desc != nullptr)
+        shiftCrewMorale(crew[memberIndex], delta);
     recomputeMorale();
     if (morale != MORALE_BROKEN || crewCount() == 0)
         return false;

@@ -3,6 +3,7 @@
 // by; and the binocular look into a sector.
 #include "game/kinds/soldiers/soldier_entry.h"
 
+#include "game/kinds/emplacements/crate_unit.h"
 #include "game/kinds/soldiers/soldier_fight.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/move_goal.h"
@@ -284,8 +285,7 @@ bool SoldierUnit::runFetchSupply() {
         return false;
     }
     const bool taken = takeOneRound(*this, *crate);
-    if (crate->ammo1 == 0 && crate->ammo2 == 0)
-        killUnit(*crate, 0, UNIT_OWNER_NOBODY);
+    removeCrateIfEmpty(*crate);
     return !taken;
 }
 

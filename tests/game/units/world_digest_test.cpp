@@ -7,6 +7,8 @@
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
+#include "game/kinds/emplacements/crate_unit.h"
+#include "game/kinds/emplacements/machine_unit.h"
 #include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/houses/house_unit.h"
 #include "game/kinds/houses/portal_unit.h"
@@ -80,6 +82,8 @@ class WorldDigestTest : public UnitCoreTest {
         // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
         portal = static_cast<PortalUnit*>(createUnit(&portalDesc_, 3));
+        crate = static_cast<CrateUnit*>(createUnit(&crateDesc_, 2));
+        nest = static_cast<MachineUnit*>(createUnit(&nestDesc_, 3));
         house = static_cast<HouseUnit*>(createUnit(&houseDesc_, 2));
         van = static_cast<FurgUnit*>(createUnit(&furgDesc_, 2));
         gun = static_cast<AtgUnit*>(createUnit(&atgDesc_, 3));
@@ -94,7 +98,8 @@ class WorldDigestTest : public UnitCoreTest {
         mzenit = static_cast<MzenitUnit*>(createUnit(&mzenitDesc_, 3));
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
             soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr ||
-            szenit == nullptr || van == nullptr || house == nullptr || portal == nullptr)
+            szenit == nullptr || van == nullptr || house == nullptr || portal == nullptr || nest == nullptr ||
+            crate == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -174,6 +179,8 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<FurgUnit> furgDesc_{"furg"};
     ClassDesc<HouseUnit> houseDesc_{"house"};
     ClassDesc<PortalUnit> portalDesc_{"portal"};
+    ClassDesc<MachineUnit> nestDesc_{"machine"};
+    ClassDesc<CrateUnit> crateDesc_{"crate"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -194,6 +201,8 @@ class WorldDigestTest : public UnitCoreTest {
     FurgUnit* van = nullptr;
     HouseUnit* house = nullptr;
     PortalUnit* portal = nullptr;
+    MachineUnit* nest = nullptr;
+    CrateUnit* crate = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -392,6 +401,24 @@ const Change CHANGES[] = {
     {"portal attacker gun crew", true, [](W& w) { w.portal->attackerGunCrew[2][0].skill = 100; }},
     {"portal attacker gun crew count", true, [](W& w) { w.portal->attackerGunCrewCount[2] = 1; }},
     {"portal attacker towed gun", true, [](W& w) { w.portal->attackerTowedGun[7].morale = 5; }},
+    // The emplacement: its gunner, the gun and the walk to a crate; the crate's picture clock.
+    {"emplacement gunner", true, [](W& w) { w.nest->gunner.desc = &w.gunerDesc_; }},
+    {"emplacement gunner health", true, [](W& w) { w.nest->gunner.health = 6; }},
+    {"emplacement gunner animation", true, [](W& w) { w.nest->gunner.marker = 1; }},
+    {"emplacement gunner firing phase", true, [](W& w) { w.nest->gunner.secondByte = 9; }},
+    {"emplacement muzzle flash", true, [](W& w) { w.nest->flashCountdown = MACHINE_FLASH_TICKS; }},
+    {"emplacement gun direction", true, [](W& w) { w.nest->direction = 5; }},
+    {"emplacement wanted direction", true, [](W& w) { w.nest->wantedDirection = 5; }},
+    {"emplacement turn delay", true, [](W& w) { w.nest->turnDelay = 2; }},
+    {"emplacement reload", true, [](W& w) { w.nest->timer.timer = 7; }},
+    {"emplacement burst", true, [](W& w) { w.nest->timer.burst = 2; }},
+    {"emplacement scan countdown", true, [](W& w) { w.nest->scanCountdown = 11; }},
+    {"emplacement target", true, [](W& w) { w.nest->target = w.tank; }},
+    {"emplacement walk", true, [](W& w) { w.nest->resupplyWalk = 300; }},
+    {"emplacement walk offset", true, [](W& w) { w.nest->walkY = -6; }},
+    {"emplacement spare byte", true, [](W& w) { w.nest->spare = 1; }},
+    {"crate facing", true, [](W& w) { w.crate->facing = 3; }},
+    {"crate picture clock", true, [](W& w) { w.crate->frameCounter = 40; }},
     // The planes in the air.
     {"plane position", true, [](W& w) { w.plane.y = 0.5f; }},
     {"plane flight", true, [](W& w) { w.plane.heading = 1.5f; }},
@@ -457,6 +484,7 @@ const Change CHANGES[] = {
     {"van drawing record", false, [](W& w) { w.van->screenRecord.moraleBar = 9; }},
     {"gun drawing record", false, [](W& w) { w.gun->screenRecord.crew[0].frameCode = 9; }},
     {"gun crew key group", false, [](W& w) { w.gun->crew[0].selectionGroup = 3; }},
+    {"emplacement gunner key group", false, [](W& w) { w.nest->gunner.selectionGroup = 3; }},
     {"soldier drawing record", false, [](W& w) { w.soldier->screenRecord.frameCode = 9; }},
     {"soldier step of the tick", false, [](W& w) { w.soldier->step.quarter = 3; }},
     {"plane selection", false, [](W& w) { w.plane.flags |= AVIA_SELECTED; }},
