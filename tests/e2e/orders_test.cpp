@@ -22,7 +22,7 @@ constexpr int32_t MINIMAP_DROP = 2;
 constexpr int32_t BRIDGE_LAST_ROW = 33;
 // The attack is ordered in the first of these frames that shows the enemy's tank in sight and alive,
 // once the own platoon has crossed: the battle's draws decide when the armour meets.
-constexpr int32_t ATTACK_SEARCH_FIRST = 740;
+constexpr int32_t ATTACK_SEARCH_FIRST = 500;
 constexpr int32_t ATTACK_SEARCH_LAST = 1100;
 constexpr int32_t ATTACK_SEARCH_STEP = 20;
 // The fight is over this many frames after the attack.
