@@ -282,6 +282,18 @@ class GunCrewPictures : public ::testing::Test {
         const SoldierSpriteBlock& block = blocks.at(static_cast<size_t>(animation * 2 * FACINGS + facing));
         return decodeFrame(block.at(static_cast<size_t>(frame)), Runs::RLE6);
     }
+    // Block `pair` (two per animation: standing, then crouched) of a facing.
+    static const SoldierSpriteBlock& blockOf(const std::vector<SoldierSpriteBlock>& blocks, int32_t pair,
+                                             int32_t facing) {
+        return blocks.at(static_cast<size_t>(pair * FACINGS + facing));
+    }
+    // The figure's highest row.
+    static int32_t top(const std::vector<FramePixel>& pixels) {
+        int32_t row = 1000;
+        for (const FramePixel& p : pixels)
+            row = std::min(row, p.y);
+        return row;
+    }
     static bool has(const std::vector<FramePixel>& pixels, uint32_t rgb) {
         const std::vector<uint16_t>& colours = soldierPalette().colours();
         return std::any_of(pixels.begin(), pixels.end(), [&](const FramePixel& p) {
@@ -319,12 +331,6 @@ TEST_F(GunCrewPictures, TheCrewStandsLoadsAndPushesInEveryFacing) {
 
 TEST_F(GunCrewPictures, APusherLeansIntoTheFacingAndAFetcherBendsDown) {
     const std::vector<SoldierSpriteBlock> crew = drawGunCrewBlocks(SOLDIER_BADGE_CREW);
-    const auto top = [](const std::vector<FramePixel>& pixels) {
-        int32_t row = 1000;
-        for (const FramePixel& p : pixels)
-            row = std::min(row, p.y);
-        return row;
-    };
     const auto meanX = [](const std::vector<FramePixel>& pixels) {
         double sum = 0;
         for (const FramePixel& p : pixels)
@@ -347,17 +353,8 @@ TEST_F(GunCrewPictures, APusherLeansIntoTheFacingAndAFetcherBendsDown) {
 TEST_F(GunCrewPictures, TheCrewSoldierCarriesDigsAndHammersBesideTheLorryInEveryFacing) {
     const std::vector<SoldierSpriteBlock> crew = drawGunCrewBlocks(SOLDIER_BADGE_CREW);
     const std::vector<SoldierSpriteBlock> soldier = drawSoldierBlocks(SOLDIER_BADGE_CREW);
-    const auto blockOf = [](const std::vector<SoldierSpriteBlock>& blocks, int32_t pair, int32_t facing) {
-        return blocks.at(static_cast<size_t>(pair * FACINGS + facing));
-    };
     const auto figure = [&](int32_t pair, int32_t facing, int32_t frame) {
         return decodeFrame(blockOf(crew, pair, facing).at(static_cast<size_t>(frame)), Runs::RLE6);
-    };
-    const auto top = [](const std::vector<FramePixel>& pixels) {
-        int32_t row = 1000;
-        for (const FramePixel& p : pixels)
-            row = std::min(row, p.y);
-        return row;
     };
     for (int32_t facing = 0; facing < FACINGS; ++facing) {
         SCOPED_TRACE(facing);
@@ -386,17 +383,8 @@ TEST_F(GunCrewPictures, TheCrewSoldierCarriesDigsAndHammersBesideTheLorryInEvery
 TEST_F(GunCrewPictures, TheCrewSoldierKneelsBehindAnEmplacementsGunInEveryFacing) {
     const std::vector<SoldierSpriteBlock> crew = drawGunCrewBlocks(SOLDIER_BADGE_CREW);
     const std::vector<SoldierSpriteBlock> soldier = drawSoldierBlocks(SOLDIER_BADGE_CREW);
-    const auto blockOf = [](const std::vector<SoldierSpriteBlock>& blocks, int32_t pair, int32_t facing) {
-        return blocks.at(static_cast<size_t>(pair * FACINGS + facing));
-    };
     const auto figure = [&](int32_t pair, int32_t facing, int32_t frame) {
         return decodeFrame(blockOf(crew, pair, facing).at(static_cast<size_t>(frame)), Runs::RLE6);
-    };
-    const auto top = [](const std::vector<FramePixel>& pixels) {
-        int32_t row = 1000;
-        for (const FramePixel& p : pixels)
-            row = std::min(row, p.y);
-        return row;
     };
     // How far the figure reaches sideways toward its facing (facings 1 and 5 look down and up the
     // screen and have no side).
