@@ -2,12 +2,16 @@
 // click brings the north bank's second farmhouse into view, a box drag selects the three riflemen
 // beside it and a right click on the house orders them in. The house then shows a column of small bars
 // per occupant above its walls, one block each; a run in which the squad is only selected shows none,
-// and a second run gives the same picture.
+// and a second run gives the same picture. Once inside, the garrison fires across the river at the
+// enemy squad on the far bank, and the flame of a rifle shows in the house's south window, over its
+// wall.
 #include "tests/e2e/demo_screenshot.h"
+#include "tools/sprite/house_garrison.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +61,28 @@ constexpr uint32_t BAR_EMPTY = 0x202020;
 
 using Point = ScreenPoint;
 
+// The farmhouse's window on the first floor that faces south, across the river: the garrison's place
+// in the middle of the south wall, 8 pixels inside it, raised to the floor's height.
+constexpr int32_t SOUTH_WINDOW_X = CELL;
+constexpr int32_t SOUTH_WINDOW_Y = 2 * CELL - 8;
+constexpr int32_t FIRST_FLOOR = 1;
+// The window fire's flame is a few pixels long; its frames lie within this box around the window.
+constexpr int32_t WINDOW_BOX = 8;
+// The garrison fires at the enemy squad on the far bank now and then, a rifle every 60 to 70 ticks: the
+// first frame of this span that shows a flame in the window is the picture. The first flame shows
+// about a fire period after the squad is in; the span reaches a period and more past it, and a step
+// shorter than the flame's five ticks misses none.
+constexpr int32_t FIRE_FIRST_FRAME = 140;
+constexpr int32_t FIRE_LAST_FRAME = 230;
+constexpr int32_t FIRE_FRAME_STEP = 3;
+
+// The window fire's flame: white-yellow to orange, strong red and green and little blue. Neither the
+// farmhouse's walls and roof, the grass, the water nor the uniforms come near it.
+bool isFlameColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r >= 0xE0 && c.g >= 0x80 && c.b <= 0x60;
+}
+
 // Where the pointer rests after the last click, away from the house.
 constexpr Point RESTING_POINTER{900, 100};
 
@@ -80,6 +106,9 @@ class FarmhouseGarrison : public DemoScreenshotTest {
         const DemoCell house = DEMO_BUILDINGS[FARMHOUSE].cell;
         housePoint_ = demoToScreen(house.x * CELL, house.y * CELL, HOUSE_VIEW);
         houseMiddle_ = demoToScreen((house.x + 1) * CELL, (house.y + 1) * CELL, HOUSE_VIEW);
+        southWindow_ =
+            demoToScreen(house.x * CELL + SOUTH_WINDOW_X, house.y * CELL + SOUTH_WINDOW_Y, HOUSE_VIEW);
+        southWindow_.y -= HOUSE_WINDOW_RISE[FIRST_FLOOR];
         const DemoCell first = DEMO_HOUSE_SQUADS[HOUSE_SQUAD].first;
         squadTop_ = demoCellToScreen(first, HOUSE_VIEW);
         squadBottom_ = demoCellToScreen({first.x, first.y + DEMO_HOUSE_SQUAD_SIZE - 1}, HOUSE_VIEW);
@@ -108,6 +137,17 @@ class FarmhouseGarrison : public DemoScreenshotTest {
         return moves + scriptEvent(ORDER_FRAME + 4, "motion", RESTING_POINTER);
     }
 
+    // The south window's flame pixels.
+    int32_t flamePixels(const RgbImage& image) const {
+        int32_t count = 0;
+        for (int32_t y = southWindow_.y - WINDOW_BOX; y <= southWindow_.y + WINDOW_BOX; ++y)
+            for (int32_t x = southWindow_.x - WINDOW_BOX; x <= southWindow_.x + WINDOW_BOX; ++x)
+                if (inMapView(x, y) &&
+                    isFlameColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                    ++count;
+        return count;
+    }
+
     // How many occupant blocks the columns show: blocks whose health rows start with a health colour
     // at the column's left edge and end with the empty colour at its right edge or a health colour.
     int32_t occupantBlocks(const RgbImage& image) const {
@@ -134,6 +174,7 @@ class FarmhouseGarrison : public DemoScreenshotTest {
     Point minimapOrigin_{};
     Point housePoint_{};
     Point houseMiddle_{};
+    Point southWindow_{};
     Point squadTop_{};
     Point squadBottom_{};
 };
@@ -152,4 +193,18 @@ TEST_F(FarmhouseGarrison, TheSquadOrderedIntoItsHouseShowsAsTheHousesOccupantCol
     // The same script plays the same battle.
     const RgbImage again = shoot("again", script(true), LAST_FRAME);
     EXPECT_TRUE(inside.rgb == again.rgb);
+}
+
+TEST_F(FarmhouseGarrison, TheGarrisonFiresAtTheFarBankFromItsSouthWindow) {
+    ASSERT_TRUE(inMapView(southWindow_.x, southWindow_.y));
+    RgbImage firing;
+    const int32_t frame = firstFrameShowing(
+        "firing", script(true), FIRE_FIRST_FRAME, FIRE_LAST_FRAME, FIRE_FRAME_STEP,
+        [&](const RgbImage& image) { return flamePixels(image) > 0; }, firing);
+    ASSERT_GE(frame, 0) << "no flame in the window from frame " << FIRE_FIRST_FRAME << " to "
+                        << FIRE_LAST_FRAME;
+    std::printf("flame at frame %d: %d pixels\n", frame, flamePixels(firing));
+    // Without the order nobody is inside, and the window stays dark in the same frame.
+    const RgbImage quiet = shoot("quiet", script(false), frame);
+    EXPECT_EQ(flamePixels(quiet), 0);
 }

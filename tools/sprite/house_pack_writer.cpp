@@ -163,6 +163,10 @@ std::vector<std::string> houseDescriptionLines(const std::vector<HousePackType>&
     return lines;
 }
 
+int32_t houseDepthRow(int32_t widthCells, int32_t heightCells) {
+    return (widthCells + heightCells) * CELL_HALF_HEIGHT / 2;
+}
+
 HousePackType makeHouseType(int32_t number, int32_t kind, int32_t widthCells, int32_t heightCells,
                             const std::string& name) {
     const int32_t w = std::clamp(widthCells, 1, HOUSE_PACK_GRID / 2 - HOUSE_PACK_GRID_ORIGIN);
@@ -195,8 +199,11 @@ HousePackType makeHouseType(int32_t number, int32_t kind, int32_t widthCells, in
                                .x2 = static_cast<int16_t>(corners[p][0]),
                                .y2 = static_cast<int16_t>(corners[p][1] - WALL_HEIGHT),
                                .group = 0});
-    type.depthFirst = static_cast<int16_t>((w + h) * CELL_HALF_HEIGHT);
-    type.depthSecond = static_cast<int16_t>((w + h) * CELL_HALF_HEIGHT + 1);
+    // Walls and roof sort at the footprint's middle row: what stands lower on the screen lies in front
+    // of the two walls that face the view, so that the fire in their windows shows over them, and what
+    // stands higher lies behind the two that face away.
+    type.depthFirst = static_cast<int16_t>(houseDepthRow(w, h));
+    type.depthSecond = static_cast<int16_t>(houseDepthRow(w, h));
     type.barX = static_cast<int16_t>(-CELL_HALF_WIDTH);
     type.barY = static_cast<int16_t>(-WALL_HEIGHT - 8);
     type.barLength = static_cast<int16_t>((w + h) * CELL_HALF_HEIGHT);

@@ -87,3 +87,7 @@ std::vector<std::string> houseDescriptionLines(const std::vector<HousePackType>&
 // hit points 100, 50, 50, 20 and the name given.
 HousePackType makeHouseType(int32_t number, int32_t kind, int32_t widthCells, int32_t heightCells,
                             const std::string& name);
+
+// The screen row, below the house's point, at which makeHouseType's walls and roof of a block of
+// widthCells by heightCells cells sort: halfway between the block's top and bottom corners.
+int32_t houseDepthRow(int32_t widthCells, int32_t heightCells);

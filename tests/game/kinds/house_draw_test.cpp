@@ -19,6 +19,8 @@
 #include "tests/game/kinds/kinds_draw.h"
 #include "tests/game/view/block_snapshot.h"
 #include "tests/game/view/recording_draw_table.h"
+#include "tools/sprite/house_garrison.h"
+#include "tools/sprite/house_pack_writer.h"
 #include "tools/sprite/user_palette_writer.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +113,13 @@ class HouseDrawTest : public KindsDrawWorld {
         type.barLength = width;
     }
 
-    // The house unit of the building, of an owner (nobody: empty), seen by the local side.
+    // The house unit of the building, of an owner (nobody: empty), seen by the local side. It stands at
+    // the building's point, where the land code puts it.
     HouseUnit& house(uint32_t owner) {
         Desc* found = nullptr;
         if (!unitsKind().find(HOUSE_UNIT_DESC, &found, DescNone::REFUSED))
             throw std::runtime_error("no house description");
-        Unit& unit =
-            makeUnitAt(*dynamic_cast<UnitDesc*>(found), owner, HOUSE_X + 16, HOUSE_Y + 16, 0, FULL_HEALTH);
+        Unit& unit = makeUnitAt(*dynamic_cast<UnitDesc*>(found), owner, HOUSE_X, HOUSE_Y, 0, FULL_HEALTH);
         auto* made = dynamic_cast<HouseUnit*>(&unit);
         if (made == nullptr)
             throw std::runtime_error("the house description made no house");
@@ -453,12 +455,50 @@ TEST_F(HouseDrawTest, WindowFireShowsFromTheShotUntilTheAnimationOrTheFlashEnds)
         if (!c.shown)
             continue;
         const int32_t elapsed = 32 - c.flash;
-        const int32_t itemX = -MapView::originX();
-        const int32_t itemY = HOUSE_Y + 16 - MapView::originY();
-        EXPECT_EQ(fire[0].arg(X_ARG), itemX + place.x2 + (place.x - place.y));
-        EXPECT_EQ(fire[0].arg(Y_ARG), itemY + place.y2 + ((place.x + place.y) >> 1));
-        EXPECT_EQ(fire[0].arg(DEPTH_ARG), itemY + 1 + (place.x + place.y) / 2);
+        EXPECT_EQ(fire[0].arg(X_ARG), bx() + place.x2 + (place.x - place.y));
+        EXPECT_EQ(fire[0].arg(Y_ARG), by() + place.y2 + ((place.x + place.y) >> 1));
+        EXPECT_EQ(fire[0].arg(DEPTH_ARG), by() + 1 + (place.x + place.y) / 2);
         EXPECT_EQ(fire[0].pointer<SpriteFrame>(4), frames_[static_cast<size_t>(elapsed + 2 * 8 * 3)]);
+    }
+}
+
+// The walls are stamped into the depth plane at the building's row plus the type's depth offsets, and a
+// sorted frame shows only where its depth lies beyond the stamp: the fire of every window in a wall
+// that faces the view (east and south) must sort in front of the walls and the roof, that of the walls
+// that face away behind them. The farmhouse type is the demo's, from its own writers.
+TEST_F(HouseDrawTest, WindowFireShowsOverTheWallsThatFaceTheViewAndNotOverThoseBehind) {
+    HousePackType farm = makeHouseType(TYPE, 0, 2, 2, "Farmhouse");
+    addHouseGarrison(farm, 2, 2, HouseGarrison{});
+    HouseType& type = LandDom::instance().houseType(TYPE);
+    ASSERT_LE(farm.places.size(), size_t{HOUSE_UNIT_PLACES});
+    type.placeCount = static_cast<int32_t>(farm.places.size());
+    for (size_t p = 0; p < farm.places.size(); ++p) {
+        const HousePackPlace& from = farm.places[p];
+        type.places[p] = {from.facing, from.x, from.y, from.x2, from.y2, from.group};
+    }
+    type.depthFirst = farm.depthFirst;
+    type.depthSecond = farm.depthSecond;
+    const int32_t wallDepth = by() + std::max(type.depthFirst, type.depthSecond);
+    HouseUnit& unit = house(LOCAL);
+    giveFireAnimation(3);
+    constexpr uint8_t FLASH = 31; // one tick after the shot: the animation's second frame
+    for (int32_t p = 0; p < type.placeCount; ++p) {
+        occupy(unit, p, 30);
+        unit.flash[p] = FLASH;
+    }
+    drawFrame();
+    const std::vector<DrawCall> fire = fireCalls();
+    ASSERT_EQ(fire.size(), static_cast<size_t>(type.placeCount))
+        << "a frame for every window, in place order";
+    for (int32_t p = 0; p < type.placeCount; ++p) {
+        const HousePlace& place = type.places[p];
+        SCOPED_TRACE(testing::Message() << "place " << p << " facing " << int{place.facing});
+        const bool facesTheView = place.facing == 0 || place.facing == 1;
+        const auto& call = fire[static_cast<size_t>(p)];
+        EXPECT_EQ(call.arg(DEPTH_ARG) > wallDepth, facesTheView)
+            << "fire depth " << call.arg(DEPTH_ARG) << " against the walls' " << wallDepth;
+        EXPECT_EQ(call.pointer<SpriteFrame>(4),
+                  frames_[static_cast<size_t>(HOUSE_WINDOW_FLASH_TICKS - FLASH + place.facing * 8 * 3)]);
     }
 }
 
