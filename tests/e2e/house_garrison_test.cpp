@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -203,7 +202,6 @@ TEST_F(FarmhouseGarrison, TheGarrisonFiresAtTheFarBankFromItsSouthWindow) {
         [&](const RgbImage& image) { return flamePixels(image) > 0; }, firing);
     ASSERT_GE(frame, 0) << "no flame in the window from frame " << FIRE_FIRST_FRAME << " to "
                         << FIRE_LAST_FRAME;
-    std::printf("flame at frame %d: %d pixels\n", frame, flamePixels(firing));
     // Without the order nobody is inside, and the window stays dark in the same frame.
     const RgbImage quiet = shoot("quiet", script(false), frame);
     EXPECT_EQ(flamePixels(quiet), 0);
