@@ -6,11 +6,21 @@
 // maxima the description's "ammo1" and "ammo2".
 //
 // Sources: crate_unit.cpp (set-up, tick, orders, the interface's answers), crate_supply.cpp (serving
-// suppliers, the crate search of the weapons that fetch from crates) and crate_digest.cpp.
+// suppliers, the crate search of the weapons that fetch from crates), crate_digest.cpp and crate_draw.cpp
+// (its drawing).
 #include "game/units/cell_unit.h"
 #include "game/units/unit.h"
+#include "game/view/units/unit_frame.h"
 
 #include <cstdint>
+
+// The drawing record of a crate, rebuilt each frame (drawing state: the world never reads it).
+struct CrateScreenRecord {
+    int16_t x = 0, y = UNIT_RECORD_HIDDEN;
+    // While selected (the stock bars keep their last values otherwise): 2 x value x L / maximum.
+    uint8_t healthBar = UNIT_BAR_NONE, ammo1Bar = UNIT_BAR_NONE, ammo2Bar = UNIT_BAR_NONE;
+    uint8_t frame = 0; // bits 0-6 the picture frame, 7 highlighted
+};
 
 class CrateUnit : public CellUnit {
   public:
@@ -34,12 +44,24 @@ class CrateUnit : public CellUnit {
     int32_t takeSupply(Unit* supplier) override;                    // one unit of each such kind
     int32_t launchShot(Shot& shot) override;                        // a crate fires nothing
     void digestFields(DigestSink& sink) const override;
+    // Drawing (crate_draw.cpp): the animated picture and, for whoever selects it, the stock rows.
+    void invalidate() override;
+    void queueDraw() override;
+    void drawLayer3() override; // the picture
+    void drawOverlay() override;
+
+    // Marks the parts of a record that the mask names in the screen grid's planes.
+    static void invalidateScreenRects(const CrateScreenRecord& record, int32_t mask, uint8_t planes,
+                                      const CrateUnit& unit);
 
     // A crate with neither stock left is destroyed, without remains.
     void removeIfEmpty();
 
     uint8_t facing = 0;       // 0..7
     uint8_t frameCounter = 0; // the picture's animation clock
+
+    // Drawing state, never part of the battle.
+    CrateScreenRecord screenRecord{};
 };
 
 // Units that take from crates.

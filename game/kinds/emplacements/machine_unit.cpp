@@ -37,9 +37,7 @@ bool MachineUnit::isUnmanned() {
 }
 
 void MachineUnit::riderOffset(int32_t, int32_t& dx, int32_t& dy) {
-    const UnitHotPoint& muzzle = machineDesc().weaponPoints[direction & DIRECTION_MASK];
-    dx = muzzle.x;
-    dy = muzzle.y;
+    muzzleOffset(direction, dx, dy);
 }
 
 bool MachineUnit::isReadyToTakeIn(Unit*) {

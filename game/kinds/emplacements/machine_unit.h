@@ -9,10 +9,12 @@
 // Sources: machine_unit.cpp (set-up, tick, turning, death), machine_fire.cpp (the idle watch and the
 // attack orders), machine_gunner.cpp (taking a soldier in, letting him out, his wounds, morale and
 // officer), machine_supply.cpp (the walk to a crate), machine_orders.cpp (orders and the interface's
-// actions), machine_answers.cpp (what the gunner counts for) and machine_digest.cpp.
+// actions), machine_answers.cpp (what the gunner counts for), machine_digest.cpp and machine_draw.cpp
+// (its drawing).
 #include "game/units/cell_unit.h"
 #include "game/units/fire_solution.h"
 #include "game/units/soldier_record.h"
+#include "game/view/units/unit_frame.h"
 
 #include <cstdint>
 
@@ -26,6 +28,18 @@ constexpr int16_t MACHINE_WALK_HIDDEN = -128;        // resupplyWalk at or below
 constexpr int32_t MACHINE_SAY_ENEMY_IN_SIGHT = 0;
 constexpr int32_t MACHINE_SAY_BURST_OVER = 1;
 constexpr int32_t MACHINE_SAY_OUT_OF_AMMO = 4;
+
+// The drawing record of an emplacement, rebuilt each frame (drawing state: the world never reads it).
+struct MachineScreenRecord {
+    int16_t x = 0, y = UNIT_RECORD_HIDDEN;
+    // As the unit frame's bars give them; healthBar UNIT_BAR_NONE: not selected. No second ammunition
+    // bar is kept: an emplacement shows one ammunition row at most.
+    uint8_t healthBar = UNIT_BAR_NONE, skillBar = 0, ammo1Bar = UNIT_BAR_NONE, group = 0, moraleBar = 0;
+    int8_t gunnerDx = 0, gunnerDy = -127; // screen offset of the gunner; dy -127: no gunner
+    uint8_t gunnerBar = UNIT_BAR_NONE;    // rows of his column 0..15; none while not selected
+    uint16_t gunnerFrame = 0;             // bits 0-2 facing, 3-7 frame, 8-15 animation set
+    uint8_t flags = 0;                    // bits 0-4 gun direction, 5 highlighted
+};
 
 class MachineUnit : public CellUnit {
   public:
@@ -64,6 +78,22 @@ class MachineUnit : public CellUnit {
     int32_t launchShot(Shot& shot) override; // with the gun's shot entry
     bool isInSquad(uint8_t value) override;  // with the gunner's squad
     void digestFields(DigestSink& sink) const override;
+    // Drawing (machine_draw.cpp): base and gun with their shadows and flash, the gunner as a figure
+    // of his own, the status bars and the gunner's health column.
+    void invalidate() override;
+    void queueDraw() override;
+    void drawLayer2() override; // the shadows
+    void drawLayer3() override; // base, gun and flash; or the gunner
+    void drawOverlay() override;
+
+    // Where the gunner stands, in map pixels from the emplacement, and his facing 0..7: half-way to the
+    // crate while he fetches ammunition (turning every 16 ticks), else at the gun's gunner point.
+    void gunnerPlace(int32_t& gx, int32_t& gy, int32_t& facing) const;
+    // The muzzle point (screen offset) of the gun in a direction.
+    void muzzleOffset(int32_t gunDirection, int32_t& dx, int32_t& dy) const;
+    // Marks the parts of a record that the mask names in the screen grid's planes.
+    static void invalidateScreenRects(const MachineScreenRecord& record, int32_t mask, uint8_t planes,
+                                      const MachineDesc& desc);
 
     // The gunner leaves as a soldier of his description at the emplacement, facing the gun; the new
     // unit, or null when none can be made (the record then stays, to leave when there is room).
@@ -128,4 +158,7 @@ class MachineUnit : public CellUnit {
     int16_t resupplyWalk = 0;    // 256ths of a tick of the walk to a crate left
     int8_t walkX = 0, walkY = 0; // half the pixel offset to the crate
     uint8_t spare = 0;           // cleared at set-up, read by nothing yet
+
+    // Drawing state, never part of the battle.
+    MachineScreenRecord screenRecord{};
 };

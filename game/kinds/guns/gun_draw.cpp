@@ -137,17 +137,9 @@ GunCrewScreenEntry crewEntry(GunUnit& gun, int32_t i) {
     entry.dx = static_cast<int8_t>(place.dx - place.dy);
     entry.dy = static_cast<int8_t>((place.dx + place.dy) >> 1);
     const int32_t facing = place.facing & GUN_CODE_FACING_MASK;
-    const int32_t animation = member.marker;
-    int32_t frame = 0;
-    if (const SoldierDesc* art = GunDraw::crewDesc(gun))
-        frame = SoldierDraw::frameCount(*art, animation, facing) * member.secondByte / PHASE_STEPS;
-    entry.frameCode = static_cast<uint16_t>(facing | (frame & GUN_CODE_FRAME_MASK) << GUN_CODE_FRAME_SHIFT |
-                                            animation << GUN_CODE_ANIMATION_SHIFT);
-    if (gun.isSelected() && member.desc != nullptr) {
-        const int32_t maximum = member.desc->health;
-        const int32_t bar = maximum > 0 ? member.health * GUN_CREW_BAR_ROWS / maximum : 0;
-        entry.healthBar = static_cast<uint8_t>(std::clamp(bar, 0, GUN_CREW_BAR_ROWS));
-    }
+    entry.frameCode = crewFrameCode(GunDraw::crewDesc(gun), facing, member.marker, member.secondByte);
+    if (gun.isSelected() && member.desc != nullptr)
+        entry.healthBar = crewBarRows(member.health, member.desc->health);
     return entry;
 }
 
@@ -241,11 +233,31 @@ const SoldierDesc* GunDraw::crewDesc(const GunUnit& gun) {
 }
 
 const SpriteFrame* GunDraw::crewFrame(const GunUnit& gun, const GunCrewScreenEntry& entry) {
-    const SoldierDesc* art = crewDesc(gun);
-    if (art == nullptr || entry.dy == GUN_CREW_ENTRY_NONE)
+    if (entry.dy == GUN_CREW_ENTRY_NONE)
         return nullptr;
-    return SoldierDraw::frame(*art, codeAnimation(entry.frameCode), codeFacing(entry.frameCode),
-                              codeFrame(entry.frameCode));
+    return crewCodeFrame(crewDesc(gun), entry.frameCode);
+}
+
+uint8_t crewBarRows(int32_t health, int32_t maximum) {
+    if (maximum <= 0)
+        return UNIT_BAR_NONE;
+    const int64_t rows = int64_t{health} * GUN_CREW_BAR_ROWS / maximum;
+    return static_cast<uint8_t>(std::clamp<int64_t>(rows, 0, GUN_CREW_BAR_ROWS));
+}
+
+uint16_t crewFrameCode(const SoldierDesc* art, int32_t facing, int32_t animation, int32_t phase) {
+    int32_t frame = 0;
+    if (art != nullptr)
+        frame = SoldierDraw::frameCount(*art, animation, facing) * phase / PHASE_STEPS;
+    return static_cast<uint16_t>((facing & GUN_CODE_FACING_MASK) |
+                                 (frame & GUN_CODE_FRAME_MASK) << GUN_CODE_FRAME_SHIFT |
+                                 (animation & 0xFF) << GUN_CODE_ANIMATION_SHIFT);
+}
+
+const SpriteFrame* crewCodeFrame(const SoldierDesc* art, uint16_t code) {
+    if (art == nullptr)
+        return nullptr;
+    return SoldierDraw::frame(*art, codeAnimation(code), codeFacing(code), codeFrame(code));
 }
 
 void buildGunRecord(GunUnit& gun, GunScreenRecord& record) {

@@ -43,6 +43,17 @@ constexpr int32_t GUN_CREW_BAR_ROWS = 15;
 constexpr int32_t GUN_CREW_BAR_WIDTH = 2;
 constexpr int32_t GUN_CREW_BAR_LEFT = 8;
 
+// The rows of a crew member's health column: hit points x 15 / "health", clamped to 0..15;
+// UNIT_BAR_NONE (no column) for a description without "health".
+uint8_t crewBarRows(int32_t health, int32_t maximum);
+// The frame code of a crew figure facing `facing` in animation `animation` at firing phase 0..255.
+uint16_t crewFrameCode(const SoldierDesc* art, int32_t facing, int32_t animation, int32_t phase);
+// The figure frame a crew frame code names; null without the description or for an absent frame.
+const SpriteFrame* crewCodeFrame(const SoldierDesc* art, uint16_t code);
+// Draws a crew health column with its top-left at camera-relative (left, top): the empty rows on top,
+// `bar` rows in user palette entry `colour` below them, and marks it drawn.
+void drawCrewHealthColumn(int32_t left, int32_t top, int32_t bar, int32_t colour);
+
 // Change mask bits of a gun.
 constexpr int32_t GUN_CHANGE_BARS = 0x01;
 constexpr int32_t GUN_CHANGE_CREW_BAR = 0x02;    // << crew place

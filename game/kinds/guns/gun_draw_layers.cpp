@@ -79,30 +79,36 @@ void drawCrewFigure(const GunUnit& gun, const LayerView& view) {
     drawUnitSprite(frame, palette, view.item->x, view.item->y, view.item->row, view.highlighted);
 }
 
-// A crew member's health column: the empty part on top, the health below it.
+// A crew member's health column, in the health colour of the member and the gun's owner.
 void drawCrewColumn(const GunUnit& gun, int32_t place, int32_t x, int32_t y) {
     const GunCrewScreenEntry& entry = gun.screenRecord.crew[place];
     const GunCrewRecord& member = gun.crew[place];
-    ScreenDesc* screen = Screen::desc();
-    if (entry.healthBar == UNIT_BAR_NONE || member.desc == nullptr || screen == nullptr)
+    if (entry.healthBar == UNIT_BAR_NONE || member.desc == nullptr)
         return;
-    const int32_t bar = std::min<int32_t>(entry.healthBar, GUN_CREW_BAR_ROWS);
-    const int32_t left = x + entry.dx - GUN_CREW_BAR_LEFT;
-    const int32_t top = y + entry.dy - GUN_CREW_BAR_ROWS;
-    const auto colour = [](int32_t e) -> Colour {
-        const uint16_t* c = userPalette(e);
-        return c != nullptr ? *c : 0;
-    };
-    if (GUN_CREW_BAR_ROWS - bar > 0)
-        screen->draw.fillRect(left, top, GUN_CREW_BAR_WIDTH, GUN_CREW_BAR_ROWS - bar, colour(USER_BAR_EMPTY));
-    if (bar > 0)
-        screen->draw.fillRect(left, top + GUN_CREW_BAR_ROWS - bar, GUN_CREW_BAR_WIDTH, bar,
-                              colour(healthBarColour(*member.desc, member.health, gun.owner)));
-    Screen::screenGrid().markRect(SCREEN_DRAWN, left, top, left + GUN_CREW_BAR_WIDTH - 1,
-                                  top + GUN_CREW_BAR_ROWS - 1);
+    drawCrewHealthColumn(x + entry.dx - GUN_CREW_BAR_LEFT, y + entry.dy - GUN_CREW_BAR_ROWS, entry.healthBar,
+                         healthBarColour(*member.desc, member.health, gun.owner));
 }
 
 } // namespace
+
+void drawCrewHealthColumn(int32_t left, int32_t top, int32_t bar, int32_t colour) {
+    ScreenDesc* screen = Screen::desc();
+    if (screen == nullptr)
+        return;
+    const int32_t filled = std::clamp(bar, 0, GUN_CREW_BAR_ROWS);
+    const auto entry = [](int32_t e) -> Colour {
+        const uint16_t* c = userPalette(e);
+        return c != nullptr ? *c : 0;
+    };
+    if (GUN_CREW_BAR_ROWS - filled > 0)
+        screen->draw.fillRect(left, top, GUN_CREW_BAR_WIDTH, GUN_CREW_BAR_ROWS - filled,
+                              entry(USER_BAR_EMPTY));
+    if (filled > 0)
+        screen->draw.fillRect(left, top + GUN_CREW_BAR_ROWS - filled, GUN_CREW_BAR_WIDTH, filled,
+                              entry(colour));
+    Screen::screenGrid().markRect(SCREEN_DRAWN, left, top, left + GUN_CREW_BAR_WIDTH - 1,
+                                  top + GUN_CREW_BAR_ROWS - 1);
+}
 
 void GunUnit::drawLayer1() {
     LayerView view;

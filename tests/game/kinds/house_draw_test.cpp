@@ -21,7 +21,6 @@
 #include "tests/game/view/recording_draw_table.h"
 #include "tools/sprite/house_garrison.h"
 #include "tools/sprite/house_pack_writer.h"
-#include "tools/sprite/user_palette_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -77,14 +76,7 @@ class HouseDrawTest : public KindsDrawWorld {
             dom.stages(TYPE)[s].hp = STAGE_HP[s];
         ASSERT_EQ(House::allocate(HOUSE_X, HOUSE_Y, TYPE, 0), 0);
         // Bar colours that differ from entry to entry.
-        UserColours colours{};
-        for (size_t i = 0; i < colours.size(); ++i)
-            colours[i] = static_cast<uint16_t>(0x100 + i);
-        // The world's folder is indexed when it is mounted: the table comes in a folder of its own.
-        writeFile(std::string("colours/") + USER_PALETTE_FILE, writeUserPalette(colours));
-        ASSERT_NE(mountDirectory((path("colours") + "/").c_str(), ""), 0u);
-        ASSERT_TRUE(loadUserPalette());
-        ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+        loadDistinctUserColours();
         ASSERT_NE(colourOf(USER_HEALTH_GOOD), colourOf(USER_HEALTH_LOW));
         // The key-group digits: glyph 47 + g, g x 2 pixels wide.
         for (int32_t g = 1; g <= 10; ++g)

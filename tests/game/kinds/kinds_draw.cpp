@@ -1,12 +1,16 @@
 #include "tests/game/kinds/kinds_draw.h"
 
+#include "engine/file/file.h"
+#include "engine/palette/palette.h"
 #include "game/units/unit_registry.h"
 #include "game/view/screen/screen.h"
 #include "game/view/units/unit_frame.h"
+#include "game/view/user_palette.h"
 #include "game/view/view.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
+#include "tools/sprite/user_palette_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,17 @@ void KindsDrawWorld::drawFrame() {
     screen_.clear();
     FList::drawFirstLayer();
     FList::drawLayers();
+}
+
+void KindsDrawWorld::loadDistinctUserColours() {
+    UserColours colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = static_cast<uint16_t>(0x100 + i);
+    // The world's folder is indexed when it is mounted: the table comes in a folder of its own.
+    writeFile(std::string("colours/") + USER_PALETTE_FILE, writeUserPalette(colours));
+    ASSERT_NE(mountDirectory((path("colours") + "/").c_str(), ""), 0u);
+    ASSERT_TRUE(loadUserPalette());
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
 }
 
 void KindsDrawWorld::see(const Unit& unit) {

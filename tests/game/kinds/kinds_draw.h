@@ -77,6 +77,9 @@ class KindsDrawWorld : public ArmourWorld {
 
     // One frame of the view's queue and passes, recording only what the passes draw.
     void drawFrame();
+    // A user palette whose entries all differ (0x100 + entry), mounted in a folder of its own and
+    // applied, so that the bars' colours tell apart; the session's end clears it.
+    void loadDistinctUserColours();
     // The local side sees the unit's cell.
     static void see(const Unit& unit);
     // A queue with nothing in it, and every record forgotten, for the next case.
