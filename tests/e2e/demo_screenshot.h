@@ -57,6 +57,24 @@ inline ScreenPoint demoCellToScreen(DemoCell cell, DemoCamera camera) {
     return demoToScreen(cell.x * CELL + CELL / 2, cell.y * CELL + CELL / 2, camera);
 }
 
+// The demo's minimap shows a cell a pixel, centred in its panel rectangle and two rows lower: the
+// screen point of the map's origin on it.
+inline ScreenPoint demoMinimapOrigin() {
+    constexpr int32_t MINIMAP_DROP = 2;
+    const MapFiles map = demoMissionMap();
+    const PanelRect area = panelLayout()[PANEL_RECT_MINIMAP];
+    return {area.left + (area.right - area.left) / 2,
+            DEMO_MAP_VIEW_BOTTOM + (PANEL_HEIGHT - (map.width + map.height) / 2) / 2 + MINIMAP_DROP};
+}
+
+// The minimap point whose click (it centres the view on the clicked point) puts the view's top-left
+// corner at a camera position.
+inline ScreenPoint demoMinimapPointFor(DemoCamera camera) {
+    constexpr int32_t CELL = 32;
+    const ScreenPoint origin = demoMinimapOrigin();
+    return {origin.x + (camera.x + DEMO_SHOT_WIDTH / 2) / CELL, origin.y + (camera.y + DEMO_SHOT_HEIGHT / 2) / CELL};
+}
+
 // The screen point in the middle of a rectangle of the panel's layout (an order button).
 inline ScreenPoint panelButton(size_t layoutRect) {
     const PanelRect rect = panelLayout()[layoutRect];

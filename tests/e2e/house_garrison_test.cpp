@@ -21,8 +21,6 @@ constexpr int32_t CELL = 32;
 // and house squads.
 constexpr size_t FARMHOUSE = 1;
 constexpr size_t HOUSE_SQUAD = 1;
-// The demo minimap shows a cell a pixel, and a click centres the view on the clicked point.
-constexpr int32_t MINIMAP_DROP = 2;
 // The view with the farmhouse's point across the middle of the map view and about this far below its
 // top, room enough for the columns above it: the view's middle lies on whole cells from the map's
 // origin, so that the minimap click puts the view exactly there.
@@ -97,11 +95,6 @@ class FarmhouseGarrison : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
-        const MapFiles map = demoMissionMap();
-        const PanelRect area = panelLayout()[PANEL_RECT_MINIMAP];
-        minimapOrigin_ = {area.left + (area.right - area.left) / 2,
-                          DEMO_MAP_VIEW_BOTTOM + (PANEL_HEIGHT - (map.width + map.height) / 2) / 2 +
-                              MINIMAP_DROP};
         const DemoCell house = DEMO_BUILDINGS[FARMHOUSE].cell;
         housePoint_ = demoToScreen(house.x * CELL, house.y * CELL, HOUSE_VIEW);
         houseMiddle_ = demoToScreen((house.x + 1) * CELL, (house.y + 1) * CELL, HOUSE_VIEW);
@@ -111,12 +104,6 @@ class FarmhouseGarrison : public DemoScreenshotTest {
         const DemoCell first = DEMO_HOUSE_SQUADS[HOUSE_SQUAD].first;
         squadTop_ = demoCellToScreen(first, HOUSE_VIEW);
         squadBottom_ = demoCellToScreen({first.x, first.y + DEMO_HOUSE_SQUAD_SIZE - 1}, HOUSE_VIEW);
-    }
-
-    // The minimap point whose click puts the view's top-left corner at a camera position.
-    Point minimapPointFor(DemoCamera camera) const {
-        return {minimapOrigin_.x + (camera.x + DEMO_SHOT_WIDTH / 2) / CELL,
-                minimapOrigin_.y + (camera.y + DEMO_SHOT_HEIGHT / 2) / CELL};
     }
 
     // The columns' left edge and the rows of the first block's health bar.
@@ -129,7 +116,7 @@ class FarmhouseGarrison : public DemoScreenshotTest {
         const Point middle{(squadTop_.x + squadBottom_.x) / 2, (squadTop_.y + squadBottom_.y) / 2};
         const int32_t halfWidth = std::abs(squadBottom_.x - squadTop_.x) / 2 + SELECT_MARGIN_X;
         const int32_t halfHeight = std::abs(squadBottom_.y - squadTop_.y) / 2 + SELECT_MARGIN_Y;
-        std::string moves = scriptClick(VIEW_FRAME, "left", minimapPointFor(HOUSE_VIEW)) +
+        std::string moves = scriptClick(VIEW_FRAME, "left", demoMinimapPointFor(HOUSE_VIEW)) +
                             scriptSelectAround(SELECT_FRAME, middle, halfWidth, halfHeight);
         if (order)
             moves += scriptClick(ORDER_FRAME, "right", houseMiddle_);
@@ -170,7 +157,6 @@ class FarmhouseGarrison : public DemoScreenshotTest {
 
     static constexpr int32_t HOUSE_PLACES_SHOWN = 8;
 
-    Point minimapOrigin_{};
     Point housePoint_{};
     Point houseMiddle_{};
     Point southWindow_{};

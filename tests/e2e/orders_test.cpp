@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
 constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 constexpr int32_t CELL = 32;
-// The demo minimap shows a cell a pixel, and a click centres the view on the clicked point.
-constexpr int32_t MINIMAP_DROP = 2;
 // The river's last row and the bridge's last row; south of them lies the enemy's bank.
 constexpr int32_t BRIDGE_LAST_ROW = 33;
 // The attack is ordered in the first of these frames that shows the enemy's tank in sight and alive,
@@ -68,11 +66,6 @@ class Orders : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
-        const MapFiles map = demoMissionMap();
-        const PanelRect area = panelLayout()[PANEL_RECT_MINIMAP];
-        minimapOrigin_ = {area.left + (area.right - area.left) / 2,
-                          VIEW_HEIGHT - PANEL_HEIGHT + (PANEL_HEIGHT - (map.width + map.height) / 2) / 2 +
-                              MINIMAP_DROP};
         for (const MissionUnitEntry& unit : demoMissionUnits().units) {
             const bool armouredPlatoon = unit.squad == unit.owner + 3;
             if (unit.owner == 0 && armouredPlatoon)
@@ -80,12 +73,6 @@ class Orders : public DemoScreenshotTest {
             if (unit.owner == 1 && armouredPlatoon && unit.name == "tank")
                 enemyTank_ = {unit.x, unit.y};
         }
-    }
-
-    // The minimap point whose click puts the view's top-left corner at a camera position.
-    Point minimapPointFor(Camera camera) const {
-        return {minimapOrigin_.x + (camera.x + VIEW_WIDTH / 2) / CELL,
-                minimapOrigin_.y + (camera.y + VIEW_HEIGHT / 2) / CELL};
     }
 
     // The player's script up to the attack: the view to the platoon, a box around it, the view to the
@@ -102,10 +89,10 @@ class Orders : public DemoScreenshotTest {
         }
         const Point middle{(low.x + high.x) / 2, (low.y + high.y) / 2};
         const std::string moves =
-            scriptClick(5, "left", minimapPointFor(PLATOON_VIEW)) + scriptEvent(8, "motion", low) +
+            scriptClick(5, "left", demoMinimapPointFor(PLATOON_VIEW)) + scriptEvent(8, "motion", low) +
             scriptEvent(9, "press left", low) + scriptEvent(10, "motion", middle) +
             scriptEvent(11, "motion", high) + scriptEvent(12, "release left", high) +
-            scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
+            scriptClick(14, "left", demoMinimapPointFor(BATTLE_VIEW)) +
             scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
         if (attackFrame < 0)
             return moves;
@@ -144,7 +131,6 @@ class Orders : public DemoScreenshotTest {
     // A map point south of the bridge, short of the enemy's row.
     static constexpr Point BEYOND_BRIDGE{46 * CELL, 39 * CELL};
 
-    Point minimapOrigin_{};
     std::vector<Point> platoon_;
     Point enemyTank_{};
 };
@@ -218,7 +204,7 @@ TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
 // Without the box the right clicks order nothing: the platoon stays north of the river, out of view.
 TEST_F(Orders, WithoutASelectionTheRightClicksOrderNothing) {
     const std::string moves =
-        scriptClick(14, "left", minimapPointFor(BATTLE_VIEW)) +
+        scriptClick(14, "left", demoMinimapPointFor(BATTLE_VIEW)) +
         scriptClick(18, "right", toScreen(BEYOND_BRIDGE.x, BEYOND_BRIDGE.y, BATTLE_VIEW));
     const RgbImage last = shoot("idle", moves, ATTACK_SEARCH_FIRST);
     int32_t south = 0;
