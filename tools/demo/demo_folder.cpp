@@ -471,9 +471,37 @@ void addHouseSquads(MissionUnits& mission) {
     }
 }
 
+// The machine-gun nests with their crates: a side's nest manned by one of its riflemen; the unmanned
+// one without a crew entry, so that it starts nobody's.
+void addNests(MissionUnits& mission) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    auto squad = static_cast<uint8_t>(16);
+    for (const DemoNest& nest : DEMO_NESTS) {
+        const uint8_t owner = nest.owner == DEMO_NOBODY ? 0 : nest.owner;
+        MissionUnitEntry entry{.name = "mgnest",
+                               .owner = owner,
+                               .x = at(nest.cell.x),
+                               .y = at(nest.cell.y),
+                               .direction = nest.direction,
+                               .squad = squad};
+        if (nest.owner != DEMO_NOBODY) {
+            const std::string prefix = nest.owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+            entry.crew = {demoSoldier((prefix + "rifleman").c_str(), squad)};
+        }
+        mission.units.push_back(entry);
+        if (nest.crate.x >= 0)
+            mission.units.push_back({.name = "supply",
+                                     .owner = owner,
+                                     .x = at(nest.crate.x),
+                                     .y = at(nest.crate.y),
+                                     .squad = squad});
+        ++squad;
+    }
+}
+
 // The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
-// each bank, an abandoned tank by the river that belongs to nobody until someone mans it, and a squad
-// beside each farmhouse.
+// each bank, an abandoned tank by the river that belongs to nobody until someone mans it, the
+// machine-gun nests with their crates, and a squad beside each farmhouse.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -490,6 +518,7 @@ MissionUnits demoUnits() {
         {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
     addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
+    addNests(mission);
     addHouseSquads(mission);
     return mission;
 }

@@ -79,6 +79,21 @@ struct DemoHouseSquad {
 };
 constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{27, 28}, 0}, {{32, 40}, 1}};
 
+// The machine-gun nests: one of each side behind the end of its squad's line, a supply crate beside
+// it, within reach of the squad and the nest across the river, so that they fire from the start and
+// their gunners fetch rounds from the crates; and one on the north bank's shore east of the squads
+// that belongs to nobody until a soldier of either side mans it.
+struct DemoNest {
+    DemoCell cell;
+    DemoCell crate;    // the crate beside the nest; {-1, -1}: none
+    uint8_t owner;     // 12: unmanned, nobody's
+    uint8_t direction; // where the gun points, 0..31
+};
+constexpr uint8_t DEMO_NOBODY = 12;
+constexpr DemoNest DEMO_NESTS[] = {
+    {{23, 29}, {24, 28}, 0, 8}, {{23, 34}, {24, 35}, 1, 24}, {{29, 30}, {-1, -1}, DEMO_NOBODY, 8}};
+constexpr size_t DEMO_FREE_NEST = 2;
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 

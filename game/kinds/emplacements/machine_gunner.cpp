@@ -5,6 +5,7 @@
 
 #include "game/flow/flow.h"
 #include "game/kinds/crew_records.h"
+#include "game/units/mission_unit_record.h"
 #include "game/units/shot.h"
 #include "game/units/unit_area.h"
 #include "game/units/unit_container.h"
@@ -57,6 +58,16 @@ void MachineUnit::takeIn(Unit* soldier) {
     // when he does.
     state = static_cast<uint16_t>((state & ~UNIT_HOLD_FIRE) | (soldier->state & UNIT_HOLD_FIRE));
     (void)changeUnitOwner(*this, soldier->owner);
+}
+
+void MachineUnit::addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) {
+    if (hasGunner() || recordDesc == nullptr || !desc->acceptsPassenger(*recordDesc) ||
+        !recordDesc->loadSprites())
+        return;
+    gunner.initFromDesc(recordDesc, record.entry);
+    gunner.marker = static_cast<uint8_t>(machineDesc().aniNum);
+    gunner.secondByte = 0;
+    morale = gunner.morale;
 }
 
 Unit* MachineUnit::letGunnerOut() {

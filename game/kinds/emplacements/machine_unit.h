@@ -74,7 +74,10 @@ class MachineUnit : public CellUnit {
     void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override; // drops the target
     void forgetUnit(Unit* unit) override;                                            // drops the target
     bool isReadyToTakeIn(Unit* unit) override;                                       // while not dead
-    void takeIn(Unit* soldier) override;     // the soldier becomes the gunner
+    void takeIn(Unit* soldier) override; // the soldier becomes the gunner
+    // A mission's crew entry mans the emplacement: the first soldier the description takes becomes the
+    // gunner, the others are left out (one place).
+    void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) override;
     int32_t launchShot(Shot& shot) override; // with the gun's shot entry
     bool isInSquad(uint8_t value) override;  // with the gunner's squad
     void digestFields(DigestSink& sink) const override;

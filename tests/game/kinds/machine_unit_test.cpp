@@ -3,6 +3,7 @@
 #include "tests/game/kinds/machine_id_filler.h"
 #include "tests/game/kinds/machine_world.h"
 
+#include "game/units/mission_unit_record.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
@@ -44,6 +45,24 @@ TEST_F(MachineUnitTest, TheEnteringSoldierBecomesTheGunnerAndHisOwnerTakesTheEmp
     EXPECT_EQ(nest.morale, nest.gunner.morale);
     Unit& other = makeSoldier(mw::THEM, TextMap::at(7, 5));
     EXPECT_EQ(nest.canDoAction(ACTION_PICK_UP, 0, 0, &other), ACTION_IMPOSSIBLE) << "one gunner only";
+}
+
+TEST_F(MachineUnitTest, AMissionsCrewEntryMansTheEmplacementForTheMissionsOwner) {
+    MachineUnit& nest = makeNest(mw::THEM, TextMap::at(5, 5), true);
+    EXPECT_EQ(nest.owner, mw::THEM);
+    ASSERT_TRUE(nest.hasGunner());
+    EXPECT_EQ(nest.gunner.desc, &unitDesc("fx_mgunner"));
+    EXPECT_EQ(nest.gunner.marker, mw::NEST.aniNum);
+    EXPECT_EQ(nest.gunner.health, mw::GUNNER.health);
+    EXPECT_EQ(nest.morale, nest.gunner.morale);
+    // One place: a second crew entry, or one the emplacement takes no soldier of, is left out.
+    MissionSoldierRecord second;
+    second.entry[1] = 50;
+    nest.addCrewRecord(second, &unitDesc("fx_mgunner"));
+    EXPECT_EQ(nest.gunner.health, mw::GUNNER.health);
+    MachineUnit& empty = makeNest(mw::US, TextMap::at(9, 9), false);
+    empty.addCrewRecord(second, &unitDesc("tank"));
+    EXPECT_FALSE(empty.hasGunner());
 }
 
 TEST_F(MachineUnitTest, AMannedEmplacementTakesNoSoldierOfAnotherSide) {

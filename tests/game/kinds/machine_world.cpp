@@ -1,6 +1,7 @@
 #include "tests/game/kinds/machine_world.h"
 
 #include "engine/random/random.h"
+#include "game/units/mission_unit_record.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/desc.h"
 #include "tools/desc/basic_descriptions.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,6 +101,12 @@ UnitDesc& findUnitDesc(const char* name) {
         throw std::runtime_error(std::string("no description ") + name);
     return *static_cast<UnitDesc*>(found);
 }
+
+MissionSoldierRecord fullCrewRecord() {
+    MissionSoldierRecord record;
+    std::copy_n(kinds_world::fullCrewEntry(), MISSION_CREW_ENTRY_SIZE, record.entry);
+    return record;
+}
 } // namespace
 
 MachineWorld::MachineWorld()
@@ -162,9 +170,9 @@ MachineUnit& MachineWorld::makeNest(uint32_t owner, MapCell c, bool manned, int3
                           .x = static_cast<uint32_t>(centreX(c)),
                           .y = static_cast<uint32_t>(centreY(c)),
                           .direction = static_cast<uint32_t>(direction)});
-    // The gunner comes before the emplacement is put on the map, as a mission's crew entry does.
+    // The gunner comes before the emplacement is put on the map, from a crew entry as a mission's.
     if (manned)
-        nest->gunner.initFromDesc(&findUnitDesc("fx_mgunner"), kinds_world::fullCrewEntry());
+        nest->addCrewRecord(fullCrewRecord(), &findUnitDesc("fx_mgunner"));
     nest->putOnMap();
     return *nest;
 }
