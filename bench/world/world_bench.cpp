@@ -27,6 +27,10 @@
 // target scan (weaponTick), through descriptions parsed from the same lines, and gives the scan's
 // share of the tick.
 //
+// The plane benchmark flies 200 planes of the basic description set (bombers and fighters of both
+// sides, each with a patrol of fly orders across the front) over the soldier benchmark's 2000
+// riflemen in contact; it gives the time per tick and the plane list's share of it.
+//
 // The soldier benchmark puts 2000 riflemen of the basic description set in contact on the open map:
 // two armies in ranks four cells apart, within each other's sight and rifle reach, made through the
 // descriptions; it gives the time per tick, and then the time one captured officer takes to choose
@@ -38,9 +42,11 @@
 #include "engine/text/tokenizer.h"
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/avia.h"
 #include "game/kinds/guns/gun_unit.h"
 #include "game/kinds/kinds.h"
 #include "game/kinds/soldiers/soldier_unit.h"
+#include "game/units/avia_list.h"
 #include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
 #include "game/units/movement_curves.h"
@@ -51,6 +57,7 @@
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
@@ -109,6 +116,7 @@ struct TickClocks {
     SearchClock jeeps, soldiers;
     int64_t shots = 0;
     int64_t units = 0;
+    int64_t planes = 0;
     int64_t other = 0;
     int64_t landed = 0;
 };
@@ -500,7 +508,7 @@ void worldTick(uint32_t tick) {
     g_clocks.units += nanosSince(begin);
     begin = Clock::now();
     AviaList::update();
-    g_clocks.other += nanosSince(begin);
+    g_clocks.planes += nanosSince(begin);
 }
 
 // ---- Armour in contact ----
@@ -1017,6 +1025,105 @@ int64_t timeWorldTicks(benchmark::State& state, uint32_t& ticks) {
     return total;
 }
 
+// ---- Planes over soldiers in contact ----
+
+constexpr int32_t PLANE_LEGS = 8;         // fly orders of each plane's patrol
+constexpr int32_t PLANE_LEG_PIXELS = 1600; // each leg crosses the front this far
+constexpr int32_t PLANE_SPREAD_ROWS = 12; // the patrols' rows around the front
+
+struct PlaneFigures {
+    int32_t units = 0;
+    int32_t planes = 0;
+    double tickMicros = 0;
+    double planesShare = 0;
+    double planeMicros = 0; // the plane list's time per tick
+    int32_t flying = 0;     // planes still in the air after the run
+};
+std::map<int32_t, PlaneFigures> g_planeFigures;
+
+const AviaDesc* findAviaDesc(const char* name) {
+    Desc* found = nullptr;
+    if (!aviaKind().find(name, &found, DescNone::REFUSED))
+        return nullptr;
+    return dynamic_cast<const AviaDesc*>(found);
+}
+
+// Planes of both sides, bombers and fighters in turn, each set over the front and sent to and fro
+// across it. False (with the reason printed) when one cannot be made.
+bool launchBenchPlanes(int32_t count) {
+    const AviaDesc* types[] = {findAviaDesc("bomber"), findAviaDesc("fighter")};
+    for (const AviaDesc* type : types)
+        if (type == nullptr) {
+            std::fprintf(stderr, "plane bench: no bomber or fighter among the descriptions\n");
+            return false;
+        }
+    for (int32_t i = 0; i < count; ++i) {
+        Avia* plane = types[i % 2]->createPlane();
+        if (plane == nullptr) {
+            std::fprintf(stderr, "plane bench: plane %d was not made\n", i);
+            return false;
+        }
+        AviaList::add(*plane);
+        plane->init(nullptr, AviaList::nextId, static_cast<uint32_t>((i / 2) % 2), 0);
+        AviaList::nextId = (AviaList::nextId + 1) & 1023;
+        const int32_t column = FIRST_COLUMN + (i * 37) % (LAST_COLUMN - FIRST_COLUMN);
+        const int32_t row = SOLDIER_FRONT_ROW - PLANE_SPREAD_ROWS / 2 + (i * 7) % PLANE_SPREAD_ROWS;
+        plane->x = static_cast<float>(column * CELL_PIXELS);
+        plane->y = static_cast<float>(row * CELL_PIXELS);
+        for (int32_t leg = 0; leg < PLANE_LEGS; ++leg) {
+            const int32_t x = column * CELL_PIXELS + ((leg % 2) == 0 ? PLANE_LEG_PIXELS : -PLANE_LEG_PIXELS);
+            plane->pushOrder(AVIA_ORDER_FLY, std::clamp(x, 0, MAP_SIZE * CELL_PIXELS - 1), row * CELL_PIXELS,
+                             nullptr);
+        }
+        plane->start();
+    }
+    return true;
+}
+
+int32_t countPlanes() {
+    int32_t n = 0;
+    for (Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
+        ++n;
+    return n;
+}
+
+void runPlanes(benchmark::State& state) {
+    const int32_t unitCount = static_cast<int32_t>(state.range(0));
+    const int32_t planeCount = static_cast<int32_t>(state.range(1));
+    SoldierBenchWorld world;
+    if (!world.open(unitCount) || !launchBenchPlanes(planeCount)) {
+        state.SkipWithError("the planes' world could not be built");
+        return;
+    }
+    uint32_t ticksRun = 0;
+    const int64_t total = timeWorldTicks(state, ticksRun);
+    PlaneFigures& figures = g_planeFigures[planeCount];
+    const double ticks = static_cast<double>(ticksRun);
+    figures.units = unitCount;
+    figures.planes = planeCount;
+    figures.tickMicros = total / ticks / 1e3;
+    figures.planeMicros = g_clocks.planes / ticks / 1e3;
+    figures.planesShare = shareOf(g_clocks.planes, total);
+    figures.flying = countPlanes();
+    state.counters["us_per_tick"] = figures.tickMicros;
+    state.counters["planes_share"] = figures.planesShare;
+}
+
+void printPlaneTable() {
+    if (g_planeFigures.empty())
+        return;
+    std::printf("\nplanes over soldiers in contact on the 512 x 512 open map, %d ticks from the same start\n",
+                SOLDIER_TICKS);
+    std::printf("%6s %7s %10s %13s %8s %8s\n", "units", "planes", "us/tick", "planes us/t", "planes",
+                "flying");
+    for (const auto& [count, f] : g_planeFigures)
+        std::printf("%6d %7d %10.1f %13.1f %7.1f%% %8d\n", f.units, f.planes, f.tickMicros, f.planeMicros,
+                    100 * f.planesShare, f.flying);
+    std::printf("planes: the plane list's update (flight, orders, smoke) and its share of the tick; flying:\n"
+                "planes still in the air at the end.\n"
+                "goal: a tick with 200 planes over 2000 fighting units under 2000 us on one core.\n");
+}
+
 // ---- Towed guns in contact ----
 
 constexpr int32_t GUN_TICKS = 400;
@@ -1263,6 +1370,10 @@ int main(int argc, char** argv) {
         ->Arg(2000)
         ->Iterations(SOLDIER_TICKS)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plane_tick", runPlanes)
+        ->Args({2000, 200})
+        ->Iterations(SOLDIER_TICKS)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("gun_tick", runGuns)
         ->Arg(1000)
         ->Iterations(GUN_TICKS)
@@ -1271,6 +1382,7 @@ int main(int argc, char** argv) {
     printWorldTable();
     printArmourTable();
     printSoldierTable();
+    printPlaneTable();
     printGunTable();
     return 0;
 }

@@ -4,8 +4,6 @@
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
-#include "game/kinds/avia.h"
-#include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"
 
 // The scripts name places by zone: the zone bounds come first, even before scripts exist.
@@ -30,22 +28,6 @@ int32_t MissionScripts::nextMissionArg() {
 
 void updateMissionGroupOwners() {}
 
-// The interface has no plane mode yet.
-bool InterfaceState::planeMode() {
-    return false;
-}
-// Flying planes carry no plane ids yet: no plane is selected by id, and a received plane selection
-// names none of them, so every plane of the player loses the command-selected flag.
-uint32_t AviaList::collectSelectedPlanes(uint8_t (&set)[SELECTION_MASK_BYTES]) {
-    for (uint8_t& byte : set)
-        byte = 0;
-    return 0;
-}
-void AviaList::setCommandSelection(uint32_t player, const uint8_t (&)[SELECTION_MASK_BYTES]) {
-    for (Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
-        if (plane->owner == player)
-            plane->flags &= ~AVIA_COMMAND_SELECTED;
-}
 
 bool readCampaignForces() {
     return true;
@@ -115,9 +97,5 @@ uint32_t supportNumberOf(const Unit&) {
     return 0;
 }
 void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
-// No plane class keeps its description yet: a flying plane adds nothing to a victory's score.
-int32_t planeScoreValue(const Avia&) {
-    return 0;
-}
 // The interface has no countdown overlay yet: nothing is shown.
 void showCountdown(int32_t, int32_t, uint32_t) {}

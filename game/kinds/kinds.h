@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Unit;
+class Vehicle;
 struct PlaneOrder;
 
 // The unit class of each unit kind that creates units.
@@ -65,4 +66,13 @@ void forgetTarget(const Unit* unit);
 void invalidateAll();
 void drawShadows();
 void drawAll();
+// The lift-off of a plane unit standing on the airfield: a flying plane of its description's plane
+// form takes the unit's place, flight orders and crew and passengers (true: the caller deletes the
+// unit). False, with nothing changed, when no plane can be made.
+bool launchFromUnit(Vehicle& unit, int32_t airfield);
 } // namespace AviaList
+
+// The touch-down on the unit's side: the new plane unit takes the airfield and the parking place,
+// holds the runway until it stands parked, rolls on at the ground speed (1/256 pixel per tick) and is
+// moving. Nothing for a unit that is no plane unit.
+void settleLandedPlaneUnit(Unit& unit, int32_t airfield, int32_t parking, int32_t groundSpeed);

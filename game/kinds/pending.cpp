@@ -56,3 +56,7 @@ Unit* newKindUnit(UnitClass unitClass) {
 
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}
+
+// The plane unit is not built yet: a landed plane's ground form is a plain vehicle, which holds no
+// airfield, parking place or runway, so there is nothing to settle.
+void settleLandedPlaneUnit(Unit&, int32_t, int32_t, int32_t) {}

@@ -7,8 +7,12 @@ namespace {
 Avia* g_aviaHead = nullptr;
 } // namespace
 
+float AviaList::targetDistanceSq = 0.0f;
+uint32_t AviaList::nextId = 0;
+
 Avia::~Avia() {
     AviaList::remove(*this);
+    cargo.release();
 }
 
 void AviaList::add(Avia& plane) {

@@ -42,9 +42,6 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// No plane class takes shots yet.
-// (Kept with the unit core so that programs that stand in for the plane list still link.)
-void AviaList::checkShotHit(const Shot&, int32_t) {}
 // Trains and ships keep no list of their cells yet: every chain ends after the first unit.
 uint16_t hugeUnitNextOnCell(Unit&, int32_t, int32_t) {
     return 0;

@@ -8,6 +8,7 @@
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
 #include "game/units/vehicle.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/world/desc/unit_desc.h"
 
 namespace {
@@ -168,15 +169,33 @@ void Vehicle::digestFields(DigestSink& sink) const {
 }
 
 void Avia::digestFields(DigestSink& sink) const {
+    sink.addDesc(desc);
     sink.add(owner, 4);
+    sink.add(planeId, 4);
     sink.add(flags & ~AVIA_SELECTED, 4);
+    digestOrderQueue(orderHead, sink);
     sink.addFloat(x);
     sink.addFloat(y);
     sink.addFloat(height);
     sink.addFloat(heading);
     sink.addFloat(speed);
+    sink.add(straightTicks, 4);
     sink.add(static_cast<uint32_t>(health), 4);
+    sink.add(lastHitTick, 4);
+    sink.addFloat(targetX);
+    sink.addFloat(targetY);
+    sink.addFloat(wantedSpeed);
+    sink.add(stateBits, 4);
+    sink.add(smokePoint, 4);
     sink.add(static_cast<uint32_t>(homeX), 4);
     sink.add(static_cast<uint32_t>(homeY), 4);
+    sink.add(squad, 4);
+    cargo.digest(sink);
+    sink.add(airfield, 1);
+    sink.add(parking, 1);
+    sink.add(static_cast<uint32_t>(landingPhase), 4);
+    sink.add(approachSide, 1);
+    sink.add(countedAtAirfield, 1);
+    sink.add(flightTicks, 4);
     sink.add(linked ? 1 : 0, 1);
 }

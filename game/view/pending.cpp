@@ -16,28 +16,11 @@ void setSoundStereoPanning(bool) {}
 bool AviaList::localSpyHasOrder() {
     return false;
 }
-// No flying plane can be made yet: no sortie can take off, so the plane-group buttons are not offered.
-bool AviaList::canLaunchSorties() {
-    return false;
-}
-// Flying planes do not show their order queue yet: the minimap marks none.
-int32_t AviaList::queuedOrders(const Avia&, PlaneOrderMark*, int32_t) {
-    return 0;
-}
-// Without plane dots and game-mode marks the minimap draws only the map, the view frame, the units,
+// Without game-mode marks the minimap draws only the map, the view frame, the units, the planes,
 // the input mode's marks and the chat line's point.
-void AviaList::plotOnPanelMap(int32_t, int32_t, int32_t) {}
 void gameModeDrawOnPanelMap(int32_t) {}
-// Likewise the overview map shows no plane crosses and no game-mode marks.
-void AviaList::plotOnMinimap(int32_t, int32_t, int32_t) {}
+// Likewise the overview map shows no game-mode marks.
 void gameModeDrawOnMinimap(int32_t, int32_t, float) {}
-
-// Flying planes do not know their description yet: none is heard.
-#include "game/view/sound/sound_system.h"
-
-const SoundRef* planeLoopSound(const Avia&) {
-    return nullptr;
-}
 
 // No zipline windows yet: there are no occupant strips to rebuild.
 

@@ -107,6 +107,8 @@ void digestPause(DigestSink& sink) {
 }
 
 void digestPlanes(DigestSink& sink) {
+    sink.add(AviaList::nextId, 4);
+    sink.addFloat(AviaList::targetDistanceSq);
     for (const Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
         plane->digestFields(sink);
 }

@@ -1,18 +1,17 @@
-// Placeholders of the flying planes' list, until aircraft are built. (A folder of their own, so that
-// programs that stand in for the plane list do not also get the kinds' other placeholders.)
-#include "game/kinds/kinds.h"
+// Placeholders of the plane classes' own orders (bombing, reconnaissance, drops, patrols, attacks on
+// a unit), until those classes are built: each such order is finished at once by the base, so the
+// plane flies on to its next order and home. None answers that it did its job.
+#include "game/kinds/planes/plane_kinds.h"
 
-bool AviaList::init() {
-    return true;
+int32_t AviaBomber::orderStep() {
+    return Avia::orderStep();
 }
-void AviaList::update() {}
-void AviaList::clear() {}
-// No plane takes off: the group keeps its planes and its allowance.
-void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint32_t) {}
-void AviaList::notifyOwner(uint32_t) {}
-// No plane flies, so none holds the unit.
-void AviaList::forgetTarget(const Unit*) {}
-// No plane flies, so none is drawn or has a shadow.
-void AviaList::invalidateAll() {}
-void AviaList::drawShadows() {}
-void AviaList::drawAll() {}
+int32_t AviaSpy::orderStep() {
+    return Avia::orderStep();
+}
+int32_t AviaDropper::orderStep() {
+    return Avia::orderStep();
+}
+int32_t AviaInterceptor::orderStep() {
+    return Avia::orderStep();
+}

@@ -336,6 +336,12 @@ void InterfaceState::stop() {
     g_interfaceState = InterfaceStateData{};
 }
 
+// The interface is in plane mode while the selection is of own flying planes: commands then carry the
+// planes' ids.
+bool InterfaceState::planeMode() {
+    return summary().selectionKind == SELECTION_KIND_PLANES;
+}
+
 const InterfaceSummary& InterfaceState::summary() {
     return g_interfaceState.summary;
 }

@@ -358,6 +358,12 @@ bool AviaDesc::link() {
     }
     if (fallSpeed == AVIA_SPEED_OF_PLANE)
         fallSpeed = flySpeed;
+    // The turning circle's radius is the fly speed over the turn speed: a plane that cannot turn has
+    // none.
+    if (!(turnSpeed > 0.0f)) {
+        showError(AVIA_TAG, "turnspeed of %s must be above 0", name);
+        return false;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/kinds/transport/furg_unit.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
+#include "game/units/order_pool.h"
 #include "game/units/cell_unit.h"
 #include "game/units/march_group.h"
 #include "game/units/shot_pool.h"
@@ -155,6 +156,8 @@ class WorldDigestTest : public UnitCoreTest {
         mineList.clear();
         freeShotPools();
         AviaList::unlinkAll();
+        AviaList::nextId = 0;
+        AviaList::targetDistanceSq = 0.0f;
         resetUnitRegistry();
         freeMarchGroups();
         std::copy(savedPlayers_.get(), savedPlayers_.get() + PLAYER_COUNT, players);
@@ -427,6 +430,25 @@ const Change CHANGES[] = {
     {"plane health", true, [](W& w) { w.plane.health = 10; }},
     {"plane home", true, [](W& w) { w.plane.homeX = 2; }},
     {"plane chosen by a command", true, [](W& w) { w.plane.flags |= AVIA_COMMAND_SELECTED; }},
+    {"plane id", true, [](W& w) { w.plane.planeId = 9; }},
+    {"plane queued order", true,
+     [](W& w) { ASSERT_NE(g_orderPool.append(w.plane.orderHead, AVIA_ORDER_FLY, 5, 0), ORDER_NODE_NONE); }},
+    {"plane straight flight", true, [](W& w) { w.plane.straightTicks = 3; }},
+    {"plane last hit", true, [](W& w) { w.plane.lastHitTick = 3; }},
+    {"plane target", true, [](W& w) { w.plane.targetY = 3.0f; }},
+    {"plane wanted speed", true, [](W& w) { w.plane.wantedSpeed = 3.0f; }},
+    {"plane spin", true, [](W& w) { w.plane.stateBits = 1; }},
+    {"plane smoke point", true, [](W& w) { w.plane.smokePoint = 1; }},
+    {"plane squad", true, [](W& w) { w.plane.squad = 4; }},
+    {"plane crew", true, [](W& w) { w.plane.cargo.allocate(nullptr, 1, 0); }},
+    {"plane airfield", true, [](W& w) { w.plane.airfield = 2; }},
+    {"plane parking place", true, [](W& w) { w.plane.parking = 2; }},
+    {"plane landing phase", true, [](W& w) { w.plane.landingPhase = AVIA_LANDING_FINAL; }},
+    {"plane approach side", true, [](W& w) { w.plane.approachSide = 1; }},
+    {"plane counted at its airfield", true, [](W& w) { w.plane.countedAtAirfield = 1; }},
+    {"plane flight time", true, [](W& w) { w.plane.flightTicks = 1; }},
+    {"next plane id", true, [](W&) { AviaList::nextId = 5; }},
+    {"plane target distance", true, [](W&) { AviaList::targetDistanceSq = 5.0f; }},
     // Shots, mines and the map.
     {"shot field", true, [](W& w) { w.shot->damage = 40; }},
     {"shot taken", true, [](W&) { ASSERT_NE(takeShot(nullptr, 1), nullptr); }},

@@ -4,6 +4,11 @@
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
 #include "game/flow/net.h"
+#include "game/kinds/planes/plane_kinds.h"
+#include "game/units/avia_list.h"
+#include "game/view/user_palette.h"
+#include "game/view/view.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/view/map_view/map_view.h"
 #include "game/view/panel/minimap.h"
 #include "game/view/panel/panel.h"
@@ -217,6 +222,34 @@ TEST_F(MinimapTest, DrawsTheMapPictureHalvedWhereUnseenAndNothingOnTheBorder) {
     EXPECT_EQ(pixelAt(0, 40), 0xF800);
     EXPECT_EQ(pixelAt(0, 39), 0xF800); // cell (39, 39): its diagonal neighbour is the site
     EXPECT_EQ(pixelAt(0, 41), MAP_COLOUR);
+}
+
+TEST_F(MinimapTest, AFlyingPlaneIsAFivePixelCrossInItsOwnersColour) {
+    openMap(128, 128);
+    AviaBomberDesc type("fx_plane");
+    AviaBomber plane(type);
+    plane.owner = 1;
+    plane.x = 40 * 32 + 5.5f;  // cell 40
+    plane.y = 20 * 32 + 31.9f; // cell 20
+    plane.height = 300.0f;
+    AviaList::add(plane);
+    MapView::setCamera(-4000, 4000);
+    (void)MapView::applyCamera();
+    fillPicture(SENTINEL);
+    window_.setClip(window_.left, window_.top, window_.right, window_.bottom);
+    theMinimap().draw();
+    AviaList::remove(plane);
+    const uint16_t* entry = userPalette(USER_PALETTE_PLAYER_FIRST + 1);
+    const uint16_t colour = entry != nullptr ? *entry : 0;
+    ASSERT_NE(colour, MAP_COLOUR);
+    // Cell (40, 20) lies at minimap pixel (20, 30).
+    for (int32_t d = -2; d <= 2; ++d) {
+        EXPECT_EQ(pixelAt(20 + d, 30), colour) << d;
+        EXPECT_EQ(pixelAt(20, 30 + d), colour) << d;
+    }
+    for (const auto& [mx, my] : {std::pair{17, 30}, std::pair{23, 30}, std::pair{20, 27}, std::pair{20, 33},
+                                 std::pair{19, 29}, std::pair{21, 31}})
+        EXPECT_EQ(pixelAt(mx, my), MAP_COLOUR) << mx << " " << my;
 }
 
 TEST_F(MinimapTest, PutPixelWritesOnlyInsideTheDiamondAndTheClip) {

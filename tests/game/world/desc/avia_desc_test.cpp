@@ -3,6 +3,7 @@
 #include "engine/data/data.h"
 #include "engine/math/maths.h"
 #include "engine/text/tokenizer.h"
+#include "game/kinds/planes/plane_kinds.h"
 #include "game/units/unit.h"
 #include "game/view/view.h"
 #include "game/world/desc/transport_desc.h"
@@ -351,36 +352,36 @@ TEST_F(AviaDescTest, InterceptorWeaponKeysFillTheWeaponTheirPrefixNames) {
 
 TEST_F(AviaDescTest, LinkFillsWhatDefaultsToThePlanesOwnValues) {
     AviaSpyDesc slow("s");
-    ASSERT_TRUE(parse(slow, {"flyspeed 4"}));
+    ASSERT_TRUE(parse(slow, {"flyspeed 4", "turnspeed 9"}));
     ASSERT_TRUE(slow.link());
     EXPECT_EQ(slow.fallSpeed, 4.0f); // no "fallspeed": falls at its fly speed
     EXPECT_EQ(slow.spyFlySpeed, 4.0f);
     AviaSpyDesc given("g");
-    ASSERT_TRUE(parse(given, {"flyspeed 4", "fallspeed 2", "spyflyspeed 3"}));
+    ASSERT_TRUE(parse(given, {"flyspeed 4", "fallspeed 2", "spyflyspeed 3", "turnspeed 9"}));
     ASSERT_TRUE(given.link());
     EXPECT_EQ(given.fallSpeed, 2.0f);
     EXPECT_EQ(given.spyFlySpeed, 3.0f);
 
     AviaBomberDesc bomber("b");
-    ASSERT_TRUE(parse(bomber, {"altitude 240.9", "bombstartdistance 300"}));
+    ASSERT_TRUE(parse(bomber, {"altitude 240.9", "bombstartdistance 300", "turnspeed 9"}));
     ASSERT_TRUE(bomber.link());
     EXPECT_EQ(bomber.bombAltitude, 240);
     EXPECT_EQ(bomber.bombStartDistance, 90000.0f);
     AviaBomberDesc unset("u");
-    ASSERT_TRUE(parse(unset, {"bombaltitude 80"}));
+    ASSERT_TRUE(parse(unset, {"bombaltitude 80", "turnspeed 9"}));
     ASSERT_TRUE(unset.link());
     EXPECT_EQ(unset.bombAltitude, 80);
     EXPECT_EQ(unset.bombStartDistance, 1e10f);
 
     AviaTransportDesc transport("t");
-    ASSERT_TRUE(parse(transport, {"altitude 180.5", "maxdistance 64"}));
+    ASSERT_TRUE(parse(transport, {"altitude 180.5", "maxdistance 64", "turnspeed 9"}));
     ASSERT_TRUE(transport.link());
     EXPECT_EQ(transport.maxDistance, 4096.0f);
     EXPECT_EQ(transport.dropAltitude, 180);
 
     AviaInterceptorDesc fighter("f");
     ASSERT_TRUE(parse(fighter, {"flyspeed 7", "altitude 160.2", "shot_grn_maxdistance 256",
-                                "shot_air_flyspeed 9", "shot_air_altitude 30", "shot_air_scanradius 100"}));
+                                "shot_air_flyspeed 9", "shot_air_altitude 30", "shot_air_scanradius 100", "turnspeed 9"}));
     ASSERT_TRUE(fighter.link());
     EXPECT_EQ(fighter.ground.flySpeed, 7.0f);
     EXPECT_EQ(fighter.ground.altitude, 160);
@@ -393,7 +394,7 @@ TEST_F(AviaDescTest, LinkFillsWhatDefaultsToThePlanesOwnValues) {
 TEST_F(AviaDescTest, TheGroundFormIsResolvedAtLinkAndAnUnknownOneFailsIt) {
     ListedUnit hangar("hangar");
     AviaSpyDesc known("k");
-    ASSERT_TRUE(parse(known, {"unitform hangar"}));
+    ASSERT_TRUE(parse(known, {"unitform hangar", "turnspeed 9"}));
     ASSERT_NE(known.unitFormName, nullptr);
     EXPECT_EQ(known.unitForm, nullptr);
     ASSERT_TRUE(known.link());
@@ -401,7 +402,7 @@ TEST_F(AviaDescTest, TheGroundFormIsResolvedAtLinkAndAnUnknownOneFailsIt) {
     EXPECT_EQ(known.unitFormName, nullptr);
 
     AviaSpyDesc none("n");
-    ASSERT_TRUE(parse(none, {"unitform none"}));
+    ASSERT_TRUE(parse(none, {"unitform none", "turnspeed 9"}));
     ASSERT_TRUE(none.link());
     EXPECT_EQ(none.unitForm, nullptr);
 
@@ -409,6 +410,18 @@ TEST_F(AviaDescTest, TheGroundFormIsResolvedAtLinkAndAnUnknownOneFailsIt) {
     ASSERT_TRUE(parse(lost, {"unitform ghost"}));
     EXPECT_FALSE(lost.link());
     EXPECT_TRUE(reported("KZ_DESC", "Unknown units desc ghost"));
+}
+
+TEST_F(AviaDescTest, APlaneThatCannotTurnIsRefusedAtLink) {
+    for (const char* turn : {"turnspeed 0", "turnspeed -5"}) {
+        AviaSpyDesc stiff("stiff");
+        ASSERT_TRUE(parse(stiff, {"flyspeed 4", turn}));
+        EXPECT_FALSE(stiff.link()) << turn;
+        EXPECT_TRUE(reported("DESC_AVIA_PLANE", "turnspeed of stiff must be above 0")) << turn;
+    }
+    AviaSpyDesc unset("unset");
+    ASSERT_TRUE(parse(unset, {"flyspeed 4"}));
+    EXPECT_FALSE(unset.link());
 }
 
 TEST_F(AviaDescTest, SightGrowsWithTheAltitudeFactorWithinOneToThirtyOneCells) {
@@ -654,9 +667,12 @@ TEST_F(AviaDescTest, MakingAPlaneLoadsTheSpritesFirst) {
     writeGraphics("wings", hotWith(1, 1, 1));
     AviaBomberDesc plane("p");
     ASSERT_TRUE(parse(plane, {"file wings"}));
-    // The flying planes come with the plane list: until then none is made, but the sprites are ready.
-    EXPECT_EQ(plane.createPlane(), nullptr);
+    std::unique_ptr<Avia> made(plane.createPlane());
     EXPECT_TRUE(plane.spritesLoaded);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<AviaBomber*>(made.get()), nullptr);
+    EXPECT_EQ(made->desc, &plane);
+    EXPECT_EQ(made->health, plane.health);
 }
 
 // ---- the written set

@@ -35,8 +35,8 @@ class LoadDescriptionsTest : public DescTest {
                            "dieexplosion boom", "crew_unit rifleman", "crew_number 4",
                            "idlesnd_move engine 0.2 perm", "soundtype tanker"});
         writer_.writeList("avia", {{"bomber", "il2"}, {"spyplane", "po2"}});
-        writer_.writeDesc("avia", "il2", {});
-        writer_.writeDesc("avia", "po2", {});
+        writer_.writeDesc("avia", "il2", {"turnspeed 4"});
+        writer_.writeDesc("avia", "po2", {"turnspeed 6"});
         remount();
     }
     // The same steps as the session, in its order.

@@ -526,7 +526,7 @@ TEST_F(TransportDescTest, ARocketLorryWithoutItsPointFileKeepsNothing) {
 
 TEST_F(TransportDescTest, PlaneformIsResolvedAtLink) {
     ASSERT_TRUE(writer_.writeList("avia", {{"spyplane", "scout"}}));
-    ASSERT_TRUE(writer_.writeDesc("avia", "scout", {}));
+    ASSERT_TRUE(writer_.writeDesc("avia", "scout", {"turnspeed 6"}));
     ASSERT_TRUE(writer_.writeList("explosions", {{"standart", "crash"}}));
     ASSERT_TRUE(writer_.writeDesc("explosions", "crash", {}));
     remount();

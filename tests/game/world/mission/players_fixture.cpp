@@ -10,8 +10,8 @@ PlayersTest::PlayersTest() {
     makeFolder("game");
     DescWriter writer(gameFolder());
     EXPECT_TRUE(writer.writeList("avia", {{"spyplane", "scout"}, {"bomber", "bomber"}}));
-    EXPECT_TRUE(writer.writeDesc("avia", "scout", {}));
-    EXPECT_TRUE(writer.writeDesc("avia", "bomber", {}));
+    EXPECT_TRUE(writer.writeDesc("avia", "scout", {"turnspeed 6"}));
+    EXPECT_TRUE(writer.writeDesc("avia", "bomber", {"turnspeed 4"}));
     EXPECT_TRUE(writer.writeList("units", {{"guner", "rifleman"}, {"tank", "panzer"}}));
     EXPECT_TRUE(writer.writeDesc("units", "rifleman", {}));
     EXPECT_TRUE(writer.writeDesc("units", "panzer", {}));
