@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Unit;
+class Vehicle;
 struct PlaneOrder;
 
 // The unit class of each unit kind that creates units.
@@ -49,6 +50,11 @@ bool isGunHitched(const Unit& gun);
 // that is no towed gun answers its own position.
 void towedGunFollowPoint(Unit& gun, int32_t& x, int32_t& y, int32_t& heading);
 
+// A plane unit that has just touched down at the airfield takes the parking place, holding the runway
+// until it stands parked, with its ground speed in 1/256 pixel per tick and its moving bit set; nothing
+// for a unit that is no plane unit.
+void settleLandedPlaneUnit(Unit& unit, int32_t airfield, int32_t parking, int32_t groundSpeed);
+
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true
 void update();             // one tick of every flying plane
@@ -61,6 +67,10 @@ void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrde
 void notifyOwner(uint32_t owner);
 // Every flying plane drops a unit that is going away from its queued orders.
 void forgetTarget(const Unit* unit);
+// A plane unit of the airfield lifts off: a flying plane takes its position, direction, speed, hit
+// points, squad, owner, flying orders and a copy of its occupants. true: the plane flies and the caller
+// deletes the unit; false: nothing changed and the unit stays on the ground.
+[[nodiscard]] bool launchFromUnit(Vehicle& unit, int32_t airfield);
 // The map view's plane passes: mark what the planes drew last frame, draw their shadows, draw them.
 void invalidateAll();
 void drawShadows();

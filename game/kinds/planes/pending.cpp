@@ -12,6 +12,10 @@ void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint
 void AviaList::notifyOwner(uint32_t) {}
 // No plane flies, so none holds the unit.
 void AviaList::forgetTarget(const Unit*) {}
+// No plane can be made from a unit: the unit stays on the ground with its orders.
+bool AviaList::launchFromUnit(Vehicle&, int32_t) {
+    return false;
+}
 // No plane flies, so none is drawn or has a shadow.
 void AviaList::invalidateAll() {}
 void AviaList::drawShadows() {}
