@@ -5,6 +5,8 @@
 
 #include "game/kinds/kinds.h"
 #include "game/units/order_pool.h"
+#include "game/units/unit_action.h"
+#include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/airfields.h"
 #include "game/world/map/map_grid.h"
@@ -319,6 +321,65 @@ TEST_F(PlaneUnitTest, AnOwnerlessPlaneChangesOwnerBeforeTakingAUnitIn) {
     EXPECT_EQ(plane.container.crewCount + plane.container.passengerCount, 1);
     // The plane's occupants join their owner's forces with it.
     EXPECT_TRUE(plane.isOwnedBy(1));
+}
+
+TEST_F(PlaneUnitTest, OffersItsFormsFlyActionsOnlyOutsideTheTurnaround) {
+    PlaneUnit& plane = landPlane(pw::PARKING, 0);
+    // Stop, move, and nothing of the flying form while it is being serviced.
+    EXPECT_EQ(offered(plane), (std::set<int32_t>{2, 3}));
+    plane.turnaround = 0;
+    // The form's plain fly, clear, drop and return.
+    EXPECT_EQ(offered(plane), (std::set<int32_t>{2, 3, 43, 45, 49}));
+    ASSERT_TRUE(addPassengers(plane, 1));
+    EXPECT_EQ(offered(plane), (std::set<int32_t>{2, 3, 8, 43, 45, 49}));
+}
+
+TEST_F(PlaneUnitTest, ACraterUnderThePlaneForbidsMoving) {
+    PlaneUnit& plane = makePlane(0, OPEN_FIELD);
+    EXPECT_EQ(plane.canDoAction(ACTION_MOVE, 800, 300, nullptr), ACTION_POSSIBLE);
+    mapGrid.cellMarks[cellIndex(OPEN_FIELD.x - 2, OPEN_FIELD.y + 2)] = 0x8;
+    EXPECT_EQ(plane.canDoAction(ACTION_MOVE, 800, 300, nullptr), ACTION_IMPOSSIBLE);
+    // Nor may it take any fly order from the interface.
+    const TargetQuery click{.x = 800, .y = 300, .target = nullptr};
+    EXPECT_EQ(plane.classifyTarget(click), 0);
+}
+
+TEST_F(PlaneUnitTest, UnloadingLetsOnePassengerOutEachTickTowardThePoint) {
+    PlaneUnit& plane = makePlane(0, OPEN_FIELD);
+    ASSERT_TRUE(addPassengers(plane, 2));
+    const MapCell point{OPEN_FIELD.x + 6, OPEN_FIELD.y + 3};
+    plane.queueOrderAt(ORDER_UNLOAD, static_cast<uint16_t>(point.x * 32), static_cast<uint16_t>(point.y * 32),
+                       nullptr);
+    runTicks(1);
+    EXPECT_EQ(plane.container.passengerCount, 1);
+    runTicks(1);
+    EXPECT_EQ(plane.container.passengerCount, 0);
+    runTicks(1);
+    EXPECT_EQ(plane.order, ORDER_STOP);
+    // The plane keeps its crew and its owner; the passengers walk to the point.
+    EXPECT_EQ(plane.owner, 0u);
+    int32_t walking = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (unit == &plane)
+            continue;
+        const OrderQueueNode* queued = g_orderPool.node(unit->orderQueue);
+        if (unit->order == ORDER_MOVE_FORMATION ||
+            (queued != nullptr && queued->order == ORDER_MOVE_FORMATION))
+            ++walking;
+    }
+    EXPECT_EQ(walking, 2);
+}
+
+TEST_F(PlaneUnitTest, ASoldierSentIntoAnEmptyPlaneCapturesIt) {
+    PlaneUnit& plane = makePlane(UNIT_OWNER_NOBODY, OPEN_FIELD, 0, 0);
+    Unit& soldier = makeSoldier(1, {OPEN_FIELD.x + 1, OPEN_FIELD.y + 4});
+    const UnitHandle handle = unitHandle(&soldier);
+    soldier.queueOrderAt(ORDER_GOIN, 0, 0, &plane);
+    for (int32_t t = 0; t < 600 && unitByHandle(handle) != nullptr; ++t)
+        runTicks(1);
+    EXPECT_EQ(unitByHandle(handle), nullptr);
+    EXPECT_EQ(plane.owner, 1u);
+    EXPECT_EQ(plane.container.crewCount + plane.container.passengerCount, 1);
 }
 
 } // namespace
