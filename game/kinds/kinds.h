@@ -50,6 +50,11 @@ bool isGunHitched(const Unit& gun);
 // that is no towed gun answers its own position.
 void towedGunFollowPoint(Unit& gun, int32_t& x, int32_t& y, int32_t& heading);
 
+// A plane unit that has just touched down at the airfield takes the parking place, holding the runway
+// until it stands parked, with its ground speed in 1/256 pixel per tick and its moving bit set; nothing
+// for a unit that is no plane unit.
+void settleLandedPlaneUnit(Unit& unit, int32_t airfield, int32_t parking, int32_t groundSpeed);
+
 namespace AviaList {
 [[nodiscard]] bool init(); // empties the list; true
 void update();             // one tick of every flying plane
@@ -62,17 +67,12 @@ void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrde
 void notifyOwner(uint32_t owner);
 // Every flying plane drops a unit that is going away from its queued orders.
 void forgetTarget(const Unit* unit);
+// A plane unit of the airfield lifts off: a flying plane takes its position, direction, speed, hit
+// points, squad, owner, flying orders and a copy of its occupants. true: the plane flies and the caller
+// deletes the unit; false: nothing changed and the unit stays on the ground.
+[[nodiscard]] bool launchFromUnit(Vehicle& unit, int32_t airfield);
 // The map view's plane passes: mark what the planes drew last frame, draw their shadows, draw them.
 void invalidateAll();
 void drawShadows();
 void drawAll();
-// The lift-off of a plane unit standing on the airfield: a flying plane of its description's plane
-// form takes the unit's place, flight orders and crew and passengers (true: the caller deletes the
-// unit). False, with nothing changed, when no plane can be made.
-bool launchFromUnit(Vehicle& unit, int32_t airfield);
 } // namespace AviaList
-
-// The touch-down on the unit's side: the new plane unit takes the airfield and the parking place,
-// holds the runway until it stands parked, rolls on at the ground speed (1/256 pixel per tick) and is
-// moving. Nothing for a unit that is no plane unit.
-void settleLandedPlaneUnit(Unit& unit, int32_t airfield, int32_t parking, int32_t groundSpeed);

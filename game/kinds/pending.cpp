@@ -1,6 +1,7 @@
 // Placeholders of the unit kinds, until their classes are built.
 #include "game/kinds/kinds.h"
 
+#include "game/kinds/airfield/airfield_kinds.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/emplacements/emplacement_kinds.h"
 #include "game/kinds/guns/gun_kinds.h"
@@ -13,10 +14,10 @@
 #include <new>
 
 // The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
-// lorry, the house, the portal, the emplacement and the crate have their classes. The other kinds' own unit
-// classes are not built yet: each gets the base it is built on, so its units stand, move and take hits as
-// that base does (vehicles for transport, the root unit for trains, ships and turrets) without the kind's
-// own behaviour.
+// lorry, the house, the portal, the emplacement, the crate and the plane unit have their classes. The other
+// kinds' own unit classes are not built yet: each gets the base it is built on, so its units stand, move and
+// take hits as that base does (vehicles for transport, the root unit for trains, ships and turrets) without
+// the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -46,6 +47,8 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::HOUSE:
     case UnitClass::PORTAL:
         return newHouseKindUnit(unitClass);
+    case UnitClass::PLANE:
+        return newAirfieldKindUnit(unitClass);
     case UnitClass::HUGE:
     case UnitClass::TURRET:
         return new (std::nothrow) Unit();
@@ -57,6 +60,3 @@ Unit* newKindUnit(UnitClass unitClass) {
 // No train runs yet: nothing to free.
 void freeTrainConsists() {}
 
-// The plane unit is not built yet: a landed plane's ground form is a plain vehicle, which holds no
-// airfield, parking place or runway, so there is nothing to settle.
-void settleLandedPlaneUnit(Unit&, int32_t, int32_t, int32_t) {}

@@ -237,12 +237,13 @@ GunWorld::GunWorld()
                 "....................", "....................", "....................",
                 "....................", "....................", "...................."}) {}
 
-GunWorld::GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra)
+GunWorld::GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra,
+                   const std::vector<FixtureAviaDesc>& aircraft)
     : map_(std::make_unique<TextMap>(rows)) {
-    load(extra);
+    load(extra, aircraft);
 }
 
-void GunWorld::load(const std::vector<FixtureUnitDesc>& extra) {
+void GunWorld::load(const std::vector<FixtureUnitDesc>& extra, const std::vector<FixtureAviaDesc>& aircraft) {
     makeFolder(GAME);
     const std::string folder = path(GAME);
     ASSERT_TRUE(writeBasicDescriptions(folder));
@@ -268,6 +269,14 @@ void GunWorld::load(const std::vector<FixtureUnitDesc>& extra) {
         units.push_back(d.kind + " " + d.name);
     }
     appendToList("units/units", units);
+    std::vector<std::string> planes;
+    for (const FixtureAviaDesc& d : aircraft) {
+        ASSERT_TRUE(writeAviaGraphics(folder, d.file, d.hot));
+        ASSERT_TRUE(writer.writeDesc("avia", d.name, d.lines));
+        planes.push_back(d.type + " " + d.name);
+    }
+    if (!planes.empty())
+        appendToList("avia/avia", planes);
     kinds_world::open(folder);
     seed(START_SEED);
 }

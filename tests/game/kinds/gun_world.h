@@ -46,6 +46,7 @@
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/kinds/kinds_world.h"
 #include "tests/game/units/text_map.h"
+#include "tools/sprite/avia_graphics_writer.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -168,12 +169,23 @@ struct FixtureUnitDesc {
     std::vector<std::string> lines;
 };
 
+// An aircraft description a test world adds: its type word in the aircraft list ("transport" ..), its
+// name, its lines (which name its graphics file) and the points of that graphics file.
+struct FixtureAviaDesc {
+    std::string type;
+    std::string name;
+    std::string file;
+    std::vector<std::string> lines;
+    AviaHotFile hot;
+};
+
 class GunWorld : public KindsWorld {
   protected:
     // Draws the map (every row equally long; at least 3 rows) and loads the world, with the test
     // world's own descriptions besides the fixture's.
     GunWorld();
-    explicit GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra = {});
+    explicit GunWorld(std::initializer_list<const char*> rows, const std::vector<FixtureUnitDesc>& extra = {},
+                      const std::vector<FixtureAviaDesc>& aircraft = {});
     ~GunWorld() override;
 
     // The fixture's description of a type; the crew soldier "fx_gunner"; any unit description by name.
@@ -225,7 +237,7 @@ class GunWorld : public KindsWorld {
     static int32_t centreY(MapCell c) { return c.y * 32 + 15; }
 
   private:
-    void load(const std::vector<FixtureUnitDesc>& extra);
+    void load(const std::vector<FixtureUnitDesc>& extra, const std::vector<FixtureAviaDesc>& aircraft);
     // Sets up a made gun from a record, gives it its crew and puts it on the map.
     GunUnit& placeGun(Unit* unit, GunType type, MapCell cell, int32_t direction, int32_t crew,
                       int32_t health);

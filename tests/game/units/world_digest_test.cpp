@@ -5,6 +5,7 @@
 
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/kinds/airfield/plane_unit.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
 #include "game/kinds/emplacements/crate_unit.h"
@@ -82,6 +83,7 @@ class WorldDigestTest : public UnitCoreTest {
 
         // The guns and the soldier first: the list is newest first, so they come last and the other
         // lines keep their numbers.
+        planeUnit = static_cast<PlaneUnit*>(createUnit(&planeUnitDesc_, 2));
         portal = static_cast<PortalUnit*>(createUnit(&portalDesc_, 3));
         crate = static_cast<CrateUnit*>(createUnit(&crateDesc_, 2));
         nest = static_cast<MachineUnit*>(createUnit(&nestDesc_, 3));
@@ -100,7 +102,7 @@ class WorldDigestTest : public UnitCoreTest {
         if (vehicle == nullptr || cellUnit == nullptr || tank == nullptr || mzenit == nullptr ||
             soldier == nullptr || miner == nullptr || para == nullptr || gun == nullptr ||
             szenit == nullptr || van == nullptr || house == nullptr || portal == nullptr || nest == nullptr ||
-            crate == nullptr)
+            crate == nullptr || planeUnit == nullptr)
             throw std::runtime_error("no unit");
         tank->container.allocate(tank, 2, 2);
         tank->container.crewCount = 1;
@@ -184,6 +186,7 @@ class WorldDigestTest : public UnitCoreTest {
     ClassDesc<PortalUnit> portalDesc_{"portal"};
     ClassDesc<MachineUnit> nestDesc_{"machine"};
     ClassDesc<CrateUnit> crateDesc_{"crate"};
+    ClassDesc<PlaneUnit> planeUnitDesc_{"plane"};
     std::unique_ptr<Player[]> savedPlayers_;
     Side savedSides_[SIDE_COUNT] = {};
     SessionState savedSession_{};
@@ -206,6 +209,7 @@ class WorldDigestTest : public UnitCoreTest {
     PortalUnit* portal = nullptr;
     MachineUnit* nest = nullptr;
     CrateUnit* crate = nullptr;
+    PlaneUnit* planeUnit = nullptr;
     MarchGroup* group = nullptr;
     TestPlane plane;
     Shot* shot = nullptr;
@@ -485,6 +489,16 @@ const Change CHANGES[] = {
     {"zone census", true, [](W&) { ++g_mapZones[3].stats[2]; }},
     {"airfield parking", true, [](W&) { g_airfields.records[1].parking[0].occupant = 1; }},
     {"march group speed", true, [](W& w) { w.group->speed = 99; }},
+    // The plane unit's ground state.
+    {"plane unit ground speed", true, [](W& w) { w.planeUnit->groundSpeed = 300; }},
+    {"plane unit airfield", true, [](W& w) { w.planeUnit->airfield = 3; }},
+    {"plane unit parking place", true, [](W& w) { w.planeUnit->parking = 2; }},
+    {"plane unit runway hold", true, [](W& w) { w.planeUnit->runwayHold = PLANE_RUNWAY_TAKE_OFF; }},
+    {"plane unit turnaround", true, [](W& w) { w.planeUnit->turnaround = 40; }},
+    {"plane unit taxi phase", true, [](W& w) { w.planeUnit->taxiPhase = PLANE_TAXI_ROLL; }},
+    {"plane unit footprint", true, [](W& w) { w.planeUnit->footprintMasks[24] = PLANE_CELL_COVERED; }},
+    {"plane unit computer wait", true, [](W& w) { w.planeUnit->aiZoneMoveWait = 7; }},
+    {"plane unit way blocked", true, [](W& w) { w.planeUnit->wayBlocked = true; }},
     // What only the local machine decides.
     {"selection", false, [](W& w) { w.root->state |= UNIT_SELECTED; }},
     {"drawing mark", false, [](W& w) { w.root->state |= UNIT_HAS_DRAWN_ITEMS; }},
@@ -504,6 +518,7 @@ const Change CHANGES[] = {
     {"paratrooper swing", false, [](W& w) { w.para->swingPhase = 77; }},
     {"paratrooper soldier key group", false, [](W& w) { w.para->soldier.selectionGroup = 4; }},
     {"van drawing record", false, [](W& w) { w.van->screenRecord.moraleBar = 9; }},
+    {"plane unit drawing record", false, [](W& w) { w.planeUnit->screenRecord.packed = 9; }},
     {"gun drawing record", false, [](W& w) { w.gun->screenRecord.crew[0].frameCode = 9; }},
     {"gun crew key group", false, [](W& w) { w.gun->crew[0].selectionGroup = 3; }},
     {"emplacement gunner key group", false, [](W& w) { w.nest->gunner.selectionGroup = 3; }},

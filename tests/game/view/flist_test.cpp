@@ -134,6 +134,10 @@ void AviaList::clear() {}
 void AviaList::launchGroup(uint32_t, uint32_t, uint32_t, const PlaneOrder*, uint32_t) {}
 void AviaList::notifyOwner(uint32_t) {}
 void AviaList::forgetTarget(const Unit*) {}
+// The plane units' take-off reaches for the list too: no unit becomes a flying plane here.
+bool AviaList::launchFromUnit(Vehicle&, int32_t) {
+    return false;
+}
 void AviaList::invalidateAll() {
     g_events.push_back("planes mark");
 }

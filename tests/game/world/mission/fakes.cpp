@@ -19,6 +19,11 @@ void AviaList::notifyOwner(uint32_t owner) {
 
 void AviaList::forgetTarget(const Unit*) {}
 
+// No plane unit lifts off here.
+bool AviaList::launchFromUnit(Vehicle&, int32_t) {
+    return false;
+}
+
 // The map view's plane passes: no plane flies here.
 void AviaList::invalidateAll() {}
 void AviaList::drawShadows() {}
