@@ -4,6 +4,7 @@
 // single mission in the exchange folder (or the same mission as a network game of two players). The
 // folder grows with the game.
 #include "tools/mission/map_files.h"
+#include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
 
 #include <array>
@@ -79,6 +80,17 @@ struct DemoHouseSquad {
 };
 constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{27, 28}, 0}, {{32, 40}, 1}};
 
+// The airfield in the north-west: a runway along x from its end cell, where take-offs start rolling
+// east, to the touchdown cell, where landings come in heading west back towards the end. The parking
+// places lie south of the runway, off the cells that take-offs and landings keep clear, and face it
+// (direction value 3: toward -y). Each side's aeroplane stands on a place of its own, crewed by two of
+// its riflemen; the last place is free for a landing.
+constexpr DemoCell DEMO_RUNWAY_END = {8, 8};
+constexpr DemoCell DEMO_RUNWAY_TOUCHDOWN = {20, 8};
+constexpr DemoCell DEMO_PARKING[] = {{11, 14}, {16, 14}, {6, 14}};
+constexpr int32_t DEMO_PARKING_DIRECTION = 3;
+constexpr const char* DEMO_PLANE = "airplane";
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 
@@ -94,6 +106,8 @@ struct DemoNetworkSeats {
 // with a reason, when a file cannot be written or the local index names no seat.
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);
 
-// The demo mission's map and units as the folder holds them, for tests that look for them on screen.
+// The demo mission's map, units and players as the folder holds them, for tests that look for them on
+// screen.
 MapFiles demoMissionMap();
 MissionUnits demoMissionUnits();
+SinglePlayers demoMissionPlayers();
