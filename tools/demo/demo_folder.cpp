@@ -184,7 +184,7 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
 // waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
 // trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, and an
-// airfield in the north-west.
+// airfield on each bank.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -261,16 +261,20 @@ MapFiles demoMap() {
     map.objects.push_back(
         {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
     // Take-offs roll along +x (direction 0), landings come in along -x (direction 2).
-    AirfieldRecord airfield{.p0x = DEMO_RUNWAY_END.x,
-                            .p0y = DEMO_RUNWAY_END.y,
-                            .d0 = 0,
-                            .p1x = DEMO_RUNWAY_TOUCHDOWN.x,
-                            .p1y = DEMO_RUNWAY_TOUCHDOWN.y,
-                            .d1 = 2};
-    for (size_t place = 0; place < std::size(DEMO_PARKING); ++place)
-        airfield.parking[place] = {
-            .x = DEMO_PARKING[place].x, .y = DEMO_PARKING[place].y, .value = DEMO_PARKING_DIRECTION};
-    setMapAirfields(map, {airfield});
+    std::vector<AirfieldRecord> airfields;
+    for (const DemoAirfield& field : DEMO_AIRFIELDS) {
+        AirfieldRecord airfield{.p0x = field.runwayEnd.x,
+                                .p0y = field.runwayEnd.y,
+                                .d0 = 0,
+                                .p1x = field.touchdown.x,
+                                .p1y = field.touchdown.y,
+                                .d1 = 2};
+        for (size_t place = 0; place < std::size(field.parking); ++place)
+            airfield.parking[place] = {
+                .x = field.parking[place].x, .y = field.parking[place].y, .value = DEMO_PARKING_DIRECTION};
+        airfields.push_back(airfield);
+    }
+    setMapAirfields(map, airfields);
     PhraseRecord orders;
     orders.scheme = "none";
     orders.text = "Hold the crossing.\r\nReinforcements are on their way.";
@@ -478,7 +482,7 @@ void addHouseSquads(MissionUnits& mission) {
     }
 }
 
-// A side's aeroplane on its parking place of the airfield, facing the runway, with a crew of two of the
+// A side's aeroplane on a parking place of its airfield, facing the runway, with a crew of two of the
 // side's riflemen.
 void addPlane(MissionUnits& mission, uint8_t owner, const DemoCell& place) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
@@ -496,7 +500,7 @@ void addPlane(MissionUnits& mission, uint8_t owner, const DemoCell& place) {
 
 // The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
 // each bank, an abandoned tank by the river that belongs to nobody until someone mans it, and a squad
-// beside each farmhouse, and an aeroplane of each side on the airfield.
+// beside each farmhouse, and an aeroplane of each side on its airfield.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -514,8 +518,8 @@ MissionUnits demoUnits() {
     addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
     addHouseSquads(mission);
-    addPlane(mission, 0, DEMO_PARKING[0]);
-    addPlane(mission, 1, DEMO_PARKING[1]);
+    addPlane(mission, 0, DEMO_AIRFIELDS[0].parking[0]);
+    addPlane(mission, 1, DEMO_AIRFIELDS[1].parking[0]);
     return mission;
 }
 

@@ -80,14 +80,19 @@ struct DemoHouseSquad {
 };
 constexpr DemoHouseSquad DEMO_HOUSE_SQUADS[] = {{{11, 22}, 0}, {{27, 28}, 0}, {{32, 40}, 1}};
 
-// The airfield in the north-west: a runway along x from its end cell, where take-offs start rolling
-// east, to the touchdown cell, where landings come in heading west back towards the end. The parking
-// places lie south of the runway, off the cells that take-offs and landings keep clear, and face it
-// (direction value 3: toward -y). Each side's aeroplane stands on a place of its own, crewed by two of
-// its riflemen; the last place is free for a landing.
-constexpr DemoCell DEMO_RUNWAY_END = {8, 8};
-constexpr DemoCell DEMO_RUNWAY_TOUCHDOWN = {20, 8};
-constexpr DemoCell DEMO_PARKING[] = {{11, 14}, {16, 14}, {6, 14}};
+// The airfields, one on each side's bank: the player's in the north-west, the enemy's in the
+// south-east, far from each other's units. Each has a runway along x from its end cell, where
+// take-offs start rolling east, to the touchdown cell, where landings come in heading west back towards
+// the end. The parking places lie north of the runway, off the cells that take-offs and landings keep
+// clear, and face it or away (direction value 3: toward -y). Each side's aeroplane stands on the first
+// place of its airfield, crewed by two of its riflemen; the others are free for landings.
+struct DemoAirfield {
+    DemoCell runwayEnd;
+    DemoCell touchdown;
+    DemoCell parking[3];
+};
+constexpr DemoAirfield DEMO_AIRFIELDS[2] = {{{8, 8}, {20, 8}, {{11, 14}, {16, 14}, {6, 14}}},
+                                            {{40, 55}, {52, 55}, {{43, 49}, {48, 49}, {53, 49}}}};
 constexpr int32_t DEMO_PARKING_DIRECTION = 3;
 constexpr const char* DEMO_PLANE = "airplane";
 

@@ -1,7 +1,7 @@
-// The demo's aircraft: the airfield's runway, its parking places clear of the cells that take-offs and
-// landings keep free, an aeroplane of each side on a place of its own with a crew of the side's
-// riflemen and nothing else under its wings, and a plane group of every class for each player, each at
-// the index of its class.
+// The demo's aircraft: an airfield on each bank, their runways, their parking places clear of the cells that
+// take-offs and landings keep free, an aeroplane of each side on a place of its own with a crew of the side's
+// riflemen on its own airfield and nothing else under its wings, and a plane group of every class for each
+// player, each at the index of its class.
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/avia_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
@@ -29,9 +29,11 @@ struct Field {
     std::vector<Place> places;
 };
 
-// The first record of "map_airfields", read as its words stand: six i32, then 16 places of three.
-Field firstAirfield(const std::vector<uint8_t>& bytes) {
-    size_t at = 0;
+constexpr size_t RECORD_BYTES = 216;
+
+// A record of "map_airfields", read as its words stand: six i32, then 16 places of three.
+Field airfieldAt(const std::vector<uint8_t>& bytes, size_t index) {
+    size_t at = index * RECORD_BYTES;
     const auto word = [&] {
         uint32_t v = 0;
         for (size_t i = 0; i < 4; ++i)
@@ -70,38 +72,53 @@ int32_t cellOf(int32_t pixel) {
     return pixel / CELL;
 }
 
-TEST(DemoPlanes, TheRunwayRunsAlongXWithLandingsComingBackAgainstTheTakeOffs) {
-    const Field field = firstAirfield(demoMissionMap().airfields);
-    EXPECT_EQ(field.p0x, DEMO_RUNWAY_END.x);
-    EXPECT_EQ(field.p0y, DEMO_RUNWAY_END.y);
-    EXPECT_EQ(field.p1x, DEMO_RUNWAY_TOUCHDOWN.x);
-    EXPECT_EQ(field.p1y, DEMO_RUNWAY_TOUCHDOWN.y);
-    // Take-offs roll from the end toward the touchdown cell (+x), landings come in the other way.
-    EXPECT_EQ(field.p0y, field.p1y);
-    EXPECT_GT(field.p1x, field.p0x);
-    EXPECT_EQ(field.d0, 0);
-    EXPECT_EQ(field.d1, 2);
-    // Long enough for a take-off roll: ten cells and more.
-    EXPECT_GE(field.p1x - field.p0x, 10);
+TEST(DemoPlanes, TheRunwaysRunAlongXWithLandingsComingBackAgainstTheTakeOffs) {
+    const std::vector<uint8_t> bytes = demoMissionMap().airfields;
+    for (size_t i = 0; i < std::size(DEMO_AIRFIELDS); ++i) {
+        SCOPED_TRACE(i);
+        const Field field = airfieldAt(bytes, i);
+        const DemoAirfield& demo = DEMO_AIRFIELDS[i];
+        EXPECT_EQ(field.p0x, demo.runwayEnd.x);
+        EXPECT_EQ(field.p0y, demo.runwayEnd.y);
+        EXPECT_EQ(field.p1x, demo.touchdown.x);
+        EXPECT_EQ(field.p1y, demo.touchdown.y);
+        // Take-offs roll from the end toward the touchdown cell (+x), landings come in the other way.
+        EXPECT_EQ(field.p0y, field.p1y);
+        EXPECT_GT(field.p1x, field.p0x);
+        EXPECT_EQ(field.d0, 0);
+        EXPECT_EQ(field.d1, 2);
+        // Long enough for a take-off roll: ten cells and more.
+        EXPECT_GE(field.p1x - field.p0x, 10);
+    }
+    // One airfield on each bank of the river.
+    EXPECT_LT(DEMO_AIRFIELDS[0].runwayEnd.y, 31);
+    EXPECT_GT(DEMO_AIRFIELDS[1].runwayEnd.y, 32);
 }
 
-TEST(DemoPlanes, ParkingPlacesLieInsideTheMapAndOffTheRunwayAndEachOther) {
-    const Field field = firstAirfield(demoMissionMap().airfields);
-    ASSERT_EQ(field.places.size(), std::size(DEMO_PARKING));
+TEST(DemoPlanes, ParkingPlacesLieInsideTheMapAndOffTheRunwaysAndEachOther) {
+    const std::vector<uint8_t> bytes = demoMissionMap().airfields;
+    std::vector<Field> fields;
+    for (size_t i = 0; i < std::size(DEMO_AIRFIELDS); ++i)
+        fields.push_back(airfieldAt(bytes, i));
     std::set<std::pair<int32_t, int32_t>> taken;
-    for (const Place& place : field.places) {
-        SCOPED_TRACE(place.x * 100 + place.y);
-        EXPECT_EQ(place.value, DEMO_PARKING_DIRECTION);
-        for (const auto& [x, y] : squareFootprint(place.x, place.y)) {
-            EXPECT_GE(x, BORDER);
-            EXPECT_GE(y, BORDER);
-            EXPECT_LT(x, MAP_SIZE - BORDER);
-            EXPECT_LT(y, MAP_SIZE - BORDER);
-            // Off the runway as widened for take-offs and landings: a parked plane blocks neither.
-            const bool onRunway = x >= field.p0x - RUNWAY_MARGIN && x <= field.p1x + RUNWAY_MARGIN &&
-                                  y >= field.p0y - RUNWAY_MARGIN && y <= field.p0y + RUNWAY_MARGIN;
-            EXPECT_FALSE(onRunway) << x << "," << y;
-            EXPECT_TRUE(taken.insert({x, y}).second) << x << "," << y;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        ASSERT_EQ(fields[i].places.size(), std::size(DEMO_AIRFIELDS[i].parking));
+        for (const Place& place : fields[i].places) {
+            SCOPED_TRACE(place.x * 100 + place.y);
+            EXPECT_EQ(place.value, DEMO_PARKING_DIRECTION);
+            for (const auto& [x, y] : squareFootprint(place.x, place.y)) {
+                EXPECT_GE(x, BORDER);
+                EXPECT_GE(y, BORDER);
+                EXPECT_LT(x, MAP_SIZE - BORDER);
+                EXPECT_LT(y, MAP_SIZE - BORDER);
+                // Off every runway as widened for take-offs and landings: a parked plane blocks none.
+                for (const Field& field : fields) {
+                    const bool onRunway = x >= field.p0x - RUNWAY_MARGIN && x <= field.p1x + RUNWAY_MARGIN &&
+                                          y >= field.p0y - RUNWAY_MARGIN && y <= field.p0y + RUNWAY_MARGIN;
+                    EXPECT_FALSE(onRunway) << x << "," << y;
+                }
+                EXPECT_TRUE(taken.insert({x, y}).second) << x << "," << y;
+            }
         }
     }
 }
@@ -117,7 +134,8 @@ TEST(DemoPlanes, EachSideHasACrewedAeroplaneOnAParkingPlaceOfItsOwnWithNothingUn
                          [&](const MissionUnitEntry& u) { return u.name == DEMO_PLANE && u.owner == owner; });
         ASSERT_NE(plane, mission.units.end());
         const int32_t x = cellOf(plane->x), y = cellOf(plane->y);
-        EXPECT_TRUE(std::any_of(std::begin(DEMO_PARKING), std::end(DEMO_PARKING),
+        const DemoAirfield& home = DEMO_AIRFIELDS[owner];
+        EXPECT_TRUE(std::any_of(std::begin(home.parking), std::end(home.parking),
                                 [&](const DemoCell& c) { return c.x == x && c.y == y; }));
         EXPECT_TRUE(places.insert({x, y}).second);
         EXPECT_EQ(plane->direction, DEMO_PARKING_DIRECTION * 8);
@@ -138,8 +156,6 @@ TEST(DemoPlanes, EachSideHasACrewedAeroplaneOnAParkingPlaceOfItsOwnWithNothingUn
         for (const auto& object : map.objects)
             EXPECT_FALSE(covered(object.x, object.y)) << int{object.type};
     }
-    // A place is left for a plane coming in to land.
-    EXPECT_LT(places.size(), std::size(DEMO_PARKING));
 }
 
 TEST(DemoPlanes, EachPlayerHasAPlaneGroupOfEveryClassAtTheIndexOfItsClass) {
