@@ -70,7 +70,7 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // (16 a side), of the transports (3 a side) and of the lorries (3 a side), a squad of four aboard
     // each platoon's carrier and three riflemen aboard each jeep. The gun crews stand in their guns'
     // own crew places, which are not the vehicles' crew. Beside the three farmhouses stand three
-    // riflemen each. On the airfield stands an aeroplane of each side with a crew of two.
+    // riflemen each. On each side's airfield stands its aeroplane with a crew of two.
     EXPECT_TRUE(contains(log, "KIBGame: units loaded: 62, crew 58, passengers 14")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
