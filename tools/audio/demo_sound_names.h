@@ -17,6 +17,9 @@ constexpr const char* DEMO_SOUND_ROCKET_LAUNCH = "rocket_launch";
 constexpr const char* DEMO_SOUND_EXPLOSION = "boom";
 constexpr const char* DEMO_SOUND_BIG_EXPLOSION = "bigboom";
 constexpr const char* DEMO_SOUND_TANK_DIE = "tank_die";
+// Aircraft: the engines' drone over the battlefield, and the whine of a plane falling.
+constexpr const char* DEMO_SOUND_PLANE_DRONE = "plane_drone";
+constexpr const char* DEMO_SOUND_PLANE_FALL = "plane_fall";
 // The interface's click.
 constexpr const char* DEMO_SOUND_CLICK = "click";
 // The units' speech: selection, acknowledgement and a cry when hit.

@@ -72,6 +72,10 @@ SoundSet demoSoundSet() {
     set.addScheme(DEMO_SOUND_RACK_DOWN, std::vector<Pcm16>{toneGlide(260.0f, 110.0f, 900, 0.35f)});
     set.addScheme(DEMO_SOUND_ROCKET_LAUNCH, std::vector<Pcm16>{explosion(500, 10)});
     set.addScheme(DEMO_SOUND_TANK_DIE, std::vector<Pcm16>{toneGlide(300.0f, 70.0f, 800, 0.5f)});
+    // The planes' drone loops without a run-down (the plane flies out of hearing or falls); the fall
+    // whines down from a high note.
+    set.addSchemeOf(DEMO_SOUND_PLANE_DRONE, {set.addSample(engineHum(85, 0.45f), SOUND_SAMPLE_LOOPS)});
+    set.addScheme(DEMO_SOUND_PLANE_FALL, std::vector<Pcm16>{toneGlide(1100.0f, 180.0f, 2600, 0.45f)});
     set.addScheme(DEMO_SOUND_CLICK, std::vector<Pcm16>{interfaceClick()});
     set.addScheme(DEMO_SOUND_SOLDIER_SELECT, std::vector<Pcm16>{tonePattern({{A4, 110}, {E5, 150}}, 0.5f),
                                                                 tonePattern({{G4, 110}, {C5, 150}}, 0.5f)});

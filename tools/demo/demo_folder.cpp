@@ -184,7 +184,7 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
 // waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
 // trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, and an
-// airfield in the north-west.
+// airfield on each bank.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -260,10 +260,21 @@ MapFiles demoMap() {
                                .subType = static_cast<uint16_t>(building.type)});
     map.objects.push_back(
         {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
-    AirfieldRecord airfield{.p0x = 8, .p0y = 8, .d0 = 0, .p1x = 16, .p1y = 8, .d1 = 1};
-    for (int32_t place = 0; place < 3; ++place)
-        airfield.parking[static_cast<size_t>(place)] = {.x = 10 + 2 * place, .y = 6, .value = 1};
-    setMapAirfields(map, {airfield});
+    // Take-offs roll along +x (direction 0), landings come in along -x (direction 2).
+    std::vector<AirfieldRecord> airfields;
+    for (const DemoAirfield& field : DEMO_AIRFIELDS) {
+        AirfieldRecord airfield{.p0x = field.runwayEnd.x,
+                                .p0y = field.runwayEnd.y,
+                                .d0 = 0,
+                                .p1x = field.touchdown.x,
+                                .p1y = field.touchdown.y,
+                                .d1 = 2};
+        for (size_t place = 0; place < std::size(field.parking); ++place)
+            airfield.parking[place] = {
+                .x = field.parking[place].x, .y = field.parking[place].y, .value = DEMO_PARKING_DIRECTION};
+        airfields.push_back(airfield);
+    }
+    setMapAirfields(map, airfields);
     PhraseRecord orders;
     orders.scheme = "none";
     orders.text = "Hold the crossing.\r\nReinforcements are on their way.";
@@ -475,7 +486,7 @@ void addHouseSquads(MissionUnits& mission) {
 // one without a crew entry, so that it starts nobody's.
 void addNests(MissionUnits& mission) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    auto squad = static_cast<uint8_t>(16);
+    auto squad = static_cast<uint8_t>(19); // after the aeroplanes' crews
     for (const DemoNest& nest : DEMO_NESTS) {
         const uint8_t owner = nest.owner == DEMO_NOBODY ? 0 : nest.owner;
         MissionUnitEntry entry{.name = "mgnest",
@@ -499,9 +510,26 @@ void addNests(MissionUnits& mission) {
     }
 }
 
+// A side's aeroplane on a parking place of its airfield, facing the runway, with a crew of two of the
+// side's riflemen.
+void addPlane(MissionUnits& mission, uint8_t owner, const DemoCell& place) {
+    const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
+    const auto squad = static_cast<uint8_t>(owner + 17);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    const MissionSoldierEntry pilot = demoSoldier((prefix + "rifleman").c_str(), squad);
+    mission.units.push_back({.name = DEMO_PLANE,
+                             .owner = owner,
+                             .x = at(place.x),
+                             .y = at(place.y),
+                             .direction = static_cast<uint8_t>(DEMO_PARKING_DIRECTION * 8),
+                             .squad = squad,
+                             .crew = {pilot, pilot}});
+}
+
 // The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
 // each bank, an abandoned tank by the river that belongs to nobody until someone mans it, the
-// machine-gun nests with their crates, and a squad beside each farmhouse.
+// machine-gun nests with their crates, a squad beside each farmhouse, and an aeroplane of each side on
+// its airfield.
 MissionUnits demoUnits() {
     MissionUnits mission;
     addPlatoon(mission, 0, 20, 16, 8);
@@ -520,11 +548,22 @@ MissionUnits demoUnits() {
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
     addNests(mission);
     addHouseSquads(mission);
+    addPlane(mission, 0, DEMO_AIRFIELDS[0].parking[0]);
+    addPlane(mission, 1, DEMO_AIRFIELDS[1].parking[0]);
     return mission;
 }
 
+// Bombers, reconnaissance, paratroopers, supplies and fighters, by type code.
+const std::array<PlaneGroupRecord, PLAYER_FILE_PLANE_GROUPS> DEMO_PLANE_GROUPS = {{
+    {.type = "bomber", .planes = 2, .allowance = 4, .seconds = 90},
+    {.type = "scout", .planes = 1, .allowance = 3, .seconds = 45},
+    {.type = "paradrop", .planes = 1, .allowance = 2, .seconds = 120},
+    {.type = "supplydrop", .planes = 1, .allowance = 2, .seconds = 90},
+    {.type = "fighter", .planes = 2, .allowance = 6, .seconds = 60},
+}};
+
 // Two players of a single mission: the local human on side 0 and the computer on side 1, each with a
-// plane of every class and a drop of riflemen.
+// plane group of every class and a drop of riflemen.
 SinglePlayers demoPlayers() {
     SinglePlayers players;
     const struct {
@@ -541,13 +580,10 @@ SinglePlayers demoPlayers() {
         player.colour = head.colour;
         player.nation = head.nation;
         player.entryDirection = head.entryDirection;
-        // A plane group of each class: reconnaissance, bombers, paratroopers, supplies, fighters.
-        const char* const planeTypes[] = {"scout", "bomber", "paradrop", "supplydrop", "fighter"};
-        for (size_t group = 0; group < player.planeGroups.size(); ++group)
-            player.planeGroups[group] = {.type = planeTypes[group % std::size(planeTypes)],
-                                         .planes = 1,
-                                         .allowance = 1,
-                                         .seconds = 30};
+        // A plane group of each class, at the index of its class's type code (a returning plane joins
+        // the group of its type): planes ready at the start, sorties allowed in all, and the seconds a
+        // returned plane needs before it flies again.
+        player.planeGroups = DEMO_PLANE_GROUPS;
         player.dropCargo[0].experiencePercent = 50;
         player.dropCargo[0].unitTypes[0] = "rifleman";
         player.dropCargo[0].counts[0] = 4;
@@ -703,6 +739,10 @@ MapFiles demoMissionMap() {
 
 MissionUnits demoMissionUnits() {
     return demoUnits();
+}
+
+SinglePlayers demoMissionPlayers() {
+    return demoPlayers();
 }
 
 bool writeDemoFolder(const std::string& folder, std::string& error) {

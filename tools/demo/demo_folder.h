@@ -4,6 +4,7 @@
 // single mission in the exchange folder (or the same mission as a network game of two players). The
 // folder grows with the game.
 #include "tools/mission/map_files.h"
+#include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
 
 #include <array>
@@ -94,6 +95,22 @@ constexpr DemoNest DEMO_NESTS[] = {
     {{23, 29}, {24, 28}, 0, 8}, {{23, 34}, {24, 35}, 1, 24}, {{29, 30}, {-1, -1}, DEMO_NOBODY, 8}};
 constexpr size_t DEMO_FREE_NEST = 2;
 
+// The airfields, one on each side's bank: the player's in the north-west, the enemy's in the
+// south-east, far from each other's units. Each has a runway along x from its end cell, where
+// take-offs start rolling east, to the touchdown cell, where landings come in heading west back towards
+// the end. The parking places lie north of the runway, off the cells that take-offs and landings keep
+// clear, and face it or away (direction value 3: toward -y). Each side's aeroplane stands on the first
+// place of its airfield, crewed by two of its riflemen; the others are free for landings.
+struct DemoAirfield {
+    DemoCell runwayEnd;
+    DemoCell touchdown;
+    DemoCell parking[3];
+};
+constexpr DemoAirfield DEMO_AIRFIELDS[2] = {{{8, 8}, {20, 8}, {{11, 14}, {16, 14}, {6, 14}}},
+                                            {{40, 55}, {52, 55}, {{43, 49}, {48, 49}, {53, 49}}}};
+constexpr int32_t DEMO_PARKING_DIRECTION = 3;
+constexpr const char* DEMO_PLANE = "airplane";
+
 // False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
 
@@ -109,6 +126,8 @@ struct DemoNetworkSeats {
 // with a reason, when a file cannot be written or the local index names no seat.
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);
 
-// The demo mission's map and units as the folder holds them, for tests that look for them on screen.
+// The demo mission's map, units and players as the folder holds them, for tests that look for them on
+// screen.
 MapFiles demoMissionMap();
 MissionUnits demoMissionUnits();
+SinglePlayers demoMissionPlayers();

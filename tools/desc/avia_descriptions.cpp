@@ -1,70 +1,216 @@
 #include "tools/desc/avia_descriptions.h"
 
+#include "tools/audio/demo_sound_names.h"
+
+#include <map>
+
 namespace {
-// The graphics files: the bomber and the fighter share one.
-const char* const GRAPHICS_FILES[] = {"scout", "warplane", "cargo"};
+// The drawn aircraft by graphics file. The transport and the supply plane share the broad cargo plane.
+const std::map<std::string, PlaneShape>& planeShapes() {
+    static const std::map<std::string, PlaneShape> shapes = {
+        // A slim, long-winged single-engine plane with two side doors for its crew.
+        {"scout",
+         {.noseAlong = 13.0,
+          .tailAlong = -15.0,
+          .bodyHalfWidth = 1.8,
+          .wingAlong = 3.0,
+          .wingRootChord = 4.5,
+          .wingTipChord = 2.5,
+          .wingHalfSpan = 21.0,
+          .wingSweep = 0.5,
+          .tailHalfSpan = 6.0,
+          .tailChord = 2.5,
+          .finHeight = 5.0,
+          .engines = {0.0},
+          .doorAcross = PLANE_DOOR_ACROSS,
+          .bodyRgb = 0xA8B0AC,
+          .wingRgb = 0x98A09C}},
+        // The heavy bomber: a long fuselage, a wide wing with four engines, a tall fin.
+        {"bomber",
+         {.noseAlong = 24.0,
+          .tailAlong = -28.0,
+          .bodyHalfWidth = 4.0,
+          .wingAlong = 6.0,
+          .wingRootChord = 11.0,
+          .wingTipChord = 5.0,
+          .wingHalfSpan = 38.0,
+          .wingSweep = 3.0,
+          .tailHalfSpan = 12.0,
+          .tailChord = 5.0,
+          .finHeight = 9.0,
+          .engines = {-22.0, -11.0, 11.0, 22.0},
+          .bodyRgb = 0x6E6C48,
+          .wingRgb = 0x62603E}},
+        // The small fighter with a gun in each wing.
+        {"fighter",
+         {.noseAlong = 12.0,
+          .tailAlong = -12.0,
+          .bodyHalfWidth = 2.2,
+          .wingAlong = 2.0,
+          .wingRootChord = 6.0,
+          .wingTipChord = 3.0,
+          .wingHalfSpan = 14.0,
+          .wingSweep = 2.0,
+          .tailHalfSpan = 5.0,
+          .tailChord = 3.0,
+          .finHeight = 5.0,
+          .engines = {0.0},
+          .gunAcross = 7.0,
+          .bodyRgb = 0x5C6A5A,
+          .wingRgb = 0x505E50}},
+        // The cargo plane: a broad fuselage, two engines and side doors.
+        {"cargo",
+         {.noseAlong = 20.0,
+          .tailAlong = -22.0,
+          .bodyHalfWidth = 5.5,
+          .wingAlong = 5.0,
+          .wingRootChord = 9.0,
+          .wingTipChord = 4.0,
+          .wingHalfSpan = 32.0,
+          .wingSweep = 1.5,
+          .tailHalfSpan = 10.0,
+          .tailChord = 4.5,
+          .finHeight = 8.0,
+          .engines = {-10.0, 10.0},
+          .doorAcross = PLANE_DOOR_ACROSS,
+          .bodyRgb = 0x8C7C5A,
+          .wingRgb = 0x7E6E4E}},
+    };
+    return shapes;
+}
+
+std::string sound(const char* key, const char* scheme) {
+    return std::string(key) + " " + scheme;
+}
 } // namespace
 
 const std::vector<AviaKind>& aviaKinds() {
+    // Speeds in map pixels a tick (25 ticks a second), turns in degrees a tick (the turning circle is
+    // speed / turn), heights in pixels, times in seconds.
     static const std::vector<AviaKind> kinds = {
         {"spyplane",
          "scout",
          "scout",
-         {"- reconnaissance plane", "file scout", "unitform none", "health 40", "scorevalue 50", "sight 6 12",
-          "altitude 200", "flyspeed 4", "turnspeed 6", "falldownspeed 2", "crashtime 4", "explosion bigboom",
-          "fallsmoke boom", "flysmoke none", "fuel 1500", "spyflyspeed 3"}},
+         {"- reconnaissance plane", "file scout", "unitform airplane", "health 50", "scorevalue 50",
+          "sight 6 12", "altitude 140", "flyspeed 4.5", "turnspeed 3", "falldownspeed 1.5", "crashtime 240",
+          "explosion " + std::string(AVIA_CRASH_EXPLOSION), "fallsmoke " + std::string(AVIA_FALL_SMOKE),
+          "flysmoke none", sound("idlesound", DEMO_SOUND_PLANE_DRONE),
+          sound("fallsound", DEMO_SOUND_PLANE_FALL), "fuel 1500", "spyflyspeed 3.5"}},
         {"bomber",
          "bomber",
-         "warplane",
-         {"- bomber",       "file warplane",   "unitform none",         "health 120",
-          "scorevalue 150", "sight 3 5",       "altitude 240",          "flyspeed 5",
-          "fallspeed 3",    "turnspeed 4",     "explosion bigboom",     "bombid shell",
-          "bombdamage 150", "bombspeed 6",     "bombaccuracy 16",       "bombreloadtime 10",
-          "bombsnumber 6",  "bombdistance 40", "bombstartdistance 300", "bombflyspeed 4"}},
+         "bomber",
+         {"- bomber",
+          "file bomber",
+          "unitform none",
+          "health 160",
+          "scorevalue 150",
+          "sight 3 5",
+          "altitude 160",
+          "flyspeed 3.5",
+          "fallspeed 3",
+          "turnspeed 2.5",
+          "falldownspeed 1.5",
+          "crashtime 150",
+          "explosion " + std::string(AVIA_CRASH_EXPLOSION),
+          "fallsmoke " + std::string(AVIA_FALL_SMOKE),
+          "flysmoke " + std::string(AVIA_FLY_SMOKE),
+          sound("idlesound", DEMO_SOUND_PLANE_DRONE),
+          sound("fallsound", DEMO_SOUND_PLANE_FALL),
+          "bombid shell",
+          "bombdamage 150",
+          "bombspeed 6",
+          "bombaccuracy 16",
+          "bombreloadtime 10",
+          "bombsnumber 6",
+          "bombdistance 40",
+          "bombstartdistance 300",
+          "bombflyspeed 3"}},
         {"transport",
          "paradrop",
          "cargo",
-         {"- paratrooper transport", "file cargo", "health 80", "sight 3 4", "altitude 180", "flyspeed 3",
-          "turnspeed 3", "reloadtime 12", "maxdistance 64", "dropflyspeed 2.5", "dropaltitude 120"}},
+         {"- paratrooper transport", "file cargo", "health 110", "scorevalue 80", "sight 3 4", "altitude 120",
+          "flyspeed 3", "turnspeed 2.5", "falldownspeed 1.5", "crashtime 150",
+          "explosion " + std::string(AVIA_CRASH_EXPLOSION), "fallsmoke " + std::string(AVIA_FALL_SMOKE),
+          "flysmoke " + std::string(AVIA_FLY_SMOKE), sound("idlesound", DEMO_SOUND_PLANE_DRONE),
+          sound("fallsound", DEMO_SOUND_PLANE_FALL), "reloadtime 12", "maxdistance 64", "dropflyspeed 2.5",
+          "dropaltitude 100"}},
         {"boxer",
          "supplydrop",
          "cargo",
-         {"- supply drop plane", "file cargo", "health 80", "sight 3 4", "altitude 180", "flyspeed 3",
-          "turnspeed 3", "reloadtime 20", "maxdistance 48", "dropflyspeed 2"}},
+         {"- supply drop plane", "file cargo", "health 110", "scorevalue 80", "sight 3 4", "altitude 120",
+          "flyspeed 3", "turnspeed 2.5", "falldownspeed 1.5", "crashtime 150",
+          "explosion " + std::string(AVIA_CRASH_EXPLOSION), "fallsmoke " + std::string(AVIA_FALL_SMOKE),
+          "flysmoke " + std::string(AVIA_FLY_SMOKE), sound("idlesound", DEMO_SOUND_PLANE_DRONE),
+          sound("fallsound", DEMO_SOUND_PLANE_FALL), "reloadtime 20", "maxdistance 48", "dropflyspeed 2"}},
         {"interceptor",
          "fighter",
-         "warplane",
-         {"- fighter", "file warplane", "health 60", "sight 4 6", "altitude 160", "flyspeed 7",
-          "turnspeed 12", "shot_grn_id bullet", "shot_grn_damage 8", "shot_grn_maxdistance 256",
-          "shot_grn_reload 5", "shot_air_id bullet", "shot_air_damage 12", "shot_air_maxdistance 320",
-          "shot_air_ammo 200", "shot_air_maxddir 30", "shotanimation flash", "scandelay 60",
+         "fighter",
+         {"- fighter",
+          "file fighter",
+          "health 80",
+          "scorevalue 100",
+          "sight 4 6",
+          "altitude 110",
+          "flyspeed 6",
+          "turnspeed 5",
+          "falldownspeed 2",
+          "crashtime 120",
+          "explosion " + std::string(AVIA_CRASH_EXPLOSION),
+          "fallsmoke " + std::string(AVIA_FALL_SMOKE),
+          "flysmoke none",
+          sound("idlesound", DEMO_SOUND_PLANE_DRONE),
+          sound("fallsound", DEMO_SOUND_PLANE_FALL),
+          "shot_grn_id bullet",
+          "shot_grn_damage 8",
+          "shot_grn_maxdistance 256",
+          "shot_grn_reload 5",
+          "shot_air_id bullet",
+          "shot_air_damage 12",
+          "shot_air_maxdistance 320",
+          "shot_air_ammo 200",
+          "shot_air_maxddir 30",
+          "shotanimation flash",
+          "scandelay 60",
           "actiontime 40"}},
     };
     return kinds;
 }
 
+const PlaneShape& planeShapeOf(const std::string& file) {
+    return planeShapes().at(file);
+}
+
 AviaHotFile aviaHotOf(const std::string& file) {
-    AviaHotFile hot;
-    if (file == "scout") {
-        // No exit points: the reader makes the one behind the plane.
-        hot.smokes = {aviaCircleBlock(6, AVIA_GRAPHICS_BLOCK_POINTS)};
-    } else if (file == "warplane") {
-        hot.smokes = {aviaCircleBlock(5, AVIA_GRAPHICS_BLOCK_POINTS),
-                      aviaCircleBlock(9, AVIA_GRAPHICS_BLOCK_POINTS)};
-        hot.guns = {aviaCircleBlock(7, AVIA_GRAPHICS_BLOCK_POINTS),
-                    aviaCircleBlock(8, AVIA_GRAPHICS_BLOCK_POINTS)};
-    } else {
-        hot.smokes = {aviaCircleBlock(6, AVIA_GRAPHICS_BLOCK_POINTS)};
-        hot.exits = {aviaCircleBlock(3, AVIA_GRAPHICS_EXIT_POINTS),
-                     aviaCircleBlock(4, AVIA_GRAPHICS_EXIT_POINTS)};
+    return planeHotFile(planeShapeOf(file));
+}
+
+bool writeAviaExplosions(const DescWriter& writer, std::vector<DescListEntry>& explosions) {
+    // The smokes go off in the air and leave no crater; the crash leaves one and is heard far.
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } made[] = {
+        {AVIA_FLY_SMOKE,
+         {"- engine exhaust of a flying plane", "vor none", "nodamage 1", "animats 1", "animat_1 smoke"}},
+        {AVIA_FALL_SMOKE,
+         {"- fire and smoke of a falling plane", "vor none", "nodamage 1", "animats 2", "animat_1 flash",
+          "animat_2 smoke"}},
+        {AVIA_CRASH_EXPLOSION,
+         {"- a plane hitting the ground", "vor 1", std::string("sound ") + DEMO_SOUND_BIG_EXPLOSION,
+          "animats 2", "animat_1 burst", "animat_2 smoke"}},
+    };
+    for (const auto& explosion : made) {
+        if (!writer.writeDesc("explosions", explosion.name, explosion.lines))
+            return false;
+        explosions.push_back({"standart", explosion.name});
     }
-    return hot;
+    return true;
 }
 
 bool writeAviaDescriptions(const DescWriter& writer, const std::string& folder) {
     bool ok = true;
-    for (const char* file : GRAPHICS_FILES)
-        ok = ok && writeAviaGraphics(folder, file, aviaHotOf(file));
+    for (const auto& [file, shape] : planeShapes())
+        ok = ok && writePlaneGraphics(folder, file, shape);
     std::vector<DescListEntry> list;
     for (const AviaKind& kind : aviaKinds()) {
         ok = ok && writer.writeDesc("avia", kind.name, kind.lines);

@@ -70,10 +70,10 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
     ok = ok && w.writeDesc("animat", "dust", {"- dust of a footstep", "dust 1 1"});
     ok = ok && w.writeDesc("animat", "ripple", {"- rings on the water", "ripple 1 1"});
-    ok = ok && w.writeList("explosions", {{"standart", "boom"},
-                                          {"standart", "bigboom"},
-                                          {"standart", "footdust"},
-                                          {"standart", "footripple"}});
+    std::vector<DescListEntry> explosions = {
+        {"standart", "boom"}, {"standart", "bigboom"}, {"standart", "footdust"}, {"standart", "footripple"}};
+    ok = ok && writeAviaExplosions(w, explosions);
+    ok = ok && w.writeList("explosions", explosions);
     ok = ok && w.writeDesc("explosions", "boom",
                            {"- shell burst", "vor 0", "sound boom", "animats 1", "animat_1 burst"});
     ok =

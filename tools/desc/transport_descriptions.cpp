@@ -1,6 +1,7 @@
 #include "tools/desc/transport_descriptions.h"
 
 #include "tools/audio/demo_sound_names.h"
+#include "tools/desc/avia_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/katya_pack_writer.h"
@@ -198,9 +199,24 @@ std::vector<TransportKind> transportKinds() {
          0,
          0,
          {},
-         {"- aeroplane on the airfield", "name Aeroplane", "shortname Plane", "health 60", "sight 3 4",
-          "targettype air", "engine whell", "movespeed 0.5 1.0", "planeform scout", "reloadtime 200",
-          "bigpressrange 1", "collisionexplosion bigboom"}},
+         // The reconnaissance plane on its airfield: a pilot and an observer, room for a few passengers;
+         // it taxis at a walk, stands ten seconds after a landing and crushes only what lies under it.
+         {"- aeroplane on the airfield",
+          "name Aeroplane",
+          "shortname Plane",
+          "health 50",
+          "sight 3 4",
+          "selector 16",
+          "targettype air",
+          "engine whell",
+          "movespeed 0.6 0.9",
+          "crew_number 2",
+          "crew_unit rifleman",
+          "stock 4",
+          "planeform scout",
+          "reloadtime 250",
+          "bigpressrange 0",
+          std::string("collisionexplosion ") + AVIA_CRASH_EXPLOSION}},
     };
 }
 

@@ -18,6 +18,7 @@ constexpr uint32_t WING_RGB = 0x707880;
 constexpr uint32_t NOSE_RGB = 0xC03020;
 constexpr uint32_t HUGE_SMOKE_COUNT = 0x08000000;
 constexpr size_t WORD_BYTES = 4;
+constexpr size_t PLANE_PALETTE_COLOURS = 64; // what the 6-bit drawers index
 
 void writeBlock(ByteWriter& out, const std::vector<UnitPoint>& block, int32_t points) {
     for (int32_t i = 0; i < points; ++i) {
@@ -49,6 +50,54 @@ SpritePicture framePicture(int32_t frame) {
 void storeWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (size_t i = 0; i < WORD_BYTES; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Everything that makes a plane's pictures, as the key of its drawn pack.
+std::vector<double> shapeKey(const PlaneShape& s) {
+    std::vector<double> key = {s.noseAlong,
+                               s.tailAlong,
+                               s.bodyHalfWidth,
+                               s.wingAlong,
+                               s.wingRootChord,
+                               s.wingTipChord,
+                               s.wingHalfSpan,
+                               s.wingSweep,
+                               s.tailHalfSpan,
+                               s.tailChord,
+                               s.finHeight,
+                               s.gunAcross,
+                               s.doorAcross,
+                               static_cast<double>(s.bodyRgb),
+                               static_cast<double>(s.wingRgb)};
+    key.insert(key.end(), s.engines.begin(), s.engines.end());
+    return key;
+}
+
+std::vector<uint8_t> drawPlanePack(const PlaneShape& shape, std::vector<uint8_t>& col) {
+    std::vector<ShadedFrame> frames;
+    frames.reserve(PLANE_FRAME_COUNT);
+    for (int32_t i = 0; i < PLANE_FRAME_COUNT; ++i)
+        frames.push_back(drawPlaneFrame(shape, i));
+    const IsoHot hot = planeFrameHot(shape);
+    SpritePalette palette;
+    const std::vector<std::vector<uint8_t>> encoded =
+        encodeShadedFrames(frames, hot.x, hot.y, PLANE_PALETTE_COLOURS, palette);
+    col = writeCol(palette);
+    return writeSpritePack(encoded);
+}
+
+bool writeAviaFiles(const std::string& base, const std::vector<uint8_t>& inf, const std::vector<uint8_t>& hot,
+                    const std::vector<uint8_t>* pack, const std::vector<uint8_t>* col) {
+    bool ok = writeBytesFile(base + ".inf", inf) && writeBytesFile(base + ".hot", hot);
+    if (pack != nullptr)
+        ok = ok && writeBytesFile(base + ".pck", *pack);
+    else
+        std::remove((base + ".pck").c_str());
+    if (col != nullptr)
+        ok = ok && writeColFile(base + ".col", *col);
+    else
+        std::remove((base + ".col").c_str());
+    return ok;
 }
 
 std::vector<uint8_t> drawAviaPack(std::vector<uint8_t>& col, int32_t count) {
@@ -132,15 +181,26 @@ bool writeAviaGraphics(const std::string& folder, const std::string& file, const
     default:
         break;
     }
-    const std::string base = folder + "/" + file;
-    bool ok = writeBytesFile(base + ".inf", inf) && writeBytesFile(base + ".hot", hotBytes);
-    if (damage != AviaGraphicsDamage::NO_PACK)
-        ok = ok && writeBytesFile(base + ".pck", pack);
-    else
-        std::remove((base + ".pck").c_str());
-    if (damage != AviaGraphicsDamage::NO_COL)
-        ok = ok && writeColFile(base + ".col", col);
-    else
-        std::remove((base + ".col").c_str());
-    return ok;
+    return writeAviaFiles(folder + "/" + file, inf, hotBytes,
+                          damage != AviaGraphicsDamage::NO_PACK ? &pack : nullptr,
+                          damage != AviaGraphicsDamage::NO_COL ? &col : nullptr);
+}
+
+std::vector<uint8_t> planeSpritePack(const PlaneShape& shape, std::vector<uint8_t>& col) {
+    static MemoTable<std::vector<double>, PackedSprites> packs;
+    const auto draw = [&shape](std::vector<uint8_t>& c) { return drawPlanePack(shape, c); };
+    return packs.get(shapeKey(shape), [&draw] { return PackedSprites::of(draw); }).copyOut(col);
+}
+
+AviaHotFile planeHotFile(const PlaneShape& shape) {
+    return {
+        .smokes = planeSmokeBlocks(shape), .guns = planeGunBlocks(shape), .exits = planeExitBlocks(shape)};
+}
+
+bool writePlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape) {
+    const AviaHotFile hot = planeHotFile(shape);
+    std::vector<uint8_t> col;
+    const std::vector<uint8_t> pack = planeSpritePack(shape, col);
+    return writeAviaFiles(folder + "/" + file, writeAviaInf(aviaInfCountsOf(hot)), writeAviaHot(hot), &pack,
+                          &col);
 }

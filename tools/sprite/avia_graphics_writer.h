@@ -4,6 +4,7 @@
 // point a block of 32 points, each point a signed 32-bit x then y (all little-endian). ".pck": a
 // sprite pack (writeSpritePack) of AVIA_GRAPHICS_SPRITES frames, whose offsets come first in the
 // file; ".col": the frames' palette. Damaged forms cut or corrupt one file for the readers' tests.
+#include "tools/sprite/plane_drawing.h"
 #include "tools/sprite/unit_info_writer.h"
 
 #include <cstdint>
@@ -36,6 +37,15 @@ std::vector<UnitPoint> aviaCircleBlock(int32_t radius, int32_t count);
 // `count` frames of a small plane seen from 32 directions (frame i faces i % 32), with their palette
 // in `col`. Each count is drawn once a process and copied after that.
 std::vector<uint8_t> aviaSpritePack(std::vector<uint8_t>& col, int32_t count = AVIA_GRAPHICS_SPRITES);
+
+// The drawn pack of a plane (PLANE_FRAME_COUNT frames: bodies as 6-bit palette runs, shadows as
+// masks), with its palette in `col`. Each shape is drawn once a process and copied after that.
+std::vector<uint8_t> planeSpritePack(const PlaneShape& shape, std::vector<uint8_t>& col);
+// The smoke, gun and exit points of the plane as drawn.
+AviaHotFile planeHotFile(const PlaneShape& shape);
+// Writes "<folder>/<file>.inf", ".hot", ".pck" and ".col" of the drawn plane; false when a file cannot
+// be written.
+bool writePlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape);
 
 // The ways the written files can be damaged.
 enum class AviaGraphicsDamage : uint8_t {

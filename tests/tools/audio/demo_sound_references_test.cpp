@@ -4,6 +4,7 @@
 #include "engine/sound/sound.h"
 #include "game/view/sound/cd_playlist.h"
 #include "game/view/sound/sound_system.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/explosion_desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
@@ -17,6 +18,7 @@
 #include "tools/audio/demo_sounds.h"
 #include "tools/audio/sound_synth.h"
 #include "tools/desc/armour_descriptions.h"
+#include "tools/desc/avia_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,20 @@ TEST_F(DemoSoundReferencesTest, ArmourHumsFiresAndExplodesWithTheDemoSchemes) {
     const auto* boom = find<ExplosionDesc>(explosionsKind(), "boom");
     ASSERT_NE(boom, nullptr);
     EXPECT_EQ(schemeOf(boom->sound), DEMO_SOUND_EXPLOSION);
+}
+
+TEST_F(DemoSoundReferencesTest, PlanesDroneAndWhineWhenFallingWithTheDemoSchemes) {
+    loadBasicSet();
+    for (const AviaKind& kind : aviaKinds()) {
+        SCOPED_TRACE(kind.name);
+        const auto* plane = find<AviaDesc>(aviaKind(), kind.name);
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(schemeOf(plane->idleSound), DEMO_SOUND_PLANE_DRONE);
+        EXPECT_EQ(schemeOf(plane->fallSound), DEMO_SOUND_PLANE_FALL);
+    }
+    const auto* crash = find<ExplosionDesc>(explosionsKind(), AVIA_CRASH_EXPLOSION);
+    ASSERT_NE(crash, nullptr);
+    EXPECT_EQ(schemeOf(crash->sound), DEMO_SOUND_BIG_EXPLOSION);
 }
 
 TEST_F(DemoSoundReferencesTest, SpeakersSelectAcknowledgeAndDieWithTheDemoSchemes) {

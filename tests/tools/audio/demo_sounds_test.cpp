@@ -76,11 +76,19 @@ TEST(DemoSounds, EnginesLoopAndRunDownThroughTheirFinishSchemeAndWorkLoopsWithou
         EXPECT_TRUE(loops(set, *loop));
         EXPECT_EQ(findScheme(set, std::string(work) + DEMO_SOUND_FINISH_SUFFIX), nullptr);
     }
+    // The planes' drone loops as long as a plane flies and has no run-down either; their fall does not loop.
+    const SoundSchemeRecord* drone = findScheme(set, DEMO_SOUND_PLANE_DRONE);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_TRUE(loops(set, *drone));
+    EXPECT_EQ(findScheme(set, std::string(DEMO_SOUND_PLANE_DRONE) + DEMO_SOUND_FINISH_SUFFIX), nullptr);
+    const SoundSchemeRecord* fall = findScheme(set, DEMO_SOUND_PLANE_FALL);
+    ASSERT_NE(fall, nullptr);
+    EXPECT_FALSE(loops(set, *fall));
     // Nothing else loops: one-shots and ambient sources end by themselves.
     int32_t looping = 0;
     for (const SoundSchemeRecord& scheme : set.table.schemes)
         looping += loops(set, scheme) ? 1 : 0;
-    EXPECT_EQ(looping, 6);
+    EXPECT_EQ(looping, 7);
 }
 
 // The scheme names a description line refers to, by the keys that hold sound references: the word

@@ -78,7 +78,11 @@ TEST(DemoHouses, EveryFarmhouseHasASquadOfItsBanksSideBesideIt) {
 }
 
 TEST(DemoHouses, EachHouseSquadIsASquadOfItsOwnAddedAfterTheOtherUnits) {
-    const MissionUnits mission = demoMissionUnits();
+    // The aeroplanes on the airfield came after the house squads: they stand last and keep the ids
+    // of everything before them.
+    MissionUnits mission = demoMissionUnits();
+    while (!mission.units.empty() && mission.units.back().name == DEMO_PLANE)
+        mission.units.pop_back();
     const size_t squads = std::size(DEMO_HOUSE_SQUADS);
     const size_t added = squads * DEMO_HOUSE_SQUAD_SIZE;
     ASSERT_GT(mission.units.size(), added);

@@ -23,7 +23,8 @@ class GunVehicleTest : public DescTest {
     // The basic set with the armour descriptions and the extra descriptions after them.
     void writeSet(const std::vector<std::pair<DescListEntry, std::vector<std::string>>>& extra = {}) {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        std::vector<DescListEntry> units = {{"guner", "rifleman"}};
+        // The basic set's reconnaissance plane lands as its aeroplane, which the list keeps.
+        std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"plane", "airplane"}};
         ASSERT_TRUE(writeArmourDescriptions(writer_, root_ + "/game", units));
         for (const auto& [entry, lines] : extra) {
             units.push_back(entry);
