@@ -43,19 +43,30 @@ constexpr int32_t RIVER_LAST_ROW = 32;
 constexpr int32_t BRIDGE_CELL_X = 36;
 constexpr int32_t BRIDGE_CELL_Y = RIVER_FIRST_ROW - 1;
 constexpr int32_t BRIDGE_LENGTH = 4;
-// Terrain tiles: two kinds of grass that alternate, and water.
+// Terrain tiles: two kinds of grass that alternate, water, and the railway's track along x, along y and
+// where the lines cross.
 constexpr uint32_t TILE_WATER = 2;
+constexpr uint32_t TILE_RAIL_X = 3;
+constexpr uint32_t TILE_RAIL_Y = 4;
+constexpr uint32_t TILE_RAIL_CROSSING = 5;
 constexpr uint32_t GROUND_WATER = 1; // the ground type "water" of the basic set
 // The path search's obstacle code of deep water in all four quarters: only units that may walk on
 // water enter it; the bridge's deck replaces it where the bridge stands.
 constexpr uint16_t OBSTACLE_DEEP_WATER = 0x00F0;
+// The obstacle code of ground in all four quarters: ships may not enter it, and trains running over it
+// raise dust rather than spray.
+constexpr uint16_t OBSTACLE_GROUND = 0x000F;
 constexpr uint32_t WEATHER_RAIN = 2;
 constexpr uint8_t COLOUR_GRASS = 1;
 constexpr uint8_t COLOUR_DARK_GRASS = 2;
 constexpr uint8_t COLOUR_WATER = 3;
+constexpr uint8_t COLOUR_BALLAST = 4;
+constexpr uint8_t COLOUR_SLEEPER = 5;
+constexpr uint8_t COLOUR_RAIL = 6;
 // The minimap's 5-6-5 colours of the ground and the river.
 constexpr uint16_t MINIMAP_GRASS = 0x3DE7;
 constexpr uint16_t MINIMAP_WATER = 0x21B4;
+constexpr uint16_t MINIMAP_RAIL = 0x6AE9;
 
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
@@ -181,10 +192,20 @@ bool writeText(const fs::path& path, const char* text, std::string& error) {
     return true;
 }
 
+// The tile of the railway's track on a cell, or none.
+bool railTileAt(int32_t x, int32_t y, uint32_t& tile) {
+    const bool alongX = y == DEMO_RAILWAY_ROW && x >= DEMO_RAILWAY_FIRST_X;
+    const bool alongY = x == DEMO_RAILWAY_COLUMN && y <= DEMO_RAILWAY_LAST_Y;
+    if (!alongX && !alongY)
+        return false;
+    tile = alongX && alongY ? TILE_RAIL_CROSSING : (alongX ? TILE_RAIL_X : TILE_RAIL_Y);
+    return true;
+}
+
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
 // waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
-// trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, and an
-// airfield on each bank.
+// trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, an
+// airfield on each bank and the railway in the north-east.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -206,6 +227,12 @@ MapFiles demoMap() {
                 map.obstacles[cell] = OBSTACLE_DEEP_WATER;
             } else
                 map.zones[cell] = y < RIVER_FIRST_ROW ? 1 : 2;
+            uint32_t rail = 0;
+            if (railTileAt(x, y, rail)) {
+                map.rhombs[cell] = (31u << 16) | rail;
+                map.obstacles[cell] = OBSTACLE_GROUND;
+                map.miniMap[static_cast<size_t>(y) * map.width + x] = MINIMAP_RAIL;
+            }
         }
     }
     // Mine cells: bit 0 mine, bits 1-4 known to sides 0-3, bits 5-6 the kind.
@@ -630,6 +657,10 @@ OverviewPictureFile demoOverview(const MapFiles& map) {
         switch (map.rhombs[map.cell(cx, cy)] & 0xFFFFu) {
         case TILE_WATER:
             return 0x2134A5;
+        case TILE_RAIL_X:
+        case TILE_RAIL_Y:
+        case TILE_RAIL_CROSSING:
+            return 0x6E5E4E;
         case 1:
             return 0x31A62D; // between the checker's two greens
         default:
@@ -655,16 +686,23 @@ bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return file.good();
 }
 
-// The terrain tiles: grass, a grass checker and water, under a palette of greens and blue.
+// The terrain tiles: grass, a grass checker, water and the railway's track on grass, under a palette of
+// greens, blue, and the track's grey ballast, brown sleepers and steel rails.
 bool writeTerrain(const fs::path& data) {
     RhombColours colours{};
     colours[COLOUR_GRASS] = 0x3DE7;      // 5-6-5 green
     colours[COLOUR_DARK_GRASS] = 0x2C64; // darker green
     colours[COLOUR_WATER] = 0x21B4;      // blue
-    return writeRhombsFiles(
-        data.string(),
-        {flatRhomb(COLOUR_GRASS), checkerRhomb(COLOUR_GRASS, COLOUR_DARK_GRASS, 8), flatRhomb(COLOUR_WATER)},
-        colours);
+    colours[COLOUR_BALLAST] = 0x8BED;    // grey-brown stones
+    colours[COLOUR_SLEEPER] = 0x49A4;    // dark wood
+    colours[COLOUR_RAIL] = 0xBDF8;       // steel
+    const RailColours track{.ballast = COLOUR_BALLAST, .sleeper = COLOUR_SLEEPER, .rail = COLOUR_RAIL};
+    const RhombTile grass = flatRhomb(COLOUR_GRASS);
+    return writeRhombsFiles(data.string(),
+                            {grass, checkerRhomb(COLOUR_GRASS, COLOUR_DARK_GRASS, 8), flatRhomb(COLOUR_WATER),
+                             railRhomb(grass, track, RailAxis::X), railRhomb(grass, track, RailAxis::Y),
+                             railRhomb(grass, track, RailAxis::CROSSING)},
+                            colours);
 }
 
 // The land types' pictures, with the values of houses, bridges, trees, stands and planks in the land

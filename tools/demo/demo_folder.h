@@ -32,6 +32,22 @@ constexpr DemoCell DEMO_RIVER_WOODS[] = {{15, 30}, {16, 29}, {16, 30}, {17, 29},
 constexpr int32_t DEMO_PONTOON_X = 28;
 constexpr uint32_t DEMO_PONTOON_SITE_KIND = 4;
 
+// The railway through the north-east, away from the battle: a line along map x on one row from a
+// column to the east edge, and a line along map y on one column from the north edge down to a row
+// short of the river; they cross where the row meets the column. Trains run only along one axis, so
+// each line is straight; the track's cells are ground (their obstacle code says so) and nothing stands
+// on them.
+constexpr int32_t DEMO_RAILWAY_ROW = 8;
+constexpr int32_t DEMO_RAILWAY_FIRST_X = 30;
+constexpr int32_t DEMO_RAILWAY_COLUMN = 58;
+constexpr int32_t DEMO_RAILWAY_LAST_Y = 26;
+// The river stretch where a ship may sail: the river's two rows between the map's west border and
+// the bridge; a ship's middle runs along the line between the two rows (in map pixels), its hull
+// covering both.
+constexpr int32_t DEMO_SHIP_CHANNEL_FIRST_X = 4;
+constexpr int32_t DEMO_SHIP_CHANNEL_LAST_X = 35;
+constexpr int32_t DEMO_SHIP_CHANNEL_Y = 32 * 32;
+
 // Each side's supply lorry waits at its home point behind its squad, near enough to serve every member
 // once they have fired their rounds, and its rocket lorry stands ready near the gun line, both in the
 // view the demo starts on.

@@ -10,6 +10,7 @@
 #include "tools/desc/land_descriptions.h"
 #include "tools/desc/mines_description.h"
 #include "tools/desc/static_descriptions.h"
+#include "tools/desc/train_descriptions.h"
 #include "tools/desc/transport_descriptions.h"
 #include "tools/desc/weather_descriptions.h"
 #include "tools/sprite/effect_animations.h"
@@ -70,8 +71,11 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
     ok = ok && w.writeDesc("animat", "dust", {"- dust of a footstep", "dust 1 1"});
     ok = ok && w.writeDesc("animat", "ripple", {"- rings on the water", "ripple 1 1"});
-    std::vector<DescListEntry> explosions = {
-        {"standart", "boom"}, {"standart", "bigboom"}, {"standart", "footdust"}, {"standart", "footripple"}};
+    std::vector<DescListEntry> explosions = {{"standart", "boom"},
+                                             {"standart", "bigboom"},
+                                             {"standart", "footdust"},
+                                             {"standart", "footripple"},
+                                             {"standart", TRAIN_SMOKE_EXPLOSION}};
     ok = ok && writeAviaExplosions(w, explosions);
     ok = ok && w.writeList("explosions", explosions);
     ok = ok && w.writeDesc("explosions", "boom",
@@ -86,6 +90,9 @@ bool writeBasicDescriptions(const std::string& folder) {
                            {"- a soldier's step on the ground", "vor 0", "animats 1", "animat_1 dust"});
     ok = ok && w.writeDesc("explosions", "footripple",
                            {"- a soldier's step in the water", "vor 0", "animats 1", "animat_1 ripple"});
+    // The puffs from an engine's chimney or a gunboat's funnel: silent, only drawn.
+    ok = ok && w.writeDesc("explosions", TRAIN_SMOKE_EXPLOSION,
+                           {"- smoke from a chimney", "vor 0", "animats 1", "animat_1 smoke"});
     ok = ok && w.writeList("shots", {{"invis", "bullet"},
                                      {"invis", "shell"},
                                      {"rocket", "rocket"},
@@ -119,6 +126,7 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && writeGunDescriptions(w, folder, units);
     ok = ok && writeTransportDescriptions(w, folder, units);
     ok = ok && writeStaticDescriptions(w, folder, units);
+    ok = ok && writeTrainDescriptions(w, folder, units);
     ok = ok && w.writeList("units", units);
     ok = ok && writeAviaDescriptions(w, folder);
     ok = ok && writeLandDescriptions(w);

@@ -3,12 +3,36 @@
 #include "engine/bytes/byte_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
+#include <cmath>
+
 namespace {
 constexpr int32_t HALF_ROWS = 16;
 constexpr size_t TOP_HALF_BYTES = 528;
 constexpr int32_t LIGHT_STEPS = 63; // the light steps of level 63: the palette itself
 constexpr int32_t LEVEL_MASK = 31;
 constexpr int32_t DITHER_SHIFT = 5;
+// The track in map pixels across a cell of 32: its middle, the ballast's and the sleepers' half widths,
+// the rails' distance from the middle and half thickness, and the sleepers' spacing and thickness.
+constexpr double TRACK_MIDDLE = 16.0;
+constexpr double BALLAST_HALF = 10.0;
+constexpr double SLEEPER_HALF = 8.5;
+constexpr double RAIL_OFFSET = 5.5;
+constexpr double RAIL_HALF = 0.9;
+constexpr int32_t SLEEPER_SPACING = 8;
+constexpr int32_t SLEEPER_THICKNESS = 3;
+
+// What of a track lies at `across` from its middle and `along` it: 0 nothing, else a palette index.
+uint8_t trackAt(double along, double across, const RailColours& colours) {
+    const double off = std::abs(across - TRACK_MIDDLE);
+    if (std::abs(off - RAIL_OFFSET) <= RAIL_HALF)
+        return colours.rail;
+    const int32_t step = static_cast<int32_t>(std::floor(along)) % SLEEPER_SPACING;
+    if (off <= SLEEPER_HALF && step >= 1 && step < 1 + SLEEPER_THICKNESS)
+        return colours.sleeper;
+    if (off <= BALLAST_HALF)
+        return colours.ballast;
+    return 0;
+}
 
 // The 5-6-5 channel at bit `shift` of `bits` bits, scaled by steps / LIGHT_STEPS.
 uint16_t scaledChannel(uint16_t colour, int32_t shift, int32_t bits, int32_t steps) {
@@ -49,6 +73,30 @@ RhombTile checkerRhomb(uint8_t first, uint8_t second, int32_t squarePixels) {
         // Shifted so that both coordinates are positive before dividing.
         const int32_t square = (at.dx + 64) / side + at.dy / side;
         tile[byte] = (square & 1) == 0 ? first : second;
+    }
+    return tile;
+}
+
+RhombTile railRhomb(const RhombTile& ground, RailColours colours, RailAxis axis) {
+    RhombTile tile = ground;
+    for (size_t byte = 0; byte < tile.size(); ++byte) {
+        const RhombPixel at = rhombPixelOf(byte);
+        // The pixel's middle on the map plane of the cell, from its top corner.
+        const double sx = at.dx + 0.5;
+        const double sy = at.dy + 0.5;
+        const double u = sy + sx / 2;
+        const double v = sy - sx / 2;
+        uint8_t drawn = 0;
+        if (axis != RailAxis::Y)
+            drawn = trackAt(u, v, colours);
+        if (axis != RailAxis::X) {
+            const uint8_t other = trackAt(v, u, colours);
+            // At a crossing the rails of both lines show over the other's sleepers and bed.
+            if (other != 0 && (drawn == 0 || drawn == colours.ballast || other == colours.rail))
+                drawn = other;
+        }
+        if (drawn != 0)
+            tile[byte] = drawn;
     }
     return tile;
 }

@@ -27,6 +27,16 @@ RhombTile flatRhomb(uint8_t colour);
 // Squares of `squarePixels` on the map's pixel grid, alternating between the two palette indexes.
 RhombTile checkerRhomb(uint8_t first, uint8_t second, int32_t squarePixels);
 
+// A railway track through the middle of the cell on a tile: a ballast bed, sleepers across it and two
+// rails, along map x, along map y, or both where two lines cross; the ground tile shows beside it.
+enum class RailAxis : uint8_t { X, Y, CROSSING };
+struct RailColours {
+    uint8_t ballast;
+    uint8_t sleeper;
+    uint8_t rail;
+};
+RhombTile railRhomb(const RhombTile& ground, RailColours colours, RailAxis axis);
+
 // The tiles as "rhombs.res" holds them.
 std::vector<uint8_t> writeRhombsRes(const std::vector<RhombTile>& tiles);
 // The colour at light level 0..63: each channel scaled by ((level & 31) * 2 + (level >> 5)) / 63.

@@ -273,8 +273,9 @@ SpritePicture figure(uint32_t badgeRgb, int32_t animation, bool crouched, int32_
 }
 
 // What a worker holds in its hands: nothing, a crate carried at the chest, a shovel (its handle up
-// behind the hands, its blade below them) or a hammer (its head beyond the hands).
-enum class WorkTool : uint8_t { NONE, CRATE, SHOVEL, HAMMER };
+// behind the hands, its blade below them), a hammer (its head beyond the hands), a sleeper carried
+// across the chest, or a long-handled maul (its head far beyond the hands).
+enum class WorkTool : uint8_t { NONE, CRATE, SHOVEL, HAMMER, SLEEPER, MAUL };
 
 // A figure at work at a gun: its upper body leans `lean` pixels along the facing over its hips, its
 // hands reach `reach` pixels along the facing from the shoulders and hang `drop` rows below them,
@@ -305,6 +306,21 @@ void tool(Canvas& c, const Vector& v, double handX, double handY, WorkTool tool)
         c.line(handX, handY, handX + 3 * v.x, handY - 2, GUN_RGB);
         c.line(handX + 3 * v.x - 1, handY - 3, handX + 3 * v.x + 1, handY - 3, HELMET_RGB);
         c.put(handX + 3 * v.x, handY - 2, HELMET_RGB);
+        return;
+    case WorkTool::SLEEPER: {
+        // A wooden beam held across the body, square to the facing.
+        const double acrossX = -v.y * 2.0;
+        const double acrossY = v.x * 0.5;
+        c.line(handX - 4 * acrossX, handY - 4 * acrossY, handX + 4 * acrossX, handY + 4 * acrossY, GUN_RGB);
+        c.line(handX - 4 * acrossX, handY - 4 * acrossY + 1, handX + 4 * acrossX, handY + 4 * acrossY + 1,
+               GUN_RGB);
+        return;
+    }
+    case WorkTool::MAUL:
+        // The handle runs on from the hands; the iron head sits across its end.
+        c.line(handX, handY, handX + 5 * v.x, handY + 5 * v.y - 4, GUN_RGB);
+        c.line(handX + 5 * v.x - 1, handY + 5 * v.y - 5, handX + 5 * v.x + 1, handY + 5 * v.y - 5, HELMET_RGB);
+        c.line(handX + 5 * v.x - 1, handY + 5 * v.y - 4, handX + 5 * v.x + 1, handY + 5 * v.y - 4, HELMET_RGB);
         return;
     case WorkTool::NONE:
         return;
@@ -401,6 +417,27 @@ WorkPose workerPose(int32_t animation, int32_t frame) {
             .tool = WorkTool::CRATE};
 }
 
+// The track workers' animations, four frames each: carrying a sleeper (walking with it across the
+// chest) and driving spikes with a maul (swung up behind, over the head, down, and struck into the
+// rail).
+WorkPose trackWorkerPose(int32_t animation, int32_t frame) {
+    static constexpr double CARRY_STRIDES[WORK_FRAMES] = {4, 0, -4, 0};
+    static constexpr double CARRY_DROPS[WORK_FRAMES] = {1, 0, 1, 2};
+    static constexpr WorkPose MAUL[WORK_FRAMES] = {
+        {.stride = 3, .sink = 0, .lean = -1, .reach = -2, .drop = -4, .tool = WorkTool::MAUL},
+        {.stride = 3, .sink = 0, .lean = 0, .reach = 1, .drop = -7, .tool = WorkTool::MAUL},
+        {.stride = 3, .sink = 1, .lean = 2, .reach = 4, .drop = 0, .tool = WorkTool::MAUL},
+        {.stride = 3, .sink = 2, .lean = 3, .reach = 5, .drop = 5, .tool = WorkTool::MAUL}};
+    if (animation == SOLDIER_TRACK_MAUL)
+        return MAUL[frame];
+    return {.stride = CARRY_STRIDES[frame],
+            .sink = 0,
+            .lean = 0,
+            .reach = 2,
+            .drop = CARRY_DROPS[frame],
+            .tool = WorkTool::SLEEPER};
+}
+
 // The emplacement's gunner kneels behind the gun, leaning into it with both hands forward on the grips
 // at chest height; each burst shakes him back and lets him lean in again.
 WorkPose gunnerPose(int32_t frame) {
@@ -457,6 +494,22 @@ std::vector<SoldierSpriteBlock> drawCrewBlocks(uint32_t badgeRgb) {
         }
         blocks[static_cast<size_t>(SOLDIER_GUNNER_FIRE * DIRECTIONS + direction)] = std::move(block);
     }
+    return blocks;
+}
+
+std::vector<SoldierSpriteBlock> drawTrackBlocks(uint32_t badgeRgb) {
+    std::vector<SoldierSpriteBlock> blocks = drawSoldierBlocks(badgeRgb);
+    const SpriteEncodeOptions options = encodeOptions();
+    for (int32_t pair : {SOLDIER_TRACK_CARRY, SOLDIER_TRACK_MAUL})
+        for (int32_t direction = 0; direction < DIRECTIONS; ++direction) {
+            SoldierSpriteBlock block;
+            for (int32_t frame = 0; frame < SOLDIER_TRACK_FRAMES; ++frame) {
+                Canvas c;
+                working(c, badgeRgb, direction, trackWorkerPose(pair, frame));
+                block.push_back(encodeSpriteFrame(c.picture, options));
+            }
+            blocks[static_cast<size_t>(pair * DIRECTIONS + direction)] = std::move(block);
+        }
     return blocks;
 }
 
@@ -518,6 +571,11 @@ std::vector<uint8_t> writeSoldierPalette() {
 std::vector<SoldierSpriteBlock> drawSoldierBlocks(uint32_t badgeRgb) {
     static MemoTable<uint32_t, std::vector<SoldierSpriteBlock>> blocks;
     return blocks.get(badgeRgb, [badgeRgb] { return drawBlocks(badgeRgb); });
+}
+
+std::vector<SoldierSpriteBlock> drawTrackWorkerBlocks(uint32_t badgeRgb) {
+    static MemoTable<uint32_t, std::vector<SoldierSpriteBlock>> blocks;
+    return blocks.get(badgeRgb, [badgeRgb] { return drawTrackBlocks(badgeRgb); });
 }
 
 std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb) {

@@ -53,6 +53,15 @@ constexpr int32_t SOLDIER_GUNNER_FIRE = 9;
 constexpr int32_t SOLDIER_GUNNER_FRAMES = 4;
 std::vector<SoldierSpriteBlock> drawGunCrewBlocks(uint32_t badgeRgb);
 
+// The track workers whom trains and ships put down to mend the line: the soldier's pictures, with
+// two crouched blocks (numbered by their pair, as a huge description's "anifixrail" names them)
+// showing the work in four frames each: carrying a sleeper across the chest, and driving spikes into
+// the rail with a long maul. Each badge is drawn once a process and copied after that.
+constexpr int32_t SOLDIER_TRACK_CARRY = 1;
+constexpr int32_t SOLDIER_TRACK_MAUL = 5;
+constexpr int32_t SOLDIER_TRACK_FRAMES = 4;
+std::vector<SoldierSpriteBlock> drawTrackWorkerBlocks(uint32_t badgeRgb);
+
 // Badge colours of the palette.
 constexpr uint32_t SOLDIER_BADGE_RIFLE = 0x405020;
 constexpr uint32_t SOLDIER_BADGE_MEDIC = 0xE02020; // a red cross: not a grey, so no scheme tints it
