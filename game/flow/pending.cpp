@@ -68,6 +68,13 @@ bool SaveGame::readMultiplayer() {
 // No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
+// No depot arrival is made yet, so none has units left to place.
+int32_t depotArrivalUnplacedCount(const DepotArrival&) {
+    return 0;
+}
+const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival&, int32_t) {
+    return nullptr;
+}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}
