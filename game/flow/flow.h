@@ -283,12 +283,6 @@ void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32
 // Arrivals of support units.
 void tickArrivals();                       // the tick of every arrival object, after the movement pass
 void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a unit that is going away
-// A depot arrival: the train that brings support units; it creates, links and places each wagon in
-// turn. The unit descriptions it has still to place (the consist counts their engines while the train
-// enters): their count, and each by index 0..count-1 (null outside).
-struct DepotArrival;
-int32_t depotArrivalUnplacedCount(const DepotArrival& arrival);
-const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival& arrival, int32_t index);
 // The smallest countdown among the player's arrivals; 0 without any.
 int32_t smallestArrivalCountdown(uint32_t player);
 // The called support a unit came with: its support number, 0 for none.

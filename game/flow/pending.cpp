@@ -4,6 +4,7 @@
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
+#include "game/flow/depot_arrival.h"
 #include "game/kinds/avia.h"
 #include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"

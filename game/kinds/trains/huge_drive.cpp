@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t QUARTER_NIBBLE = 0xF;
 constexpr int32_t FAST_END_ON_SPEED = 256; // at this speed and more an end-to-end touch does not couple
 constexpr int32_t NO_TICKS = 0x7fffffff;
-constexpr uint16_t OBSTACLE_WATER_BITS = 0x000F;
+constexpr uint16_t TRACE_GROUND_BITS = 0x000F; // of the centre cell's obstacle word: ground
 constexpr uint32_t SMOKE_PERIOD_MASK = 7;
 constexpr int EXPERIENCE_SHIFT = 15;
 
@@ -264,7 +264,7 @@ void HugeUnit::periodicEffects() {
     const HugeDesc& d = hugeDesc();
     int32_t cx = 0, cy = 0;
     centreCell(cx, cy);
-    const bool ground = (mapGrid.cellObstacles[cellIndex(cx, cy)] & OBSTACLE_WATER_BITS) != 0;
+    const bool ground = (mapGrid.cellObstacles[cellIndex(cx, cy)] & TRACE_GROUND_BITS) != 0;
     const Desc* trace = ground ? d.groundTrace : d.waterTrace;
     for (int32_t i = 0; i < d.pointCounts[1]; ++i) {
         const int32_t x = centreX() + d.pointLists[1][i].x, y = centreY() + d.pointLists[1][i].y;

@@ -1,7 +1,7 @@
 // The train consist: its wagon list, speed limits, stop point, reversing, coupling and splitting.
 #include "game/kinds/trains/train_consist.h"
 
-#include "game/flow/flow.h"
+#include "game/flow/depot_arrival.h"
 #include "game/kinds/kinds.h"
 #include "game/kinds/trains/huge_unit.h"
 #include "game/units/unit.h"

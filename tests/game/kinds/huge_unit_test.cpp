@@ -2,6 +2,7 @@
 // steps, the crush check, the fog, its owner, its wreck and what it leaves on the map.
 #include "tests/game/kinds/train_world.h"
 
+#include "game/units/anim_pool.h"
 #include "game/units/move_goal.h"
 #include "game/units/occupancy.h"
 #include "game/units/unit_registry.h"
@@ -413,6 +414,43 @@ TEST_F(HugeUnitTest, AWagonDyingInATrainSplitsItAndKillsItsTurret) {
     ASSERT_NE(wagons[2]->consist, nullptr);
     EXPECT_EQ(wagonsOf(*wagons[2]->consist), std::vector<HugeUnit*>{wagons[2]});
     EXPECT_EQ(consists().size(), 3u);
+}
+
+// How many instances of the animation stand on a cell.
+int32_t animationsOn(int32_t x, int32_t y, const char* name) {
+    int32_t count = 0;
+    for (uint16_t i = mapGrid.cellAnimats[cellIndex(x, y)]; i != ANIMAT_NONE; i = animatAt(i)->next)
+        count += std::string(animatAt(i)->desc->name) == name ? 1 : 0;
+    return count;
+}
+
+TEST_F(HugeUnitTest, AMovingWagonLeavesItsTraceByTheGroundAndSmokesOnItsPhase) {
+    HugeUnit& engine =
+        *makeTrain({"fx_engine"}, tw::US, cellMiddle(12), cellMiddle(ROW), TRAIN_TOWARD_INCREASING_X).head;
+    const int32_t traceX = (engine.centreX() - 40) / 32, smokeX = (engine.centreX() + 10) / 32;
+    const int32_t y = engine.centreY() / 32;
+    ASSERT_NE(traceX, smokeX);
+    // The traces and smoke the next call leaves: ripples and dust at the trace, dust at the smoke point.
+    const auto effectsOfOneCall = [&] {
+        const int32_t ripples = animationsOn(traceX, y, "ripple"), dust = animationsOn(traceX, y, "dust");
+        const int32_t smoke = animationsOn(smokeX, y, "dust");
+        engine.periodicEffects();
+        return std::vector<int32_t>{animationsOn(traceX, y, "ripple") - ripples,
+                                    animationsOn(traceX, y, "dust") - dust,
+                                    animationsOn(smokeX, y, "dust") - smoke};
+    };
+    uint16_t& obstacles = mapGrid.cellObstacles[cellIndex(engine.cellX, engine.cellY)];
+
+    g_unitTick = engine.id; // the smoke's phase
+    EXPECT_EQ(effectsOfOneCall(), (std::vector<int32_t>{0, 0, 0})) << "standing";
+
+    engine.state |= UNIT_MOVING;
+    obstacles = 0;
+    EXPECT_EQ(effectsOfOneCall(), (std::vector<int32_t>{1, 0, 1})) << "in water, on its phase";
+    obstacles = 1;
+    g_unitTick = engine.id + 1u;
+    EXPECT_EQ(effectsOfOneCall(), (std::vector<int32_t>{0, 1, 0})) << "on ground, off its phase";
+    obstacles = 0;
 }
 
 TEST_F(HugeUnitTest, AimAndApproachUseTheSamplePointsAndEntryPoints) {

@@ -119,9 +119,10 @@ void TrainWorld::load() {
                                  {"- fixture turret", "name fx turret", "file fxturret", "health 50",
                                   "ammo1 8", "ammo2 2", "turndelay 2 2", "turret_type atg", "shot1_id shell",
                                   "shot1_range 160 160", "shot2_id bullet", "shot2_range 96 96"}));
-    const std::vector<std::string> engine = {"health 400",         "crew_number 2",
-                                             "movecrew 1",         "engine 1 0.125",
-                                             "expa_crush 100 300", "turret_0_unit fx_turret"};
+    const std::vector<std::string> engine = {
+        "health 400",           "crew_number 2",         "movecrew 1",
+        "engine 1 0.125",       "expa_crush 100 300",    "turret_0_unit fx_turret",
+        "groundtrace footdust", "watertrace footripple", "smokeani footdust"};
     const std::vector<std::string> wagon = {"health 300", "crew_number 1", "movecrew 1"};
     ASSERT_TRUE(writer.writeDesc("units", "fx_engine", hugeLines("engine", "fxwagon", engine)));
     ASSERT_TRUE(writer.writeDesc("units", "fx_yengine", hugeLines("y engine", "fxywagon", engine)));

@@ -9,10 +9,11 @@
 //
 // Wagons along x ("fxwagon" information): box x -48..47, y -8..7 around the centre, front and rear
 // lengths 48, two gun mounts, one turret place with the full circle, two entry points (48 pixels
-// behind and ahead of the centre), one trace point and one smoke point. Wagons along y ("fxywagon"):
-// the same turned onto the y axis.
+// behind and ahead of the centre), one trace point 40 pixels behind and one smoke point 10 ahead. Wagons
+// along y ("fxywagon"): the same turned onto the y axis.
 //   "fx_engine": health 400, crew_number 2, movecrew 1, "engine 1 0.125" (256 and 32 in 1/256 pixel),
-//     expa_crush 100 300, turret 0 "fx_turret", sight 6 6.
+//     expa_crush 100 300, turret 0 "fx_turret", sight 6 6; traces "footdust" on ground and "footripple"
+//     in water (the basic set's, drawing "dust" and "ripple"), smoke "footdust".
 //   "fx_slowengine": "engine 2 0.5" (512, 128) and "speedfactor 0.5", crew_number 1, movecrew 1.
 //   "fx_wagon": no engine, health 300, crew_number 1; no turret description.
 //   "fx_yengine" and "fx_ywagon": "fx_engine" and "fx_wagon" on the y axis.
