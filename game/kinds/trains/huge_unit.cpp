@@ -102,7 +102,7 @@ void HugeUnit::putOnMap() {
 void HugeUnit::takeOffMap(bool quiet) {
     invalidate();
     leaveFootprint();
-    // Deleting a turret empties its entry through the forgetUnit broadcast.
+    // Deleting a destroyed turret empties its entry through the forgetUnit broadcast.
     for (size_t i = 0; i < turrets.size(); ++i)
         if (Unit* turret = turrets[i])
             deleteUnit(*turret, quiet);
@@ -120,9 +120,7 @@ void HugeUnit::die(uint32_t flags, uint32_t killerOwner) {
     state &= ~UNIT_MOVING;
     for (HugeGunState& mount : gunStates)
         mount.flash = 0;
-    // Killing a turret empties its entry through the forgetUnit broadcast: kill from a copy.
-    const std::vector<Unit*> carried = turrets;
-    for (Unit* turret : carried)
+    for (Unit* turret : turrets)
         if (turret != nullptr && turret->isAlive())
             killUnit(*turret, flags, killerOwner);
     leaveCellChains();
@@ -195,7 +193,10 @@ void HugeUnit::forgetUnit(Unit* unit) {
     for (HugeGunState& mount : gunStates)
         if (mount.target == unit)
             mount.target = nullptr;
-    forgetTurret(unit);
+    // The news goes round before a unit dies as well as before it is deleted. A destroyed turret stays
+    // with its huge unit until the huge unit goes; a turret that is dead already is being deleted.
+    if (unit != nullptr && !unit->isAlive())
+        forgetTurret(unit);
     Unit::forgetUnit(unit);
 }
 

@@ -406,14 +406,20 @@ TEST_F(HugeUnitTest, AWagonDyingInATrainSplitsItAndKillsItsTurret) {
     const std::vector<HugeUnit*> wagons = wagonsOf(train);
     Unit* turret = wagons[1]->turrets[0];
     ASSERT_NE(turret, nullptr);
+    const uint16_t turretId = turret->id;
     killUnit(*wagons[1], 0, tw::THEM);
     EXPECT_FALSE(turret->isAlive());
+    // The destroyed turret stays with its wagon until the wreck goes, and goes with it.
+    EXPECT_EQ(wagons[1]->turrets, std::vector<Unit*>{turret});
     EXPECT_EQ(wagonsOf(train), std::vector<HugeUnit*>{wagons[0]});
     ASSERT_NE(wagons[1]->consist, nullptr);
     EXPECT_EQ(wagonsOf(*wagons[1]->consist), std::vector<HugeUnit*>{wagons[1]});
     ASSERT_NE(wagons[2]->consist, nullptr);
     EXPECT_EQ(wagonsOf(*wagons[2]->consist), std::vector<HugeUnit*>{wagons[2]});
     EXPECT_EQ(consists().size(), 3u);
+    deleteUnit(*wagons[1], true);
+    EXPECT_EQ(unitById(turretId), nullptr);
+    EXPECT_EQ(consists().size(), 2u);
 }
 
 // How many instances of the animation stand on a cell.
