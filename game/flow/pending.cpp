@@ -4,6 +4,7 @@
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
+#include "game/flow/depot_arrival.h"
 #include "game/world/map/map_zones.h"
 
 // The scripts name places by zone: the zone bounds come first, even before scripts exist.
@@ -50,6 +51,13 @@ bool SaveGame::readMultiplayer() {
 // No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
+// No depot arrival is made yet, so none has units left to place.
+int32_t depotArrivalUnplacedCount(const DepotArrival&) {
+    return 0;
+}
+const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival&, int32_t) {
+    return nullptr;
+}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}

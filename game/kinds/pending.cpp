@@ -8,16 +8,17 @@
 #include "game/kinds/houses/house_kinds.h"
 #include "game/kinds/soldiers/para_unit.h"
 #include "game/kinds/soldiers/soldier_unit.h"
+#include "game/kinds/trains/train_kinds.h"
 #include "game/kinds/transport/transport_kinds.h"
 #include "game/units/vehicle.h"
 
 #include <new>
 
 // The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
-// lorry, the house, the portal, the emplacement, the crate and the plane unit have their classes. The other
-// kinds' own unit classes are not built yet: each gets the base it is built on, so its units stand, move and
-// take hits as that base does (vehicles for transport, the root unit for trains, ships and turrets) without
-// the kind's own behaviour.
+// lorry, the house, the portal, the emplacement, the crate, the plane unit and the trains and ships have
+// their classes. The other kinds' own unit classes are not built yet: each gets the base it is built on, so
+// its units stand, move and take hits as that base does (the root unit for turrets) without the kind's own
+// behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -50,13 +51,10 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::PLANE:
         return newAirfieldKindUnit(unitClass);
     case UnitClass::HUGE:
+        return newTrainKindUnit(unitClass);
     case UnitClass::TURRET:
         return new (std::nothrow) Unit();
     default:
         return new (std::nothrow) Vehicle();
     }
 }
-
-// No train runs yet: nothing to free.
-void freeTrainConsists() {}
-

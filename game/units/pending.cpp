@@ -1,5 +1,5 @@
 // Slots of the unit operation table that other subsystems fill: the unit kinds (each class's own
-// tick, march speed, hit point and damage, the trains' and ships' cells and
+// tick, march speed, hit point and damage, and
 // the planes that shots hit), the view (drawing) and the mission flow (savegames and the computer
 // player). Until those are built each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/fire_solution.h"
@@ -42,7 +42,3 @@ bool Unit::save(Stream&) {
 }
 void Unit::relocate() {}
 
-// Trains and ships keep no list of their cells yet: every chain ends after the first unit.
-uint16_t hugeUnitNextOnCell(Unit&, int32_t, int32_t) {
-    return 0;
-}
