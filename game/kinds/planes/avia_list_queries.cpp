@@ -1,6 +1,6 @@
-// What the rest of the game asks of the plane list: shots coming down among the planes, a plane unit
-// lifting off, the plane selections of commands, the map crosses, the queued orders the minimap marks,
-// the sound a plane is heard by and a plane's score.
+// What the rest of the game asks of the plane list: shots coming down among the planes, the plane
+// selections of commands, the map crosses, the queued orders the minimap marks, the sound a plane is
+// heard by and a plane's score.
 #include "game/kinds/avia.h"
 #include "game/kinds/kinds.h"
 
@@ -22,17 +22,6 @@
 
 namespace {
 constexpr uint32_t PLANE_ID_MASK = 1023;
-
-// The orders a plane unit hands over to its flying form.
-bool isFlightOrder(uint32_t order) {
-    return order == AVIA_ORDER_FLY || order == AVIA_ORDER_ATTACK || order == AVIA_ORDER_ACT ||
-           order == AVIA_ORDER_RETURN_TO;
-}
-
-void pushUnitOrder(Avia& plane, uint32_t order, uint32_t point, UnitHandle target) {
-    plane.pushOrder(order, static_cast<int16_t>(orderPointX(point)), static_cast<int16_t>(orderPointY(point)),
-                    unitByHandle(target));
-}
 } // namespace
 
 void AviaList::checkShotHit(const Shot& shot, int32_t skip) {
@@ -40,35 +29,6 @@ void AviaList::checkShotHit(const Shot& shot, int32_t skip) {
         return;
     for (Avia* plane = first(); plane != nullptr; plane = next(*plane))
         plane->checkShotHit(shot);
-}
-
-bool AviaList::launchFromUnit(Vehicle& unit, int32_t airfield) {
-    const auto* ground = dynamic_cast<const PlaneDesc*>(unit.desc);
-    const auto* form = ground != nullptr ? dynamic_cast<const AviaDesc*>(ground->aircraft) : nullptr;
-    if (form == nullptr)
-        return false;
-    Avia* plane = form->createPlane();
-    if (plane == nullptr)
-        return false;
-    add(*plane);
-    plane->init(&unit, nextId, unit.owner, 0);
-    nextId = (nextId + 1) & PLANE_ID_MASK;
-    plane->homeX = airfield;
-    plane->homeY = AVIA_HOME_IS_AIRFIELD;
-    if (isFlightOrder(unit.order))
-        pushUnitOrder(*plane, unit.order, unit.orderPoint, unit.orderTarget);
-    uint32_t walked = 0;
-    for (uint16_t i = unit.orderQueue; i != ORDER_NODE_NONE && walked < ORDER_POOL_MAX_NODES; ++walked) {
-        const OrderQueueNode* node = g_orderPool.node(i);
-        if (node == nullptr)
-            break;
-        if (isFlightOrder(node->order))
-            pushUnitOrder(*plane, node->order, node->argument1, UnitHandle{node->argument2});
-        i = node->next;
-    }
-    copyCargo(plane->cargo, unit.container, nullptr);
-    plane->start();
-    return true;
 }
 
 uint32_t AviaList::collectSelectedPlanes(uint8_t (&set)[SELECTION_MASK_BYTES]) {

@@ -60,6 +60,10 @@ TEST_F(PlaneDrawTest, TheShadowLiesBelowTheBodyByTheHeight) {
 }
 
 TEST_F(PlaneDrawTest, TheHealthBarShowsForWeakRecentlyHitOrSelectedPlanes) {
+    // The bar's filled part: the hit points' share of the bomber's described health, of 48 pixels.
+    const int32_t described = static_cast<const AviaDesc*>(plane(0.0f)->desc)->health;
+    const auto share = [&](int32_t health) { return health * 48 / described; };
+    ASSERT_GT(described, 100) << "the cases need a plane stronger than 100 hit points";
     const struct {
         const char* name;
         int32_t health;
@@ -68,10 +72,10 @@ TEST_F(PlaneDrawTest, TheHealthBarShowsForWeakRecentlyHitOrSelectedPlanes) {
         int32_t filled; // -1: no bar
         bool frame;
     } cases[] = {
-        {"49 hit points", 49, false, 10000, 49 * 48 / 120, false},
+        {"49 hit points", 49, false, 10000, share(49), false},
         {"50 hit points", 50, false, 10000, -1, false},
-        {"50, selected", 50, true, 10000, 50 * 48 / 120, true},
-        {"50, hit 149 ticks ago", 50, false, 149, 50 * 48 / 120, false},
+        {"50, selected", 50, true, 10000, share(50), true},
+        {"50, hit 149 ticks ago", 50, false, 149, share(50), false},
         {"50, hit 150 ticks ago", 50, false, 150, -1, false},
         {"1 hit point: a pixel at least", 1, false, 10000, 1, false},
         {"shot down", 0, true, 0, -1, false},
@@ -90,7 +94,8 @@ TEST_F(PlaneDrawTest, TheHealthBarShowsForWeakRecentlyHitOrSelectedPlanes) {
             EXPECT_TRUE(fills.empty()) << c.name;
         } else {
             ASSERT_EQ(fills.size(), 2u) << c.name;
-            EXPECT_EQ(fills[0].args, (std::vector<int64_t>{groundX() - 24, groundY() - 60 + 15, 48, 2, 0x101}))
+            EXPECT_EQ(fills[0].args,
+                      (std::vector<int64_t>{groundX() - 24, groundY() - 60 + 15, 48, 2, 0x101}))
                 << c.name;
             EXPECT_EQ(fills[1].args,
                       (std::vector<int64_t>{groundX() - 24, groundY() - 60 + 15, c.filled, 2, 0x102}))

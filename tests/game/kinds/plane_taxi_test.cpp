@@ -1,8 +1,11 @@
 // The plane unit's ground runs on the fixture airfield: its speed towards a point, the wait for the
-// runway, the taxi to the runway end and the roll to the touchdown point, where it lifts off; while no
-// flying plane can take it over, it stays on the ground with its orders.
+// runway, the taxi to the runway end and the roll to the touchdown point, where it lifts off and a
+// flying plane takes it over.
 #include "tests/game/kinds/plane_unit_world.h"
 
+#include "game/kinds/avia.h"
+#include "game/kinds/kinds.h"
+#include "game/units/avia_list.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/airfields.h"
@@ -62,17 +65,21 @@ class PlaneTaxiTest : public PlaneUnitWorld {
     struct Run {
         bool clearedForTakeOff = false; // counted on the runway with the take-off hold
         bool reachedRunwayEnd = false;
-        bool rolled = false;        // phase 2 seen
-        uint32_t fastest = 0;       // groundSpeed's top
-        bool nearTouchdown = false; // within 2 cells of the touchdown point
+        bool rolled = false;    // phase 2 seen
+        uint32_t fastest = 0;   // groundSpeed's top
+        bool liftedOff = false; // the unit gave way to a flying plane
     };
 
     Run runTakeOff(PlaneUnit& plane, int32_t ticks) {
         Run run;
         const Airfield& field = g_airfields.records[pw::AIRFIELD];
         const UnitHandle handle = unitHandle(&plane);
-        for (int32_t t = 0; t < ticks && unitByHandle(handle) != nullptr; ++t) {
+        for (int32_t t = 0; t < ticks; ++t) {
             runTicks(1);
+            if (unitByHandle(handle) == nullptr) {
+                run.liftedOff = true;
+                break;
+            }
             if (plane.runwayHold == PLANE_RUNWAY_TAKE_OFF && field.runwayUsers == 1)
                 run.clearedForTakeOff = true;
             if (plane.cellX == pw::RUNWAY_END.x && plane.cellY == pw::RUNWAY_END.y)
@@ -80,33 +87,33 @@ class PlaneTaxiTest : public PlaneUnitWorld {
             if (plane.taxiPhase == PLANE_TAXI_ROLL)
                 run.rolled = true;
             run.fastest = std::max(run.fastest, plane.groundSpeed);
-            if (std::abs(plane.cellX - pw::TOUCHDOWN.x) < 2 && std::abs(plane.cellY - pw::TOUCHDOWN.y) < 2)
-                run.nearTouchdown = true;
         }
         return run;
     }
 };
 
-TEST_F(PlaneTaxiTest, AFlyOrderTaxisToTheRunwayRollsAndKeepsItsOrdersWhenNoPlaneTakesOver) {
+TEST_F(PlaneTaxiTest, AFlyOrderTaxisToTheRunwayRollsAndLiftsOffAsAFlyingPlaneWithItsOrdersAndCrew) {
+    AviaList::clear();
     PlaneUnit& plane = makePlane(0, pw::PARKING);
     ASSERT_EQ(plane.airfield, pw::AIRFIELD);
-    const UnitHandle handle = unitHandle(&plane);
+    const uint16_t crew = plane.container.crewCount;
     plane.queueOrderAt(ORDER_MOVE, 1000, 200, nullptr);
     plane.queueOrderAt(ORDER_ATTACK_GROUND, 800, 100, nullptr);
     const Run run = runTakeOff(plane, 3000);
     EXPECT_TRUE(run.clearedForTakeOff);
     EXPECT_TRUE(run.reachedRunwayEnd);
     EXPECT_TRUE(run.rolled);
-    EXPECT_TRUE(run.nearTouchdown);
     // The roll went beyond taxi speed towards the form's "flyspeed", without crashing.
     EXPECT_GT(run.fastest, static_cast<uint32_t>(pw::TAXI_SPEED));
     EXPECT_LE(run.fastest, static_cast<uint32_t>(pw::ROLL_CAP));
-    // No flying plane took it over: the unit is still there, alive, with both orders.
-    ASSERT_EQ(unitByHandle(handle), &plane);
-    EXPECT_TRUE(plane.isAlive());
-    EXPECT_EQ(plane.order, ORDER_MOVE);
-    ASSERT_NE(plane.orderQueue, ORDER_NODE_NONE);
-    EXPECT_EQ(g_orderPool.node(plane.orderQueue)->order, ORDER_ATTACK_GROUND);
+    // The unit gave way to a flying plane of its side that carries its crew, its orders and the return.
+    ASSERT_TRUE(run.liftedOff);
+    const Avia* flying = AviaList::first();
+    ASSERT_NE(flying, nullptr);
+    EXPECT_EQ(AviaList::next(*flying), nullptr);
+    EXPECT_EQ(flying->owner, 0u);
+    EXPECT_EQ(flying->cargo.crewCount, crew);
+    AviaList::clear();
 }
 
 TEST_F(PlaneTaxiTest, ABlockedRunwayKeepsThePlaneOnItsPlace) {

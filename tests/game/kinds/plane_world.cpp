@@ -20,7 +20,7 @@ namespace {
 namespace pw = plane_world;
 
 std::vector<std::string> flyerLines(const std::string& groundForm) {
-    return {"- fixture plane",   "file warplane",     "unitform " + groundForm, "health 100",
+    return {"- fixture plane",   "file cargo",     "unitform " + groundForm, "health 100",
             "scorevalue 70",     "sight 3 5",         "altitude 100",           "flyspeed 4",
             "fallspeed 2",       "turnspeed 4",       "falldownspeed 10",       "crashtime 160",
             "flysmoke boom",     "explosion bigboom"};

@@ -5,7 +5,7 @@
 // (side 1) are enemies; owner 0 is the local player. Each world tick runs the shots, the units and then
 // the plane list, as the session frame does. An airfield (index 0) lies on the map for the landings.
 //
-// The plane "fx_flyer" (a bomber, graphics "warplane": two smoke points): health 100, altitude 100,
+// The plane "fx_flyer" (a bomber, graphics "cargo": two smoke points): health 100, altitude 100,
 // flyspeed 4, fallspeed 2, turnspeed 4 degrees, falldownspeed 10, crashtime 160 seconds (4000 ticks), scorevalue 70, the
 // smoke "boom" while flying, the explosion "bigboom"; its ground form "fx_airplane" (kind "plane",
 // health 60, crew 2 "rifleman", room for 4 passengers, plane form "fx_flyer").
