@@ -15,6 +15,9 @@ constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
 constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 // The demo's user colour of the view frame.
 constexpr uint32_t FRAME_GREY = 0x808080;
+// The plane groups' buttons: layout rectangles 43 to 47.
+constexpr size_t PLANE_GROUP_FIRST_RECT = 43;
+constexpr size_t PLANE_GROUP_LAST_RECT = 47;
 
 class PanelScreenshot : public DemoScreenshotTest {
   protected:
@@ -32,17 +35,27 @@ TEST_F(PanelScreenshot, PanelAndMinimapWithItsViewFrameAtTheBottom) {
     const RgbImage image = shoot("panel");
     ASSERT_EQ(image.width, static_cast<uint32_t>(VIEW_WIDTH));
     ASSERT_EQ(image.height, static_cast<uint32_t>(VIEW_HEIGHT));
-    // The panel covers the map left of its buttons (whose pictures have greens of their own): no
-    // grass shows through it outside the minimap, whose picture is the map's own green.
+    // The panel covers the map left of its buttons (whose pictures have greens of their own, as have
+    // the plane groups' buttons beside the minimap): no grass shows through it outside the minimap,
+    // whose picture is the map's own green.
     const PanelRect area = minimapArea();
     const int32_t buttonsLeft = panelLayout()[48].left;
+    const auto onPlaneButton = [](int32_t x, int32_t y) {
+        for (size_t rect = PLANE_GROUP_FIRST_RECT; rect <= PLANE_GROUP_LAST_RECT; ++rect) {
+            const PanelRect r = panelLayout()[rect];
+            if (x >= r.left && x <= r.right && y - (VIEW_HEIGHT - PANEL_HEIGHT) >= r.top &&
+                y - (VIEW_HEIGHT - PANEL_HEIGHT) <= r.bottom)
+                return true;
+        }
+        return false;
+    };
     int32_t grass = 0;
     int32_t minimapGreen = 0;
     for (int32_t y = VIEW_HEIGHT - PANEL_HEIGHT; y < VIEW_HEIGHT; ++y)
         for (int32_t x = 0; x < buttonsLeft; ++x) {
             const uint32_t rgb = image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
             const int32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-            if (g <= r + 15 || g <= b + 15)
+            if (g <= r + 15 || g <= b + 15 || onPlaneButton(x, y))
                 continue;
             const bool inMinimap = x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
             ++(inMinimap ? minimapGreen : grass);

@@ -182,12 +182,12 @@ TEST_F(Screenshot, ScrollingRightShowsTheSameWorldMovedLeft) {
     const RgbImage scrolled = shoot("scrolled", "0 keydown Right\n4 keyup Right\n");
     ASSERT_EQ(still.rgb.size(), scrolled.rgb.size());
     ASSERT_FALSE(still.rgb.empty());
-    // Share of equal pixels over the overlap for a shift of dx to the right; the fog's edge and the
-    // units may differ in places.
+    // Share of equal pixels of the map view over the overlap for a shift of dx to the right (the panel
+    // below it stays where it is); the fog's edge and the units may differ in places.
     const auto agreement = [&](int32_t dx) {
         int64_t equal = 0;
         int64_t total = 0;
-        for (int32_t y = 0; y < VIEW_HEIGHT; y += 2)
+        for (int32_t y = 0; y < DEMO_MAP_VIEW_BOTTOM; y += 2)
             for (int32_t x = 0; x + dx < VIEW_WIDTH; x += 2) {
                 ++total;
                 if (still.pixel(static_cast<uint32_t>(x + dx), static_cast<uint32_t>(y)) ==
