@@ -51,7 +51,7 @@ std::vector<FixtureAviaDesc> planeForms() {
     return {{"transport",
              "fx_planeform",
              "fx_plane",
-             {"- test plane form", "file fx_plane", "health 80", "sight 3 4", "altitude 180", "flyspeed 3",
+             {"- test plane form", "file fx_plane", "unitform fx_plane", "health 80", "sight 3 4", "altitude 180", "flyspeed 3",
               "turnspeed 3", "reloadtime 12", "maxdistance 64", "dropflyspeed 2.5", "dropaltitude 120"},
              hot}};
 }

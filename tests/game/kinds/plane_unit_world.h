@@ -3,10 +3,10 @@
 // on open ground of 40 x 24 cells, with a fixture aircraft form, two fixture plane units, a crushable
 // soldier and airfield 0, written with the project's description and graphics writers.
 //
-// The aircraft form "fx_planeform" (kind "avia", class "transport", graphics file "fx_plane"): health 80,
-//   flyspeed 3 (a take-off roll of up to 600 in 1/256 pixel a tick); two exits whose points for body
-//   direction 0 lie at map offsets (32, 32) and (-32, 32), in the cells diagonally behind the centre that
-//   a plane facing direction 0 does not cover.
+// The aircraft form "fx_planeform" (kind "avia", class "transport", graphics file "fx_plane", landing
+//   as the unit "fx_plane"): health 80, flyspeed 3 (a take-off roll of up to 600 in 1/256 pixel a
+//   tick); two exits whose points for body direction 0 lie at map offsets (32, 32) and (-32, 32), in
+//   the cells diagonally behind the centre that a plane facing direction 0 does not cover.
 // The plane unit "fx_plane" (kind "plane"): health 80, movespeed 2 2 (taxi speed 512), turndelay 1 1,
 //   crew_number 1 ("crew_unit fx_gunner"), stock 4, planeform fx_planeform, reloadtime 30,
 //   bigpressrange 1, collisionexplosion bigboom, expa_crush 100 100.
