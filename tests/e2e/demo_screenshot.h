@@ -246,7 +246,7 @@ class DemoScreenshotTest : public ::testing::Test {
             args.push_back("--script");
             args.push_back(scratch_.file(name + ".txt"));
         }
-        const ProgramRun run = runProgram({ZQHOST_PATH, args, "", {}}, scratch_.path());
+        const ProgramRun run = runProgram({hostPath_, args, "", {}}, scratch_.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         RgbImage image;
         EXPECT_TRUE(readPng(scratch_.file(name + ".png"), image)) << name;
@@ -274,4 +274,6 @@ class DemoScreenshotTest : public ::testing::Test {
     TempFolder game_;
     // Further host options for the next shots.
     std::vector<std::string> extraArgs_;
+    // The host program to run, with the game module beside it.
+    std::string hostPath_ = ZQHOST_PATH;
 };

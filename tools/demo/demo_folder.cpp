@@ -43,12 +43,14 @@ constexpr int32_t RIVER_LAST_ROW = 32;
 constexpr int32_t BRIDGE_CELL_X = 36;
 constexpr int32_t BRIDGE_CELL_Y = RIVER_FIRST_ROW - 1;
 constexpr int32_t BRIDGE_LENGTH = 4;
-// Terrain tiles: two kinds of grass that alternate, water, and the railway's track along x, along y and
-// where the lines cross.
+// Terrain tiles: two kinds of grass that alternate, water, the railway's track along x, along y and
+// where the lines cross, and the airfields' tarmac, plain and with the runway's centre line.
 constexpr uint32_t TILE_WATER = 2;
 constexpr uint32_t TILE_RAIL_X = 3;
 constexpr uint32_t TILE_RAIL_Y = 4;
 constexpr uint32_t TILE_RAIL_CROSSING = 5;
+constexpr uint32_t TILE_TARMAC = 6;
+constexpr uint32_t TILE_RUNWAY_LINE = 7;
 constexpr uint32_t GROUND_WATER = 1; // the ground type "water" of the basic set
 // The path search's obstacle code of deep water in all four quarters: only units that may walk on
 // water enter it; the bridge's deck replaces it where the bridge stands.
@@ -63,10 +65,13 @@ constexpr uint8_t COLOUR_WATER = 3;
 constexpr uint8_t COLOUR_BALLAST = 4;
 constexpr uint8_t COLOUR_SLEEPER = 5;
 constexpr uint8_t COLOUR_RAIL = 6;
+constexpr uint8_t COLOUR_TARMAC = 7;
+constexpr uint8_t COLOUR_RUNWAY_LINE = 8;
 // The minimap's 5-6-5 colours of the ground and the river.
 constexpr uint16_t MINIMAP_GRASS = 0x3DE7;
 constexpr uint16_t MINIMAP_WATER = 0x21B4;
 constexpr uint16_t MINIMAP_RAIL = 0x6AE9;
+constexpr uint16_t MINIMAP_TARMAC = 0x8C51;
 
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
@@ -202,6 +207,21 @@ bool railTileAt(int32_t x, int32_t y, uint32_t& tile) {
     return true;
 }
 
+// The tile of an airfield's tarmac on a cell, or none: a strip three cells wide along the runway's row
+// from beside the first parking place to beyond the touchdown cell, with the centre line from the
+// runway's end to its touchdown cell.
+bool tarmacTileAt(int32_t x, int32_t y, uint32_t& tile) {
+    for (const DemoAirfield& field : DEMO_AIRFIELDS) {
+        const int32_t row = field.runwayEnd.y;
+        if (y < row - 1 || y > row + 1 || x < field.parking[0].cell.x - 1 || x > field.touchdown.x + 1)
+            continue;
+        const bool line = y == row && x >= field.runwayEnd.x && x <= field.touchdown.x;
+        tile = line ? TILE_RUNWAY_LINE : TILE_TARMAC;
+        return true;
+    }
+    return false;
+}
+
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
 // waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
 // trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, an
@@ -232,6 +252,11 @@ MapFiles demoMap() {
                 map.rhombs[cell] = (31u << 16) | rail;
                 map.obstacles[cell] = OBSTACLE_GROUND;
                 map.miniMap[static_cast<size_t>(y) * map.width + x] = MINIMAP_RAIL;
+            }
+            uint32_t tarmac = 0;
+            if (tarmacTileAt(x, y, tarmac)) {
+                map.rhombs[cell] = (31u << 16) | tarmac;
+                map.miniMap[static_cast<size_t>(y) * map.width + x] = MINIMAP_TARMAC;
             }
         }
     }
@@ -266,7 +291,7 @@ MapFiles demoMap() {
         map.objects.push_back(piece);
     map.objects.push_back({.x = 14 * 32 + 8, .y = 20 * 32 + 8, .type = static_cast<uint8_t>(LAND_STAND)});
     map.objects.push_back({.x = 15 * 32 + 8, .y = 20 * 32 + 8, .type = static_cast<uint8_t>(LAND_LAY)});
-    // Ground patches, a landing path by the airfield, a rock face on the south bank and an old
+    // Ground patches, a path beside the airfield, a rock face on the south bank and an old
     // crater by the bridge.
     for (uint16_t patch = 0; patch < 4; ++patch)
         map.objects.push_back({.x = static_cast<uint16_t>((6 + 9 * patch) * 32 + 5),
@@ -274,7 +299,7 @@ MapFiles demoMap() {
                                .type = static_cast<uint8_t>(LAND_FRE),
                                .subType = patch});
     map.objects.push_back(
-        {.x = 12 * 32, .y = 9 * 32, .type = static_cast<uint8_t>(LAND_TROP), .subType = 112});
+        {.x = 12 * 32, .y = 11 * 32, .type = static_cast<uint8_t>(LAND_TROP), .subType = 112});
     map.objects.push_back(
         {.x = 50 * 32, .y = 50 * 32, .type = static_cast<uint8_t>(LAND_CLIFF), .subType = 1});
     map.objects.push_back({.x = 38 * 32 + 10, .y = 28 * 32 + 12, .type = static_cast<uint8_t>(LAND_VOR)});
@@ -297,8 +322,9 @@ MapFiles demoMap() {
                                 .p1y = field.touchdown.y,
                                 .d1 = 2};
         for (size_t place = 0; place < std::size(field.parking); ++place)
-            airfield.parking[place] = {
-                .x = field.parking[place].x, .y = field.parking[place].y, .value = DEMO_PARKING_DIRECTION};
+            airfield.parking[place] = {.x = field.parking[place].cell.x,
+                                       .y = field.parking[place].cell.y,
+                                       .value = field.parking[place].direction};
         airfields.push_back(airfield);
     }
     setMapAirfields(map, airfields);
@@ -539,16 +565,16 @@ void addNests(MissionUnits& mission) {
 
 // A side's aeroplane on a parking place of its airfield, facing the runway, with a crew of two of the
 // side's riflemen.
-void addPlane(MissionUnits& mission, uint8_t owner, const DemoCell& place) {
+void addPlane(MissionUnits& mission, uint8_t owner, const DemoParking& place) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const auto squad = static_cast<uint8_t>(owner + 17);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry pilot = demoSoldier((prefix + "rifleman").c_str(), squad);
     mission.units.push_back({.name = DEMO_PLANE,
                              .owner = owner,
-                             .x = at(place.x),
-                             .y = at(place.y),
-                             .direction = static_cast<uint8_t>(DEMO_PARKING_DIRECTION * 8),
+                             .x = at(place.cell.x),
+                             .y = at(place.cell.y),
+                             .direction = static_cast<uint8_t>(place.direction * 8),
                              .squad = squad,
                              .crew = {pilot, pilot}});
 }
@@ -686,22 +712,26 @@ bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return file.good();
 }
 
-// The terrain tiles: grass, a grass checker, water and the railway's track on grass, under a palette of
-// greens, blue, and the track's grey ballast, brown sleepers and steel rails.
+// The terrain tiles: grass, a grass checker, water, the railway's track on grass and the airfields'
+// tarmac, under a palette of greens, blue, the track's grey ballast, brown sleepers and steel rails,
+// and the tarmac's grey with the runway's white line.
 bool writeTerrain(const fs::path& data) {
     RhombColours colours{};
-    colours[COLOUR_GRASS] = 0x3DE7;      // 5-6-5 green
-    colours[COLOUR_DARK_GRASS] = 0x2C64; // darker green
-    colours[COLOUR_WATER] = 0x21B4;      // blue
-    colours[COLOUR_BALLAST] = 0x8BED;    // grey-brown stones
-    colours[COLOUR_SLEEPER] = 0x49A4;    // dark wood
-    colours[COLOUR_RAIL] = 0xBDF8;       // steel
+    colours[COLOUR_GRASS] = 0x3DE7;       // 5-6-5 green
+    colours[COLOUR_DARK_GRASS] = 0x2C64;  // darker green
+    colours[COLOUR_WATER] = 0x21B4;       // blue
+    colours[COLOUR_BALLAST] = 0x8BED;     // grey-brown stones
+    colours[COLOUR_SLEEPER] = 0x49A4;     // dark wood
+    colours[COLOUR_RAIL] = 0xBDF8;        // steel
+    colours[COLOUR_TARMAC] = 0x8C51;      // grey tarmac
+    colours[COLOUR_RUNWAY_LINE] = 0xF79E; // white paint
     const RailColours track{.ballast = COLOUR_BALLAST, .sleeper = COLOUR_SLEEPER, .rail = COLOUR_RAIL};
     const RhombTile grass = flatRhomb(COLOUR_GRASS);
     return writeRhombsFiles(data.string(),
                             {grass, checkerRhomb(COLOUR_GRASS, COLOUR_DARK_GRASS, 8), flatRhomb(COLOUR_WATER),
                              railRhomb(grass, track, RailAxis::X), railRhomb(grass, track, RailAxis::Y),
-                             railRhomb(grass, track, RailAxis::CROSSING)},
+                             railRhomb(grass, track, RailAxis::CROSSING), runwayRhomb(COLOUR_TARMAC, 0),
+                             runwayRhomb(COLOUR_TARMAC, COLOUR_RUNWAY_LINE)},
                             colours);
 }
 

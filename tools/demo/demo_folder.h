@@ -114,17 +114,24 @@ constexpr size_t DEMO_FREE_NEST = 2;
 // The airfields, one on each side's bank: the player's in the north-west, the enemy's in the
 // south-east, far from each other's units. Each has a runway along x from its end cell, where
 // take-offs start rolling east, to the touchdown cell, where landings come in heading west back towards
-// the end. The parking places lie north of the runway, off the cells that take-offs and landings keep
-// clear, and face it or away (direction value 3: toward -y). Each side's aeroplane stands on the first
-// place of its airfield, crewed by two of its riflemen; the others are free for landings.
+// the end. The first parking place lies on the runway's row west of its end, off the cells that
+// take-offs and landings keep clear, facing the runway (direction value 0: toward +x): its plane taxis
+// straight into the runway and rolls on without a turn, which a plane gathering speed could not make,
+// and a landed plane rolls out along the runway into it. Each side's aeroplane stands there, crewed by
+// two of its riflemen. The other places lie beside the runway, free for landings, facing away from it
+// (direction value 3: toward -y).
+struct DemoParking {
+    DemoCell cell;
+    int32_t direction; // 0..3
+};
 struct DemoAirfield {
     DemoCell runwayEnd;
     DemoCell touchdown;
-    DemoCell parking[3];
+    DemoParking parking[3];
 };
-constexpr DemoAirfield DEMO_AIRFIELDS[2] = {{{8, 8}, {20, 8}, {{11, 14}, {16, 14}, {6, 14}}},
-                                            {{40, 55}, {52, 55}, {{43, 49}, {48, 49}, {53, 49}}}};
-constexpr int32_t DEMO_PARKING_DIRECTION = 3;
+constexpr DemoAirfield DEMO_AIRFIELDS[2] = {
+    {{11, 8}, {23, 8}, {{{6, 8}, 0}, {{11, 14}, 3}, {{16, 14}, 3}}},
+    {{43, 55}, {54, 55}, {{{38, 55}, 0}, {{48, 49}, 3}, {{53, 49}, 3}}}};
 constexpr const char* DEMO_PLANE = "airplane";
 
 // False, with a reason, when a file cannot be written.

@@ -101,6 +101,27 @@ RhombTile railRhomb(const RhombTile& ground, RailColours colours, RailAxis axis)
     return tile;
 }
 
+RhombTile runwayRhomb(uint8_t tarmac, uint8_t mark) {
+    constexpr double MIDDLE = 16.0;
+    constexpr double HALF_WIDTH = 1.5;
+    constexpr int32_t DASH = 8; // a dash and a gap along the cell, twice
+    RhombTile tile = flatRhomb(tarmac);
+    if (mark == 0)
+        return tile;
+    for (size_t byte = 0; byte < tile.size(); ++byte) {
+        const RhombPixel at = rhombPixelOf(byte);
+        const double sx = at.dx + 0.5;
+        const double sy = at.dy + 0.5;
+        const double u = sy + sx / 2; // along map x
+        const double v = sy - sx / 2; // along map y
+        const bool onLine = v >= MIDDLE - HALF_WIDTH && v < MIDDLE + HALF_WIDTH;
+        const bool inDash = (static_cast<int32_t>(u + 4.0) / DASH) % 2 == 0;
+        if (onLine && inDash)
+            tile[byte] = mark;
+    }
+    return tile;
+}
+
 std::vector<uint8_t> writeRhombsRes(const std::vector<RhombTile>& tiles) {
     ByteWriter writer;
     for (const RhombTile& tile : tiles)

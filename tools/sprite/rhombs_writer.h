@@ -37,6 +37,10 @@ struct RailColours {
 };
 RhombTile railRhomb(const RhombTile& ground, RailColours colours, RailAxis axis);
 
+// A strip of an airfield's runway along map x: tarmac over the whole cell and, with `mark` not 0, a
+// dashed centre line along the middle of the cell in that palette index.
+RhombTile runwayRhomb(uint8_t tarmac, uint8_t mark);
+
 // The tiles as "rhombs.res" holds them.
 std::vector<uint8_t> writeRhombsRes(const std::vector<RhombTile>& tiles);
 // The colour at light level 0..63: each channel scaled by ((level & 31) * 2 + (level >> 5)) / 63.

@@ -414,7 +414,10 @@ bool AviaDesc::loadInfo() {
     if (found == nullptr || !fileExists(packName) || !fileExists(colName))
         return false;
 
-    // Read again: what the last reading made goes first, sprites pointing into the old pack too.
+    // Read again: what the last reading made goes first, sprites pointing into the old pack too. Sprites
+    // in use (a plane unit made from the map before the loading read every description) are taken
+    // again from the pack afterwards.
+    const bool spritesWereHeld = holdsPack;
     freeInfo();
     ByteReader reader(hot.data(), hot.size());
     // Every count fits the file, so each is below 2^31.
@@ -448,7 +451,9 @@ bool AviaDesc::loadInfo() {
     }
     paletteRegistered = true;
     pack = found;
-    return reader.ok();
+    if (!reader.ok())
+        return false;
+    return !spritesWereHeld || loadSprites();
 }
 
 bool AviaDesc::loadSprites() {

@@ -95,6 +95,17 @@ TEST(DemoPlanes, TheRunwaysRunAlongXWithLandingsComingBackAgainstTheTakeOffs) {
     EXPECT_GT(DEMO_AIRFIELDS[1].runwayEnd.y, 32);
 }
 
+// A plane gathering speed on its take-off roll cannot turn: the aeroplane's place lies west of the
+// runway end on the runway's row, facing east, so that it taxis into the runway and rolls on straight.
+TEST(DemoPlanes, TheFirstPlaceLinesUpWithTheRunwayAndFacesAlongIt) {
+    for (const DemoAirfield& field : DEMO_AIRFIELDS) {
+        SCOPED_TRACE(field.runwayEnd.x);
+        EXPECT_EQ(field.parking[0].cell.y, field.runwayEnd.y);
+        EXPECT_LT(field.parking[0].cell.x, field.runwayEnd.x);
+        EXPECT_EQ(field.parking[0].direction, 0);
+    }
+}
+
 TEST(DemoPlanes, ParkingPlacesLieInsideTheMapAndOffTheRunwaysAndEachOther) {
     const std::vector<uint8_t> bytes = demoMissionMap().airfields;
     std::vector<Field> fields;
@@ -103,9 +114,10 @@ TEST(DemoPlanes, ParkingPlacesLieInsideTheMapAndOffTheRunwaysAndEachOther) {
     std::set<std::pair<int32_t, int32_t>> taken;
     for (size_t i = 0; i < fields.size(); ++i) {
         ASSERT_EQ(fields[i].places.size(), std::size(DEMO_AIRFIELDS[i].parking));
-        for (const Place& place : fields[i].places) {
+        for (size_t k = 0; k < fields[i].places.size(); ++k) {
+            const Place& place = fields[i].places[k];
             SCOPED_TRACE(place.x * 100 + place.y);
-            EXPECT_EQ(place.value, DEMO_PARKING_DIRECTION);
+            EXPECT_EQ(place.value, DEMO_AIRFIELDS[i].parking[k].direction);
             for (const auto& [x, y] : squareFootprint(place.x, place.y)) {
                 EXPECT_GE(x, BORDER);
                 EXPECT_GE(y, BORDER);
@@ -135,10 +147,11 @@ TEST(DemoPlanes, EachSideHasACrewedAeroplaneOnAParkingPlaceOfItsOwnWithNothingUn
         ASSERT_NE(plane, mission.units.end());
         const int32_t x = cellOf(plane->x), y = cellOf(plane->y);
         const DemoAirfield& home = DEMO_AIRFIELDS[owner];
-        EXPECT_TRUE(std::any_of(std::begin(home.parking), std::end(home.parking),
-                                [&](const DemoCell& c) { return c.x == x && c.y == y; }));
+        // On the first place, the one in line with the runway, facing it.
+        EXPECT_EQ(x, home.parking[0].cell.x);
+        EXPECT_EQ(y, home.parking[0].cell.y);
         EXPECT_TRUE(places.insert({x, y}).second);
-        EXPECT_EQ(plane->direction, DEMO_PARKING_DIRECTION * 8);
+        EXPECT_EQ(plane->direction, home.parking[0].direction * 8);
         ASSERT_EQ(plane->crew.size(), 2u);
         for (const MissionSoldierEntry& member : plane->crew)
             EXPECT_EQ(member.name, std::string(owner == 0 ? "" : INFANTRY_ENEMY_PREFIX) + "rifleman");

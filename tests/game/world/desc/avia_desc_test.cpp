@@ -614,6 +614,24 @@ TEST_F(AviaDescTest, TypesNamingOneFileShareItsPackUntilTheLastLetsGo) {
     EXPECT_NE(first.sprites[100], nullptr);
 }
 
+// A plane unit on the map takes its flying form's sprites when the mission places it, before the
+// loading reads every description's information again: its sprites must survive that reading.
+TEST_F(AviaDescTest, ReadingTheInformationAgainKeepsSpritesInUse) {
+    writeGraphics("parked", hotWith(1, 1, 1));
+    AviaBomberDesc plane("p");
+    ASSERT_TRUE(parse(plane, {"file parked"}));
+    ASSERT_TRUE(plane.loadSprites());
+    ASSERT_TRUE(plane.loadInfo());
+    EXPECT_TRUE(plane.spritesLoaded);
+    for (const SpriteFrame* sprite : plane.sprites)
+        ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(plane.pack->refCount, 1u) << "taken again, not twice";
+    // Without sprites in use the reading takes none.
+    plane.freeGraphics();
+    ASSERT_TRUE(plane.loadInfo());
+    EXPECT_FALSE(plane.spritesLoaded);
+}
+
 TEST_F(AviaDescTest, DamagedOrMissingGraphicsFailWithTheirMessageAndKeepNothing) {
     struct Case {
         const char* name;
