@@ -68,16 +68,17 @@ int32_t TurretUnit::canDoAction(int32_t action, int32_t x, int32_t y, ActionTarg
                    : ACTION_IMPOSSIBLE;
     }
     case ACTION_ATTACK_POINT:
-        if (!attacksDirectly() || !isOnMap(x, y) || canDoAction(ACTION_ROTATE, x, y, nullptr) != ACTION_POSSIBLE ||
-            !hugeCanAttack() || desc->canAttackPoint == 0 || !hasAmmoFor(TURRET_WEAPON_DIRECT))
+        if (!attacksDirectly() || !isOnMap(x, y) ||
+            canDoAction(ACTION_ROTATE, x, y, nullptr) != ACTION_POSSIBLE || !hugeCanAttack() ||
+            desc->canAttackPoint == 0 || !hasAmmoFor(TURRET_WEAPON_DIRECT))
             return ACTION_IMPOSSIBLE;
         return inWindow(octagonalDistance(x - px, y - py), weaponMinRange(TURRET_WEAPON_DIRECT),
                         weaponMaxRange(TURRET_WEAPON_DIRECT))
                    ? ACTION_POSSIBLE
                    : ACTION_IMPOSSIBLE;
     case ACTION_SALVO:
-        if (!firesIndirectly() || !isOnMap(x, y) || canDoAction(ACTION_ROTATE, x, y, nullptr) != ACTION_POSSIBLE ||
-            !hugeCanAttack() ||
+        if (!firesIndirectly() || !isOnMap(x, y) ||
+            canDoAction(ACTION_ROTATE, x, y, nullptr) != ACTION_POSSIBLE || !hugeCanAttack() ||
             !inWindow(octagonalDistance(x - px, y - py), weaponMinRange(TURRET_WEAPON_SECOND),
                       weaponMaxRange(TURRET_WEAPON_SECOND)))
             return ACTION_IMPOSSIBLE;
@@ -95,6 +96,7 @@ int32_t TurretUnit::actionCost(int32_t action, int32_t, int32_t, ActionTarget, b
     if (!indirect || (action != ACTION_POINT_FIRE && action != ACTION_SALVO))
         return ACTION_COST_NO_COMMANDS;
     const int64_t orders = g_orderPool.queueLength(orderQueue);
-    const int64_t cost = int64_t{weaponReload(TURRET_WEAPON_SECOND)} * orders + std::max<int16_t>(timer.timer, 0);
+    const int64_t cost =
+        int64_t{weaponReload(TURRET_WEAPON_SECOND)} * orders + std::max<int16_t>(timer.timer, 0);
     return static_cast<int32_t>(std::clamp<int64_t>(cost, 0, INT32_MAX - 1));
 }

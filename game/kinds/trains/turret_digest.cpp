@@ -19,9 +19,12 @@ uint32_t planeListPosition(const Avia* plane) {
 
 void TurretUnit::digestFields(DigestSink& sink) const {
     Unit::digestFields(sink);
-    const uint8_t place[] = {static_cast<uint8_t>(footprint.x), static_cast<uint8_t>(footprint.x >> 8),
-                             static_cast<uint8_t>(footprint.y), static_cast<uint8_t>(footprint.y >> 8),
-                             footprint.direction, footprint.mode};
+    const uint8_t place[] = {static_cast<uint8_t>(footprint.x),
+                             static_cast<uint8_t>(footprint.x >> 8),
+                             static_cast<uint8_t>(footprint.y),
+                             static_cast<uint8_t>(footprint.y >> 8),
+                             footprint.direction,
+                             footprint.mode};
     sink.addRaw(place, sizeof place);
     const uint8_t body[] = {direction, wantedDirection, turnDelay};
     sink.addRaw(body, sizeof body);

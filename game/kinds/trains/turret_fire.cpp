@@ -151,14 +151,13 @@ bool TurretUnit::engagePlane() {
     const Avia& plane = *airTarget;
     int32_t px = 0, py = 0;
     pixelPosition(px, py);
-    const int32_t ground =
-        octagonal(static_cast<int32_t>(plane.x) - px, static_cast<int32_t>(plane.y) - py);
+    const int32_t ground = octagonal(static_cast<int32_t>(plane.x) - px, static_cast<int32_t>(plane.y) - py);
     const int32_t flight = octagonal(ground, static_cast<int32_t>(plane.height)) / shotSpeed;
     const float lead = static_cast<float>(flight) * plane.speed;
     const auto x = static_cast<int32_t>(plane.x + static_cast<float>(mathCos(plane.heading)) * lead);
     const auto y = static_cast<int32_t>(plane.y + static_cast<float>(mathSin(plane.heading)) * lead);
-    FireSolution::aimAtAirPoint(TURRET_WEAPON_SECOND, effectiveSkill(), x, y, static_cast<int32_t>(plane.height),
-                                air);
+    FireSolution::aimAtAirPoint(TURRET_WEAPON_SECOND, effectiveSkill(), x, y,
+                                static_cast<int32_t>(plane.height), air);
     turnTowardSolution();
     if ((g_fireSolution.flags & FIRE_MAY_FIRE) == 0 || timer.timer >= 1)
         return false;

@@ -16,7 +16,7 @@ namespace {
 constexpr int REACH_SHIFT = 16;
 constexpr int SCORE_SHIFT = 9;
 constexpr int32_t PREFERENCE_BIAS = 256;
-constexpr int32_t PENALTY_DIVISOR = 4;    // overkill, and beyond the maximum range
+constexpr int32_t PENALTY_DIVISOR = 4;      // overkill, and beyond the maximum range
 constexpr int32_t CURRENT_TARGET_SHARE = 4; // the current target scores a quarter more
 constexpr int32_t NEAR_SCAN_JITTER = 15;
 constexpr int32_t FAR_SCAN_JITTER = 31;

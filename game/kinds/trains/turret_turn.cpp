@@ -79,7 +79,8 @@ int32_t TurretUnit::turnTowardWanted() {
     }
     direction = static_cast<uint8_t>((direction + step) & DIRECTION_MASK);
     const ValuePair& delay = turretDesc().turnDelay;
-    turnDelay = static_cast<uint8_t>(std::clamp<int32_t>(skillValue(delay.base, delay.spread), turnDelay, 255));
+    turnDelay =
+        static_cast<uint8_t>(std::clamp<int32_t>(skillValue(delay.base, delay.spread), turnDelay, 255));
     return step;
 }
 

@@ -223,8 +223,8 @@ void TurretUnit::updateVisibility() {
 int32_t TurretUnit::computeDamage(Shot& shot, int32_t& boomKind, bool noDamage) {
     int32_t x = 0, y = 0, distance = 0;
     aimPoint(shot.targetX, shot.targetY, x, y, distance);
-    return computeShotDamage(*this, x, y, distance - desc->radius, direction, effectiveSkill(), desc->protection,
-                             PROTECTION_BY_DIRECTION, shot, boomKind, noDamage);
+    return computeShotDamage(*this, x, y, distance - desc->radius, direction, effectiveSkill(),
+                             desc->protection, PROTECTION_BY_DIRECTION, shot, boomKind, noDamage);
 }
 
 int32_t TurretUnit::takeHit(Shot& shot, bool noDamage) {

@@ -24,8 +24,8 @@ class HugeUnit;
 class TurretDesc;
 struct UnitDescShot;
 
-constexpr int32_t TURRET_INDEX_NONE = -1;       // index before the turret is linked to a huge unit
-constexpr uint8_t TURRET_FLASH_TICKS = 32;      // a barrel's flash countdown after it fired
+constexpr int32_t TURRET_INDEX_NONE = -1;          // index before the turret is linked to a huge unit
+constexpr uint8_t TURRET_FLASH_TICKS = 32;         // a barrel's flash countdown after it fired
 constexpr int16_t TURRET_WEAPON_CHANGE_TICKS = 30; // reload countdown after a change of weapon
 constexpr int32_t TURRET_BORDER_CELLS = 4;      // nearer the map edge the turret takes the huge unit's cell
 constexpr int32_t TURRET_SAY_TARGET_FOUND = 0;  // speech event on a new ground target
@@ -123,9 +123,9 @@ class TurretUnit : public Unit {
     int32_t defaultDirection() const;
 
     // Weapons.
-    bool attacksDirectly() const;   // "atg", "atg_gaub", "atg_zenit"
-    bool firesIndirectly() const;   // "gaub", "atg_gaub"
-    bool firesAtPlanes() const;     // "zenit", "atg_zenit"
+    bool attacksDirectly() const; // "atg", "atg_gaub", "atg_zenit"
+    bool firesIndirectly() const; // "gaub", "atg_gaub"
+    bool firesAtPlanes() const;   // "zenit", "atg_zenit"
     const UnitDescShot& weaponDesc(int32_t which) const;
     bool hasAmmoFor(int32_t which) const;
     // Indirect fire can take one more order: the second weapon's ammunition less one shot for the
