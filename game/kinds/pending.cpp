@@ -15,10 +15,9 @@
 #include <new>
 
 // The armoured kinds, the towed guns, the soldiers, the paratrooper, the van, the lorry, the jeep, the rocket
-// lorry, the house, the portal, the emplacement, the crate, the plane unit and the trains and ships have
-// their classes. The other kinds' own unit classes are not built yet: each gets the base it is built on, so
-// its units stand, move and take hits as that base does (the root unit for turrets) without the kind's own
-// behaviour.
+// lorry, the house, the portal, the emplacement, the crate, the plane unit, the trains and ships and their
+// turrets have their classes. The other kinds' own unit classes are not built yet: each gets the base it is
+// built on, so its units stand, move and take hits as that base does without the kind's own behaviour.
 Unit* newKindUnit(UnitClass unitClass) {
     switch (unitClass) {
     case UnitClass::TANK:
@@ -51,9 +50,8 @@ Unit* newKindUnit(UnitClass unitClass) {
     case UnitClass::PLANE:
         return newAirfieldKindUnit(unitClass);
     case UnitClass::HUGE:
-        return newTrainKindUnit(unitClass);
     case UnitClass::TURRET:
-        return new (std::nothrow) Unit();
+        return newTrainKindUnit(unitClass);
     default:
         return new (std::nothrow) Vehicle();
     }

@@ -3,11 +3,17 @@
 
 #include "game/kinds/kinds.h"
 #include "game/kinds/trains/huge_unit.h"
+#include "game/kinds/trains/turret_unit.h"
 
 #include <new>
 
 Unit* newTrainKindUnit(UnitClass unitClass) {
-    if (unitClass != UnitClass::HUGE)
+    switch (unitClass) {
+    case UnitClass::HUGE:
+        return new (std::nothrow) HugeUnit();
+    case UnitClass::TURRET:
+        return new (std::nothrow) TurretUnit();
+    default:
         return nullptr;
-    return new (std::nothrow) HugeUnit();
+    }
 }

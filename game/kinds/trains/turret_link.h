@@ -1,6 +1,6 @@
 #pragma once
-// What a huge unit asks of the turret units it carries. The turret's own class answers; until it is
-// built these do nothing (pending.cpp).
+// What a huge unit asks of the turret units it carries; the turret's class answers (turret_unit.cpp).
+// A unit of another class is left as it is.
 #include <cstdint>
 
 class HugeUnit;
