@@ -57,6 +57,11 @@ int32_t halfCellFloor(int32_t pixel) {
     return pixel >= 0 ? pixel >> HALF_CELL_SHIFT : -((-pixel + HALF_CELL_PIXELS - 1) >> HALF_CELL_SHIFT);
 }
 
+// The first half-cell corner at or after a pixel.
+int32_t halfCellCeil(int32_t pixel) {
+    return halfCellFloor(pixel + HALF_CELL_PIXELS - 1);
+}
+
 uint16_t pixel16(int32_t value) {
     return static_cast<uint16_t>(value);
 }
@@ -139,6 +144,12 @@ bool runMove(HugeUnit& unit) {
         return true;
     TrainConsist& train = *unit.consist;
     if (train.distanceAhead(unit.orderPoint) < 0) {
+        // A point still behind the wagon that has just become the head lay between the ends: the train
+        // is there. Turning round again would only turn it back and forth for ever.
+        if (!unit.isTail()) {
+            train.brake();
+            return true;
+        }
         switch (train.reverseOrBrake()) {
         case TRAIN_REVERSED:
             train.setStopPoint(unit.orderPoint);
@@ -410,17 +421,19 @@ bool HugeUnit::findExitPoint(int32_t occupant, int32_t targetX, int32_t targetY)
                 consider(cx * 2, cy * 2, cx * CELL_PIXELS + CELL_CENTRE, cy * CELL_PIXELS + CELL_CENTRE);
             continue;
         }
-        // A soldier gets out on a free quarter whose corner lies by the entry point.
-        const int32_t hx0 = halfCellFloor(ex + HALF_CELL_PIXELS - 1 - EXIT_REACH),
-                      hx1 = halfCellFloor(ex + EXIT_REACH);
-        const int32_t hy0 = halfCellFloor(ey + HALF_CELL_PIXELS - 1 - EXIT_REACH),
-                      hy1 = halfCellFloor(ey + EXIT_REACH);
-        for (int32_t hy = std::max(hy0, 0); hy <= hy1; ++hy) {
-            for (int32_t hx = std::max(hx0, 0); hx <= hx1; ++hx) {
-                const auto quarter = static_cast<uint8_t>(1u << ((hy & 1) * 2 + (hx & 1)));
-                if (isCellFreeFor(hx >> 1, hy >> 1, quarter, leaving))
-                    consider(hx, hy, hx * HALF_CELL_PIXELS + HALF_CELL_CENTRE,
-                             hy * HALF_CELL_PIXELS + HALF_CELL_CENTRE);
+        // A soldier gets out on a free quarter with a corner by the entry point.
+        for (int32_t cornerY = halfCellCeil(ey - EXIT_REACH); cornerY <= halfCellFloor(ey + EXIT_REACH);
+             ++cornerY) {
+            for (int32_t cornerX = halfCellCeil(ex - EXIT_REACH); cornerX <= halfCellFloor(ex + EXIT_REACH);
+                 ++cornerX) {
+                for (int32_t hy = std::max(cornerY - 1, 0); hy <= cornerY; ++hy) {
+                    for (int32_t hx = std::max(cornerX - 1, 0); hx <= cornerX; ++hx) {
+                        const auto quarter = static_cast<uint8_t>(1u << ((hy & 1) * 2 + (hx & 1)));
+                        if (isCellFreeFor(hx >> 1, hy >> 1, quarter, leaving))
+                            consider(hx, hy, hx * HALF_CELL_PIXELS + HALF_CELL_CENTRE,
+                                     hy * HALF_CELL_PIXELS + HALF_CELL_CENTRE);
+                    }
+                }
             }
         }
     }
