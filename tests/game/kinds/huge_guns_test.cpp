@@ -1,11 +1,15 @@
 // The huge unit's gun mounts and the hits it takes: the arcs, the target scan and its range window, the
 // shared ammunition, the crew lost to a hit, the hull's damage, and the capture of a broken wagon.
+#include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/train_world.h"
 
+#include "engine/random/random.h"
+#include "game/kinds/kinds.h"
 #include "game/units/shot.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/map/map_grid.h"
+#include "game/world/map/map_queries.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
 
@@ -285,5 +289,51 @@ TEST_F(HugeGunsTest, AShipAndATrainExchangeFireUntilTheTrainIsCaptured) {
     }
     EXPECT_TRUE(captured);
     EXPECT_LT(ship.ammo1, 2000);
+}
+
+// A train drives along its line, stops at a crater, repairs it and drives on into the reach of a ship,
+// whose guns capture the broken train. Run twice, the second time with the effects generator started
+// elsewhere and stepped before every tick: both runs agree on the world digest after every tick.
+class HugeBattle : public FixtureBattle<TrainWorld> {
+  protected:
+    struct RunLog {
+        std::vector<uint64_t> digests;
+        bool repaired = false;
+        bool captured = false;
+    };
+    RunLog run(uint32_t localSeed, bool disturb) {
+        RunLog log;
+        std::vector<std::string> field(14, std::string(40, '.'));
+        field[ROW][16] = 'o';
+        restartBattle(field, LAND_OBJECTS);
+        freeTrainConsists();
+        std::fill(std::begin(mapGrid.cellVisibility), std::end(mapGrid.cellVisibility), uint8_t{0xFF});
+        localRandom = localSeed;
+        HugeUnit& engine = *makeTrain({"fx_gunengine", "fx_wagon"}, tw::US, cellMiddle(8), cellMiddle(ROW),
+                                      TRAIN_TOWARD_INCREASING_X)
+                                .head;
+        for (int32_t i = 0; i < engine.container.crewCount; ++i)
+            engine.container.crew[i].morale = MORALE_BROKEN;
+        engine.morale = MORALE_BROKEN;
+        (void)makeTrain({"fx_ship"}, tw::THEM, cellMiddle(28), cellMiddle(ROW + 5),
+                        TRAIN_TOWARD_INCREASING_X);
+        (void)engine.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(cellMiddle(32)),
+                                  static_cast<uint16_t>(cellMiddle(ROW)), nullptr);
+        for (int32_t t = 0; t < BATTLE_TICKS; ++t)
+            stepBattle(log.digests, disturb);
+        log.repaired = !hasCrater(TextMap::at(16, ROW).x, TextMap::at(16, ROW).y);
+        log.captured = engine.owner == tw::THEM;
+        return log;
+    }
+    static constexpr uint32_t LAND_OBJECTS = 16;
+    static constexpr int32_t BATTLE_TICKS = 1500;
+};
+
+TEST_F(HugeBattle, TheTrainRepairsItsTrackAndFallsToTheShipAlikeInEveryRun) {
+    const RunLog first = run(1, false);
+    EXPECT_TRUE(first.repaired);
+    EXPECT_TRUE(first.captured);
+    const RunLog second = run(0x9E3779B9u, true);
+    expectSameDigests(first.digests, second.digests);
 }
 } // namespace
