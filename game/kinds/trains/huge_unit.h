@@ -162,6 +162,38 @@ class HugeUnit : public Unit {
     bool isHead() const;
     bool isOnMap() const { return !cellRect.isEmpty(); }
 
+    // Orders and the actions offered to the interface (huge_orders.cpp, huge_actions.cpp).
+    void listActions(FlagSet96& actions) override;
+    int32_t classifyTarget(const TargetQuery& query) override;
+    int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
+    int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
+    int32_t actionCost(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued) override;
+    bool startOrder() override;
+    bool runOrder(UnitOrder current) override;
+    bool isReadyToTakeIn(Unit* unit) override;
+    void prepareToTakeIn(Unit* unit) override;
+    void takeIn(Unit* unit) override;
+    // Hits and capture (huge_hits.cpp).
+    int32_t takeHit(Shot& shot, bool noDamage) override;
+    bool changeMorale(int32_t delta, uint32_t flags, uint32_t newOwner) override;
+
+    bool isTail() const;
+    // Where the occupant (a passenger index, or a crew index + HUGE_CREW_OCCUPANT) can get out near the
+    // map pixel point: published in g_exitPlace; false when no place is free.
+    bool findExitPoint(int32_t occupant, int32_t targetX, int32_t targetY);
+    // A move stopped in front of a crater: when the crater just ahead can be repaired, the current
+    // order is saved and the repair pushed before it; true when it was.
+    bool repairCraterAhead();
+    // Nobody is left aboard: orders cleared, experience 0, owned by nobody, holding fire.
+    void abandon();
+    // The gun mounts' target scan and their fire (huge_guns.cpp).
+    void chooseGunTargets();
+    void fireGuns();
+    // Whether the direction 0..31 lies in the mount's arc.
+    bool mountCovers(int32_t mount, int32_t direction) const;
+    // The gun's ammunition counter holds a shot.
+    bool hasGunAmmo() const;
+
     int16_t worker1X = 0, worker1Y = 0;
     int16_t worker2X = 0, worker2Y = 0;
     uint8_t worker1Sector = 0, worker2Sector = 0;
@@ -188,6 +220,24 @@ class HugeUnit : public Unit {
     // The footprint leaves the occupancy layer and every chain; no cells are covered afterwards.
     void leaveFootprint();
 };
+
+// Orders of the huge unit that have no common name.
+constexpr UnitOrder HUGE_ORDER_UNCOUPLE = 32;  // order point x: the side 0 or 1
+constexpr UnitOrder HUGE_ORDER_FIXCRATER = 38; // repair the track at the order point (pixels)
+// Actions of the huge unit that have no common name.
+constexpr int32_t HUGE_ACTION_DRIVE = 1;
+constexpr int32_t HUGE_ACTION_FIX_TRACK = 13;
+constexpr int32_t HUGE_ACTION_COUPLE = 36;
+constexpr int32_t HUGE_ACTION_UNCOUPLE = 37;
+// Interface command codes the huge unit offers besides the common ones.
+constexpr int32_t HUGE_COMMAND_DRIVE = 26;
+constexpr int32_t HUGE_COMMAND_COUPLE = 27;
+constexpr int32_t HUGE_COMMAND_UNCOUPLE_0 = 28;
+constexpr int32_t HUGE_COMMAND_UNCOUPLE_1 = 29;
+constexpr int32_t HUGE_COMMAND_FIX_TRACK = 40;
+constexpr int32_t HUGE_CREW_OCCUPANT = 100; // occupant numbers from here on name crew records
+constexpr int32_t HUGE_REPAIR_CREW = 2;     // crew members a track repair needs
+constexpr uint8_t HUGE_FLASH_TICKS = 32;    // muzzle flash after a mount fires
 
 // The unit of an id as a huge unit; null for a free id or another kind.
 HugeUnit* hugeUnitById(uint16_t id);

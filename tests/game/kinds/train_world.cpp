@@ -51,6 +51,14 @@ HugeHotFile wagonHot(bool alongY) {
     return hot;
 }
 
+// The wagon along x whose first gun mount covers no direction: both ends of its arc point one way.
+HugeHotFile narrowMountHot() {
+    HugeHotFile hot = wagonHot(false);
+    hot.places[0].arcFrom = screenOf(-10, 0);
+    hot.places[0].arcTo = screenOf(0, 0);
+    return hot;
+}
+
 std::vector<std::string> hugeLines(const std::string& name, const std::string& file,
                                    const std::vector<std::string>& own) {
     std::vector<std::string> lines = {"- fixture " + name, "name fx " + name, "file " + file,
@@ -136,6 +144,7 @@ void TrainWorld::load() {
     ASSERT_TRUE(writer.writeDesc("units", "fx_post", walkerLines("post", 0)));
     appendToList("units/units", {"turret fx_turret", "huge fx_engine", "huge fx_yengine", "huge fx_wagon",
                                  "huge fx_ywagon", "huge fx_slowengine", "guner fx_walker", "guner fx_post"});
+    writeOrderFixtures(folder, col);
     kinds_world::open(folder);
     seed(START_SEED);
 }
@@ -210,4 +219,37 @@ std::vector<TrainConsist*> TrainWorld::consists() {
     for (TrainConsist* consist = trainConsists; consist != nullptr; consist = consist->next)
         list.push_back(consist);
     return list;
+}
+
+void TrainWorld::writeOrderFixtures(const std::string& folder, std::vector<uint8_t>& col) {
+    const HugeHotFile narrow = narrowMountHot();
+    ASSERT_TRUE(writeBytesFile(folder + "/fxnarrow.inf", writeHugeInf(hugeInfCountsOf(narrow, 1))));
+    ASSERT_TRUE(writeBytesFile(folder + "/fxnarrow.hot", writeHugeHot(narrow)));
+    ASSERT_TRUE(writeBytesFile(folder + "/fxnarrow.pck", hugeSpritePack(col)));
+    ASSERT_TRUE(writeColFile(folder + "/fxnarrow.col", col));
+    const DescWriter writer(folder);
+    const std::vector<std::string> gunEngine = {"health 400",
+                                                "crew_number 2",
+                                                "movecrew 1",
+                                                "stock 4",
+                                                "engine 1 0.125",
+                                                "fixrailtime " + std::to_string(train_world::FIX_RAIL_TIME),
+                                                "fixrailradius " + std::to_string(train_world::FIX_RAIL_RADIUS),
+                                                "anifixrail 1 3 2",
+                                                "anifixrail 2 4 5",
+                                                "ammo1 " + std::to_string(train_world::GUN_AMMO),
+                                                "scandelay 4",
+                                                "shot_id bullet",
+                                                "shot_range " + std::to_string(train_world::GUN_RANGE) + " " + std::to_string(train_world::GUN_RANGE),
+                                                "shot_deadzone " + std::to_string(train_world::GUN_DEADZONE) + " " +
+                                                    std::to_string(train_world::GUN_DEADZONE),
+                                                "shot_damage 20 20",
+                                                "shot_useammo 1 1",
+                                                "shot_reloadtime 10 10"};
+    ASSERT_TRUE(writer.writeDesc("units", "fx_gunengine", hugeLines("gun engine", "fxwagon", gunEngine)));
+    ASSERT_TRUE(writer.writeDesc("units", "fx_narrowgun", hugeLines("narrow gun", "fxnarrow", gunEngine)));
+    std::vector<std::string> ship = gunEngine;
+    ship.push_back("iscruiser 1");
+    ASSERT_TRUE(writer.writeDesc("units", "fx_ship", hugeLines("ship", "fxwagon", ship)));
+    appendToList("units/units", {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship"});
 }

@@ -40,6 +40,14 @@ constexpr int32_t SLOW_ENGINE_ACCELERATION = 128;
 constexpr int32_t EXPA_CRUSH_BASE = 100;
 constexpr int32_t TURRET_HEALTH = 50, TURRET_AMMO1 = 8, TURRET_AMMO2 = 2;
 constexpr uint32_t US = 0, THEM = 1, NOBODY = 12;
+// "fx_gunengine" (the engine's box, places and entry points): crew_number 2, movecrew 1, stock 4,
+// "engine 1 0.125", no turret; track repair of FIX_RAIL_TIME ticks within FIX_RAIL_RADIUS cells, workers
+// "anifixrail 1 3 2" and "anifixrail 2 4 5"; GUN_AMMO rounds in ammo1 for its two full-circle mounts firing
+// "bullet" between GUN_DEADZONE and GUN_RANGE pixels at full skill, one round a shot, reload 10 ticks,
+// "scandelay 4". "fx_narrowgun": the same whose first mount covers no direction (file "fxnarrow");
+// "fx_ship": the same with "iscruiser 1".
+constexpr int32_t FIX_RAIL_TIME = 10, FIX_RAIL_RADIUS = 2;
+constexpr int32_t GUN_AMMO = 30, GUN_RANGE = 200, GUN_DEADZONE = 40;
 // The map pixel of the middle of a text column or row's cell.
 constexpr int32_t cellMiddle(int32_t textCell) {
     return (textCell + 4) * 32 + 16;
@@ -79,6 +87,7 @@ class TrainWorld : public KindsWorld {
     void restartMap(const std::vector<std::string>& rows);
 
   private:
+    void writeOrderFixtures(const std::string& folder, std::vector<uint8_t>& col);
     void load();
     std::unique_ptr<TextMap> map_;
 };
