@@ -258,6 +258,9 @@ void HugeUnit::invalidate() {
 }
 
 void HugeUnit::queueDraw() {
+    // The unit stands in many cells of the view: it queues once a frame.
+    if ((state & UNIT_HAS_DRAWN_ITEMS) != 0)
+        return;
     const bool wasHidden = screenRecord.y == UNIT_RECORD_HIDDEN;
     buildHugeRecord(*this, screenRecord);
     if (isSelected() && isLocalOwner(owner))
