@@ -756,4 +756,44 @@ TEST_F(HugeDrawTest, ATrainDrawnIntoAPictureShowsItsEngineWagonsAndTurretsWhereT
     EXPECT_EQ(picture.countPainted(headX + 300, 0, screen_.width() - 1, screen_.height() - 1), 0);
 }
 
+// A river across the field: four rows of deep water.
+std::vector<std::string> riverRows() {
+    std::vector<std::string> rows(12, std::string(40, '.'));
+    for (size_t row = 4; row < 8; ++row)
+        rows[row] = std::string(40, '~');
+    return rows;
+}
+
+class HugeDrawRiverTest : public HugeDrawTest {
+  protected:
+    HugeDrawRiverTest() : HugeDrawTest(riverRows()) {}
+};
+
+TEST_F(HugeDrawRiverTest, AShipOnTheRiverDrawnIntoAPictureShowsItsHullAndItsTurretOnTheForedeck) {
+    ASSERT_TRUE(reapplyPalettes(PALETTE_GROUP_ALL));
+    HugeUnit& ship = train({"gunboat"}, tw::US, FIELD_X, tw::cellMiddle(5));
+    ASSERT_EQ(ship.turrets.size(), 1u);
+    queueAndDraw({&ship});
+    Picture picture(screen_.width(), screen_.height());
+    picture.paint(screen_.calls());
+
+    const int32_t x = itemX(ship);
+    const int32_t y = itemY(ship);
+    const HugeSize size = hugeArtSize(HugeShape::GUNBOAT);
+    EXPECT_GT(
+        picture.count(HUGE_MARK_RGB, x - 2 * size.halfLength, y - 64, x + 2 * size.halfLength, y + 32, 24),
+        20);
+    // The turret stands toward the bow, which leads down-right on the screen.
+    int32_t tx = x;
+    int32_t ty = y;
+    ship.addTurretDrawOffset(0, tx, ty);
+    EXPECT_GT(tx, x);
+    const TurretUnit& turret = turretOf(ship, 0);
+    const SpriteFrameHeader body =
+        readSpriteFrameHeader(turret.turretDesc().sprites[turret.direction]->header);
+    EXPECT_GT(picture.countPainted(tx + body.offsetX, ty + body.offsetY, tx + body.offsetX + body.width - 1,
+                                   ty + body.offsetY + body.height - 1),
+              body.width * body.height / 4);
+}
+
 } // namespace
