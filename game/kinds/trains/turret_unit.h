@@ -37,8 +37,8 @@ constexpr int32_t TURRET_NO_SCORE = -100000;
 constexpr uint8_t TURRET_WEAPON_DIRECT = 0;
 constexpr uint8_t TURRET_WEAPON_SECOND = 1;
 
-// Order 30: indirect fire at a point (the second weapon).
-constexpr UnitOrder TURRET_ORDER_INDIRECT_FIRE = static_cast<UnitOrder>(30);
+// Indirect fire at a point (the second weapon).
+constexpr UnitOrder TURRET_ORDER_INDIRECT_FIRE = ORDER_SALVO;
 
 // The drawing record of a turret, rebuilt each frame (drawing state: the world never reads it).
 struct TurretScreenRecord {
@@ -108,8 +108,9 @@ class TurretUnit : public Unit {
     // The offset of the turret's picture from the huge unit's item; (0, 0) while unlinked.
     void drawOffset(int32_t& x, int32_t& y) const;
     // Takes the map position from the huge unit: the pixel's cell and sub-position, or the huge
-    // unit's cell and the cell's middle near the map's edge.
-    void followHuge();
+    // unit's cell and the cell's middle near the map's edge. A registered turret changes cells
+    // through Unit::setCell; one not yet on the map only takes the values.
+    void followHuge(bool registered = true);
 
     // The arc.
     // The arc of the turret's place (0 and 32: the full circle).
@@ -139,7 +140,10 @@ class TurretUnit : public Unit {
     bool moraleAllowsAttack() const;
 
     // Target choice and fire.
+    // The scan of the idle watch: drops targets gone, and when due picks a plane or a ground target.
     void chooseTargets();
+    // The ground part of the scan: the best target for the direct-fire gun around the turret.
+    void scoreGroundTargets();
     // Aiming fills g_fireSolution; its flags.
     uint8_t aimAtUnit(Unit& target);
     uint8_t aimAtPoint(int32_t x, int32_t y, int32_t which);

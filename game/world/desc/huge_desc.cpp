@@ -43,6 +43,7 @@ constexpr size_t TURRET_INF_BYTES = 16;
 constexpr uint32_t CDATA_WORD_BYTES = 4;
 
 constexpr const char* TURRET_TYPE_WORDS[] = {"atg", "gaub", "zenit", "atg_gaub", "atg_zenit"};
+constexpr char TURRET_AIR_SPEED_ERROR[] = "%s: the anti-aircraft shot needs a speed above 0 (shot2_speed)";
 
 int32_t wrappedDifference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -522,6 +523,20 @@ bool TurretDesc::parseLine(Tokenizer& words) {
         return weapon2.parse(words, 2);
     return answerOr(dispatchUnitKey(TURRET_KEYS, *this, words),
                     [&] { return MovingUnitDesc::parseLine(words); });
+}
+
+bool TurretDesc::link() {
+    if (!MovingUnitDesc::link())
+        return false;
+    if (turretType != TURRET_TYPE_ZENIT && turretType != TURRET_TYPE_ATG_ZENIT)
+        return true;
+    // The speed is linear in the skill: positive at both ends is positive everywhere.
+    const int64_t slowest = weapon2.speed.base;
+    const int64_t fastest = int64_t{weapon2.speed.base} + weapon2.speed.spread;
+    if (slowest > 0 && fastest > 0)
+        return true;
+    showError(UNITS_TAG, TURRET_AIR_SPEED_ERROR, name);
+    return false;
 }
 
 bool TurretDesc::loadInfo() {

@@ -151,6 +151,9 @@ class TurretDesc : public MovingUnitDesc {
     explicit TurretDesc(const char* descName);
     ~TurretDesc() override;
     bool parseLine(Tokenizer& words) override;
+    // A kind that fires at planes leads them by its second weapon's shot speed: without a speed above
+    // 0 at every skill the description is refused.
+    bool link() override;
     [[nodiscard]] bool loadInfo() override;
     [[nodiscard]] bool loadSprites() override;
     void freeGraphics() override;
