@@ -100,7 +100,7 @@ void HugeUnit::putOnMap() {
 }
 
 void HugeUnit::takeOffMap(bool quiet) {
-    invalidate();
+    hideFromScreen();
     leaveFootprint();
     // Deleting a destroyed turret empties its entry through the forgetUnit broadcast.
     for (size_t i = 0; i < turrets.size(); ++i)

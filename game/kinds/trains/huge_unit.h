@@ -69,6 +69,24 @@ struct HugeGunState {
     uint8_t lastDirection = 0;
 };
 
+// A track worker in the huge unit's drawing record: its screen offset from the unit and its figure.
+constexpr int8_t HUGE_WORKER_ENTRY_HIDDEN = -127;
+struct HugeWorkerEntry {
+    int8_t dx = 0;
+    int8_t dy = HUGE_WORKER_ENTRY_HIDDEN;
+    uint16_t frameCode = 0; // bits 0-2 facing, 3-8 frame, 9-15 animation
+};
+
+// The huge unit's drawing record (drawing state: the world never reads it).
+struct HugeScreenRecord {
+    int16_t x = 0;
+    int16_t y = -32000; // hidden
+    // Bits 0-7 health bar (255 no bars), 8-11 key group, 12 highlighted, 13 damaged, 14 destroyed.
+    uint32_t flags = 0xFF;
+    uint16_t moraleByte = 0xFF; // low byte: the morale bar of the local player's unit, else 255
+    HugeWorkerEntry workers[2];
+};
+
 class HugeUnit : public Unit {
   public:
     ~HugeUnit() override; // a wagon freed while still in a consist leaves it
@@ -104,6 +122,14 @@ class HugeUnit : public Unit {
     void releaseCells() override;
     void relocate() override;
     void digestFields(DigestSink& sink) const override;
+    // Drawing (huge_draw.cpp, huge_draw_layers.cpp): the huge unit queues, invalidates and draws its
+    // turrets inside its own items.
+    void invalidate() override;
+    void queueDraw() override;
+    void drawLayer2() override; // shadows
+    void drawLayer3() override; // lower picture, or a track worker
+    void drawLayer4() override; // muzzle flashes, upper picture and turrets
+    void drawOverlay() override;
 
     // The huge unit's own operations.
     // Moves the centre to (x, y) in 24.8 pixels, its cells with it.
@@ -214,6 +240,11 @@ class HugeUnit : public Unit {
     int16_t savedX = 0, savedY = 0; // order point to resume after a repair; 0, 0 none
     uint32_t savedOrder = 0;
     uint32_t savedTarget = 0;
+    HugeScreenRecord screenRecord{}; // drawing state
+
+    // Restores everything the stored records of the unit and its turrets cover and hides them: the
+    // unit leaves the map.
+    void hideFromScreen();
 
   private:
     void hideWorkers();

@@ -168,6 +168,10 @@ class TurretUnit : public Unit {
     // The palette phase while the turret blinks (highlight countdown).
     int32_t blink() const { return (highlight() / 3) & 1; }
     int32_t barrelCount() const { return static_cast<int32_t>(barrelFlash.size()); }
+    // The huge unit queues, invalidates and draws its turrets (turret_draw.cpp): a turret's own queue
+    // does nothing, and its own invalidate only ends the frame's queued mark.
+    void invalidate() override;
+    void queueDraw() override;
 
     const TurretDesc& turretDesc() const;
 
