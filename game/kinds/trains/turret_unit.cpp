@@ -149,7 +149,9 @@ void TurretUnit::followHuge(bool registered) {
     int32_t sx = (px & (CELL_PIXELS - 1)) << SUB_PIXEL_SHIFT;
     int32_t sy = (py & (CELL_PIXELS - 1)) << SUB_PIXEL_SHIFT;
     // Near the edge the turret stands in its huge unit's cell, which is kept off the border.
-    if (!isInsideMargin(cx, cy)) {
+    const bool inside = cx >= TURRET_BORDER_CELLS && cy >= TURRET_BORDER_CELLS &&
+                        cx < mapInfo.width - TURRET_BORDER_CELLS && cy < mapInfo.height - TURRET_BORDER_CELLS;
+    if (!inside) {
         cx = huge->cellX;
         cy = huge->cellY;
         sx = sy = CELL_MIDDLE_SUB;

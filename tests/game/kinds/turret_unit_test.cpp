@@ -112,16 +112,22 @@ TEST_F(TurretUnitTest, TheEngineMakesALinkedTurretOnItsCentreFacingItsDefault) {
 TEST_F(TurretUnitTest, AtTheBorderTheTurretTakesTheHugeUnitsCell) {
     struct Case {
         const char* name;
-        int32_t x; // the engine's centre, map pixels
+        int32_t x, y; // the engine's centre, map pixels
         bool border;
     };
+    const int32_t lastInsideX = (mapInfo.width - 5) * CELL_PIXELS + 9;
+    const int32_t lastInsideY = (mapInfo.height - 5) * CELL_PIXELS + 9;
     const Case cases[] = {
-        {"inside", cellMiddle(COLUMN) + 5, false},
-        {"left border", 3 * CELL_PIXELS + 9, true}, // map cell 3: inside the 4-cell border
+        {"inside", cellMiddle(COLUMN) + 5, cy(), false},
+        {"last column inside", lastInsideX, cy(), false},
+        {"last row inside", cx(), lastInsideY, false},
+        {"left border", 3 * CELL_PIXELS + 9, cy(), true}, // map cell 3: inside the 4-cell border
+        {"right border", lastInsideX + CELL_PIXELS, cy(), true},
+        {"bottom border", cx(), lastInsideY + CELL_PIXELS, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TurretUnit& turret = turretAt(tw::US, c.x, cy());
+        TurretUnit& turret = turretAt(tw::US, c.x, c.y);
         const HugeUnit& engine = *turret.huge;
         for (int32_t round = 0; round < 2; ++round) {
             if (c.border) {
@@ -129,11 +135,12 @@ TEST_F(TurretUnitTest, AtTheBorderTheTurretTakesTheHugeUnitsCell) {
                 EXPECT_EQ(turret.cellY, engine.cellY);
                 EXPECT_EQ(turret.subX, 16 * 256);
                 EXPECT_EQ(turret.subY, 16 * 256);
-                EXPECT_NE(turret.cellX, c.x / CELL_PIXELS);
+                EXPECT_TRUE(turret.cellX != c.x / CELL_PIXELS || turret.cellY != c.y / CELL_PIXELS);
             } else {
                 EXPECT_EQ(turret.cellX, c.x / CELL_PIXELS);
+                EXPECT_EQ(turret.cellY, c.y / CELL_PIXELS);
                 EXPECT_EQ(turret.subX, (c.x % CELL_PIXELS) * 256);
-                EXPECT_EQ(turret.cellY, cy() / CELL_PIXELS);
+                EXPECT_EQ(turret.subY, (c.y % CELL_PIXELS) * 256);
             }
             // Registered on the cell it reports, before and after its own tick.
             EXPECT_TRUE(listedIn(unitsInSquare(turret.cellX, turret.cellY, 1, false), &turret));
@@ -835,7 +842,7 @@ TEST_F(TurretUnitTest, AnAntiAircraftTurretWhoseShotHasNoSpeedIsRefusedAtLink) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + ", " + c.speed);
         TurretDesc d("t");
-        for (const std::string line : {std::string("turret_type ") + c.type, std::string(c.speed)}) {
+        for (const std::string& line : {std::string("turret_type ") + c.type, std::string(c.speed)}) {
             Tokenizer words;
             words.split(line.c_str());
             ASSERT_TRUE(d.parseLine(words));
