@@ -504,7 +504,11 @@ void UnitGroup::cmdGiveUnits(uint32_t owner, Unit* receiver, uint32_t commandFla
 
 void UnitGroup::dispatchCommand(uint32_t owner, int32_t x, int32_t y, Unit* target, uint32_t commandFlags) {
     flags = commandFlags;
-    const TargetQuery query{.x = static_cast<int16_t>(x), .y = static_cast<int16_t>(y), .target = target};
+    constexpr uint32_t CLICK_MODIFIER_BITS = 0x7; // a command's flags begin with its click's modifier keys
+    const TargetQuery query{.x = static_cast<int16_t>(x),
+                            .y = static_cast<int16_t>(y),
+                            .target = target,
+                            .modifiers = static_cast<uint8_t>(commandFlags & CLICK_MODIFIER_BITS)};
     first = nullptr;
     int32_t best = 0;
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {

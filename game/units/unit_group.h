@@ -39,11 +39,14 @@ extern OrderMarker g_orderMarker;
 // animation's file of that variant on the variant's layer; nothing without an animation.
 void placeOrderMarker(int32_t markerVariant, int32_t x, int32_t y);
 
-// What a click means to the units: the default command hands it to each member.
+// What a click means to the units: the default command hands it to each member. The modifier bits
+// are the click's (1 Shift, 2 Alt, 4 Ctrl): the interface's keys while it asks, the command's flags when
+// the command runs, so that every peer reads the same.
 struct TargetQuery {
     int16_t x = 0;
     int16_t y = 0;
     Unit* target = nullptr;
+    uint8_t modifiers = 0;
 };
 
 // The formation placement of one formation order: the members' centre and extent, the mode, and the

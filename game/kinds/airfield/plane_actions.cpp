@@ -19,8 +19,6 @@ constexpr uint8_t FORCES_ANY_GROUP = 0xFF;
 // The plane actions that its flying form answers for.
 constexpr int32_t FIRST_FLY_ACTION = AVIA_ACTION_FLY;
 constexpr int32_t LAST_FLY_ACTION = AVIA_ACTION_LAND;
-// The interface passes no modifier keys to the units' answers: a click asks for the form's own default.
-constexpr uint32_t NO_MODIFIERS = 0;
 constexpr int32_t BOARDING_REACH = 32; // pixels from an exit point
 
 bool countsAsAttack(UnitOrder order) {
@@ -59,7 +57,7 @@ int32_t PlaneUnit::classifyTarget(const TargetQuery& query) {
     const AviaDesc* form = aviaForm();
     if (turnaround != 0 || form == nullptr || canDoAction(ACTION_MOVE, query.x, query.y, query.target) == 0)
         return 0;
-    return form->defaultAction(query.x, query.y, query.target, owner, NO_MODIFIERS, countAttackOrders());
+    return form->defaultAction(query.x, query.y, query.target, owner, query.modifiers, countAttackOrders());
 }
 
 int32_t PlaneUnit::performOnTarget(const TargetQuery& query, int32_t action) {

@@ -33,11 +33,6 @@ const uint16_t* formPalette(const AviaDesc* form, int32_t blink) {
     return form != nullptr ? form->palette + (blink & 1) * PALETTE_ENTRIES : nullptr;
 }
 
-void markFrame(const SpriteFrame* frame, int32_t x, int32_t y, uint8_t planes) {
-    if (frame != nullptr)
-        Screen::screenGrid().markSpriteRect(planes, x, y, frame);
-}
-
 } // namespace
 
 const SpriteFrame* planeSprite(const AviaDesc* form, int32_t index) {
@@ -89,9 +84,9 @@ void PlaneUnit::invalidateScreenRects(const PlaneScreenRecord& record, int32_t m
         const AviaDesc* form = static_cast<const AviaDesc*>(planeDescription.aircraft);
         const int32_t d = planeBody(record.packed);
         const int32_t s = planeFrameSet(record.packed);
-        markFrame(planeSprite(form, PLANE_FRAME_BASE + d), x, y, planes);
-        markFrame(planeSprite(form, planeBodyFrame(s, d)), x, y, planes);
-        markFrame(planeSprite(form, planeShadowFrame(s, d)), x, y, planes);
+        markSpriteFrame(planeSprite(form, PLANE_FRAME_BASE + d), x, y, planes);
+        markSpriteFrame(planeSprite(form, planeBodyFrame(s, d)), x, y, planes);
+        markSpriteFrame(planeSprite(form, planeShadowFrame(s, d)), x, y, planes);
     }
     if ((mask & PLANE_CHANGE_BARS) != 0)
         TransportDraw::markBars(*this, x, y, planeHealthBar(record.packed), planeGroup(record.packed), planes,

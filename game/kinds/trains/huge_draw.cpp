@@ -33,16 +33,6 @@ bool isLocalOwner(uint32_t owner) {
     return owner == Net::localPlayer;
 }
 
-void markFrame(const SpriteFrame* frame, int32_t x, int32_t y, uint8_t planes) {
-    if (frame != nullptr)
-        Screen::screenGrid().markSpriteRect(planes, x, y, frame);
-}
-
-void markRect(const FrameRect& rect, uint8_t planes) {
-    if (!rect.empty())
-        Screen::screenGrid().markRect(planes, rect.left, rect.top, rect.right, rect.bottom);
-}
-
 // A worker's entry from its fields: the offset turned to the screen and its figure's frame code.
 HugeWorkerEntry workerEntry(const HugeUnit& unit, int32_t worker) {
     const bool first = worker == 0;
@@ -206,9 +196,9 @@ void markHugeRecord(const HugeUnit& unit, const HugeScreenRecord& record, int32_
     const int32_t y = record.y - MapView::originY();
     if ((mask & HUGE_CHANGE_BODY) != 0) {
         const int32_t state = hugeRecordState(record.flags);
-        markFrame(HugeDraw::sprite(unit, HUGE_FRAME_SHADOW), x, y, planes);
-        markFrame(HugeDraw::sprite(unit, hugeLowerFrame(state)), x, y, planes);
-        markFrame(HugeDraw::sprite(unit, hugeUpperFrame(state)), x, y, planes);
+        markSpriteFrame(HugeDraw::sprite(unit, HUGE_FRAME_SHADOW), x, y, planes);
+        markSpriteFrame(HugeDraw::sprite(unit, hugeLowerFrame(state)), x, y, planes);
+        markSpriteFrame(HugeDraw::sprite(unit, hugeUpperFrame(state)), x, y, planes);
     }
     const uint8_t healthBar = hugeRecordHealthBar(record.flags);
     if ((mask & HUGE_CHANGE_BARS) != 0 && healthBar != UNIT_BAR_NONE) {
@@ -217,15 +207,15 @@ void markHugeRecord(const HugeUnit& unit, const HugeScreenRecord& record, int32_
         FrameRect digit;
         // The huge unit shows no ammunition rows.
         statusBarRects(x, y, selector, 0, hugeRecordGroup(record.flags), bars, digit);
-        markRect(bars, planes);
-        markRect(digit, planes);
+        markFrameRect(bars, planes);
+        markFrameRect(digit, planes);
         if (isLocalOwner(owner))
-            markRect(passengerMarksRect(x, y, selector, unit.container.passengerCapacity), planes);
+            markFrameRect(passengerMarksRect(x, y, selector, unit.container.passengerCapacity), planes);
     }
     for (int32_t worker = 0; worker < HUGE_WORKERS; ++worker) {
         const HugeWorkerEntry& entry = record.workers[worker];
         if ((mask & hugeChangeWorker(worker)) != 0)
-            markFrame(HugeDraw::workerFrame(unit, entry), x + entry.dx, y + entry.dy, planes);
+            markSpriteFrame(HugeDraw::workerFrame(unit, entry), x + entry.dx, y + entry.dy, planes);
     }
 }
 

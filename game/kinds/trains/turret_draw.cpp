@@ -66,16 +66,6 @@ const SpriteFrame* turretSprite(const TurretUnit& turret, int32_t index) {
     return turret.turretDesc().sprites[index];
 }
 
-void markFrame(const SpriteFrame* frame, int32_t x, int32_t y, uint8_t planes) {
-    if (frame != nullptr)
-        Screen::screenGrid().markSpriteRect(planes, x, y, frame);
-}
-
-void markRect(const FrameRect& rect, uint8_t planes) {
-    if (!rect.empty())
-        Screen::screenGrid().markRect(planes, rect.left, rect.top, rect.right, rect.bottom);
-}
-
 // The ammunition rows a record shows.
 int32_t ammoRows(uint32_t bars) {
     return (ammo1Of(bars) < UNIT_BAR_SKIP ? 1 : 0) + (ammo2Of(bars) < UNIT_BAR_SKIP ? 1 : 0);
@@ -170,13 +160,13 @@ void TurretDraw::markRecord(const TurretUnit& turret, const TurretScreenRecord& 
         FrameRect digit;
         statusBarRects(x, y, unitSelector(*turret.desc), ammoRows(record.bars), groupOf(record.bars), bars,
                        digit);
-        markRect(bars, planes);
-        markRect(digit, planes);
+        markFrameRect(bars, planes);
+        markFrameRect(digit, planes);
     }
     if ((mask & TURRET_CHANGE_BODY) != 0) {
         const int32_t frame = bodyFrame(record.flags);
-        markFrame(turretSprite(turret, frame), x, y, planes);
-        markFrame(turretSprite(turret, frame + TURRET_FRAME_SHADOW), x, y, planes);
+        markSpriteFrame(turretSprite(turret, frame), x, y, planes);
+        markSpriteFrame(turretSprite(turret, frame + TURRET_FRAME_SHADOW), x, y, planes);
     }
 }
 

@@ -100,7 +100,7 @@ int32_t KatyaUnit::classifyTarget(const TargetQuery& query) {
     if (!isClickInsideMap(query.x, query.y))
         return 0;
     // Alt held: the click fires at the point instead of driving there.
-    return (InterfaceState::modifierKeys() & MODIFIER_ALT) != 0 ? ACTION_ROCKET_SALVO : ACTION_MOVE;
+    return (query.modifiers & MODIFIER_ALT) != 0 ? ACTION_ROCKET_SALVO : ACTION_MOVE;
 }
 
 int32_t KatyaUnit::performOnTarget(const TargetQuery& query, int32_t action) {

@@ -30,11 +30,6 @@ bool sameBars(const KatyaScreenRecord& a, const KatyaScreenRecord& b) {
            a.group == b.group && a.moraleBar == b.moraleBar;
 }
 
-void markRect(const FrameRect& rect, uint8_t planes) {
-    if (!rect.empty())
-        Screen::screenGrid().markRect(planes, rect.left, rect.top, rect.right, rect.bottom);
-}
-
 } // namespace
 
 int32_t katyaFirstSetFrame(uint8_t flags) {
@@ -91,8 +86,8 @@ void markKatyaRecord(const KatyaUnit& lorry, const KatyaScreenRecord& record, in
         FrameRect bars;
         FrameRect digit;
         statusBarRects(x, y, unitSelector(*lorry.desc), KATYA_AMMO_ROWS, record.group, bars, digit);
-        markRect(bars, planes);
-        markRect(digit, planes);
+        markFrameRect(bars, planes);
+        markFrameRect(digit, planes);
     }
     if ((mask & KATYA_CHANGE_BODY) == 0)
         return;

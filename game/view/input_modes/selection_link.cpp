@@ -43,10 +43,10 @@ class InterfaceSelection final : public SelectionPort {
     }
     bool isGiftTarget(uint16_t unitId) override { return InterfaceState::isGiftTarget(unitId); }
     int32_t classifyTarget(int32_t x, int32_t y, Unit* target, uint8_t modifiers) override {
-        return InterfaceState::classifyTarget(query(x, y, target), modifiers);
+        return InterfaceState::classifyTarget(query(x, y, target, modifiers), modifiers);
     }
     int32_t performOnTarget(int32_t x, int32_t y, Unit* target, int32_t action) override {
-        return InterfaceState::performOnTarget(query(x, y, target), action);
+        return InterfaceState::performOnTarget(query(x, y, target, InterfaceState::modifierKeys()), action);
     }
     const OccupantInfo* occupantAt(int32_t index) override { return InterfaceState::occupantAt(index); }
     void markOccupantPending(uint32_t recordId) override {
@@ -54,11 +54,12 @@ class InterfaceSelection final : public SelectionPort {
     }
 
   private:
-    static TargetQuery query(int32_t x, int32_t y, Unit* target) {
+    static TargetQuery query(int32_t x, int32_t y, Unit* target, uint8_t modifiers) {
         TargetQuery click;
         click.x = static_cast<int16_t>(x);
         click.y = static_cast<int16_t>(y);
         click.target = target;
+        click.modifiers = modifiers;
         return click;
     }
 };

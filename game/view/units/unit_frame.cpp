@@ -401,6 +401,16 @@ void Unit::drawOverlay() {
                            frame.passengerMarks);
 }
 
+void markSpriteFrame(const SpriteFrame* frame, int32_t x, int32_t y, uint8_t planes) {
+    if (frame != nullptr)
+        Screen::screenGrid().markSpriteRect(planes, x, y, frame);
+}
+
+void markFrameRect(const FrameRect& rect, uint8_t planes) {
+    if (!rect.empty())
+        Screen::screenGrid().markRect(planes, rect.left, rect.top, rect.right, rect.bottom);
+}
+
 void drawUnitSprite(const SpriteFrame* frame, const uint16_t* palette, int32_t x, int32_t y, int32_t row,
                     bool highlighted) {
     ScreenDesc* screen = Screen::desc();

@@ -173,6 +173,11 @@ struct SpriteFrame;
 void drawUnitSprite(const SpriteFrame* frame, const uint16_t* palette, int32_t x, int32_t y, int32_t row,
                     bool highlighted);
 
+// Marks the screen blocks under a sprite placed at (x, y) in the planes; nothing without a frame.
+void markSpriteFrame(const SpriteFrame* frame, int32_t x, int32_t y, uint8_t planes);
+// Marks the screen blocks of a rectangle in the planes; nothing for an empty one.
+void markFrameRect(const FrameRect& rect, uint8_t planes);
+
 // Builds the record the unit would queue now: position (or hidden), flags and bars. The kind supplies
 // the directions and state of its flags (unitKindFlags; the root unit has none); a dead unit's state
 // is destroyed whatever the kind says, and the highlight is the frame's.

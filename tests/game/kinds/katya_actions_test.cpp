@@ -68,8 +68,14 @@ TEST_F(KatyaActionsTest, AClickDrivesFiresWithAltAndMeansNothingNearTheEdge) {
     const TargetQuery click{static_cast<int16_t>(centreX(inside)), static_cast<int16_t>(centreY(inside)),
                             nullptr};
     EXPECT_EQ(lorry.classifyTarget(click), ACTION_MOVE);
+    TargetQuery withAlt = click;
+    withAlt.modifiers = MODIFIER_ALT;
+    EXPECT_EQ(lorry.classifyTarget(withAlt), ACTION_ROCKET_SALVO);
+    // The click's own keys count, never the keys this machine holds now: a command runs alike on every
+    // peer.
     InterfaceState::setModifierKeys(MODIFIER_ALT);
-    EXPECT_EQ(lorry.classifyTarget(click), ACTION_ROCKET_SALVO);
+    EXPECT_EQ(lorry.classifyTarget(click), ACTION_MOVE);
+    InterfaceState::setModifierKeys(0);
     const TargetQuery edge{static_cast<int16_t>(3 * 32 + 15), static_cast<int16_t>(centreY(inside)), nullptr};
     EXPECT_EQ(lorry.classifyTarget(edge), 0);
     EXPECT_EQ(lorry.performOnTarget(edge, ACTION_ROCKET_SALVO), ACTION_IMPOSSIBLE);

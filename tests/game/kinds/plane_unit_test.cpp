@@ -3,11 +3,13 @@
 // occupant out and the capture of an empty plane.
 #include "tests/game/kinds/plane_unit_world.h"
 
+#include "game/flow/command_queue.h"
 #include "game/kinds/kinds.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_action.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
+#include "game/world/desc/avia_desc.h"
 #include "game/world/map/airfields.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
@@ -342,6 +344,17 @@ TEST_F(PlaneUnitTest, ACraterUnderThePlaneForbidsMoving) {
     // Nor may it take any fly order from the interface.
     const TargetQuery click{.x = 800, .y = 300, .target = nullptr};
     EXPECT_EQ(plane.classifyTarget(click), 0);
+}
+
+// The click's own modifier keys reach the flying form's default: a transport's click means a drop, with
+// Ctrl held a plain flight to the point.
+TEST_F(PlaneUnitTest, AClickMeansTheFormsDropUnlessCtrlIsHeld) {
+    PlaneUnit& plane = makePlane(0, OPEN_FIELD);
+    ASSERT_EQ(plane.turnaround, 0u);
+    TargetQuery click{.x = 800, .y = 300, .target = nullptr};
+    EXPECT_EQ(plane.classifyTarget(click), AVIA_ACTION_DROP);
+    click.modifiers = MODIFIER_CTRL;
+    EXPECT_EQ(plane.classifyTarget(click), AVIA_ACTION_FLY);
 }
 
 TEST_F(PlaneUnitTest, UnloadingLetsOnePassengerOutEachTickTowardThePoint) {
