@@ -1,9 +1,9 @@
-// A train and a ship fight on a field with a railway line and a river. A three-wagon train (a gun
-// engine with a squad aboard, an engine carrying a turret and a wagon) drives along the line into a
-// standing gun engine and couples to it, stops in front of a crater, repairs it, goes on, stops and lets
-// its squad out, then drives on past a ship lying in the river. The train's crews are shaken from the
-// start; the ship's guns and the train's guns and turret exchange fire until the ship's shots capture the
-// train. The battle is fought twice, the second time with the effects generator started elsewhere and
+// A train and a ship fight on a field with a railway line and a river. A three-wagon train (an engine
+// carrying a turret, a wagon and a gun engine with a squad aboard) drives along the line into a standing
+// gun engine and couples to it, stops in front of a crater, repairs it, goes on, stops and lets its squad
+// out, then drives on past a ship lying in the river. The ship's guns and the train's guns and turret
+// exchange fire; once both sides fire, the train's crews lose heart, and the ship's next hits capture its
+// wagons. The battle is fought twice, the second time with the effects generator started elsewhere and
 // stepped before every tick; both runs agree on the world digest after every tick.
 #include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/train_world.h"
@@ -45,7 +45,7 @@ constexpr int32_t SQUAD_GOAL_ROW = 0;
 constexpr int32_t SQUAD_GOAL_BEHIND = 96; // pixels behind the squad's wagon
 constexpr int32_t SQUAD = 2;
 constexpr int32_t SQUAD_WALK_TICKS = 60; // the squad walks off the line before the train goes on
-constexpr int32_t BATTLE_TICKS = 2600;
+constexpr int32_t BATTLE_TICKS = 1600;
 
 std::vector<std::string> field() {
     std::vector<std::string> rows(ROWS, std::string(COLUMNS, '.'));
@@ -55,20 +55,22 @@ std::vector<std::string> field() {
     return rows;
 }
 
-enum class Stage { DRIVING, COUPLED, AT_CRATER, REPAIRED, UNLOADING, SQUAD_OUT, FIGHTING };
+enum class Stage { DRIVING, COUPLED, AT_CRATER, REPAIRED, UNLOADING, SQUAD_OUT, FIGHTING, SHAKEN };
 
 struct RunLog {
     std::vector<uint64_t> digests;
     bool drove = false;
-    bool coupled = false;          // one consist of the four wagons, the standing engine at its head
-    bool stoppedAtCrater = false;  // standing in front of the crater with the repair under way
+    bool coupled = false;         // one consist of the four wagons, the standing engine at its head
+    bool stoppedAtCrater = false; // standing in front of the crater with the repair under way
     bool repaired = false;
-    bool wentOn = false;           // driving again past the repaired crater with the move it had
-    bool squadOut = false;         // the squad on the ground, the wagon empty of passengers
-    bool shipOnWater = false;      // every cell under the ship is water
-    bool trainFired = false;       // a gun or the turret of the train fired while the train was ours
-    bool shipFired = false;
-    bool captured = false;         // the train's engines went to the ship's owner
+    bool wentOn = false;      // driving again past the repaired crater with the move it had
+    bool squadOut = false;    // the squad on the ground, the wagon empty of passengers
+    bool shipOnWater = false; // every cell under the ship is water
+    bool mountsFired = false; // the train's guns fired at the ship while the train was ours
+    bool turretFired = false; // and so did its turret
+    bool shipFired = false;   // the ship's guns fired at the train
+    bool shaken = false;      // both sides had opened fire before the crews lost heart
+    bool captured = false;    // every wagon of the train went to the ship's owner
     int32_t soldiersOut = 0;
 };
 
@@ -104,13 +106,14 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
         std::fill(std::begin(mapGrid.cellVisibility), std::end(mapGrid.cellVisibility), uint8_t{0xFF});
         localRandom = localSeed;
 
-        TrainConsist& moving = makeTrain({"fx_engine", "fx_wagon", "fx_gunengine"}, tw::US,
-                                         cellMiddle(START_COLUMN), cellMiddle(LINE_ROW),
-                                         TRAIN_TOWARD_INCREASING_X);
+        TrainConsist& moving =
+            makeTrain({"fx_engine", "fx_wagon", "fx_gunengine"}, tw::US, cellMiddle(START_COLUMN),
+                      cellMiddle(LINE_ROW), TRAIN_TOWARD_INCREASING_X);
         const std::vector<HugeUnit*> train = wagonsOf(moving);
         HugeUnit& squadWagon = *train[2];
         for (int32_t i = 0; i < SQUAD; ++i)
-            squadWagon.container.addRecord(nullptr, &unitDesc("rifleman"), kinds_world::fullCrewEntry(), false);
+            squadWagon.container.addRecord(nullptr, &unitDesc("rifleman"), kinds_world::fullCrewEntry(),
+                                           false);
         HugeUnit& standing = *makeTrain({"fx_gunengine"}, tw::US, cellMiddle(STANDING_COLUMN),
                                         cellMiddle(LINE_ROW), TRAIN_TOWARD_INCREASING_X)
                                   .head;
@@ -123,7 +126,6 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
         Unit* const turret = train[0]->turrets.empty() ? nullptr : train[0]->turrets[0];
         const uint16_t turretAmmo1 = turret != nullptr ? turret->ammo1 : 0;
         const uint16_t turretAmmo2 = turret != nullptr ? turret->ammo2 : 0;
-        const uint16_t shipAmmo = ship.ammo1;
         const MapCell crater = TextMap::at(CRATER_COLUMN, LINE_ROW);
         const int32_t startX = train[0]->centreX();
 
@@ -135,11 +137,15 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
             log.drove = log.drove || train[0]->centreX() > startX;
             for (const HugeUnit* wagon : all)
                 for (const HugeGunState& mount : wagon->gunStates)
-                    log.trainFired = log.trainFired || (wagon->owner == tw::US && mount.flash == HUGE_FLASH_TICKS);
-            if (turret != nullptr && turret->owner == tw::US &&
-                (turret->ammo1 < turretAmmo1 || turret->ammo2 < turretAmmo2))
-                log.trainFired = true;
-            log.shipFired = log.shipFired || ship.ammo1 < shipAmmo;
+                    log.mountsFired = log.mountsFired || (wagon->owner == tw::US && mount.target == &ship &&
+                                                          mount.flash == HUGE_FLASH_TICKS);
+            log.turretFired =
+                log.turretFired || (turret != nullptr && turret->owner == tw::US &&
+                                    (turret->ammo1 < turretAmmo1 || turret->ammo2 < turretAmmo2));
+            for (const HugeGunState& mount : ship.gunStates)
+                log.shipFired = log.shipFired ||
+                                (mount.flash == HUGE_FLASH_TICKS && mount.target != nullptr &&
+                                 mount.target->owner == tw::US && !mount.target->desc->hasFlag(UDF_SOLDIER));
             HugeUnit* const head = standing.consist != nullptr ? standing.consist->head : nullptr;
             switch (stage) {
             case Stage::DRIVING:
@@ -151,8 +157,8 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
                 break;
             case Stage::COUPLED:
                 if (standing.order == HUGE_ORDER_FIXCRATER) {
-                    log.stoppedAtCrater = standing.cellRect.x1 == crater.x - 1 && standing.consist->speed == 0 &&
-                                          standing.savedOrder == ORDER_MOVE;
+                    log.stoppedAtCrater = standing.cellRect.x1 == crater.x - 1 &&
+                                          standing.consist->speed == 0 && standing.savedOrder == ORDER_MOVE;
                     stage = Stage::AT_CRATER;
                 }
                 break;
@@ -166,7 +172,8 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
                 if (standing.cellRect.x1 >= crater.x && (standing.state & UNIT_MOVING) != 0)
                     log.wentOn = standing.order == ORDER_MOVE;
                 if (log.wentOn && standing.order == ORDER_STOP && standing.consist->speed == 0) {
-                    order(squadWagon, ORDER_UNLOAD, squadWagon.centreX() - SQUAD_GOAL_BEHIND, cellMiddle(SQUAD_GOAL_ROW));
+                    order(squadWagon, ORDER_UNLOAD, squadWagon.centreX() - SQUAD_GOAL_BEHIND,
+                          cellMiddle(SQUAD_GOAL_ROW));
                     stage = Stage::UNLOADING;
                 }
                 break;
@@ -179,16 +186,22 @@ class TrainShipBattle : public FixtureBattle<TrainWorld> {
                 break;
             case Stage::SQUAD_OUT:
                 if (++walkTicks == SQUAD_WALK_TICKS) {
-                    // The crews lose heart as they drive at the ship.
-                    for (HugeUnit* wagon : all)
-                        shake(*wagon);
                     order(standing, ORDER_MOVE, cellMiddle(FINAL_COLUMN), cellMiddle(LINE_ROW));
                     stage = Stage::FIGHTING;
                 }
                 break;
             case Stage::FIGHTING:
-                // The engine that drives the train and the one that carries its turret.
-                log.captured = standing.owner == tw::THEM && train[0]->owner == tw::THEM;
+                // Once both sides fire, the crews lose heart: the ship's next hits capture the wagons.
+                if (log.mountsFired && log.turretFired && log.shipFired) {
+                    for (HugeUnit* wagon : all)
+                        shake(*wagon);
+                    log.shaken = true;
+                    stage = Stage::SHAKEN;
+                }
+                break;
+            case Stage::SHAKEN:
+                log.captured = std::all_of(all.begin(), all.end(),
+                                           [](const HugeUnit* wagon) { return wagon->owner == tw::THEM; });
                 break;
             }
         }
@@ -205,7 +218,9 @@ TEST_F(TrainShipBattle, TheTrainDrivesRepairsUnloadsAndFallsToTheShipAlikeInEver
     EXPECT_TRUE(first.repaired);
     EXPECT_TRUE(first.wentOn);
     EXPECT_TRUE(first.squadOut) << first.soldiersOut << " soldiers out";
-    EXPECT_TRUE(first.trainFired);
+    EXPECT_TRUE(first.mountsFired);
+    EXPECT_TRUE(first.turretFired);
+    EXPECT_TRUE(first.shaken);
     EXPECT_TRUE(first.shipFired);
     EXPECT_TRUE(first.captured);
 

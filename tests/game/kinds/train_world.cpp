@@ -126,7 +126,8 @@ void TrainWorld::load() {
     ASSERT_TRUE(writer.writeDesc("units", "fx_turret",
                                  {"- fixture turret", "name fx turret", "file fxturret", "health 50",
                                   "ammo1 8", "ammo2 2", "turndelay 2 2", "turret_type atg", "shot1_id shell",
-                                  "shot1_range 160 160", "shot2_id bullet", "shot2_range 96 96"}));
+                                  "shot1_range 160 160", "shot1_damage 40 40", "shot1_useammo 1 1",
+                                  "shot2_id bullet", "shot2_range 96 96"}));
     const std::vector<std::string> engine = {
         "health 400",           "crew_number 2",         "movecrew 1",
         "engine 1 0.125",       "expa_crush 100 300",    "turret_0_unit fx_turret",
@@ -228,28 +229,29 @@ void TrainWorld::writeOrderFixtures(const std::string& folder, std::vector<uint8
     ASSERT_TRUE(writeBytesFile(folder + "/fxnarrow.pck", hugeSpritePack(col)));
     ASSERT_TRUE(writeColFile(folder + "/fxnarrow.col", col));
     const DescWriter writer(folder);
-    const std::vector<std::string> gunEngine = {"health 400",
-                                                "crew_number 2",
-                                                "movecrew 1",
-                                                "stock 4",
-                                                "engine 1 0.125",
-                                                "fixrailtime " + std::to_string(train_world::FIX_RAIL_TIME),
-                                                "fixrailradius " + std::to_string(train_world::FIX_RAIL_RADIUS),
-                                                "anifixrail 1 3 2",
-                                                "anifixrail 2 4 5",
-                                                "ammo1 " + std::to_string(train_world::GUN_AMMO),
-                                                "scandelay 4",
-                                                "shot_id bullet",
-                                                "shot_range " + std::to_string(train_world::GUN_RANGE) + " " + std::to_string(train_world::GUN_RANGE),
-                                                "shot_deadzone " + std::to_string(train_world::GUN_DEADZONE) + " " +
-                                                    std::to_string(train_world::GUN_DEADZONE),
-                                                "shot_damage 20 20",
-                                                "shot_useammo 1 1",
-                                                "shot_reloadtime 10 10"};
+    const std::vector<std::string> gunEngine = {
+        "health 400",
+        "crew_number 2",
+        "movecrew 1",
+        "stock 4",
+        "engine 1 0.125",
+        "fixrailtime " + std::to_string(train_world::FIX_RAIL_TIME),
+        "fixrailradius " + std::to_string(train_world::FIX_RAIL_RADIUS),
+        "anifixrail 1 3 2",
+        "anifixrail 2 4 5",
+        "ammo1 " + std::to_string(train_world::GUN_AMMO),
+        "scandelay 4",
+        "shot_id bullet",
+        "shot_range " + std::to_string(train_world::GUN_RANGE) + " " + std::to_string(train_world::GUN_RANGE),
+        "shot_deadzone " + std::to_string(train_world::GUN_DEADZONE) + " " +
+            std::to_string(train_world::GUN_DEADZONE),
+        "shot_damage 20 20",
+        "shot_useammo 1 1",
+        "shot_reloadtime 10 10"};
     ASSERT_TRUE(writer.writeDesc("units", "fx_gunengine", hugeLines("gun engine", "fxwagon", gunEngine)));
     ASSERT_TRUE(writer.writeDesc("units", "fx_narrowgun", hugeLines("narrow gun", "fxnarrow", gunEngine)));
     std::vector<std::string> ship = gunEngine;
-    ship.push_back("iscruiser 1");
+    ship.insert(ship.end(), {"iscruiser 1", "armor shell 128 128", "armor bullet 64 64"});
     ASSERT_TRUE(writer.writeDesc("units", "fx_ship", hugeLines("ship", "fxwagon", ship)));
     appendToList("units/units", {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship"});
 }
