@@ -253,5 +253,9 @@ void TrainWorld::writeOrderFixtures(const std::string& folder, std::vector<uint8
     std::vector<std::string> ship = gunEngine;
     ship.insert(ship.end(), {"iscruiser 1", "armor shell 128 128", "armor bullet 64 64"});
     ASSERT_TRUE(writer.writeDesc("units", "fx_ship", hugeLines("ship", "fxwagon", ship)));
-    appendToList("units/units", {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship"});
+    std::vector<std::string> turretGun = gunEngine;
+    turretGun.push_back("turret_0_unit fx_turret");
+    ASSERT_TRUE(writer.writeDesc("units", "fx_turretgun", hugeLines("turret gun", "fxwagon", turretGun)));
+    appendToList("units/units",
+                 {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship", "huge fx_turretgun"});
 }

@@ -17,7 +17,7 @@
 //   "fx_slowengine": "engine 2 0.5" (512, 128) and "speedfactor 0.5", crew_number 1, movecrew 1.
 //   "fx_wagon": no engine, health 300, crew_number 1; no turret description.
 //   "fx_yengine" and "fx_ywagon": "fx_engine" and "fx_wagon" on the y axis.
-// The turret "fx_turret": health 50, ammo1 8, ammo2 2.
+// The turret "fx_turret": health 50, ammo1 8, ammo2 2; its shell does 40 damage for one round a shot.
 // Soldiers on foot: "fx_walker" may be crushed ("canbecrushed 1"), "fx_post" may not.
 #include "game/kinds/trains/huge_unit.h"
 #include "game/kinds/trains/train_consist.h"
@@ -45,7 +45,8 @@ constexpr uint32_t US = 0, THEM = 1, NOBODY = 12;
 // "anifixrail 1 3 2" and "anifixrail 2 4 5"; GUN_AMMO rounds in ammo1 for its two full-circle mounts firing
 // "bullet" between GUN_DEADZONE and GUN_RANGE pixels at full skill, one round a shot, reload 10 ticks,
 // "scandelay 4". "fx_narrowgun": the same whose first mount covers no direction (file "fxnarrow");
-// "fx_ship": the same with "iscruiser 1".
+// "fx_ship": the same with "iscruiser 1" and armour that lets half a shell and a quarter of a bullet
+// through; "fx_turretgun": the same carrying the turret "fx_turret".
 constexpr int32_t FIX_RAIL_TIME = 10, FIX_RAIL_RADIUS = 2;
 constexpr int32_t GUN_AMMO = 30, GUN_RANGE = 200, GUN_DEADZONE = 40;
 // The map pixel of the middle of a text column or row's cell.
