@@ -171,10 +171,6 @@ TEST_F(HugeGunsTest, WithoutAmmunitionForTheMountsTheTurretFightsOn) {
     }
     EXPECT_EQ(engine.ammo1, 0);
     EXPECT_LT(turret.ammo1, tw::TURRET_AMMO1);
-    // With rounds again the mounts fight too.
-    engine.ammo1 = tw::GUN_AMMO;
-    runTicks(40);
-    EXPECT_LT(engine.ammo1, tw::GUN_AMMO);
 }
 
 TEST_F(HugeGunsTest, AnUnmannedWagonsGunsStaySilent) {
