@@ -10,6 +10,7 @@
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/huge_info_writer.h"
 #include "tools/sprite/unit_info_writer.h"
+#include "tools/trains/train_placer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ HugeHotFile narrowMountHot() {
 std::vector<std::string> hugeLines(const std::string& name, const std::string& file,
                                    const std::vector<std::string>& own) {
     std::vector<std::string> lines = {"- fixture " + name, "name fx " + name, "file " + file,
-                                      "art art",           "sight 6 6",       "targettype tank"};
+                                      "art art",           "sight 6 6",       "targettype tank",
+                                      "crew_unit rifleman"};
     lines.insert(lines.end(), own.begin(), own.end());
     return lines;
 }
@@ -187,19 +189,10 @@ HugeUnit& TrainWorld::makeWagon(const char* descName, uint32_t owner, int32_t x,
 
 TrainConsist& TrainWorld::makeTrain(std::initializer_list<const char*> descNames, uint32_t owner, int32_t x,
                                     int32_t y, uint32_t direction) {
-    TrainConsist* consist = nullptr;
-    for (const char* name : descNames) {
-        const HugeDesc& d = hugeDesc(name);
-        if (consist != nullptr) {
-            // Nose to tail behind the wagon ahead, as the depot arrival brings them in.
-            const HugeUnit& last = *consist->tail;
-            x = last.centreX();
-            y = last.centreY();
-            last.hugeDesc().addExtentReversed(static_cast<int32_t>(direction), x, y);
-            d.subtractExtent(static_cast<int32_t>(direction), x, y);
-        }
-        (void)makeWagon(name, owner, x, y, consist, direction, d.crewNumber);
-    }
+    TrainConsist* consist = placeTrain(std::vector<std::string>(descNames.begin(), descNames.end()), owner, x, y,
+                                       direction);
+    if (consist == nullptr)
+        throw std::runtime_error("no train placed");
     return *consist;
 }
 

@@ -5,7 +5,7 @@
 // fixture descriptions whose values the tests can count on, written with the project's description and
 // information writers, mounted, read, linked and with their graphics loaded as the session does. The map
 // is drawn from text rows (tests/game/units/text_map.h); owner 0 (side 0) and owner 1 (side 1) are
-// enemies. The game generator starts from START_SEED.
+// enemies. The game generator starts from START_SEED. Every wagon's crew are riflemen ("crew_unit").
 //
 // Wagons along x ("fxwagon" information): box x -48..47, y -8..7 around the centre, front and rear
 // lengths 48, two gun mounts, one turret place with the full circle, two entry points (48 pixels
@@ -69,8 +69,9 @@ class TrainWorld : public KindsWorld {
     // when consist is null) and put on the map.
     HugeUnit& makeWagon(const char* descName, uint32_t owner, int32_t x, int32_t y, TrainConsist*& consist,
                         uint32_t direction, int32_t crew);
-    // A train of the descriptions, head first, its head's centre at (x, y), every wagon with its full
-    // crew; the wagons behind start nose to tail behind the one ahead.
+    // A train of the descriptions placed as the depot arrival brings one (placeTrain): head first, its
+    // head's centre at (x, y), every wagon with its full crew of riflemen, nose to tail behind the one
+    // ahead.
     TrainConsist& makeTrain(std::initializer_list<const char*> descNames, uint32_t owner, int32_t x,
                             int32_t y, uint32_t direction);
     // A wagon set up but never put on the map nor linked.
