@@ -157,6 +157,22 @@ TEST_F(HugeGunsTest, WithoutAmmunitionTheMountsNeitherScanNorFire) {
     EXPECT_EQ(train.ammo1, 0);
 }
 
+TEST_F(HugeGunsTest, WithoutAmmunitionForTheMountsTheTurretFightsOn) {
+    // The mounts' rounds are spent; the turret keeps its own ammunition.
+    HugeUnit& engine = gunTrain("fx_turretgun");
+    ASSERT_EQ(engine.turrets.size(), 1u);
+    Unit& turret = *engine.turrets[0];
+    engine.ammo1 = 0;
+    (void)enemyNear(engine, 0, 100);
+    runTicks(80);
+    for (const HugeGunState& mount : engine.gunStates) {
+        EXPECT_EQ(mount.target, nullptr);
+        EXPECT_EQ(mount.flash, 0);
+    }
+    EXPECT_EQ(engine.ammo1, 0);
+    EXPECT_LT(turret.ammo1, tw::TURRET_AMMO1);
+}
+
 TEST_F(HugeGunsTest, AnUnmannedWagonsGunsStaySilent) {
     TrainConsist* consist = nullptr;
     HugeUnit& train = makeWagon("fx_gunengine", tw::US, cellMiddle(12), cellMiddle(ROW), consist,

@@ -10,6 +10,7 @@
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/huge_info_writer.h"
 #include "tools/sprite/unit_info_writer.h"
+#include "tools/trains/train_placer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ HugeHotFile narrowMountHot() {
 std::vector<std::string> hugeLines(const std::string& name, const std::string& file,
                                    const std::vector<std::string>& own) {
     std::vector<std::string> lines = {"- fixture " + name, "name fx " + name, "file " + file,
-                                      "art art",           "sight 6 6",       "targettype tank"};
+                                      "art art",           "sight 6 6",       "targettype tank",
+                                      "crew_unit rifleman"};
     lines.insert(lines.end(), own.begin(), own.end());
     return lines;
 }
@@ -126,7 +128,8 @@ void TrainWorld::load() {
     ASSERT_TRUE(writer.writeDesc("units", "fx_turret",
                                  {"- fixture turret", "name fx turret", "file fxturret", "health 50",
                                   "ammo1 8", "ammo2 2", "turndelay 2 2", "turret_type atg", "shot1_id shell",
-                                  "shot1_range 160 160", "shot2_id bullet", "shot2_range 96 96"}));
+                                  "shot1_range 160 160", "shot1_damage 40 40", "shot1_useammo 1 1",
+                                  "shot2_id bullet", "shot2_range 96 96"}));
     const std::vector<std::string> engine = {
         "health 400",           "crew_number 2",         "movecrew 1",
         "engine 1 0.125",       "expa_crush 100 300",    "turret_0_unit fx_turret",
@@ -186,19 +189,10 @@ HugeUnit& TrainWorld::makeWagon(const char* descName, uint32_t owner, int32_t x,
 
 TrainConsist& TrainWorld::makeTrain(std::initializer_list<const char*> descNames, uint32_t owner, int32_t x,
                                     int32_t y, uint32_t direction) {
-    TrainConsist* consist = nullptr;
-    for (const char* name : descNames) {
-        const HugeDesc& d = hugeDesc(name);
-        if (consist != nullptr) {
-            // Nose to tail behind the wagon ahead, as the depot arrival brings them in.
-            const HugeUnit& last = *consist->tail;
-            x = last.centreX();
-            y = last.centreY();
-            last.hugeDesc().addExtentReversed(static_cast<int32_t>(direction), x, y);
-            d.subtractExtent(static_cast<int32_t>(direction), x, y);
-        }
-        (void)makeWagon(name, owner, x, y, consist, direction, d.crewNumber);
-    }
+    TrainConsist* consist = placeTrain(std::vector<std::string>(descNames.begin(), descNames.end()), owner, x, y,
+                                       direction);
+    if (consist == nullptr)
+        throw std::runtime_error("no train placed");
     return *consist;
 }
 
@@ -228,28 +222,33 @@ void TrainWorld::writeOrderFixtures(const std::string& folder, std::vector<uint8
     ASSERT_TRUE(writeBytesFile(folder + "/fxnarrow.pck", hugeSpritePack(col)));
     ASSERT_TRUE(writeColFile(folder + "/fxnarrow.col", col));
     const DescWriter writer(folder);
-    const std::vector<std::string> gunEngine = {"health 400",
-                                                "crew_number 2",
-                                                "movecrew 1",
-                                                "stock 4",
-                                                "engine 1 0.125",
-                                                "fixrailtime " + std::to_string(train_world::FIX_RAIL_TIME),
-                                                "fixrailradius " + std::to_string(train_world::FIX_RAIL_RADIUS),
-                                                "anifixrail 1 3 2",
-                                                "anifixrail 2 4 5",
-                                                "ammo1 " + std::to_string(train_world::GUN_AMMO),
-                                                "scandelay 4",
-                                                "shot_id bullet",
-                                                "shot_range " + std::to_string(train_world::GUN_RANGE) + " " + std::to_string(train_world::GUN_RANGE),
-                                                "shot_deadzone " + std::to_string(train_world::GUN_DEADZONE) + " " +
-                                                    std::to_string(train_world::GUN_DEADZONE),
-                                                "shot_damage 20 20",
-                                                "shot_useammo 1 1",
-                                                "shot_reloadtime 10 10"};
+    const std::vector<std::string> gunEngine = {
+        "health 400",
+        "crew_number 2",
+        "movecrew 1",
+        "stock 4",
+        "engine 1 0.125",
+        "fixrailtime " + std::to_string(train_world::FIX_RAIL_TIME),
+        "fixrailradius " + std::to_string(train_world::FIX_RAIL_RADIUS),
+        "anifixrail 1 3 2",
+        "anifixrail 2 4 5",
+        "ammo1 " + std::to_string(train_world::GUN_AMMO),
+        "scandelay 4",
+        "shot_id bullet",
+        "shot_range " + std::to_string(train_world::GUN_RANGE) + " " + std::to_string(train_world::GUN_RANGE),
+        "shot_deadzone " + std::to_string(train_world::GUN_DEADZONE) + " " +
+            std::to_string(train_world::GUN_DEADZONE),
+        "shot_damage 20 20",
+        "shot_useammo 1 1",
+        "shot_reloadtime 10 10"};
     ASSERT_TRUE(writer.writeDesc("units", "fx_gunengine", hugeLines("gun engine", "fxwagon", gunEngine)));
     ASSERT_TRUE(writer.writeDesc("units", "fx_narrowgun", hugeLines("narrow gun", "fxnarrow", gunEngine)));
     std::vector<std::string> ship = gunEngine;
-    ship.push_back("iscruiser 1");
+    ship.insert(ship.end(), {"iscruiser 1", "armor shell 128 128", "armor bullet 64 64"});
     ASSERT_TRUE(writer.writeDesc("units", "fx_ship", hugeLines("ship", "fxwagon", ship)));
-    appendToList("units/units", {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship"});
+    std::vector<std::string> turretGun = gunEngine;
+    turretGun.push_back("turret_0_unit fx_turret");
+    ASSERT_TRUE(writer.writeDesc("units", "fx_turretgun", hugeLines("turret gun", "fxwagon", turretGun)));
+    appendToList("units/units",
+                 {"huge fx_gunengine", "huge fx_narrowgun", "huge fx_ship", "huge fx_turretgun"});
 }

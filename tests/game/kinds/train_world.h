@@ -5,7 +5,7 @@
 // fixture descriptions whose values the tests can count on, written with the project's description and
 // information writers, mounted, read, linked and with their graphics loaded as the session does. The map
 // is drawn from text rows (tests/game/units/text_map.h); owner 0 (side 0) and owner 1 (side 1) are
-// enemies. The game generator starts from START_SEED.
+// enemies. The game generator starts from START_SEED. Every wagon's crew are riflemen ("crew_unit").
 //
 // Wagons along x ("fxwagon" information): box x -48..47, y -8..7 around the centre, front and rear
 // lengths 48, two gun mounts, one turret place with the full circle, two entry points (48 pixels
@@ -17,7 +17,7 @@
 //   "fx_slowengine": "engine 2 0.5" (512, 128) and "speedfactor 0.5", crew_number 1, movecrew 1.
 //   "fx_wagon": no engine, health 300, crew_number 1; no turret description.
 //   "fx_yengine" and "fx_ywagon": "fx_engine" and "fx_wagon" on the y axis.
-// The turret "fx_turret": health 50, ammo1 8, ammo2 2.
+// The turret "fx_turret": health 50, ammo1 8, ammo2 2; its shell does 40 damage for one round a shot.
 // Soldiers on foot: "fx_walker" may be crushed ("canbecrushed 1"), "fx_post" may not.
 #include "game/kinds/trains/huge_unit.h"
 #include "game/kinds/trains/train_consist.h"
@@ -45,7 +45,8 @@ constexpr uint32_t US = 0, THEM = 1, NOBODY = 12;
 // "anifixrail 1 3 2" and "anifixrail 2 4 5"; GUN_AMMO rounds in ammo1 for its two full-circle mounts firing
 // "bullet" between GUN_DEADZONE and GUN_RANGE pixels at full skill, one round a shot, reload 10 ticks,
 // "scandelay 4". "fx_narrowgun": the same whose first mount covers no direction (file "fxnarrow");
-// "fx_ship": the same with "iscruiser 1".
+// "fx_ship": the same with "iscruiser 1" and armour that lets half a shell and a quarter of a bullet
+// through; "fx_turretgun": the same carrying the turret "fx_turret".
 constexpr int32_t FIX_RAIL_TIME = 10, FIX_RAIL_RADIUS = 2;
 constexpr int32_t GUN_AMMO = 30, GUN_RANGE = 200, GUN_DEADZONE = 40;
 // The map pixel of the middle of a text column or row's cell.
@@ -68,8 +69,9 @@ class TrainWorld : public KindsWorld {
     // when consist is null) and put on the map.
     HugeUnit& makeWagon(const char* descName, uint32_t owner, int32_t x, int32_t y, TrainConsist*& consist,
                         uint32_t direction, int32_t crew);
-    // A train of the descriptions, head first, its head's centre at (x, y), every wagon with its full
-    // crew; the wagons behind start nose to tail behind the one ahead.
+    // A train of the descriptions placed as the depot arrival brings one (placeTrain): head first, its
+    // head's centre at (x, y), every wagon with its full crew of riflemen, nose to tail behind the one
+    // ahead.
     TrainConsist& makeTrain(std::initializer_list<const char*> descNames, uint32_t owner, int32_t x,
                             int32_t y, uint32_t direction);
     // A wagon set up but never put on the map nor linked.
