@@ -17,8 +17,7 @@ DemoCamera airfieldView() {
     const DemoAirfield& field = DEMO_AIRFIELDS[0];
     const int32_t px = (field.runwayEnd.x + 3) * CELL;
     const int32_t py = (field.runwayEnd.y + 2) * CELL;
-    return {(px - py) / CELL * CELL - DEMO_SHOT_WIDTH / 2,
-            (px + py) / 2 / CELL * CELL - DEMO_SHOT_HEIGHT / 2};
+    return demoViewOn(px, py);
 }
 const DemoCamera VIEW = airfieldView();
 // Where it is sent: over the field east of the airfield, in the view.
@@ -42,16 +41,6 @@ constexpr int32_t PLANE_BELOW = 16;
 // Its pictures cover some hundreds of pixels; the light a few dozen.
 constexpr int32_t GONE_MIN_CHANGED = 150;
 constexpr int32_t BACK_MAX_CHANGED = 40;
-
-int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p) {
-    int32_t count = 0;
-    for (int32_t y = p.y - PLANE_ABOVE; y <= p.y + PLANE_BELOW; ++y)
-        for (int32_t x = p.x - PLANE_HALF_WIDTH; x <= p.x + PLANE_HALF_WIDTH; ++x)
-            if (a.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) !=
-                b.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
-                ++count;
-    return count;
-}
 
 class AirfieldFlight : public DemoScreenshotTest {
   protected:
@@ -77,8 +66,11 @@ TEST_F(AirfieldFlight, TheAeroplaneFliesToThePointAndComesBackToItsPlace) {
     // Left alone, it stands on its place throughout. The one that comes back is a new unit, not selected.
     const RgbImage standing = shoot("standing", script(false), BACK_FRAME);
     const RgbImage away = shoot("away", script(true), AWAY_FRAME);
-    EXPECT_GE(changedAround(standing, away, home), GONE_MIN_CHANGED) << "it left its place";
+    EXPECT_GE(changedAround(standing, away, home, PLANE_HALF_WIDTH, PLANE_ABOVE, PLANE_BELOW),
+              GONE_MIN_CHANGED)
+        << "it left its place";
     const RgbImage back = shoot("back", script(true), BACK_FRAME);
-    EXPECT_LE(changedAround(standing, back, home), BACK_MAX_CHANGED)
+    EXPECT_LE(changedAround(standing, back, home, PLANE_HALF_WIDTH, PLANE_ABOVE, PLANE_BELOW),
+              BACK_MAX_CHANGED)
         << "it stands there again, facing the runway";
 }

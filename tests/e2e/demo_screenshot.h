@@ -72,7 +72,8 @@ inline ScreenPoint demoMinimapOrigin() {
 inline ScreenPoint demoMinimapPointFor(DemoCamera camera) {
     constexpr int32_t CELL = 32;
     const ScreenPoint origin = demoMinimapOrigin();
-    return {origin.x + (camera.x + DEMO_SHOT_WIDTH / 2) / CELL, origin.y + (camera.y + DEMO_SHOT_HEIGHT / 2) / CELL};
+    return {origin.x + (camera.x + DEMO_SHOT_WIDTH / 2) / CELL,
+            origin.y + (camera.y + DEMO_SHOT_HEIGHT / 2) / CELL};
 }
 
 // The screen point in the middle of a rectangle of the panel's layout (an order button).
@@ -214,6 +215,27 @@ inline int32_t cratersAround(const RgbImage& image, ScreenPoint p) {
         for (int32_t x = p.x - CRATER_REACH_X; x <= p.x + CRATER_REACH_X; ++x)
             if (x >= 0 && y >= 0 && x < DEMO_SHOT_WIDTH && y < DEMO_MAP_VIEW_BOTTOM &&
                 isCraterColour(image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+                ++count;
+    return count;
+}
+
+// The view whose middle shows a map pixel, in whole cells as a minimap click sets it.
+inline DemoCamera demoViewOn(int32_t px, int32_t py) {
+    constexpr int32_t CELL = 32;
+    return {(px - py) / CELL * CELL - DEMO_SHOT_WIDTH / 2,
+            (px + py) / 2 / CELL * CELL - DEMO_SHOT_HEIGHT / 2};
+}
+
+// The pixels of the map view in which two pictures differ, in the box from `above` rows over a screen
+// point to `below` rows under it and `halfWidth` columns to either side.
+inline int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p, int32_t halfWidth,
+                             int32_t above, int32_t below) {
+    int32_t count = 0;
+    for (int32_t y = std::max(0, p.y - above); y <= std::min(DEMO_MAP_VIEW_BOTTOM - 1, p.y + below); ++y)
+        for (int32_t x = std::max(0, p.x - halfWidth); x <= std::min(DEMO_SHOT_WIDTH - 1, p.x + halfWidth);
+             ++x)
+            if (a.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) !=
+                b.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
                 ++count;
     return count;
 }

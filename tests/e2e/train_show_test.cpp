@@ -1,8 +1,8 @@
 // The end-to-end program with a train and a gunboat: the host with a game module that brings the local
-// player's train of an engine, a gun wagon and a carriage onto the demo's railway and the enemy's
-// gunboat onto the river before the first world tick, as the depot arrival will. A minimap click brings
-// each into view; the pictures there differ from the plain demo's where the train and the gunboat
-// stand, and show their hulls.
+// player's train of an engine, a gun wagon and a carriage onto the demo's railway and a gunboat of the
+// same player onto the river before the first world tick, as the depot arrival will. A minimap click
+// brings each into view; the pictures there differ from the plain demo's where the train and the gunboat
+// stand.
 #include "tests/e2e/demo_screenshot.h"
 #include "tests/e2e/train_show/train_show.h"
 
@@ -15,13 +15,8 @@ constexpr int32_t CELL = 32;
 // The middle of the train (the engine and the two wagons behind it) and of the gunboat, in map pixels.
 constexpr int32_t TRAIN_MIDDLE_X = TRAIN_SHOW_TRAIN_HEAD_X - 4 * CELL;
 constexpr int32_t TRAIN_MIDDLE_Y = TRAIN_SHOW_TRAIN_Y;
-// The view whose middle shows a map point, in whole cells as a minimap click sets it.
-DemoCamera viewOn(int32_t px, int32_t py) {
-    const int32_t middleY = (px + py) / 2;
-    return {(px - py) / CELL * CELL - DEMO_SHOT_WIDTH / 2, middleY / CELL * CELL - DEMO_SHOT_HEIGHT / 2};
-}
-const DemoCamera TRAIN_VIEW = viewOn(TRAIN_MIDDLE_X, TRAIN_MIDDLE_Y);
-const DemoCamera SHIP_VIEW = viewOn(TRAIN_SHOW_SHIP_X, TRAIN_SHOW_SHIP_Y);
+const DemoCamera TRAIN_VIEW = demoViewOn(TRAIN_MIDDLE_X, TRAIN_MIDDLE_Y);
+const DemoCamera SHIP_VIEW = demoViewOn(TRAIN_SHOW_SHIP_X, TRAIN_SHOW_SHIP_Y);
 constexpr int32_t VIEW_FRAME = 5;
 constexpr int32_t LAST_FRAME = 20;
 constexpr ScreenPoint RESTING_POINTER{900, 100};
@@ -38,20 +33,6 @@ constexpr int32_t SHIP_MIN_CHANGED = 1000;
 std::string viewScript(DemoCamera view) {
     return scriptClick(VIEW_FRAME, "left", demoMinimapPointFor(view)) +
            scriptEvent(VIEW_FRAME + 4, "motion", RESTING_POINTER);
-}
-
-// The pixels of a box around a screen point in which two pictures differ.
-int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p, int32_t halfWidth,
-                      int32_t halfHeight) {
-    int32_t count = 0;
-    for (int32_t y = std::max(0, p.y - halfHeight); y <= std::min(DEMO_MAP_VIEW_BOTTOM - 1, p.y + halfHeight);
-         ++y)
-        for (int32_t x = std::max(0, p.x - halfWidth); x <= std::min(DEMO_SHOT_WIDTH - 1, p.x + halfWidth);
-             ++x)
-            if (a.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) !=
-                b.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
-                ++count;
-    return count;
 }
 
 class TrainShow : public DemoScreenshotTest {
@@ -72,11 +53,13 @@ TEST_F(TrainShow, TheTrainAndTheGunboatStandOnTheDemoMapWhereTheyWereBroughtIn) 
     const std::string log = readTextFile(game_.file("zqhost.log"));
     EXPECT_NE(log.find("train show: train placed, ship placed"), std::string::npos) << log;
     const ScreenPoint trainMiddle = demoToScreen(TRAIN_MIDDLE_X, TRAIN_MIDDLE_Y, TRAIN_VIEW);
-    EXPECT_GE(changedAround(noTrain, train, trainMiddle, TRAIN_HALF_WIDTH, TRAIN_HALF_HEIGHT),
-              TRAIN_MIN_CHANGED);
+    EXPECT_GE(
+        changedAround(noTrain, train, trainMiddle, TRAIN_HALF_WIDTH, TRAIN_HALF_HEIGHT, TRAIN_HALF_HEIGHT),
+        TRAIN_MIN_CHANGED);
 
     RgbImage ship;
     const RgbImage noShip = plainAndShown("ship", SHIP_VIEW, ship);
     const ScreenPoint shipMiddle = demoToScreen(TRAIN_SHOW_SHIP_X, TRAIN_SHOW_SHIP_Y, SHIP_VIEW);
-    EXPECT_GE(changedAround(noShip, ship, shipMiddle, SHIP_HALF_WIDTH, SHIP_HALF_HEIGHT), SHIP_MIN_CHANGED);
+    EXPECT_GE(changedAround(noShip, ship, shipMiddle, SHIP_HALF_WIDTH, SHIP_HALF_HEIGHT, SHIP_HALF_HEIGHT),
+              SHIP_MIN_CHANGED);
 }
