@@ -36,7 +36,9 @@ std::vector<std::string> openRows() {
 }
 } // namespace
 
-PlaneWorld::PlaneWorld() {
+PlaneWorld::PlaneWorld() : PlaneWorld(std::vector<PlaneFixtureDesc>{}) {}
+
+PlaneWorld::PlaneWorld(const std::vector<PlaneFixtureDesc>& extra) {
     makeFolder(GAME);
     const std::string folder = path(GAME);
     if (!writeBasicDescriptions(folder))
@@ -48,6 +50,11 @@ PlaneWorld::PlaneWorld() {
         throw std::runtime_error("no fixture descriptions");
     appendToList("avia/avia", {"bomber fx_flyer", "bomber fx_nowhere"});
     appendToList("units/units", {"plane fx_airplane"});
+    for (const PlaneFixtureDesc& desc : extra) {
+        if (!writer.writeDesc(desc.kind, desc.name, desc.lines))
+            throw std::runtime_error("no fixture description " + desc.name);
+        appendToList(desc.kind + "/" + desc.kind, {desc.type + " " + desc.name});
+    }
     map_ = std::make_unique<TextMap>(openRows());
     kinds_world::open(folder);
     seed(START_SEED);

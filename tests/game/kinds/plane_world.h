@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plane_world {
@@ -40,9 +41,20 @@ constexpr int32_t TOUCHDOWN_Y = 20 * 32 + 15;
 constexpr int32_t AIRFIELD = 0;
 } // namespace plane_world
 
+// A further description of a fixture world: its kind folder ("avia", "units", "shots", ...), the type
+// word of its list entry, its name and its lines.
+struct PlaneFixtureDesc {
+    std::string kind;
+    std::string type;
+    std::string name;
+    std::vector<std::string> lines;
+};
+
 class PlaneWorld : public KindsWorld {
   protected:
     PlaneWorld();
+    // The same battlefield with further descriptions, written and listed before the set is read.
+    explicit PlaneWorld(const std::vector<PlaneFixtureDesc>& extra);
     ~PlaneWorld() override;
 
     const AviaDesc& planeDesc(const char* name = "fx_flyer") const;
