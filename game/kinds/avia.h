@@ -120,6 +120,9 @@ class Avia {
     virtual void listActions(FlagSet96& actions, bool shift);
     virtual int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target, bool queued);
     virtual int32_t defaultAction(int32_t x, int32_t y, Unit* target, uint32_t flags);
+    // The n that the description's action rules compare with the queue limit: the class orders
+    // queued when they count (a queued command), and what the class adds.
+    virtual int32_t ordersForActions(bool counted) const;
     // Hands the plane's shared fields to a digest of the world (digest_sink.h); a plane class adds its
     // own after these. The local selection mark stays out.
     virtual void digestFields(DigestSink& sink) const;

@@ -5,6 +5,7 @@
 // drawing records, effects drawn from the local generator) stays out. Unit references go in as their
 // handle values and descriptions as their names, never as addresses, so the values are the same in
 // every run and on every peer.
+#include "game/units/fire_solution.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/desc.h"
 
@@ -27,6 +28,16 @@ class DigestSink {
 
     // A unit reference: its handle value, 0 for none.
     void addUnit(const Unit* unit) { add(unit == nullptr ? 0 : unitHandle(unit).value, 4); }
+    // A plane reference: its place in the plane list from the head, 1 for the head; 0 for none or a
+    // plane not listed. The same on every peer, unlike its address.
+    void addPlane(const Avia* plane) {
+        uint32_t position = 0;
+        uint32_t at = 1;
+        for (const Avia* p = AviaList::first(); p != nullptr && position == 0; p = AviaList::next(*p), ++at)
+            if (p == plane)
+                position = at;
+        add(plane == nullptr ? 0 : position, 4);
+    }
     // A description reference: the characters of its name up to the terminator, then the length;
     // length 0 for none.
     void addDesc(const Desc* desc) {

@@ -12,10 +12,6 @@
 
 void setSoundStereoPanning(bool) {}
 
-// No spy plane flies yet, so none has an order.
-bool AviaList::localSpyHasOrder() {
-    return false;
-}
 // Without game-mode marks the minimap draws only the map, the view frame, the units, the planes,
 // the input mode's marks and the chat line's point.
 void gameModeDrawOnPanelMap(int32_t) {}

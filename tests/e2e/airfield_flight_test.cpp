@@ -1,8 +1,8 @@
 // zqhost plays the demo headless with a scripted player who sends the own aeroplane on a flight: a
 // minimap click brings the airfield into view, a box drag selects the aeroplane on its parking place
-// and a right click on a point over the field sends it there. It taxis onto the runway, rolls and lifts
-// off, flies to the point, comes back, lands, rolls out and taxis back to its place. Its place is empty
-// while it is away and holds it again, as before, at the end.
+// and a right click with Ctrl held on a point over the field sends it there. It taxis onto the runway,
+// rolls and lifts off, flies to the point, comes back, lands, rolls out and taxis back to its place. Its
+// place is empty while it is away and holds it again, as before, at the end.
 #include "tests/e2e/demo_screenshot.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,12 @@ class AirfieldFlight : public DemoScreenshotTest {
         const ScreenPoint plane = demoCellToScreen(HOME.cell, VIEW);
         std::string moves = scriptClick(VIEW_FRAME, "left", demoMinimapPointFor(VIEW));
         if (send)
+            // Ctrl makes the click a plain flight: without it the reconnaissance plane would circle over
+            // the point until its fuel is spent.
             moves += scriptSelectAround(SELECT_FRAME, plane, SELECT_HALF_WIDTH, SELECT_HALF_HEIGHT) +
-                     scriptClick(ORDER_FRAME, "right", demoToScreen(DESTINATION_X, DESTINATION_Y, VIEW));
+                     std::to_string(ORDER_FRAME - 2) + " keydown Left_Ctrl\n" +
+                     scriptClick(ORDER_FRAME, "right", demoToScreen(DESTINATION_X, DESTINATION_Y, VIEW)) +
+                     std::to_string(ORDER_FRAME + 2) + " keyup Left_Ctrl\n";
         return moves + scriptEvent(ORDER_FRAME + 4, "motion", RESTING_POINTER);
     }
 };

@@ -18,6 +18,7 @@ constexpr int32_t SOLDIER_ABOVE = 22;
 constexpr int32_t SOLDIER_BELOW = 4;
 // Uniform pixels a soldier shows at least: its body and legs.
 constexpr int32_t SOLDIER_MIN_PIXELS = 4;
+constexpr int32_t SQUADS_FRAME = 28;
 
 template <typename Test> int32_t countAround(const RgbImage& image, ScreenPoint p, Test test) {
     int32_t count = 0;
@@ -46,7 +47,9 @@ class CamouflageScreenshot : public DemoScreenshotTest {};
 } // namespace
 
 TEST_F(CamouflageScreenshot, EachSquadWearsItsSidesCamouflageWhereItStands) {
-    const RgbImage image = shoot("squads");
+    // The nest beside the north squad's medic fires bursts whose muzzle flash is as sand-coloured as the
+    // enemy's uniform: the picture is taken between two of them.
+    const RgbImage image = shoot("squads", "", SQUADS_FRAME);
     ASSERT_EQ(image.rgb.size(), size_t{3} * DEMO_SHOT_WIDTH * DEMO_SHOT_HEIGHT);
     const DemoCamera camera = demoStartCamera(demoMissionMap());
     int32_t soldiers[2] = {};

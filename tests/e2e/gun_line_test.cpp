@@ -22,7 +22,7 @@ constexpr int32_t SALVO_LAST_FRAME = 300;
 constexpr int32_t SELECT_HALF_WIDTH = 29;
 constexpr int32_t SELECT_HALF_HEIGHT = 26;
 // Two shells' craters.
-constexpr int32_t CRATERS_MIN_PIXELS = 200;
+constexpr int32_t CRATERS_MIN_PIXELS = 150;
 
 using Point = ScreenPoint;
 

@@ -41,3 +41,10 @@ constexpr const char* DEMO_SOUND_WORK_BRIDGE = "work_bridge";
 constexpr const char* DEMO_SOUND_WORK_PONTOON = "work_pontoon";
 // What follows a looping scheme's name to name the sound played where its loop stops.
 constexpr const char* DEMO_SOUND_FINISH_SUFFIX = "_finish";
+// A bomb's whistle as it falls from a bomber, heard where it was released.
+constexpr const char* DEMO_SOUND_BOMB_WHISTLE = "bomb_whistle";
+// The fighter's wing cannon: each round, the guns opening up at the start of a burst and their
+// rattle dying away at its end.
+constexpr const char* DEMO_SOUND_PLANE_GUN = "plane_gun";
+constexpr const char* DEMO_SOUND_PLANE_GUN_START = "plane_gun_start";
+constexpr const char* DEMO_SOUND_PLANE_GUN_END = "plane_gun_end";

@@ -109,6 +109,14 @@ SoundSet demoSoundSet() {
     // The ambient sources do not loop: the loop manager starts them again after their delays.
     set.addScheme(DEMO_SOUND_RIVER, std::vector<Pcm16>{waterMurmur(2500, 9)});
     set.addScheme(DEMO_SOUND_WIND, std::vector<Pcm16>{toneGlide(180.0f, 240.0f, 1500, 0.15f)});
+    // A falling bomb whistles down from a high note; two variants of slightly different pitch.
+    set.addScheme(DEMO_SOUND_BOMB_WHISTLE, std::vector<Pcm16>{toneGlide(1800.0f, 700.0f, 1400, 0.3f),
+                                                              toneGlide(1650.0f, 620.0f, 1500, 0.3f)});
+    // The fighter's cannon: a short sharp round; a burst opens with a rising snarl of the guns and
+    // closes with the rattle of the last rounds.
+    set.addScheme(DEMO_SOUND_PLANE_GUN, std::vector<Pcm16>{gunShot(120.0f, 90, 14), gunShot(130.0f, 80, 15)});
+    set.addScheme(DEMO_SOUND_PLANE_GUN_START, std::vector<Pcm16>{toneGlide(300.0f, 700.0f, 140, 0.35f)});
+    set.addScheme(DEMO_SOUND_PLANE_GUN_END, std::vector<Pcm16>{machineGunBurst(3, 45, 16)});
     return set.take();
 }
 

@@ -4,6 +4,7 @@
 #include "game/world/map/map_grid.h"
 #include "tools/audio/demo_sound_names.h"
 #include "tools/audio/demo_sounds.h"
+#include "tools/desc/avia_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -616,7 +618,7 @@ const std::array<PlaneGroupRecord, PLAYER_FILE_PLANE_GROUPS> DEMO_PLANE_GROUPS =
 }};
 
 // Two players of a single mission: the local human on side 0 and the computer on side 1, each with a
-// plane group of every class and a drop of riflemen.
+// plane group of every class, a drop of riflemen and a drop of supply crates.
 SinglePlayers demoPlayers() {
     SinglePlayers players;
     const struct {
@@ -637,9 +639,12 @@ SinglePlayers demoPlayers() {
         // the group of its type): planes ready at the start, sorties allowed in all, and the seconds a
         // returned plane needs before it flies again.
         player.planeGroups = DEMO_PLANE_GROUPS;
+        // The transport drops riflemen, the boxer supply crates; the plane's room takes three of each.
         player.dropCargo[0].experiencePercent = 50;
         player.dropCargo[0].unitTypes[0] = "rifleman";
         player.dropCargo[0].counts[0] = 4;
+        player.dropCargo[1].unitTypes[0] = "supply";
+        player.dropCargo[1].counts[0] = 3;
         players.players.push_back(player);
     }
     return players;

@@ -185,6 +185,7 @@ const std::vector<ArmourKind>& armourKinds() {
                       "shot2_animation gunflash",
                       "shot2_damage 40 60",
                       "shot2_range 384 448",
+                      "shot2_speed 32 40",
                       "shot2_reloadtime 20 15",
                       "shot2_useammo 2 1"})},
         {"samo",

@@ -3,11 +3,11 @@
 // "bomber" "bomber", "transport" "paradrop", "boxer" "supplydrop", "interceptor" "fighter"), each drawn
 // by tools/sprite/plane_drawing.h from a plan of its own (the transport and the supply plane share the
 // cargo plane's), with the explosions of their engines' exhaust, of a falling plane's fire and of a
-// crash, and the demo's drone and falling whine. They name the basic set's shots and the animation
-// "flash", so those are written first. Only the reconnaissance plane names a unit description: it lands
-// as the basic set's aeroplane on the ground ("airplane", tools/desc/transport_descriptions.h), whose
-// flying form it is; the others name none ("para" neither), since users of the set replace its units
-// list with their own.
+// crash, and the demo's drone and falling whine. They name the basic set's shots and the animations
+// "flash" and (the fighter's muzzle flash) "wingflash", so those are written first. Only the
+// reconnaissance plane names a unit description: it lands as the basic set's aeroplane on the ground
+// ("airplane", tools/desc/transport_descriptions.h), whose flying form it is; the others name none
+// ("para" neither), since users of the set replace its units list with their own.
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/avia_graphics_writer.h"
 

@@ -40,6 +40,7 @@ std::vector<InfantryKind> ownKinds() {
                        "ammo1 60",
                        "ammo2 3",
                        "canbecrew 1",
+                       "canbepara 1",
                        "shot1_id bullet",
                        "shot1_animation windowfire",
                        "shot1_damage 4 6",

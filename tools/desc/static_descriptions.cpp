@@ -194,7 +194,7 @@ std::vector<StaticKind> staticKinds() {
           // Its picture's animation runs at the standing speed of the same pair.
           "paraani " + std::to_string(CRATE_ART_ANIMATION),
           std::string("camouflage ") + INFANTRY_OWN_CAMOUFLAGE, "health 10", "ammo1 20", "ammo2 8",
-          "reload1 1 10", "reload2 1 20",
+          "reload1 1 10", "reload2 1 20", "canbepara 1",
           // The fixtures of the unit kinds still count the crate's supply in its "stock".
           "stock 20"}},
         {"para",

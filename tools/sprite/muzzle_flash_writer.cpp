@@ -61,8 +61,11 @@ const std::vector<EncodedMuzzleFlash>& encodedMuzzleFlashes() {
 } // namespace
 
 const std::vector<MuzzleFlash>& muzzleFlashes() {
-    static const std::vector<MuzzleFlash> flashes = {
-        {"gunflash", 16.0, 9.0}, {"mgflash", 7.0, 4.0}, {"rocketflash", 12.0, 6.0}, {"windowfire", 6.0, 4.0}};
+    static const std::vector<MuzzleFlash> flashes = {{"gunflash", 16.0, 9.0},
+                                                     {"mgflash", 7.0, 4.0},
+                                                     {"rocketflash", 12.0, 6.0},
+                                                     {"windowfire", 6.0, 4.0},
+                                                     {"wingflash", 10.0, 4.0}};
     return flashes;
 }
 

@@ -17,7 +17,8 @@ struct MuzzleFlash {
 };
 
 // "gunflash" and "mgflash", the rocket lorry's launch flash "rocketflash" at the rail a rocket
-// leaves, and "windowfire", the small flash of a rifle in a house's window.
+// leaves, "windowfire", the small flash of a rifle in a house's window, and "wingflash", the long thin
+// flame of a fighter's wing cannon.
 const std::vector<MuzzleFlash>& muzzleFlashes();
 
 struct EncodedMuzzleFlash {

@@ -74,14 +74,51 @@ class ApcUnit : public GunVehicleUnit {
     Unit* towedUnit = nullptr; // the gun being towed; cleared by the forgetUnit broadcast
 };
 
-// "mzenit": the anti-aircraft vehicle; its turret does not wait after a shot.
+class Avia;
+class MzenitDesc;
+
+// "mzenit": the mobile anti-aircraft vehicle. Its turret carries four barrels that fire at the ground
+// like a tank's gun, and an anti-aircraft weapon (the description's "shot2_" entry) that shares weapon
+// 1's fire timer. Before the ground work of the standing and moving orders it looks for a hostile plane;
+// while it has one it raises the barrels, leads the plane and fires. Its turret does not wait after a
+// shot, and the barrels fire in turn.
+//
+// Sources: mzenit_unit.cpp (set-up, tick, death, the barrels and their muzzles, the plane broadcast, the
+// launch) and mzenit_air.cpp (the air step of the orders and the aim at a plane).
 class MzenitUnit : public GunVehicleUnit {
   public:
-    void afterFire(int32_t weapon) override;
+    // Common operations, in table order.
+    void riderOffset(int32_t value, int32_t& dx, int32_t& dy) override; // barrel muzzle 0..7
+    int32_t idle() override;
+    bool runOrder(UnitOrder current) override;
+    void initFromRecord(const UnitInitRecord& record) override;
+    void tick() override;
+    void die(uint32_t flags, uint32_t killerOwner) override;
+    void forgetPlane(Avia* plane) override;
+    int32_t launchShot(Shot& shot) override;
     void digestFields(DigestSink& sink) const override;
 
-    // The air fire's fields that the drawing shows: 1 while the barrels are raised, and the flash
-    // countdowns of barrels 3 and 4 (barrels 1 and 2 use flash1 and flash2).
+    // The family's operations: every shot goes through weapon 1's timer and from the next barrel.
+    Shot* fireWeapon() override;
+
+    // The kind's own steps.
+    // Leads the plane, turns the turret toward the led point and fires when it points there and weapon
+    // 1's timer allows; true when a shot was made.
+    bool engagePlane(Avia& plane);
+    // The barrel whose flash countdown is lowest (the first of equal ones) fires next: its flash starts.
+    void flashNextBarrel();
+
+    const MzenitDesc& mzenitDesc() const;
+    int32_t airRange() const;     // effective "range" of the anti-aircraft weapon
+    int32_t airMinRange() const;  // effective "deadzone"
+    int32_t airShotSpeed() const; // effective "speed", pixels per tick
+    // The anti-aircraft weapon's slot holds a shot's worth.
+    bool hasAirAmmunition() const;
+
+    uint16_t airScanCountdown = 0; // ticks to the next air scan; 0 scans at the next air step
+    Avia* airTarget = nullptr;     // the plane being engaged; cleared by the plane removal broadcast
+    // The fields that the drawing shows too: 1 while the barrels are raised, and the flash countdowns
+    // of barrels 3 and 4 (barrels 1 and 2 use flash1 and flash2).
     uint8_t barrelSet = 0;
     uint8_t flash3 = 0;
     uint8_t flash4 = 0;

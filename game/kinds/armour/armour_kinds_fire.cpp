@@ -1,6 +1,6 @@
 // Where the kinds' weapons differ from the family's: "tank2" carries both guns in its turret and
-// fights one target with both, "samo" aims both hull guns by turning the hull, "apc" carries its
-// riders inside, and "mzenit"'s turret does not wait after a shot.
+// fights one target with both, "samo" aims both hull guns by turning the hull and "apc" carries its
+// riders inside. ("mzenit"'s barrels fire in turn: mzenit_unit.cpp.)
 #include "game/kinds/armour/armour_fire.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/units/move_goal.h"
@@ -173,13 +173,6 @@ int32_t ApcUnit::expectedDamage(int32_t hitType, int32_t damage) {
     if (buttonedUp != 0)
         return Vehicle::expectedDamage(hitType, damage);
     return exposedDamage(*this, hitType, damage);
-}
-
-void MzenitUnit::afterFire(int32_t weapon) {
-    if (weapon == 0)
-        flash1 = MUZZLE_FLASH_TICKS;
-    else
-        flash2 = MUZZLE_FLASH_TICKS;
 }
 
 bool SamoUnit::isAimed(int32_t weapon, int32_t direction) const {

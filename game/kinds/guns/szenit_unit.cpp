@@ -31,15 +31,6 @@ int32_t octagonal(int32_t a, int32_t b) {
     return std::max(a, b) + std::min(a, b) / 2;
 }
 
-// The plane's place in the plane list from its head, 1 for the head; 0 for none or a plane not listed.
-uint32_t planeListPosition(const Avia* plane) {
-    uint32_t position = 1;
-    for (const Avia* p = AviaList::first(); p != nullptr; p = AviaList::next(*p), ++position)
-        if (p == plane)
-            return position;
-    return 0;
-}
-
 // ORDER_STOP: the air watch first; with the barrel lowered the ground fight; then the upkeep.
 bool runIdle(SzenitUnit& gun) {
     if (gun.crewCount() == 0)
@@ -134,7 +125,7 @@ int32_t SzenitUnit::launchShot(Shot& shot) {
 void SzenitUnit::digestFields(DigestSink& sink) const {
     AtgUnit::digestFields(sink);
     sink.add(airScanCountdown, 2);
-    sink.add(planeListPosition(airTarget), 4);
+    sink.addPlane(airTarget);
     sink.add(elevation, 1);
 }
 

@@ -231,10 +231,14 @@ void Avia::forgetTarget(const Unit* unit) {
 
 void Avia::forgetPlane(const Avia*) {}
 
+int32_t Avia::ordersForActions(bool counted) const {
+    return counted ? countClassOrders() : 0;
+}
+
 void Avia::listActions(FlagSet96& actions, bool shift) {
     if (desc == nullptr)
         return;
-    desc->listActions(actions, shift ? countClassOrders() : 0);
+    desc->listActions(actions, ordersForActions(shift));
     if (g_orderPool.queueLength(orderHead) >= 2)
         actions.set(AVIA_OFFER_DROP_LAST);
 }
@@ -242,12 +246,12 @@ void Avia::listActions(FlagSet96& actions, bool shift) {
 int32_t Avia::canDoAction(int32_t action, int32_t px, int32_t py, ActionTarget target, bool queued) {
     if (desc == nullptr)
         return 0;
-    return desc->canDoAction(action, px, py, target.unit(), owner, queued ? countClassOrders() : 0);
+    return desc->canDoAction(action, px, py, target.unit(), owner, ordersForActions(queued));
 }
 
 int32_t Avia::defaultAction(int32_t px, int32_t py, Unit* target, uint32_t commandFlags) {
     if (desc == nullptr)
         return AVIA_ACTION_FLY;
-    const int32_t n = (commandFlags & MODIFIER_SHIFT) != 0 ? countClassOrders() : 0;
-    return desc->defaultAction(px, py, target, owner, commandFlags, n);
+    return desc->defaultAction(px, py, target, owner, commandFlags,
+                               ordersForActions((commandFlags & MODIFIER_SHIFT) != 0));
 }

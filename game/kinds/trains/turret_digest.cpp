@@ -6,17 +6,6 @@
 #include "game/units/avia_list.h"
 #include "game/units/digest_sink.h"
 
-namespace {
-// The plane's place in the plane list from its head, 1 for the head; 0 for none or a plane not listed.
-uint32_t planeListPosition(const Avia* plane) {
-    uint32_t position = 1;
-    for (const Avia* p = AviaList::first(); p != nullptr; p = AviaList::next(*p), ++position)
-        if (p == plane)
-            return position;
-    return 0;
-}
-} // namespace
-
 void TurretUnit::digestFields(DigestSink& sink) const {
     Unit::digestFields(sink);
     const uint8_t place[] = {static_cast<uint8_t>(footprint.x),
@@ -35,7 +24,7 @@ void TurretUnit::digestFields(DigestSink& sink) const {
     sink.add(barrelFlash.size(), 4);
     sink.addBytes(barrelFlash.data(), barrelFlash.size());
     sink.addUnit(groundTarget);
-    sink.add(planeListPosition(airTarget), 4);
+    sink.addPlane(airTarget);
     const uint8_t weapons[] = {weapon, wantedWeapon, spare[0], spare[1]};
     sink.addRaw(weapons, sizeof weapons);
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -629,6 +630,18 @@ bool AviaInterceptorDesc::parseLine(Tokenizer& words) {
 bool AviaInterceptorDesc::link() {
     linkWeapon(ground, *this);
     linkWeapon(air, *this);
+    // "useammo" picks one of the plane's two ammunition counts.
+    for (const auto& [weapon, prefix] :
+         {std::pair{&ground, GROUND_WEAPON_PREFIX}, std::pair{&air, AIR_WEAPON_PREFIX}})
+        if (weapon->useAmmo != 0 && weapon->useAmmo != 1) {
+            showError(AVIA_TAG, "%suseammo of %s must be 0 or 1", prefix, name);
+            return false;
+        }
+    // The air weapon leads its target by the flight time of its shot, its distance over its speed.
+    if (air.shot != nullptr && air.speed <= 0) {
+        showError(AVIA_TAG, "%sspeed of %s must be above 0", AIR_WEAPON_PREFIX, name);
+        return false;
+    }
     return AviaDesc::link();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/bytes/byte_reader.h"
 #include "engine/data/data.h"
 #include "engine/heap/tagged_heap.h"
+#include "engine/log/error_box.h"
 #include "engine/text/tokenizer.h"
 #include "game/kinds/kinds.h"
 
@@ -24,6 +25,8 @@ constexpr float TOW_FACTOR_SCALE = 65536.0f;
 constexpr int32_t APC_HITCH_OFFSET = 768;
 constexpr int32_t MZENIT_MUZZLE_OFFSET = 256;
 constexpr int WEAPON_PREFIX_SIZE = 16;
+constexpr char UNITS_TAG[] = "KZ_UNITS_DESC";
+constexpr char AIR_SPEED_ERROR[] = "%s: the anti-aircraft shot needs a speed above 0 (shot2_speed)";
 
 // The answer of weapon n for a statement: its keys are those with the prefix "shot<n>_", and a
 // statement with that prefix is the weapon's whether it understands it or not.
@@ -377,6 +380,18 @@ bool MzenitDesc::parseLine(Tokenizer& words) {
     if (answer == KeyAnswer::UNKNOWN_KEY)
         answer = dispatchUnitKey(MZENIT_KEYS, *this, words);
     return answerOr(answer, [&] { return TankDesc::parseLine(words); });
+}
+
+bool MzenitDesc::link() {
+    if (!TankDesc::link())
+        return false;
+    // The speed is linear in the skill: positive at both ends is positive everywhere.
+    const int64_t slowest = airWeapon.speed.base;
+    const int64_t fastest = int64_t{airWeapon.speed.base} + airWeapon.speed.spread;
+    if (slowest > 0 && fastest > 0)
+        return true;
+    showError(UNITS_TAG, AIR_SPEED_ERROR, name);
+    return false;
 }
 
 const UnitHotPoint& MzenitDesc::muzzlePoint(int32_t barrel, int32_t direction) const {

@@ -141,6 +141,9 @@ class MzenitDesc : public TankDesc {
   public:
     explicit MzenitDesc(const char* descName);
     bool parseLine(Tokenizer& words) override;
+    // Refuses an anti-aircraft weapon without a speed above 0 at every skill: the aim at a plane
+    // divides by it.
+    bool link() override;
     // Barrel b (0..7), turret direction d, as stored.
     const UnitHotPoint& muzzlePoint(int32_t barrel, int32_t direction) const;
 

@@ -45,7 +45,7 @@ constexpr uint8_t FACING_NORTH = 24;
 constexpr uint8_t CREW_SKILL_PERCENT = 30;
 
 // The local player's move is ordered once both worlds have run some ticks in which nothing was fired.
-constexpr int32_t COMMAND_TICK = 50;
+constexpr int32_t COMMAND_TICK = 40;
 // A battle not decided by then has failed; both runs stop at the same tick when they agree.
 constexpr int32_t TICK_LIMIT = 4000;
 

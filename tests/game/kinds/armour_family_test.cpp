@@ -73,8 +73,12 @@ TEST_F(ArmourFamilyTest, TheSetUpDrawsScanDelayFireTimersAndComputerWaitsFromThe
             const int32_t attack = wait(AI_TANK_WAIT_START_ATTACK);
             const int32_t zone = wait(AI_TANK_WAIT_TO_ZONE_MOVE);
             const int32_t randomMove = wait(AI_TANK_WAIT_RND_MOVE);
+            // The anti-aircraft vehicle staggers its air scans after the family's set-up.
+            const int32_t airScan = type == ArmourType::MZENIT ? static_cast<int32_t>(bits(31)) : 0;
 
             const char* name = armourTypeWord(type);
+            if (type == ArmourType::MZENIT)
+                EXPECT_EQ(dynamic_cast<MzenitUnit&>(v).airScanCountdown, airScan) << start;
             EXPECT_EQ(v.scanCountdown, scan) << name << " " << start;
             EXPECT_EQ(v.fireTimers[0].timer, timer1) << name << " " << start;
             EXPECT_EQ(v.fireTimers[1].timer, timer2) << name << " " << start;

@@ -88,6 +88,9 @@ std::vector<std::string> descLines(const TypeInfo& t) {
         "shot2_burstreloadtime 30 30",
         "shot2_useammo 2 1",
     };
+    // The anti-aircraft weapon's aim divides by its speed: a description without one is refused.
+    if (t.type == ArmourType::MZENIT)
+        lines.push_back("shot2_speed " + std::to_string(aw::AIR_SPEED) + " " + std::to_string(aw::AIR_SPEED));
     if (t.type != ArmourType::SAMO) {
         lines.push_back("gunturndelay " + std::to_string(aw::GUN_TURN_DELAY));
         lines.push_back("gunshotwait " + std::to_string(aw::GUN_SHOT_WAIT));

@@ -14,8 +14,8 @@
 //   soldonarmor rifleman, gunturndelay 2, gunshotwait 4 (the turreted kinds), ammo1 40, ammo2 200;
 //   weapon 1: shot "shell", range 320, damage 60, reload 40 ticks, 1 round of ammo1 per shot;
 //   weapon 2: shot "bullet", range 192, damage 8, reload 8, burst of 3 shots with 30 ticks between
-//   bursts, 1 round of ammo2 per shot ("mzenit" reads these keys as its air weapon and keeps its
-//   weapon 2 cleared);
+//   bursts, 1 round of ammo2 per shot ("mzenit" reads these keys as its air weapon, with a speed of
+//   16 pixels a tick, and keeps its weapon 2 cleared);
 //   hull places: 2 crew places and 3 rider places (".inf"), every table of ".hot" a circle.
 // Each constant below names one of these values.
 #include "engine/frame/module_frame.h"
@@ -54,6 +54,7 @@ constexpr int32_t WEAPON2_DAMAGE = 8;
 constexpr int32_t WEAPON2_RELOAD = 8;
 constexpr int32_t WEAPON2_BURST = 3;
 constexpr int32_t WEAPON2_BURST_RELOAD = 30;
+constexpr int32_t AIR_SPEED = 16; // "mzenit"'s anti-aircraft shot speed ("shot2_speed")
 constexpr int32_t CREW_PLACES = 2;
 constexpr int32_t RIDER_PLACES = 3;
 } // namespace armour_world

@@ -106,11 +106,13 @@ TEST_F(PlaneListTest, ASortieEntersBeyondTheOwnersEdgeAndFliesForTheMiddle) {
     ASSERT_EQ(planes().size(), 1u);
     const Avia& plane = *planes()[0];
     const float reach = static_cast<float>((mapInfo.width + 10) * 32);
-    EXPECT_FLOAT_EQ(plane.x, -reach + static_cast<float>(mapInfo.width * 16));
+    const float entryX = -reach + static_cast<float>(mapInfo.width * 16);
+    // The fixture plane is a bomber: a sortie's bombers stand 280 pixels behind the entry point.
+    EXPECT_FLOAT_EQ(plane.x, entryX - 280.0f);
     EXPECT_FLOAT_EQ(plane.y, static_cast<float>(mapInfo.height * 16));
     EXPECT_FLOAT_EQ(plane.height, pw::FLYER_ALTITUDE);
     EXPECT_NEAR(plane.heading, 0.0f, 1e-6f);
-    EXPECT_EQ(plane.homeX, static_cast<int16_t>(static_cast<int32_t>(plane.x)));
+    EXPECT_EQ(plane.homeX, static_cast<int16_t>(static_cast<int32_t>(entryX)));
     EXPECT_EQ(plane.homeY, mapInfo.height * 16);
     EXPECT_EQ(plane.squad, AVIA_SORTIE_SQUAD);
     // Manned as its ground form says, from the map's crew entry.

@@ -66,8 +66,14 @@ PlaneWorld::PlaneWorld(const std::vector<PlaneFixtureDesc>& extra) {
 
 PlaneWorld::~PlaneWorld() {
     AviaList::clear();
-    for (Player& player : players)
+    // The groups and cargo name descriptions that close() frees: a later world's digest must not read them.
+    for (Player& player : players) {
         player.clearPlanes();
+        for (PlayerPlaneGroup& group : player.planeGroups)
+            group.type = nullptr;
+        for (DropCargo& cargo : player.dropCargo)
+            cargo = DropCargo{};
+    }
     g_airfields = Airfields{};
     kinds_world::close();
 }

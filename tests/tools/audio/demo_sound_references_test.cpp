@@ -121,6 +121,23 @@ TEST_F(DemoSoundReferencesTest, PlanesDroneAndWhineWhenFallingWithTheDemoSchemes
     EXPECT_EQ(schemeOf(crash->sound), DEMO_SOUND_BIG_EXPLOSION);
 }
 
+TEST_F(DemoSoundReferencesTest, TheFightersGunsFireAndBurstWithTheDemoSchemesAndItsOwnFlash) {
+    loadBasicSet();
+    const auto* fighter = find<AviaInterceptorDesc>(aviaKind(), "fighter");
+    ASSERT_NE(fighter, nullptr);
+    for (const AviaWeapon* weapon : {&fighter->ground, &fighter->air}) {
+        ASSERT_NE(weapon->shot, nullptr);
+        EXPECT_EQ(schemeOf(weapon->sound), DEMO_SOUND_PLANE_GUN);
+        EXPECT_EQ(schemeOf(weapon->startBurstSound), DEMO_SOUND_PLANE_GUN_START);
+        EXPECT_EQ(schemeOf(weapon->endBurstSound), DEMO_SOUND_PLANE_GUN_END);
+        // Both guns have rounds to fire and a speed to lead with.
+        EXPECT_GT(weapon->ammo, 0);
+        EXPECT_GT(weapon->speed, 0);
+    }
+    ASSERT_NE(fighter->shotAnimation, nullptr);
+    EXPECT_STREQ(fighter->shotAnimation->name, "wingflash");
+}
+
 TEST_F(DemoSoundReferencesTest, SpeakersSelectAcknowledgeAndDieWithTheDemoSchemes) {
     loadBasicSet();
     const int32_t german = nationByName("german");

@@ -161,11 +161,11 @@ TEST_F(DemoFolderSounds, EverySchemeTheDescriptionsNameIsInTheTable) {
                     named.insert(name);
                 }
     }
-    // The armour's engines and guns, the explosions and the speech are all heard.
-    for (const char* name :
-         {DEMO_SOUND_ENGINE_IDLE, DEMO_SOUND_ENGINE_MOVE, DEMO_SOUND_GUN, DEMO_SOUND_MACHINE_GUN,
-          DEMO_SOUND_RIFLE, DEMO_SOUND_EXPLOSION, DEMO_SOUND_BIG_EXPLOSION, DEMO_SOUND_TANK_DIE,
-          DEMO_SOUND_SOLDIER_SELECT, DEMO_SOUND_TANKER_SELECT, DEMO_SOUND_TANKER_MOVE})
+    // The armour's engines and guns, the explosions, the speech and the bombs are all heard.
+    for (const char* name : {DEMO_SOUND_ENGINE_IDLE, DEMO_SOUND_ENGINE_MOVE, DEMO_SOUND_GUN,
+                             DEMO_SOUND_MACHINE_GUN, DEMO_SOUND_RIFLE, DEMO_SOUND_EXPLOSION,
+                             DEMO_SOUND_BIG_EXPLOSION, DEMO_SOUND_TANK_DIE, DEMO_SOUND_SOLDIER_SELECT,
+                             DEMO_SOUND_TANKER_SELECT, DEMO_SOUND_TANKER_MOVE, DEMO_SOUND_BOMB_WHISTLE})
         EXPECT_TRUE(named.contains(name)) << name;
 }
 

@@ -424,6 +424,42 @@ TEST_F(AviaDescTest, APlaneThatCannotTurnIsRefusedAtLink) {
     EXPECT_FALSE(unset.link());
 }
 
+TEST_F(AviaDescTest, AnInterceptorWhoseAirShotCannotBeLedOrWhoseAmmunitionIsNoCountIsRefusedAtLink) {
+    loadEffects();
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* error; // null: linked
+    } cases[] = {
+        {"airspeed0",
+         {"shot_air_id shell", "shot_air_speed 0"},
+         "shot_air_speed of airspeed0 must be above 0"},
+        {"airspeedneg",
+         {"shot_air_id shell", "shot_air_speed -3"},
+         "shot_air_speed of airspeedneg must be above 0"},
+        {"airunset", {"shot_air_id shell"}, "shot_air_speed of airunset must be above 0"},
+        {"airfast", {"shot_air_id shell", "shot_air_speed 12"}, nullptr},
+        // Without an air weapon nothing is led; the ground weapon is not led either.
+        {"groundonly", {"shot_grn_id bullet", "shot_grn_speed 0"}, nullptr},
+        {"useammo2",
+         {"shot_grn_id bullet", "shot_grn_useammo 2"},
+         "shot_grn_useammo of useammo2 must be 0 or 1"},
+        {"useammoneg",
+         {"shot_air_id shell", "shot_air_speed 12", "shot_air_useammo -1"},
+         "shot_air_useammo of useammoneg must be 0 or 1"},
+        {"useammo0", {"shot_air_id shell", "shot_air_speed 12", "shot_air_useammo 0"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        AviaInterceptorDesc fighter(c.name);
+        std::vector<std::string> lines = c.lines;
+        lines.emplace_back("turnspeed 9");
+        ASSERT_TRUE(parse(fighter, lines)) << c.name;
+        EXPECT_EQ(fighter.link(), c.error == nullptr) << c.name;
+        if (c.error != nullptr)
+            EXPECT_TRUE(reported("DESC_AVIA_PLANE", c.error)) << c.name;
+    }
+}
+
 TEST_F(AviaDescTest, SightGrowsWithTheAltitudeFactorWithinOneToThirtyOneCells) {
     AviaSpyDesc plane("p");
     ASSERT_TRUE(parse(plane, {"sight 6 12"}));

@@ -23,8 +23,9 @@ class GunVehicleTest : public DescTest {
     // The basic set with the armour descriptions and the extra descriptions after them.
     void writeSet(const std::vector<std::pair<DescListEntry, std::vector<std::string>>>& extra = {}) {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
-        // The basic set's reconnaissance plane lands as its aeroplane, which the list keeps.
-        std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"plane", "airplane"}};
+        // The basic set's reconnaissance plane lands as its aeroplane and its droppers' passengers come
+        // down as its paratrooper with the crew figures' pictures, which the list keeps.
+        std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"plane", "airplane"}, {"art", "art"}, {"para", "jumper"}};
         ASSERT_TRUE(writeArmourDescriptions(writer_, root_ + "/game", units));
         for (const auto& [entry, lines] : extra) {
             units.push_back(entry);
@@ -187,6 +188,35 @@ TEST_F(GunVehicleTest, TheFlakTankReadsShotTwoKeysAsItsAntiAircraftGun) {
     EXPECT_EQ(tank.weapon2.shot, shell);
     EXPECT_FALSE(parse(tank, "shot1_nosuchkey 1"));
     EXPECT_FALSE(parse(tank, "airscandelay 6")); // only the flak tank knows it
+}
+
+TEST_F(GunVehicleTest, AFlakTankWhoseAntiAircraftShotHasNoSpeedIsRefusedAtLink) {
+    writeSet();
+    ASSERT_TRUE(loadSet());
+    struct Case {
+        const char* speed;
+        bool linked;
+    };
+    const Case cases[] = {{"shot2_speed 3 5", true},
+                          {"shot2_speed 0 5", false},
+                          {"shot2_speed 4 -4", false},
+                          {"shot2_speed -2 -1", false},
+                          {nullptr, false}}; // no speed at all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed != nullptr ? c.speed : "no speed");
+        log_.clear();
+        MzenitDesc flak("f");
+        ASSERT_TRUE(parse(flak, "shot2_id shell"));
+        if (c.speed != nullptr)
+            ASSERT_TRUE(parse(flak, c.speed));
+        EXPECT_EQ(flak.link(), c.linked);
+        const std::vector<std::string> errors = log_.linesStartingWith("KZ_UNITS_DESC");
+        EXPECT_EQ(errors.empty(), c.linked);
+        if (!c.linked && !errors.empty())
+            EXPECT_NE(errors[0].find("f: the anti-aircraft shot needs a speed above 0 (shot2_speed)"),
+                      std::string::npos)
+                << errors[0];
+    }
 }
 
 TEST_F(GunVehicleTest, RidersAreAUnitDescriptionOrNone) {

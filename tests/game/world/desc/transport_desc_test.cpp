@@ -574,7 +574,9 @@ TEST_F(TransportDescTest, PlaneDefaultsAndItsExplosionNeedsAName) {
 
 TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     ASSERT_TRUE(writeBasicDescriptions(folder()));
-    std::vector<DescListEntry> units = {{"guner", "rifleman"}};
+    // The basic set's droppers let their passengers down as its paratrooper, drawn with the crew
+    // figures' pictures.
+    std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"art", "art"}, {"para", "jumper"}};
     ASSERT_TRUE(writeInfantryDescriptions(writer_, folder(), units));
     std::vector<DescListEntry> own;
     ASSERT_TRUE(writeTransportDescriptions(writer_, folder(), own));
