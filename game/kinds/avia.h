@@ -132,6 +132,11 @@ class Avia {
     void setTarget(float tx, float ty, float extra);
     uint32_t straightFlightTicks(float tx, float ty, float extra) const;
     void steer();
+    // The head order's point (map pixels); false for an empty queue.
+    bool headPoint(int32_t& px, int32_t& py) const;
+    // Steers for the head order's point spread on both axes by one draw of the game generator (two
+    // steps), so that planes sent together do not meet at one point; nothing for an empty queue.
+    void aimNearHeadPoint();
     // Orders queued of kinds other than fly and return.
     int32_t countClassOrders() const;
     // A plain return order (not a return to a given place) is queued.

@@ -20,9 +20,6 @@ namespace {
 // A sortie's bombers stand this far behind the entry point, fanned a sixth of a turn apart.
 constexpr float FAN_DISTANCE = 280.0f;
 constexpr float FAN_STEP = PI / 3.0f;
-// The aim point of a bombing order is spread by this much on both axes.
-constexpr uint32_t SPREAD_MASK = 127;
-constexpr int32_t SPREAD_HALF = 63;
 // The run starts within the start distance plus the bomb's lead, and the descent within this many
 // times that.
 constexpr float DESCENT_FACTOR = 4.0f;
@@ -37,12 +34,6 @@ const AviaBomberDesc& bomberDesc(const Avia& plane) {
     return static_cast<const AviaBomberDesc&>(*plane.desc);
 }
 
-int32_t headPointX(uint16_t head) {
-    return static_cast<int16_t>(orderPointX(g_orderPool.node(head)->argument1));
-}
-int32_t headPointY(uint16_t head) {
-    return static_cast<int16_t>(orderPointY(g_orderPool.node(head)->argument1));
-}
 } // namespace
 
 void AviaBomber::init(Vehicle* unit, uint32_t id, uint32_t planeOwner, int32_t formation) {
@@ -62,10 +53,7 @@ void AviaBomber::startNextOrder() {
     Avia::startNextOrder();
     if (headKind() != AVIA_ORDER_ACT)
         return;
-    (void)nextRandom(syncRandom);
-    const int32_t r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
-    setTarget(static_cast<float>(headPointX(orderHead) + r - SPREAD_HALF),
-              static_cast<float>(headPointY(orderHead) + r - SPREAD_HALF), 0.0f);
+    aimNearHeadPoint();
     bombsLeft = 0;
     wantedSpeed = desc->flySpeed;
 }

@@ -24,9 +24,6 @@ constexpr int32_t FORMATION_LEAD = 3;
 constexpr float AIM_PASSED_SQ = 9216.0f;
 // The plane climbs while farther than this many times the zone's squared radius (twice the radius).
 constexpr float CLIMB_ZONES = 4.0f;
-// The aim is spread by the same random value on both axes.
-constexpr uint32_t SPREAD_MASK = 127;
-constexpr int32_t SPREAD_HALF = 63;
 // The dropped units' map crew entry: full health and ammunition, no tag, neutral morale; the group and
 // skill come from the configuration.
 constexpr uint8_t FULL_PERCENT = 100;
@@ -89,14 +86,7 @@ void AviaDropper::loadDropCargo() {
 }
 
 void AviaDropper::aimAtDropPoint() {
-    const OrderQueueNode* head = g_orderPool.node(orderHead);
-    if (head == nullptr)
-        return;
-    const int32_t px = static_cast<int16_t>(orderPointX(head->argument1));
-    const int32_t py = static_cast<int16_t>(orderPointY(head->argument1));
-    (void)nextRandom(syncRandom);
-    const auto r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
-    setTarget(static_cast<float>(px + r - SPREAD_HALF), static_cast<float>(py + r - SPREAD_HALF), 0.0f);
+    aimNearHeadPoint();
 }
 
 void AviaDropper::startNextOrder() {

@@ -24,9 +24,6 @@ constexpr int32_t CELL_PX = 32;
 // A sortie's interceptors enter as a fan this far behind the leader's point.
 constexpr float FORMATION_DISTANCE = 280.0f;
 constexpr float FORMATION_FAN = PI / 3.0f;
-// The patrol point's jitter on both axes.
-constexpr uint32_t SPREAD_MASK = 127;
-constexpr int32_t SPREAD_HALF = 63;
 // The scan countdown restarts at "scandelay" plus five random bits.
 constexpr uint32_t SCAN_JITTER_MASK = 31;
 constexpr int32_t SCAN_RESTART = -1;
@@ -148,11 +145,7 @@ int32_t AviaInterceptor::fall() {
 void AviaInterceptor::startNextOrder() {
     const OrderQueueNode* head = g_orderPool.node(orderHead);
     if (head != nullptr && head->order == AVIA_ORDER_ACT) {
-        // One jitter on both axes, as the fly order's.
-        (void)nextRandom(syncRandom);
-        const int32_t r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
-        setTarget(static_cast<float>(pointX(*head) + r - SPREAD_HALF),
-                  static_cast<float>(pointY(*head) + r - SPREAD_HALF), 0.0f);
+        aimNearHeadPoint();
         wantedSpeed = desc->flySpeed;
         arrived = 0;
         transit = 0;

@@ -63,6 +63,25 @@ void findReturn(uint16_t head, uint16_t& before, uint16_t& found) {
 }
 } // namespace
 
+bool Avia::headPoint(int32_t& px, int32_t& py) const {
+    const OrderQueueNode* head = g_orderPool.node(orderHead);
+    if (head == nullptr)
+        return false;
+    px = pointX(*head);
+    py = pointY(*head);
+    return true;
+}
+
+void Avia::aimNearHeadPoint() {
+    int32_t px = 0;
+    int32_t py = 0;
+    if (!headPoint(px, py))
+        return;
+    (void)nextRandom(syncRandom);
+    const int32_t r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
+    setTarget(static_cast<float>(px + r - SPREAD_HALF), static_cast<float>(py + r - SPREAD_HALF), 0.0f);
+}
+
 uint32_t Avia::headKind() const {
     const OrderQueueNode* node = g_orderPool.node(orderHead);
     return node != nullptr ? node->order : 0;
@@ -189,11 +208,7 @@ void Avia::startNextOrder() {
     }
     if (head->order != AVIA_ORDER_FLY && !isReturn(head->order))
         return;
-    // One spread on both axes, so that planes sent together do not meet at one point.
-    (void)nextRandom(syncRandom);
-    const int32_t r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
-    setTarget(static_cast<float>(pointX(*head) + r - SPREAD_HALF), static_cast<float>(pointY(*head) + r - SPREAD_HALF),
-              0.0f);
+    aimNearHeadPoint();
     wantedSpeed = desc->flySpeed;
 }
 

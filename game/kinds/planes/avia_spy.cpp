@@ -20,9 +20,6 @@ namespace {
 // Over the point within these squared distances: 128 pixels to slow down, 96 to choose a new aim.
 constexpr float OVER_POINT_SQ = 16384.0f;
 constexpr float NEW_AIM_SQ = 9216.0f;
-// A new aim lies on the diagonal through the point, spread by this much.
-constexpr uint32_t SPREAD_MASK = 127;
-constexpr int32_t SPREAD_HALF = 63;
 // Height changes by one pixel a tick.
 constexpr float CLIMB_STEP = 1.0f;
 
@@ -30,12 +27,6 @@ const AviaSpyDesc& spyDesc(const Avia& plane) {
     return static_cast<const AviaSpyDesc&>(*plane.desc);
 }
 
-int32_t headPointX(uint16_t head) {
-    return static_cast<int16_t>(orderPointX(g_orderPool.node(head)->argument1));
-}
-int32_t headPointY(uint16_t head) {
-    return static_cast<int16_t>(orderPointY(g_orderPool.node(head)->argument1));
-}
 } // namespace
 
 int32_t AviaSpy::countPointOrders() const {
@@ -69,7 +60,10 @@ void AviaSpy::startNextOrder() {
     // The fuel left is shared among the points still queued, this one included.
     fuelPerPoint = fuelLeft / std::max(1, countPointOrders());
     wantedSpeed = desc->flySpeed;
-    setTarget(static_cast<float>(headPointX(orderHead)), static_cast<float>(headPointY(orderHead)), 0.0f);
+    int32_t px = 0;
+    int32_t py = 0;
+    if (headPoint(px, py))
+        setTarget(static_cast<float>(px), static_cast<float>(py), 0.0f);
     legFuel = fuelPerPoint;
 }
 
@@ -91,10 +85,7 @@ int32_t AviaSpy::reconnaissanceStep() {
         return AVIA_KEEP;
     }
     if (stateBits == SPY_LEG_OVER && AviaList::targetDistanceSq < NEW_AIM_SQ) {
-        (void)nextRandom(syncRandom);
-        const int32_t r = static_cast<int32_t>((nextRandom(syncRandom) >> 16) & SPREAD_MASK);
-        setTarget(static_cast<float>(headPointX(orderHead) + r - SPREAD_HALF),
-                  static_cast<float>(headPointY(orderHead) + r - SPREAD_HALF), 0.0f);
+        aimNearHeadPoint();
         stateBits = SPY_LEG_NEW_AIM;
     } else {
         stateBits = SPY_LEG_OVER;
