@@ -175,6 +175,10 @@ int32_t Unit::occupantPlaceTag(uint32_t) {
     return 0;
 }
 
+bool Unit::buildingStripInfo(BuildingStripInfo&) {
+    return false;
+}
+
 bool Unit::canMove() {
     return container.crewCount >= desc->moveCrew && desc->cannotMove == 0;
 }

@@ -24,6 +24,7 @@ struct Shot;
 struct SoundRef;
 struct TargetQuery;
 struct UnitStatusInfo;
+struct BuildingStripInfo;
 struct UnitDescShot;
 struct MissionSoldierRecord;
 struct MissionUnitRecord;
@@ -162,6 +163,8 @@ class Unit {
     virtual int32_t selectionType();
     virtual void listOccupants();
     virtual int32_t occupantPlaceTag(uint32_t occupantId);
+    // The zipline strip's view of a building; false for every unit that is not one.
+    virtual bool buildingStripInfo(BuildingStripInfo& info);
     virtual bool canMove();
     virtual bool canAttack();
     virtual bool canPassengersEnter(Unit* target);

@@ -24,3 +24,13 @@ struct UnitStatusInfo {
     uint8_t experiencePercent = STATUS_PERCENT_NONE;
     uint8_t moralePercent = STATUS_PERCENT_NONE;
 };
+
+// What the first window of the zipline strip shows of a building: the house index, whether it was
+// given up, its type's name (the ruin's once given up), and the building bar's health over its span.
+struct BuildingStripInfo {
+    uint32_t houseIndex = 0;
+    bool abandoned = false;
+    const char* name = nullptr;
+    int64_t barHealth = 0;
+    int64_t barSpan = 0;
+};

@@ -1,6 +1,5 @@
 // Placeholders of the battlefield view, interface and sound, until they are built.
 #include "game/view/view.h"
-#include "game/view/interface/zipline_strips.h"
 
 #include "engine/frame/module_frame.h"
 #include "game/view/input_modes/input_mode.h"
@@ -17,7 +16,3 @@ void setSoundStereoPanning(bool) {}
 void gameModeDrawOnPanelMap(int32_t) {}
 // Likewise the overview map shows no game-mode marks.
 void gameModeDrawOnMinimap(int32_t, int32_t, float) {}
-
-// No zipline windows yet: there are no occupant strips to rebuild.
-
-void createZiplines() {}

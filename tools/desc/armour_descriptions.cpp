@@ -5,6 +5,7 @@
 #include "tools/sprite/muzzle_flash_writer.h"
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/unit_info_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 namespace {
 bool writeGraphics(const ArmourKind& kind, const std::string& folder) {
@@ -57,7 +58,7 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 2},
          armourLines({"- medium tank",
                       "name $TANK_NAME",
-                      "shortname Tank",
+                      "shortname Tank", iconLine(ICON_TANK),
                       "file tank",
                       "health 300",
                       "sight 5 8",
@@ -95,7 +96,7 @@ const std::vector<ArmourKind>& armourKinds() {
          {0, 0},
          armourLines({"- heavy tank",
                       "name " + quoteWord("Heavy tank"),
-                      "shortname Heavy",
+                      "shortname Heavy", iconLine(ICON_HEAVY_TANK),
                       "file tank2",
                       "health 500",
                       "sight 5 8",
@@ -132,7 +133,7 @@ const std::vector<ArmourKind>& armourKinds() {
          1,
          {0, 2},
          armourLines({"- armoured carrier",  "name " + quoteWord("Armoured carrier"),
-                      "shortname APC",       "file apc",
+                      "shortname APC", iconLine(ICON_APC),       "file apc",
                       "health 200",          "sight 5 8",
                       "armor shell 10 20",   "armor bullet 160 220",
                       "crew_number 2",       "stock 8",
@@ -156,7 +157,7 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 1},
          armourLines({"- anti-aircraft tank",
                       "name " + quoteWord("Flak tank"),
-                      "shortname Flak",
+                      "shortname Flak", iconLine(ICON_FLAK_TANK),
                       "file mzenit",
                       "health 250",
                       "sight 6 9",
@@ -195,7 +196,7 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 0},
          armourLines({"- self-propelled gun",
                       "name " + quoteWord("Assault gun"),
-                      "shortname Assault",
+                      "shortname Assault", iconLine(ICON_ASSAULT_GUN),
                       "file samo",
                       "health 350",
                       "sight 4 7",

@@ -4,6 +4,7 @@
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_pack_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 namespace {
 // Ranges, dead zones and speeds are in pixels (a cell is 32), reloads in ticks; pairs run from a new
@@ -15,7 +16,7 @@ std::vector<GunKind> makeGunKinds() {
          GUN_LAYOUT,
          {"- anti-tank gun",
           "name Anti-tank gun",
-          "shortname AT gun",
+          "shortname AT gun", iconLine(ICON_AT_GUN),
           "file pak",
           "art art",
           "health 60",
@@ -48,7 +49,7 @@ std::vector<GunKind> makeGunKinds() {
          HOWITZER_LAYOUT,
          {"- howitzer",
           "name Howitzer",
-          "shortname Howitzer",
+          "shortname Howitzer", iconLine(ICON_HOWITZER),
           "file howitzer",
           "art art",
           "health 80",
@@ -83,7 +84,7 @@ std::vector<GunKind> makeGunKinds() {
          SZENIT_LAYOUT,
          {"- anti-aircraft gun",
           "name Anti-aircraft gun",
-          "shortname AA gun",
+          "shortname AA gun", iconLine(ICON_AA_GUN),
           "file flak",
           "art art",
           "health 50",

@@ -3,6 +3,7 @@
 #include "tools/audio/demo_sound_names.h"
 #include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/unit_info_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 #include <cstdint>
 
@@ -34,7 +35,7 @@ std::vector<InfantryKind> ownKinds() {
         {{"guner", "rifleman"},
          soldierLines({"- rifleman",
                        "name $RIFLE_NAME",
-                       "shortname Rifle",
+                       "shortname Rifle", iconLine(ICON_RIFLEMAN),
                        "file rifleman",
                        "health 10",
                        "ammo1 60",
@@ -56,21 +57,21 @@ std::vector<InfantryKind> ownKinds() {
                        "reload2 2 40",
                        "canattackpoint 2"})},
         {{"guner", "officer"},
-         soldierLines({"- officer", "name Officer", "shortname Officer", "file officer", "health 12",
+         soldierLines({"- officer", "name Officer", "shortname Officer", iconLine(ICON_OFFICER), "file officer", "health 12",
                        "ammo1 40", "canbecrew 1", "officerradius 3 5", "moraleautoincrease 300",
                        "captivevistime 250", "captivevisradius 6", "shot1_id bullet", "shot1_damage 3 5",
                        "shot1_range 96 160", "shot1_reloadtime 24 16", "shot1_useammo 1 1", "reload1 1 10"})},
         {{"medic", "medic"},
-         soldierLines({"- medic", "name Medic", "shortname Medic", "file medic", "health 10", "ammo2 8",
+         soldierLines({"- medic", "name Medic", "shortname Medic", iconLine(ICON_MEDIC), "file medic", "health 10", "ammo2 8",
                        "canbecrew 1", "canfirefrominside 0", "shot1_id bullet", "shot1_damage 2 4",
                        "shot1_range 96 128", "shot2_damage 3 6", "shot2_range 32 64",
                        "shot2_reloadtime 60 40", "shot2_expa 100 200"})},
         {{"miner", "sapper"},
-         soldierLines({"- sapper", "name Sapper", "shortname Sapper", "file sapper", "health 12", "ammo2 400",
+         soldierLines({"- sapper", "name Sapper", "shortname Sapper", iconLine(ICON_SAPPER), "file sapper", "health 12", "ammo2 400",
                        "canbecrew 1", "mineammo 100", "layminetime 60 40", "getminetime 80 50",
                        "shot1_id bullet", "shot1_damage 3 5", "shot1_range 96 160"})},
         {{"art", "art"},
-         soldierLines({"- gun crew soldier", "name Gunner", "shortname Gunner", "file art", "health 8",
+         soldierLines({"- gun crew soldier", "name Gunner", "shortname Gunner", iconLine(ICON_GUNNER), "file art", "health 8",
                        "canbecrew 2"})},
     };
 }

@@ -9,6 +9,7 @@
 #include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 #include <cmath>
 
@@ -171,7 +172,7 @@ std::vector<StaticKind> staticKinds() {
     return {
         {"machine",
          "mgnest",
-         {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", "file mgnest", "art art",
+         {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", iconLine(ICON_MG_NEST), "file mgnest", "art art",
           // The gunner kneels behind the gun in the crew soldier's gunner animation.
           "aninum " + std::to_string(SOLDIER_GUNNER_FIRE), "health 60", "radius 12", "sight 6 8",
           "targettype gun", "gunturndelay 2", "ammo1 40",
@@ -185,11 +186,11 @@ std::vector<StaticKind> staticKinds() {
         // The crate's pictures: a soldier-like description that makes no unit.
         {"art",
          "supplydrop",
-         {"- supply crate pictures", "name Supply drop", "shortname Drop", "file supplydrop",
+         {"- supply crate pictures", "name Supply drop", "shortname Drop", iconLine(ICON_SUPPLY_DROP), "file supplydrop",
           "anispeed stop 3 3"}},
         {"crate",
          "supply",
-         {"- supply crate", "name Supply crate", "shortname Crate", "art supplydrop",
+         {"- supply crate", "name Supply crate", "shortname Crate", iconLine(ICON_CRATE), "art supplydrop",
           "ani " + std::to_string(CRATE_ART_ANIMATION),
           // Its picture's animation runs at the standing speed of the same pair.
           "paraani " + std::to_string(CRATE_ART_ANIMATION),
@@ -199,21 +200,21 @@ std::vector<StaticKind> staticKinds() {
           "stock 20"}},
         {"para",
          "jumper",
-         {"- paratrooper", "name Paratrooper", "shortname Para", "file jumper", "art art", "paraframedelay 3",
+         {"- paratrooper", "name Paratrooper", "shortname Para", iconLine(ICON_PARATROOPER), "file jumper", "art art", "paraframedelay 3",
           "paraanicenter 7", "fallspeed 0.5", "health 3"}},
         // The land's houses create their units by these two names.
-        {"house", "house", {"- house", "name Cottage", "shortname House", "health 200", "crew_number 4"}},
+        {"house", "house", {"- house", "name Cottage", "shortname House", iconLine(ICON_HOUSE), "health 200", "crew_number 4"}},
         {"portal",
          "__testportal",
-         {"- portal", "name Bunker gate", "shortname Gate", "health 300", "crew_number 8"}},
+         {"- portal", "name Bunker gate", "shortname Gate", iconLine(ICON_GATE), "health 300", "crew_number 8"}},
         {"turret",
          "wagonturret",
-         {"- wagon turret", "name Wagon turret", "shortname Turret", "file wagonturret", "health 50",
+         {"- wagon turret", "name Wagon turret", "shortname Turret", iconLine(ICON_TURRET), "file wagonturret", "health 50",
           "turndelay 2 3", "turret_type atg", "shot1_id shell", "shot1_damage 30 40", "shot1_range 6 9",
           "shot2_id bullet", "shot2_range 3 5"}},
         {"huge",
          "armwagon",
-         {"- armoured wagon", "name Armoured wagon", "shortname Wagon", "file armwagon", "art art",
+         {"- armoured wagon", "name Armoured wagon", "shortname Wagon", iconLine(ICON_WAGON), "file armwagon", "art art",
           "health 400", "targettype tank", "crew_number 2", "turret_0_unit wagonturret",
           "turret_0_defaultdir 8", "engine 0.5 0.25", "speedfactor 1.5", "fixrailtime 40", "fixrailradius 3",
           "anifixrail 1 2 6", "anifixrail 2 3", "expa_crush 10 20"}},

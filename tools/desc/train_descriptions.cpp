@@ -6,6 +6,7 @@
 #include "tools/sprite/soldier_graphics_writer.h"
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/unit_info_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 #include <array>
 
@@ -68,12 +69,12 @@ std::vector<std::string> trackLines() {
 }
 
 std::vector<TrainKindLines> trainKindLines() {
-    std::vector<std::string> gunWagon = {"- armoured gun wagon", "name Gun wagon", "shortname Gun wagon",
+    std::vector<std::string> gunWagon = {"- armoured gun wagon", "name Gun wagon", "shortname Gun wagon", iconLine(ICON_WAGON),
                                          "health 800", "crew_number 4", "stock 6", "speedfactor 0.9",
                                          "ammo1 800"};
     for (const std::string& line : machineGunLines())
         gunWagon.push_back(line);
-    std::vector<std::string> gunboat = {"- river gunboat", "name Gunboat", "shortname Gunboat", "health 700",
+    std::vector<std::string> gunboat = {"- river gunboat", "name Gunboat", "shortname Gunboat", iconLine(ICON_GUNBOAT), "health 700",
                                         "iscruiser 1", "walkonground 0", "walkonwater 1", "crew_number 6",
                                         "movecrew 2", "stock 8",
                                         // Slower than the engine, and slow to gather way.
@@ -86,13 +87,13 @@ std::vector<TrainKindLines> trainKindLines() {
         {"loco",
          HugeShape::ENGINE,
          {},
-         {"- armoured steam engine", "name Steam engine", "shortname Engine", "health 600", "crew_number 2",
+         {"- armoured steam engine", "name Steam engine", "shortname Engine", iconLine(ICON_ENGINE), "health 600", "crew_number 2",
           "movecrew 1", "engine 2.0 0.03", "speedfactor 1.0", std::string("smokeani ") + TRAIN_SMOKE_EXPLOSION}},
         {"gunwagon", HugeShape::GUN_WAGON, {"wagongun", "wagonflak"}, gunWagon},
         {"carriage",
          HugeShape::CARRIAGE,
          {},
-         {"- passenger carriage", "name Carriage", "shortname Carriage", "health 400", "crew_number 1",
+         {"- passenger carriage", "name Carriage", "shortname Carriage", iconLine(ICON_CARRIAGE), "health 400", "crew_number 1",
           "stock 16"}},
         {"gunboat", HugeShape::GUNBOAT, {"boatgun"}, gunboat},
     };
@@ -134,7 +135,7 @@ std::vector<TurretLines> turretLines() {
         // A field gun that fires straight at what it sees and lobs shells far over the line.
         {"wagongun",
          {TurretShape::FIELD_GUN, TURRET_RING_RAISE_WAGON},
-         {"- gun wagon's field gun turret", "name Gun turret", "shortname Turret", "health 150", "sight 5 8",
+         {"- gun wagon's field gun turret", "name Gun turret", "shortname Turret", iconLine(ICON_TURRET), "health 150", "sight 5 8",
           "targettype tank", "turndelay 2 3", "scandelay 6", "canattackpoint 1", "moralenoattack -20000",
           "turret_type atg_gaub", "ammo1 40", "ammo2 20", "shot1_id shell", "shot1_animation gunflash",
           "shot1" + gun, "shot1_damage 100 130", "shot1_range 320 416", "shot1_deadzone 48 48",
@@ -145,7 +146,7 @@ std::vector<TurretLines> turretLines() {
         // Machine guns at the ground, shells at planes, whose flight its aim leads.
         {"wagonflak",
          {TurretShape::TWIN_FLAK, TURRET_RING_RAISE_WAGON},
-         {"- gun wagon's anti-aircraft turret", "name Flak turret", "shortname Flak", "health 120", "sight 6 9",
+         {"- gun wagon's anti-aircraft turret", "name Flak turret", "shortname Flak", iconLine(ICON_TURRET), "health 120", "sight 6 9",
           "targettype tank", "turndelay 1 2", "scandelay 4", "moralenoattack -20000", "turret_type atg_zenit",
           "ammo1 400", "ammo2 120", "shot1_id bullet", "shot1_animation mgflash", "shot1" + mg,
           "shot1_damage 8 12", "shot1_range 192 256", "shot1_accuracy 16 8", "shot1_reloadtime 16 10",
@@ -156,7 +157,7 @@ std::vector<TurretLines> turretLines() {
         // The gunboat's twin guns: at the banks directly, or far inland over them.
         {"boatgun",
          {TurretShape::TWIN_GUN, TURRET_RING_RAISE_BOAT},
-         {"- gunboat's twin gun turret", "name Twin turret", "shortname Turret", "health 180", "sight 6 9",
+         {"- gunboat's twin gun turret", "name Twin turret", "shortname Turret", iconLine(ICON_TURRET), "health 180", "sight 6 9",
           "targettype tank", "turndelay 2 3", "scandelay 6", "canattackpoint 1", "moralenoattack -20000",
           "turret_type atg_gaub", "ammo1 60", "ammo2 30", "shot1_id shell", "shot1_animation gunflash",
           "shot1" + gun, "shot1_damage 90 120", "shot1_range 352 448", "shot1_deadzone 48 48",
@@ -171,7 +172,7 @@ std::vector<TurretLines> turretLines() {
 std::vector<std::string> trackWorkerLines() {
     return {"- track worker",
             "name Track worker",
-            "shortname Worker",
+            "shortname Worker", iconLine(ICON_WORKER),
             std::string("file ") + TRAIN_TRACK_WORKER,
             "health 8",
             "targettype sold",

@@ -12,6 +12,7 @@
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
 #include "tools/sprite/transport_pack_writer.h"
+#include "tools/sprite/unit_icons.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ std::vector<TransportKind> transportKinds() {
          vanHotTables(),
          {"- van with a ladder",
           "name Van",
-          "shortname Van",
+          "shortname Van", iconLine(ICON_VAN),
           "file van",
           "health 80",
           "sight 4 6",
@@ -94,7 +95,7 @@ std::vector<TransportKind> transportKinds() {
          0,
          0,
          {},
-         {"- scout van", "name Scout van", "shortname Scout", "file !van", "health 60", "sight 7 9",
+         {"- scout van", "name Scout van", "shortname Scout", iconLine(ICON_SCOUT_VAN), "file !van", "health 60", "sight 7 9",
           "targettype car", "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1",
           "crew_unit rifleman", "stock 2", "spyfurg 160"}},
         // The supply lorry: its workers are the gun crew soldier, who carries crates, digs and hammers
@@ -106,7 +107,7 @@ std::vector<TransportKind> transportKinds() {
          {},
          {"- supply lorry",
           "name Supply lorry",
-          "shortname Lorry",
+          "shortname Lorry", iconLine(ICON_LORRY),
           "file lorry",
           "health 90",
           "sight 4 6",
@@ -154,7 +155,7 @@ std::vector<TransportKind> transportKinds() {
          JEEP_PACK_FRAMES,
          JEEP_PAINT_RGB,
          jeepHotTables(),
-         {"- jeep", "name Jeep", "shortname Jeep", "file jeep", "health 40", "sight 5 7", "targettype car",
+         {"- jeep", "name Jeep", "shortname Jeep", iconLine(ICON_JEEP), "file jeep", "health 40", "sight 5 7", "targettype car",
           "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1", "crew_unit rifleman",
           "stock 4", "bonus_shotrange 16", "bonus_shotdeadzone 0"},
          TransportArt::JEEP},
@@ -166,7 +167,7 @@ std::vector<TransportKind> transportKinds() {
          // Ranges in map pixels, times in ticks: a salvo of single rockets from far behind the line.
          {"- rocket lorry",
           "name Rocket lorry",
-          "shortname Rockets",
+          "shortname Rockets", iconLine(ICON_ROCKET_LORRY),
           "file katyusha",
           "health 70",
           "sight 4 6",
@@ -203,7 +204,7 @@ std::vector<TransportKind> transportKinds() {
          // it taxis at a walk, stands ten seconds after a landing and crushes only what lies under it.
          {"- aeroplane on the airfield",
           "name Aeroplane",
-          "shortname Plane",
+          "shortname Plane", iconLine(ICON_PLANE),
           "health 50",
           "sight 3 4",
           "selector 16",

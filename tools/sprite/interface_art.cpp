@@ -5,6 +5,8 @@
 #include "engine/font/font.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/loadscr_writer.h"
+#include "tools/sprite/picture_shapes.h"
+#include "tools/sprite/unit_icons.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_palette.h"
 #include "tools/sprite/sprite_picture.h"
@@ -56,44 +58,6 @@ constexpr LabelGlyph LABEL_GLYPHS[] = {
 constexpr int32_t LABEL_ADVANCE = 4;
 // Below this size no pair of glyph widths, read as an engine font's page offset, lands in the font.
 constexpr size_t FONT_PAGE_LIMIT = 65536;
-
-void fillRect(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height,
-              uint32_t rgb) {
-    for (int32_t y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int32_t x = std::max(left, 0); x < left + width && x < picture.width; ++x)
-            picture.at(x, y) = rgb;
-}
-
-void outline(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t light,
-             uint32_t dark) {
-    fillRect(picture, left, top, width, 1, light);
-    fillRect(picture, left, top, 1, height, light);
-    fillRect(picture, left, top + height - 1, width, 1, dark);
-    fillRect(picture, left + width - 1, top, 1, height, dark);
-}
-
-void plot(SpritePicture& picture, int32_t x, int32_t y, uint32_t rgb) {
-    if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
-        picture.at(x, y) = rgb;
-}
-
-void line(SpritePicture& picture, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t rgb) {
-    const int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-    for (int32_t i = 0; i <= steps; ++i) {
-        const int32_t x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
-        const int32_t y = steps == 0 ? y0 : y0 + (y1 - y0) * i / steps;
-        plot(picture, x, y, rgb);
-    }
-}
-
-void ring(SpritePicture& picture, double cx, double cy, double radius, double thickness, uint32_t rgb) {
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
-            if (d <= radius && d > radius - thickness)
-                picture.at(x, y) = rgb;
-        }
-}
 
 int32_t labelWidth(const std::string& text) {
     return text.empty() ? 0 : static_cast<int32_t>(text.size()) * LABEL_ADVANCE - 1;
@@ -259,6 +223,8 @@ SpritePicture iconPicture(int32_t index) {
         fillRect(picture, ICON_WIDTH - 8, 2, 6, 6, index == 254 ? SEAT_CREW : SEAT_OTHER);
         return picture;
     }
+    if (isUnitIcon(index))
+        return unitIconPicture(index, ICON_WIDTH, ICON_HEIGHT);
     fillRect(picture, 0, 0, ICON_WIDTH, ICON_HEIGHT, ICON_BODY);
     outline(picture, 0, 0, ICON_WIDTH, ICON_HEIGHT, PANEL_LIGHT, INK_DARK);
     // A vehicle's outline: hull, turret and gun.
@@ -294,6 +260,8 @@ const SpritePalette& sharedPalette() {
     static const SpritePalette palette([] {
         std::vector<uint16_t> colours;
         for (uint32_t rgb : INTERFACE_RGB)
+            colours.push_back(rgbTo565(rgb));
+        for (uint32_t rgb : unitIconColours())
             colours.push_back(rgbTo565(rgb));
         return colours;
     }());

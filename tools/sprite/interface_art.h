@@ -43,8 +43,10 @@ constexpr int32_t ORDER_BUTTON_HEIGHT = 36;
 constexpr int32_t TIP_RECT_COUNT = 13;
 
 constexpr int32_t ICON_COUNT = 256;
-constexpr int32_t ICON_WIDTH = 40; // icon 0's size is the zipline strip's unit
-constexpr int32_t ICON_HEIGHT = 32;
+// Icon 0's size is the zipline strip's unit: whole screen blocks, so that the strip's windows meet
+// edge to edge.
+constexpr int32_t ICON_WIDTH = 48;
+constexpr int32_t ICON_HEIGHT = 40;
 
 // A layout rectangle, inclusive corners in window coordinates.
 struct PanelRect {

@@ -133,6 +133,30 @@ std::pair<std::vector<uint8_t>, std::vector<uint8_t>> background(int32_t tone) {
 }
 } // namespace
 
+int32_t glyphTextWidth(const std::string& text) {
+    return text.empty() ? 0 : static_cast<int32_t>(text.size()) * (GLYPH_WIDTH + 1) - 1;
+}
+
+void drawGlyphText(SpritePicture& picture, int32_t left, int32_t top, const std::string& text, uint32_t rgb) {
+    int32_t x = left;
+    for (const char c : text) {
+        const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const GlyphBits& glyph : GLYPHS) {
+            if (glyph.code != upper)
+                continue;
+            for (int32_t y = 0; y < GLYPH_HEIGHT; ++y)
+                for (int32_t column = 0; column < GLYPH_WIDTH; ++column) {
+                    const int32_t px = x + column;
+                    const int32_t py = top + y;
+                    if (((glyph.rows[y] >> (GLYPH_WIDTH - 1 - column)) & 1) != 0 && px >= 0 && py >= 0 &&
+                        px < picture.width && py < picture.height)
+                        picture.at(px, py) = rgb;
+                }
+        }
+        x += GLYPH_WIDTH + 1;
+    }
+}
+
 GlyphFontSource loadScreenGlyphs() {
     std::vector<uint16_t> greys;
     for (int32_t i = 0; i < RAMP_COLOURS; ++i)

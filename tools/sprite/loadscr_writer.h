@@ -28,6 +28,11 @@ constexpr int32_t LOADSCR_SAVE_BAR_HEIGHT = 12;
 // The glyphs of the names' font: capitals, digits and a few signs, 5 x 7 pixels with one column of
 // spacing; small letters use the capitals. Glyph pixels are colour 31 of the brightness ramp.
 GlyphFontSource loadScreenGlyphs();
+// The same letters written straight into a picture in one colour (small letters as capitals), and
+// the width such a text covers.
+struct SpritePicture;
+void drawGlyphText(SpritePicture& picture, int32_t left, int32_t top, const std::string& text, uint32_t rgb);
+int32_t glyphTextWidth(const std::string& text);
 // The glyphs laid out as the text drawer reads a font: the 256 glyph offsets, no page or plane
 // tables, the baseline and line height, then the frames.
 std::vector<uint8_t> writeTextFont(const GlyphFontSource& source, uint8_t baseline, uint8_t height);

@@ -235,6 +235,21 @@ bool HouseUnit::statusInfo(UnitStatusInfo& info) {
     return false;
 }
 
+bool HouseUnit::buildingStripInfo(BuildingStripInfo& info) {
+    const HouseType& type = houseType();
+    info = BuildingStripInfo{};
+    info.houseIndex = houseIndex;
+    info.abandoned = ruined != 0;
+    info.name = ruined != 0 ? type.ruinedName : type.name;
+    // The bar the building shows over the map: what is left above the evacuation stage, over the
+    // stages below it.
+    const int32_t evacuation = type.evacuationStage;
+    info.barHealth = std::max<int64_t>(
+        int64_t{static_cast<int16_t>(health)} - stageHealth(*this, evacuation, HOUSE_STAGES - 1), 0);
+    info.barSpan = stageHealth(*this, 0, evacuation - 1);
+    return true;
+}
+
 int32_t HouseUnit::selectionType() {
     return houseType().selType;
 }

@@ -8,7 +8,7 @@
 #include "game/units/unit_container.h"
 #include "game/units/unit_registry.h"
 #include "game/view/interface/interface_state.h"
-#include "game/view/interface/zipline_strips.h"
+#include "game/view/zipline/zipline_strips.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_dom.h"
 #include "game/world/mission/players.h"

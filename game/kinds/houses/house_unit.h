@@ -52,6 +52,7 @@ class HouseUnit : public Unit {
     int32_t selectionType() override;
     void listOccupants() override;
     int32_t occupantPlaceTag(uint32_t occupantId) override; // the occupant's zipline status word
+    bool buildingStripInfo(BuildingStripInfo& info) override;
     bool canPassengersEnter(Unit* target) override;         // some occupant could board the unit
     int32_t idle() override;
     bool startOrder() override;

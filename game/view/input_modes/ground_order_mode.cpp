@@ -292,6 +292,9 @@ class GroundOrderMode final : public InputMode {
             port.markOccupantPending(recordId);
         } else {
             (void)CommandQueue::pushSelectionPoint(PICK_OCCUPANT_COMMAND, static_cast<uint16_t>(recordId), 1);
+            // The pick shows at once; the command makes it the unit's when its turn runs.
+            if (Unit* lead = port.summary().leadUnit; lead != nullptr)
+                lead->highlightOccupant(true, recordId);
         }
         return true;
     }

@@ -9,6 +9,7 @@
 #include "game/view/screen/screen.h"
 #include "game/view/screen/window_ids.h"
 #include "game/view/view.h"
+#include "game/view/zipline/zipline_strips.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void pumpControlEvent(const InputEvent& event) {
 void InterfaceState::frame() {
     InterfaceState::setModifierKeys(InterfaceState::readModifierKeys());
     InterfaceState::update(false);
+    refreshZiplines();
     Screen::scrollFromInput();
     inputModeTick();
     InputEvent event;

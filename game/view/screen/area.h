@@ -24,6 +24,8 @@ constexpr uint8_t HINT_TEXT = 2;     // a numbered game text
 constexpr uint8_t HINT_CALLBACK = 3; // a text that a callback writes
 constexpr int32_t HINT_TEXT_BYTES = 256;
 
+struct UnitStatusInfo;
+
 // What the tooltip window shows for a point; the first field says which of the others count.
 struct HintAnswer {
     uint8_t kind = HINT_NONE;
@@ -33,6 +35,9 @@ struct HintAnswer {
     int32_t hintId = 0;
     uint32_t windowId = 0;
     int32_t controlId = 0;
+    // HINT_UNIT: a status record that stands for a unit not on the map (an occupant), kept by the
+    // answering window; null when value names the unit by its id.
+    const UnitStatusInfo* status = nullptr;
 };
 
 // Priorities of an area's mouse region: raised while it holds the capture.

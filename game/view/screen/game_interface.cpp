@@ -9,6 +9,7 @@
 #include "game/view/screen/screen_local.h"
 #include "game/world/map/waves.h"
 #include "game/world/map/weather.h"
+#include "game/view/zipline/zipline_strips.h"
 
 namespace {
 bool g_weatherDrops = true;
@@ -36,6 +37,7 @@ void GameInterface::open() {
 void GameInterface::close() {
     closeAllMessageBoxes();
     closeMenuWindow();
+    createZiplines(false);
     TooltipWindow::close();
     closeChatInput();
     closeMessageLog();

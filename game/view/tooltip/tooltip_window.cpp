@@ -288,6 +288,10 @@ void TooltipWindow::update(const HintAnswer& answer) {
     const uint32_t now = timeGetTime();
     switch (answer.kind) {
     case HINT_UNIT: {
+        if (answer.status != nullptr) {
+            tip.showStatus(*answer.status, now);
+            break;
+        }
         // The map window names the unit by its id; its status is read now, in the same frame.
         Unit* unit = answer.value > 0 && answer.value <= UINT16_MAX
                          ? unitById(static_cast<uint16_t>(answer.value))
