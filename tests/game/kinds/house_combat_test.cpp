@@ -286,11 +286,24 @@ TEST_F(HouseCombatTest, TheStatusGivesTheHealthLeftBeforeTheRuinAndAtLeastOnePer
         EXPECT_EQ(info.health, c.left);
         EXPECT_EQ(info.healthPercent, c.percent);
         EXPECT_EQ(info.ammo1, STATUS_VALUE_NONE);
+        // The zipline strip's window of the building shows the same bar: the health left over the
+        // stages below the evacuation stage.
+        BuildingStripInfo strip;
+        ASSERT_TRUE(tower.buildingStripInfo(strip));
+        EXPECT_EQ(strip.barHealth, c.left);
+        EXPECT_EQ(strip.barSpan, c.evacuationStage == 3 ? 200 : 0);
+        EXPECT_EQ(strip.houseIndex, tower.houseIndex);
+        EXPECT_FALSE(strip.abandoned);
+        EXPECT_STREQ(strip.name, "tower");
     }
     tower.ruined = 1;
     UnitStatusInfo info;
     tower.statusInfo(info);
     EXPECT_STREQ(info.name, "tower_ruin");
+    BuildingStripInfo strip;
+    ASSERT_TRUE(tower.buildingStripInfo(strip));
+    EXPECT_TRUE(strip.abandoned);
+    EXPECT_STREQ(strip.name, "tower_ruin");
 }
 
 TEST_F(HouseCombatTest, AShotReachesEveryOccupantAndTheBuilding) {

@@ -212,6 +212,20 @@ TEST_F(TooltipTest, UnitTextAndBarsStayFor200MsThenTheWindowEmpties) {
     }
 }
 
+TEST_F(TooltipTest, AUnitAnswerWithItsOwnStatusRecordShowsThatRecord) {
+    // An occupant in a zipline window is on no map cell: its window answers with the record itself.
+    UnitStatusInfo occupant;
+    occupant.name = "Medic";
+    occupant.health = 6;
+    occupant.healthPercent = 60;
+    HintAnswer answer;
+    answer.kind = HINT_UNIT;
+    answer.status = &occupant;
+    at(1000, answer);
+    EXPECT_EQ(shown(), "Medic");
+    EXPECT_EQ(tip().barValue(0), 6);
+}
+
 TEST_F(TooltipTest, TextAnswersClearTheBarsOfAUnitShownBefore) {
     UnitStatusInfo info;
     info.name = "Tank";
