@@ -294,9 +294,11 @@ void supportUnitLost(const UnitDesc& desc, uint32_t owner, uint8_t squad, uint32
 int32_t planeScoreValue(const Avia& plane);
 
 // What the end of a game shows the local player: the end-of-game box with a language text, and the
-// countdown overlay (index 0..2) with the remaining ticks and a language text.
+// countdown overlay (index 0..2) with the remaining ticks in an entry of the user colours (the
+// highest index shown wins), which hideCountdown takes away again.
 void showConfirmExit(uint32_t textId);
-void showCountdown(int32_t index, int32_t ticks, uint32_t textId);
+void showCountdown(int32_t index, int32_t ticks, uint32_t colourIndex);
+void hideCountdown(int32_t index);
 
 // The game's message log: lines of text shown to the player, each placed at a map cell or nowhere.
 // Posting queues a message; the interface shows the queue one line at a time (game/view/messages/).

@@ -29,7 +29,6 @@ int32_t MissionScripts::nextMissionArg() {
 
 void updateMissionGroupOwners() {}
 
-
 bool readCampaignForces() {
     return true;
 }
@@ -79,14 +78,6 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
 
-// The interface has no wait-for-players dialog yet: nobody votes to drop a silent peer, so a turn
-// waits for it.
-void DropDialog::show() {}
-void DropDialog::hide() {}
-uint32_t DropDialog::voteMask() {
-    return 0;
-}
-
 // Savegames cannot be written yet: nothing is written, and nobody is told that it was.
 bool SaveGame::write(const char*) {
     return false;
@@ -105,5 +96,3 @@ uint32_t supportNumberOf(const Unit&) {
     return 0;
 }
 void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
-// The interface has no countdown overlay yet: nothing is shown.
-void showCountdown(int32_t, int32_t, uint32_t) {}

@@ -18,7 +18,9 @@
 #include "tools/mission/phrase_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
+#include "tools/pack/record_pack_writer.h"
 #include "tools/sprite/bridge_pack_writer.h"
+#include "tools/sprite/drop_dialog_art.h"
 #include "tools/sprite/ground_pack_writer.h"
 #include "tools/sprite/house_garrison.h"
 #include "tools/sprite/house_pack_writer.h"
@@ -782,6 +784,7 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
         writeCurveFile((data / CURVE_FILE).string(), straightCurves()) &&
         writeCircleFile((data / VIS_CIRCLE_FILE).string(), realCircles()) && writeTerrain(data) &&
         writeBuildings(data) && writeLoadScreenFile((data / "loadscr.dat").string()) &&
+        writeRecordPackFile((data / "pdrop.dat").string(), dropDialogRecords()) &&
         writeBytes(data / "user.pl", writeUserPalette(demoUserColours())))
         return true;
     error = "cannot write the descriptions in " + data.string();

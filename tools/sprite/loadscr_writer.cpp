@@ -131,44 +131,23 @@ std::pair<std::vector<uint8_t>, std::vector<uint8_t>> background(int32_t tone) {
     const SpritePalette palette = buildSpritePalette({&picture}, SPRITE_KEY_RGB, PICTURE_COLOURS);
     return {paletteBytes(palette.colours(), 256), encode(picture, palette)};
 }
-} // namespace
 
-int32_t glyphTextWidth(const std::string& text) {
-    return text.empty() ? 0 : static_cast<int32_t>(text.size()) * (GLYPH_WIDTH + 1) - 1;
+const GlyphBits* findGlyph(unsigned char code) {
+    for (const GlyphBits& glyph : GLYPHS)
+        if (static_cast<unsigned char>(glyph.code) == code)
+            return &glyph;
+    return nullptr;
 }
 
-void drawGlyphText(SpritePicture& picture, int32_t left, int32_t top, const std::string& text, uint32_t rgb) {
-    int32_t x = left;
-    for (const char c : text) {
-        const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (const GlyphBits& glyph : GLYPHS) {
-            if (glyph.code != upper)
-                continue;
-            for (int32_t y = 0; y < GLYPH_HEIGHT; ++y)
-                for (int32_t column = 0; column < GLYPH_WIDTH; ++column) {
-                    const int32_t px = x + column;
-                    const int32_t py = top + y;
-                    if (((glyph.rows[y] >> (GLYPH_WIDTH - 1 - column)) & 1) != 0 && px >= 0 && py >= 0 &&
-                        px < picture.width && py < picture.height)
-                        picture.at(px, py) = rgb;
-                }
-        }
-        x += GLYPH_WIDTH + 1;
-    }
-}
-
-GlyphFontSource loadScreenGlyphs() {
-    std::vector<uint16_t> greys;
-    for (int32_t i = 0; i < RAMP_COLOURS; ++i)
-        greys.push_back(rgbTo565(rampRgb(i)));
-    const SpritePalette palette(greys);
+// Every glyph drawn in one colour and encoded through the palette; small letters use the capitals.
+GlyphFontSource glyphsThrough(const SpritePalette& palette, uint32_t rgb) {
     GlyphFontSource source;
     for (const GlyphBits& glyph : GLYPHS) {
         SpritePicture picture(GLYPH_WIDTH + 1, GLYPH_HEIGHT);
         for (int32_t y = 0; y < GLYPH_HEIGHT; ++y)
             for (int32_t x = 0; x < GLYPH_WIDTH; ++x)
                 if ((glyph.rows[y] >> (GLYPH_WIDTH - 1 - x)) & 1)
-                    picture.at(x, y) = rampRgb(RAMP_COLOURS - 1);
+                    picture.at(x, y) = rgb;
         SpriteEncodeOptions options;
         options.palette = &palette;
         options.trim = false; // the frame's width is the advance
@@ -183,6 +162,40 @@ GlyphFontSource loadScreenGlyphs() {
         }
     }
     return source;
+}
+} // namespace
+
+GlyphFontSource loadScreenGlyphs() {
+    std::vector<uint16_t> greys;
+    for (int32_t i = 0; i < RAMP_COLOURS; ++i)
+        greys.push_back(rgbTo565(rampRgb(i)));
+    return glyphsThrough(SpritePalette(greys), rampRgb(RAMP_COLOURS - 1));
+}
+
+GlyphFontSource singleColourGlyphs() {
+    constexpr uint32_t WHITE = 0xFFFFFF;
+    return glyphsThrough(SpritePalette({rgbTo565(WHITE)}), WHITE);
+}
+
+int32_t glyphTextWidth(const std::string& text) {
+    return static_cast<int32_t>(text.size()) * (GLYPH_WIDTH + 1);
+}
+
+void drawGlyphText(SpritePicture& picture, int32_t left, int32_t top, const std::string& text, uint32_t rgb) {
+    int32_t penX = left;
+    for (char c : text) {
+        const GlyphBits* glyph =
+            findGlyph(static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))));
+        for (int32_t y = 0; glyph != nullptr && y < GLYPH_HEIGHT; ++y)
+            for (int32_t x = 0; x < GLYPH_WIDTH; ++x) {
+                const int32_t px = penX + x;
+                const int32_t py = top + y;
+                if (((glyph->rows[y] >> (GLYPH_WIDTH - 1 - x)) & 1) != 0 && px >= 0 && py >= 0 &&
+                    px < picture.width && py < picture.height)
+                    picture.at(px, py) = rgb;
+            }
+        penX += GLYPH_WIDTH + 1;
+    }
 }
 
 std::vector<uint8_t> writeTextFont(const GlyphFontSource& source, uint8_t baseline, uint8_t height) {

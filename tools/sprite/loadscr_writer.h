@@ -3,6 +3,7 @@
 // pictures' palette, the layout record, a player row's frame, bar and finished mark, the save window
 // and its bar, the names' font with its brightness ramp, and three backgrounds with their palettes.
 #include "tools/sprite/glyph_font_writer.h"
+#include "tools/sprite/sprite_picture.h"
 
 #include <cstdint>
 #include <string>
@@ -28,10 +29,13 @@ constexpr int32_t LOADSCR_SAVE_BAR_HEIGHT = 12;
 // The glyphs of the names' font: capitals, digits and a few signs, 5 x 7 pixels with one column of
 // spacing; small letters use the capitals. Glyph pixels are colour 31 of the brightness ramp.
 GlyphFontSource loadScreenGlyphs();
-// The same letters written straight into a picture in one colour (small letters as capitals), and
-// the width such a text covers.
-struct SpritePicture;
+// The same glyphs in one colour: their pixels are entry 0 of the colour table they are drawn with,
+// for texts that take their colour from where a table starts (a player's entry of the user colours).
+GlyphFontSource singleColourGlyphs();
+// Draws a text of these glyphs into a picture, the top of its letters at `top`: small letters as
+// capitals, codes without a glyph as a blank.
 void drawGlyphText(SpritePicture& picture, int32_t left, int32_t top, const std::string& text, uint32_t rgb);
+// The width such a text takes, in pixels.
 int32_t glyphTextWidth(const std::string& text);
 // The glyphs laid out as the text drawer reads a font: the 256 glyph offsets, no page or plane
 // tables, the baseline and line height, then the frames.

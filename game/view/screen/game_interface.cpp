@@ -3,6 +3,7 @@
 #include "engine/input/input.h"
 #include "game/session/session.h"
 #include "game/view/chat/chat_input.h"
+#include "game/view/drop_dialog/drop_dialog.h"
 #include "game/view/menu/menu_window.h"
 #include "game/view/message_box/message_box.h"
 #include "game/view/screen/screen.h"
@@ -35,6 +36,7 @@ void GameInterface::open() {
 }
 
 void GameInterface::close() {
+    DropDialog::hide();
     closeAllMessageBoxes();
     closeMenuWindow();
     createZiplines(false);

@@ -2,7 +2,9 @@
 // of the plain messages lost, a fifth duplicated and a fifth reordered: every driver must execute the
 // same packs in the same order for every turn. The drivers run at their own pace (one may be a turn
 // ahead), on a clock that the test advances, so resends, late packs and relays all come into play.
+// When one machine stops, the other two vote it out as the wait dialog does and play on in step.
 #include "game/flow/net_drv.h"
+#include "game/view/drop_dialog/drop_vote.h"
 #include "platform/dplay/enet_direct_play.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +258,106 @@ TEST_F(NetDrvLoopback, ForgedRelaysNeverRunUnderTheirAuthorsName) {
         checkExecuted(FORGED_TURNS);
         if (HasFailure())
             return;
+    }
+}
+
+// Machine 2 stops after its tenth turn, as a machine that crashed. The other two wait for its packs,
+// find it silent after 5 s, vote as the turn driver and the wait dialog do (no one ticks a box), vote it
+// out when the minute of the countdown has run, drop it, and play on executing the same packs in the
+// same order every turn.
+TEST_F(NetDrvLoopback, TwoMachinesVoteOutTheSilentThirdAfterTheCountdownAndPlayOnInStep) {
+    constexpr uint32_t SILENT_AFTER = 10;
+    constexpr uint32_t TOTAL_TURNS = 40;
+    constexpr uint32_t DEAD = 2;
+    connect();
+    if (HasFatalFailure())
+        return;
+    startDrivers(true);
+    struct Voter {
+        DropVote vote;
+        uint32_t voteStart = 0; // clock when the vote began (the dialog opened)
+        uint32_t dropTime = 0;  // clock when the dead machine was dropped
+        uint32_t dropTurn = 0;  // turns done then
+    };
+    std::array<Voter, 2> voters;
+    uint32_t lastHeardOfDead = 0;
+    uint32_t generator = 12345;
+    int round = 0;
+    auto survivorsDone = [&] {
+        return machines_[0].turnsDone >= TOTAL_TURNS && machines_[1].turnsDone >= TOTAL_TURNS;
+    };
+    for (; round < TURN_ROUNDS && !survivorsDone(); ++round) {
+        for (uint32_t m = 0; m < PEERS; ++m) {
+            Machine& machine = machines_[m];
+            NetDrv& drv = *machine.drv;
+            if (m == DEAD && machine.turnsDone >= SILENT_AFTER)
+                continue; // gone: nothing received, nothing sent
+            const uint32_t presentBefore = drv.peerMask();
+            drv.now = clock_;
+            drv.receive();
+            if (machine.turnsDone < TOTAL_TURNS && drv.allArrived()) {
+                drv.clearSilent();
+                if (m != DEAD)
+                    voters[m].vote.stop();
+                std::vector<Bytes> packs;
+                for (uint32_t peer = 0; peer < NET_PEERS; ++peer) {
+                    if ((drv.peerMask() & (1u << peer)) != 0)
+                        packs.push_back(*drv.get(peer));
+                }
+                machine.executed.push_back(std::move(packs));
+                drv.endTurn();
+                ++machine.turnsDone;
+                const Bytes pack = packOf(drv.ownIndex, machine.turnsDone + 1);
+                drv.storeOwnPack(pack.data(), static_cast<uint32_t>(pack.size()));
+            } else if (m != DEAD && machine.turnsDone < TOTAL_TURNS) {
+                // The turn driver reads the vote, the dialog shows while someone is silent, and the
+                // dialog's update of the frame applies the countdown's rule.
+                Voter& voter = voters[m];
+                drv.computeSilent(voter.vote.dropMask);
+                if (drv.silentPeerMask() == 0)
+                    voter.vote.stop();
+                else if (!voter.vote.running) {
+                    voter.vote.start(clock_);
+                    voter.voteStart = clock_;
+                }
+                voter.vote.update(clock_, drv.silentPeerMask(), drv.peerMask());
+            }
+            drv.flushSends();
+            if (m == DEAD)
+                lastHeardOfDead = clock_;
+            else if (voters[m].dropTime == 0 && drv.peerMask() != presentBefore) {
+                voters[m].dropTime = clock_;
+                voters[m].dropTurn = machine.turnsDone;
+            }
+        }
+        generator = generator * 1103515245u + 12345u;
+        clock_ += 10 + (generator >> 16) % 40;
+    }
+    ASSERT_TRUE(survivorsDone()) << "turns done after " << round << " rounds: " << machines_[0].turnsDone
+                                 << ", " << machines_[1].turnsDone;
+
+    for (uint32_t m = 0; m < 2; ++m) {
+        const Voter& voter = voters[m];
+        EXPECT_EQ(machines_[m].drv->peerMask(), 0b011u) << "machine " << m;
+        ASSERT_NE(voter.dropTime, 0u) << "machine " << m;
+        EXPECT_GT(voter.voteStart - lastHeardOfDead, static_cast<uint32_t>(NET_SILENT_MS)) << "machine " << m;
+        // Dropped once the minute ran out, within the next status messages, and not before.
+        EXPECT_GE(voter.dropTime - voter.voteStart, DROP_VOTE_MS) << "machine " << m;
+        EXPECT_LT(voter.dropTime - voter.voteStart, DROP_VOTE_MS + 2000) << "machine " << m;
+        EXPECT_GE(voter.dropTurn, SILENT_AFTER) << "machine " << m;
+    }
+    const Machine& first = machines_[0];
+    const Machine& second = machines_[1];
+    ASSERT_EQ(first.executed.size(), TOTAL_TURNS);
+    ASSERT_EQ(second.executed.size(), TOTAL_TURNS);
+    for (uint32_t turn = 0; turn < TOTAL_TURNS; ++turn) {
+        ASSERT_EQ(first.executed[turn], second.executed[turn]) << "turn " << turn + 1;
+        std::vector<Bytes> expected = {packOf(0, turn + 1), packOf(1, turn + 1)};
+        if (turn < SILENT_AFTER)
+            expected.push_back(packOf(DEAD, turn + 1));
+        if (turn < SILENT_AFTER || turn >= voters[0].dropTurn) {
+            EXPECT_EQ(first.executed[turn], expected) << "turn " << turn + 1;
+        }
     }
 }
 

@@ -7,11 +7,19 @@
 // "world first" and "world last". With the role single it plays the same script alone, without
 // DirectPlay.
 //
+// For the test of a machine that dies: --kill-at-tick N makes the peer kill itself (SIGKILL, as a crash
+// would) right after world tick N. The survivor, given --partner-gone FILE, runs on a clock of its own
+// that stands in for the minute of waiting: it keeps real time until FILE exists (the test writes it
+// once the other process is dead) and then runs ahead by CLOCK_LEAP_MS in every frame without a world
+// tick. With --events FILE it writes what the wait came to: "dialog TICK CLOCK window" when the wait
+// dialog opens ("nowindow" when it has no window), "dropped MASK TICK CLOCK" when the driver's mask of
+// present peers changes, and "end TICK" at the end.
+//
 // Usage:
 //   lockstep_peer --role create [--address 127.0.0.1:0] --port-file FILE --folder DIR --ticks N --out FILE
 //   lockstep_peer --role join --port-file FILE --folder DIR --ticks N --out FILE
 //   lockstep_peer --role single --folder DIR --ticks N --out FILE
-// (each with an optional --world FILE)
+// (each with an optional --world FILE, --kill-at-tick N, --partner-gone FILE and --events FILE)
 // The creator writes the port it listens on to the port file; the joiner waits for that file and
 // joins the session at the host of its address (loopback by default) on that port.
 #include "engine/bytes/byte_reader.h"
@@ -19,15 +27,19 @@
 #include "engine/random/random.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/net.h"
+#include "game/flow/net_drv.h"
 #include "game/session/session.h"
 #include "game/units/units.h"
+#include "game/view/drop_dialog/drop_dialog.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/mission/players.h"
 #include "platform/dplay/enet_direct_play.h"
+#include "platform/win32/win32.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/digest/world_digest.h"
 
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,6 +85,10 @@ constexpr auto STALL_LIMIT = std::chrono::seconds(20);
 constexpr uint32_t TRAILING_TURNS = 2;
 constexpr auto TRAILING_STALL_LIMIT = std::chrono::seconds(2);
 
+// The survivor's clock runs this far ahead in a frame without a world tick once its partner is gone:
+// the minute of the wait dialog passes in a few hundred frames.
+constexpr uint32_t CLOCK_LEAP_MS = 250;
+
 // The messages of the id exchange before the game: the creator greets the joiner's player, and the
 // joiner answers once it knows the creator's id. Guaranteed and read before the game starts, so the
 // game's own reader never sees them.
@@ -88,13 +104,17 @@ struct Options {
     std::string folder;
     uint32_t ticks = 0;
     std::string output;
-    std::string world; // optional: the world's lines after the first and the last recorded tick
+    std::string world;       // optional: the world's lines after the first and the last recorded tick
+    uint32_t killAtTick = 0; // optional: the peer kills itself after this world tick
+    std::string partnerGone; // optional: the clock runs ahead once this file exists
+    std::string events;      // optional: what the wait for a dead partner came to
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: lockstep_peer --role create|join|single [--address HOST:PORT] [--port-file FILE]"
-                 " --folder DIR --ticks N --out FILE [--world FILE]\n");
+                 " --folder DIR --ticks N --out FILE [--world FILE] [--kill-at-tick N]"
+                 " [--partner-gone FILE] [--events FILE]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -118,16 +138,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.portFile = value;
         } else if (key == "--folder") {
             options.folder = value;
-        } else if (key == "--ticks") {
+        } else if (key == "--ticks" || key == "--kill-at-tick") {
             char* end = nullptr;
             const unsigned long ticks = std::strtoul(value.c_str(), &end, 10);
             if (end == value.c_str() || *end != '\0' || ticks == 0 || ticks > 1000000)
                 return false;
-            options.ticks = static_cast<uint32_t>(ticks);
+            (key == "--ticks" ? options.ticks : options.killAtTick) = static_cast<uint32_t>(ticks);
         } else if (key == "--out") {
             options.output = value;
         } else if (key == "--world") {
             options.world = value;
+        } else if (key == "--partner-gone") {
+            options.partnerGone = value;
+        } else if (key == "--events") {
+            options.events = value;
         } else {
             return false;
         }
@@ -408,6 +432,36 @@ bool queueScript(uint32_t tick) {
     return true;
 }
 
+// ---- The survivor's clock and what its wait came to ----
+
+// Milliseconds the survivor's clock has run ahead of real time.
+uint32_t g_clockLeap = 0;
+
+DWORD survivorClock() {
+    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<DWORD>(static_cast<uint64_t>(real.count()) + g_clockLeap);
+}
+
+// The wait dialog's openings and the driver's present peers, as last written.
+struct WaitWatch {
+    bool dialogOpen = false;
+    uint32_t present = 0;
+};
+
+void noteWait(std::FILE* events, WaitWatch& watch) {
+    if (DropDialog::isOpen() && !watch.dialogOpen)
+        std::fprintf(events, "dialog %" PRIu32 " %" PRIu32 " %s\n", session.tickCount,
+                     static_cast<uint32_t>(timeGetTime()),
+                     DropDialog::window() != nullptr ? "window" : "nowindow");
+    watch.dialogOpen = DropDialog::isOpen();
+    if (netDrv.peerMask() != watch.present) {
+        watch.present = netDrv.peerMask();
+        std::fprintf(events, "dropped %" PRIu32 " %" PRIu32 " %" PRIu32 "\n", watch.present,
+                     session.tickCount, static_cast<uint32_t>(timeGetTime()));
+    }
+}
+
 // ---- The run ----
 
 // The demo's players as the session loaded them: in a network game two humans, owners 0 and 1, on
@@ -436,11 +490,18 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
         return EXIT_OUTPUT;
     }
     std::FILE* world = options.world.empty() ? nullptr : std::fopen(options.world.c_str(), "w");
-    if (!options.world.empty() && world == nullptr) {
+    std::FILE* events = options.events.empty() ? nullptr : std::fopen(options.events.c_str(), "w");
+    if ((!options.world.empty() && world == nullptr) || (!options.events.empty() && events == nullptr)) {
         std::fclose(out);
-        std::fprintf(stderr, "lockstep_peer: cannot write %s\n", options.world.c_str());
+        if (world != nullptr)
+            std::fclose(world);
+        if (events != nullptr)
+            std::fclose(events);
+        std::fprintf(stderr, "lockstep_peer: cannot write %s or %s\n", options.world.c_str(),
+                     options.events.c_str());
         return EXIT_OUTPUT;
     }
+    WaitWatch watch{.dialogOpen = false, .present = netDrv.peerMask()};
     const uint32_t lastTurnEnd = (options.ticks + TURN_TICKS - 1) / TURN_TICKS * TURN_TICKS;
     const uint32_t stopTick = lastTurnEnd + TRAILING_TURNS * TURN_TICKS;
     int result = EXIT_DONE;
@@ -452,7 +513,11 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
         }
         const uint32_t before = session.tickCount;
         host.frame();
+        if (events != nullptr)
+            noteWait(events, watch);
         if (session.tickCount == before) {
+            if (!options.partnerGone.empty() && std::filesystem::exists(options.partnerGone))
+                g_clockLeap += CLOCK_LEAP_MS;
             const bool recorded = session.tickCount >= options.ticks;
             if (std::chrono::steady_clock::now() - lastTick > (recorded ? TRAILING_STALL_LIMIT : STALL_LIMIT))
                 break;
@@ -469,6 +534,13 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
         }
         if (!queueScript(session.tickCount))
             result = EXIT_SCRIPT;
+        if (options.killAtTick != 0 && session.tickCount >= options.killAtTick) {
+            // What was written so far stays for the test; then the machine dies as in a crash.
+            std::fflush(out);
+            if (world != nullptr)
+                std::fflush(world);
+            std::raise(SIGKILL);
+        }
     }
     if (result == EXIT_DONE && session.tickCount < options.ticks)
         result = EXIT_STALLED;
@@ -476,6 +548,11 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
         result = EXIT_OUTPUT;
     if (world != nullptr && std::fclose(world) != 0 && result == EXIT_DONE)
         result = EXIT_OUTPUT;
+    if (events != nullptr) {
+        std::fprintf(events, "end %" PRIu32 "\n", session.tickCount);
+        if (std::fclose(events) != 0 && result == EXIT_DONE)
+            result = EXIT_OUTPUT;
+    }
     if (result == EXIT_STALLED)
         std::fprintf(stderr, "lockstep_peer: the clock stood still at world tick %u (see %s/lockstep.log)\n",
                      session.tickCount, options.folder.c_str());
@@ -520,6 +597,8 @@ int main(int argc, char** argv) {
         // The session reads and writes its files relative to the game folder, as under the host.
         std::fprintf(stderr, "lockstep_peer: cannot enter %s\n", options.folder.c_str());
     } else {
+        if (!options.partnerGone.empty())
+            win32SetClock(survivorClock);
         HostedSession host(options.folder, "lockstep.log");
         chooseNetworkGame(host, directPlay);
         result = play(host, options, directPlay != nullptr ? &seats : nullptr);

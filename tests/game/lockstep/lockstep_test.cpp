@@ -1,6 +1,8 @@
 // Two machines of a network game in lockstep: two lockstep_peer processes play the demo mission over
 // a DirectPlay session on loopback, each ordering its own platoon, and after every world tick both
-// worlds have the same digest. The demo's network folder seats both players with their ids.
+// worlds have the same digest. When one of them dies, the other shows the wait dialog, votes the dead
+// one out when the dialog's minute has run on its clock, and plays on alone. The demo's network
+// folder seats both players with their ids.
 #include "engine/frame/module_frame.h"
 #include "game/flow/mplay_info.h"
 #include "tests/support/temp_folder.h"
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -118,11 +121,12 @@ class LockstepTest : public ::testing::Test {
                readTextFile(scratch_.file(name + ".out")) + "\n--- its game log:\n" +
                readTextFile(scratch_.file(name + "/lockstep.log"));
     }
-    std::vector<std::string> peerArguments(const std::string& name, const std::string& role) const {
+    std::vector<std::string> peerArguments(const std::string& name, const std::string& role,
+                                           uint32_t ticks = RECORDED_TICKS) const {
         return {"--role",      role,
                 "--port-file", scratch_.file("port"),
                 "--folder",    scratch_.file(name),
-                "--ticks",     std::to_string(RECORDED_TICKS),
+                "--ticks",     std::to_string(ticks),
                 "--out",       scratch_.file(name + ".digests"),
                 "--world",     scratch_.file(name + ".world")};
     }
@@ -172,6 +176,93 @@ TEST_F(LockstepTest, TwoPeersHaveTheSameWorldAfterEveryTickWhileBothCommand) {
     }
     EXPECT_EQ(changedOwners.count("0"), 1u);
     EXPECT_EQ(changedOwners.count("1"), 1u);
+}
+
+// The lines of a peer's events file, each split into its words.
+std::vector<std::vector<std::string>> readEvents(const std::string& path) {
+    std::vector<std::vector<std::string>> events;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> event;
+        for (std::string word; words >> word;)
+            event.push_back(word);
+        if (!event.empty())
+            events.push_back(event);
+    }
+    return events;
+}
+
+uint32_t number(const std::string& word) {
+    return static_cast<uint32_t>(std::stoul(word));
+}
+
+// The joiner kills itself after world tick 120, as in a crash; the creator's clock stands in for the
+// minute of waiting only once the joiner is dead. Before the fix of the wait dialog the creator waited
+// for the dead joiner's packs for ever.
+TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPlaysOnAlone) {
+    constexpr uint32_t KILL_TICK = 120;
+    constexpr uint32_t SURVIVOR_TICKS = 200;
+    constexpr uint32_t TURN_TICKS = 4; // lockstep_peer's turn
+    constexpr uint32_t WAIT_MS = 60000;
+    const std::string gone = scratch_.file("partner-gone");
+    std::vector<std::string> creatorArguments = peerArguments("creator", "create", SURVIVOR_TICKS);
+    creatorArguments.insert(creatorArguments.end(),
+                            {"--partner-gone", gone, "--events", scratch_.file("creator.events")});
+    std::vector<std::string> joinerArguments = peerArguments("joiner", "join", SURVIVOR_TICKS);
+    joinerArguments.insert(joinerArguments.end(), {"--kill-at-tick", std::to_string(KILL_TICK)});
+    int creatorExit = -1;
+    int joinerExit = -1;
+    {
+        Child creator(creatorArguments, scratch_.file("creator.out"), scratch_.file("creator.err"));
+        Child joiner(joinerArguments, scratch_.file("joiner.out"), scratch_.file("joiner.err"));
+        joinerExit = joiner.wait();
+        std::ofstream(gone) << "dead\n";
+        creatorExit = creator.wait();
+    }
+    ASSERT_EQ(joinerExit, 128 + SIGKILL) << log("joiner");
+    ASSERT_EQ(creatorExit, 0) << log("creator");
+
+    // The wait: the dialog opened (with its window) where the joiner died, the joiner (peer 1) was
+    // dropped when the minute had run on the creator's clock, and the creator played on to the end.
+    const auto events = readEvents(scratch_.file("creator.events"));
+    std::vector<std::string> opened;
+    std::vector<std::string> dropped;
+    std::vector<std::string> end;
+    for (const auto& event : events) {
+        if (event[0] == "dialog" && dropped.empty())
+            opened = event;
+        else if (event[0] == "dropped")
+            dropped = event;
+        else if (event[0] == "end")
+            end = event;
+    }
+    ASSERT_EQ(opened.size(), 4u) << log("creator");
+    ASSERT_EQ(dropped.size(), 4u) << log("creator");
+    ASSERT_EQ(end.size(), 2u) << log("creator");
+    EXPECT_EQ(opened[3], "window");
+    EXPECT_GE(number(opened[1]), KILL_TICK - TURN_TICKS);
+    EXPECT_LE(number(opened[1]), KILL_TICK + TURN_TICKS);
+    EXPECT_EQ(number(dropped[1]), 0b01u) << "the creator (peer 0) alone";
+    EXPECT_GE(number(dropped[3]) - number(opened[2]), WAIT_MS);
+    EXPECT_LT(number(dropped[3]) - number(opened[2]), WAIT_MS + 5000);
+    EXPECT_LE(number(dropped[2]), number(opened[1]) + 1) << "no tick ran while the dialog waited";
+    EXPECT_GE(number(end[1]), SURVIVOR_TICKS);
+
+    // Both worlds agree up to the joiner's last tick; the creator's world went on after the drop.
+    const auto creator = readDigests(scratch_.file("creator.digests"));
+    const auto joiner = readDigests(scratch_.file("joiner.digests"));
+    ASSERT_EQ(creator.size(), SURVIVOR_TICKS);
+    ASSERT_EQ(joiner.size(), KILL_TICK);
+    for (uint32_t i = 0; i < KILL_TICK; ++i)
+        ASSERT_EQ(creator[i], joiner[i]) << "the worlds differ after tick " << i + 1;
+    std::set<std::string> after;
+    for (uint32_t i = number(dropped[2]); i < SURVIVOR_TICKS; ++i) {
+        ASSERT_EQ(creator[i].first, i + 1);
+        after.insert(creator[i].second);
+    }
+    EXPECT_GT(after.size(), 1u) << "the world moved on after the drop";
 }
 
 TEST(DemoNetworkFolder, SeatsBothPlayersOnTheirSidesWithTheirIdsAndTheLocalIndex) {
