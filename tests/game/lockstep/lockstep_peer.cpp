@@ -26,6 +26,7 @@
 #include "platform/dplay/enet_direct_play.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/digest/world_digest.h"
 
 #include <unistd.h>
@@ -329,8 +330,10 @@ uint16_t pixelOfCell(int32_t cell) {
     return static_cast<uint16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
+// A unit of a kind, in either side's paint.
 bool isKind(const Unit& unit, const char* name) {
-    return unit.desc != nullptr && std::strcmp(unit.desc->name, name) == 0;
+    return unit.desc != nullptr &&
+           (std::strcmp(unit.desc->name, name) == 0 || unit.desc->name == enemyArmourName(name));
 }
 
 bool isChosen(const Unit& unit, Chosen chosen) {
