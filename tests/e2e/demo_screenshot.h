@@ -291,6 +291,12 @@ class DemoScreenshotTest : public ::testing::Test {
         return image;
     }
 
+    // Rain off for the next shots: its drops fall where the local generator puts them, which differs
+    // between runs whose input differs, so pictures of such runs are compared without it.
+    void stopWeatherDrops() {
+        std::ofstream(game_.path() + "/zqhost.ini", std::ios::app) << "[Game]\r\nWeatherDrops=0\r\n";
+    }
+
     // A frame picked by what the battle shows rather than by its number, so that a change in the
     // battle's draws moves the frame instead of breaking the test: the first of first, first + step,
     // ... up to last whose screenshot passes a test (the run repeats, so the same frame every time),

@@ -40,13 +40,13 @@ int32_t countInBlast(const RgbImage& image, ScreenPoint p, Test test, int32_t be
     return count;
 }
 
-// Smoke: a grey with its three channels close together, neither black nor white, and never the
+// Smoke: a warm grey with its three channels close together, neither black nor white, never the
 // grass's green.
 bool isSmokeColour(uint32_t rgb) {
     const Channels c = channels(rgb);
     const int32_t high = std::max({c.r, c.g, c.b});
     const int32_t low = std::min({c.r, c.g, c.b});
-    return high - low < 24 && high > 40 && high < 230;
+    return high - low < 40 && c.g <= c.r + 4 && high > 40 && high < 230;
 }
 
 class KillExplosion : public DemoScreenshotTest {

@@ -77,7 +77,8 @@ uint32_t fireColour(double heat, double played) {
     for (const Step& step : STEPS)
         if (heat >= step.heat)
             return step.rgb;
-    return mixRgb(0x2E2A28, 0x6E6A66, static_cast<int32_t>(played * 8), 9);
+    // Smoke of burning fuel: a warm, brownish grey.
+    return mixRgb(0x3C3226, 0x7E705E, static_cast<int32_t>(played * 8), 9);
 }
 
 // A ball of fire that swells fast, its edge broken into tongues, its heat falling from a white core
@@ -214,7 +215,7 @@ const std::vector<EncodedAnimation>& encodedEffectAnimations() {
 const std::vector<EffectAnimation>& effectAnimations() {
     static const std::vector<EffectAnimation> animations = {
         {"flash", 8, 2, 0xFFF0A0, 0xFFA030, 3, 2, 6},
-        {"smoke", 1, 6, 0x6A6866, 0xC8C6C2, 3, 9, 0, EffectShape::SMOKE},
+        {"smoke", 1, 6, 0x6E665A, 0xCCC2B2, 3, 9, 0, EffectShape::SMOKE},
         {"burst", 1, 8, 0xFFD040, 0x505050, 4, 12, 0},
         {"rocketbody", 32, 1, 0x404848, 0x404848, 2, 2, 3},
         // What a walking soldier leaves behind: dust on the ground, rings on the water.
@@ -223,7 +224,7 @@ const std::vector<EffectAnimation>& effectAnimations() {
         // What a shell or a dying vehicle throws up: fire that turns into smoke.
         {"explosion", 1, 12, 0xFFF6C8, 0x6E6A66, 8, 30, 0, EffectShape::EXPLOSION},
         // Rain falling past the units: a streak of light blue that ends in a splash.
-        {"raindrop", 1, 5, 0xE8F4FF, 0x7890B8, 0, 0, 28, EffectShape::DROP},
+        {"raindrop", 1, 5, 0xC8E0FF, 0x88A0C0, 0, 0, 28, EffectShape::DROP},
     };
     return animations;
 }

@@ -43,7 +43,7 @@ bool isFire(uint32_t rgb) {
 }
 bool isGrey(uint32_t rgb) {
     const int32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return std::max({r, g, b}) - std::min({r, g, b}) < 24;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 40;
 }
 
 template <typename Test> int32_t count(const std::vector<Pixel>& pixels, Test test) {
