@@ -67,6 +67,7 @@ TEST_F(AirfieldFlight, TheAeroplaneFliesToThePointAndComesBackToItsPlace) {
     ASSERT_TRUE(destination.x > 0 && destination.y > 0 && destination.x < DEMO_SHOT_WIDTH &&
                 destination.y < DEMO_MAP_VIEW_BOTTOM);
 
+    stopWeatherDrops();
     // Left alone, it stands on its place throughout. The one that comes back is a new unit, not selected.
     const RgbImage standing = shoot("standing", script(false), BACK_FRAME);
     const RgbImage away = shoot("away", script(true), AWAY_FRAME);

@@ -159,6 +159,20 @@ inline bool isVehicleColour(uint32_t rgb) {
     return c.r < 90 && c.g > 130 && c.b > 120 && std::abs(c.g - c.b) < 70;
 }
 
+// The enemy armour's signal red: strong red over green and blue that lie close together (fire is
+// yellower, with far more green than blue; wrecks and craters are dark).
+inline bool isEnemyVehicleColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r > 150 && c.g < 100 && c.b >= 28 && c.b < 100 && std::abs(c.g - c.b) < 24;
+}
+
+// Fire: red over green over little blue, bright, with the green well above the blue, from the yellow of
+// a white-hot core to the red of dying flames. Not the enemy's paint (its green and blue are close).
+inline bool isFireColour(uint32_t rgb) {
+    const Channels c = channels(rgb);
+    return c.r > 190 && c.g > 60 && c.g - c.b >= 40 && c.r >= c.g;
+}
+
 // The first side's uniform: blue over green over red, but lighter in red than the river.
 inline bool isBlueGreyUniform(uint32_t rgb) {
     const Channels c = channels(rgb);
@@ -275,6 +289,12 @@ class DemoScreenshotTest : public ::testing::Test {
         EXPECT_EQ(image.width, static_cast<uint32_t>(DEMO_SHOT_WIDTH));
         EXPECT_EQ(image.height, static_cast<uint32_t>(DEMO_SHOT_HEIGHT));
         return image;
+    }
+
+    // Rain off for the next shots: its drops fall where the local generator puts them, which differs
+    // between runs whose input differs, so pictures of such runs are compared without it.
+    void stopWeatherDrops() {
+        std::ofstream(game_.path() + "/zqhost.ini", std::ios::app) << "[Game]\r\nWeatherDrops=0\r\n";
     }
 
     // A frame picked by what the battle shows rather than by its number, so that a change in the

@@ -4,6 +4,7 @@
 // attacks it. The last picture shows the own vehicles south of the river and the enemy's tank as a
 // wreck, and a second run gives the same picture.
 #include "tests/e2e/demo_screenshot.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/sprite/interface_art.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ class Orders : public DemoScreenshotTest {
             const bool armouredPlatoon = unit.squad == unit.owner + 3;
             if (unit.owner == 0 && armouredPlatoon)
                 platoon_.push_back({unit.x, unit.y});
-            if (unit.owner == 1 && armouredPlatoon && unit.name == "tank")
+            if (unit.owner == 1 && armouredPlatoon && unit.name == enemyArmourName("tank"))
                 enemyTank_ = {unit.x, unit.y};
         }
     }
@@ -101,7 +102,7 @@ class Orders : public DemoScreenshotTest {
     }
 
     bool showsEnemyTank(const RgbImage& image) const {
-        return countAround(image, enemyTankAt(), isVehicleColour) >= VEHICLE_MIN_PIXELS;
+        return countAround(image, enemyTankAt(), isEnemyVehicleColour) >= VEHICLE_MIN_PIXELS;
     }
 
     // The attack frame, found by the moves alone (they play the same battle up to the attack), and the
@@ -146,8 +147,8 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
     const std::string moves = script(attack);
 
     const RgbImage last = shoot("last", moves, attack + FIGHT_FRAMES);
-    // The enemy's tank is a wreck where it stood: burnt colours and no living turquoise.
-    EXPECT_EQ(countAround(last, enemyTankAt(), isVehicleColour), 0);
+    // The enemy's tank is a wreck where it stood: burnt colours and no living paint.
+    EXPECT_EQ(countAround(last, enemyTankAt(), isEnemyVehicleColour), 0);
     EXPECT_GE(countAround(last, enemyTankAt(), isWreckColour), WRECK_MIN_PIXELS);
     // Own vehicles stand beyond the bridge: living turquoise south of the river, more than one
     // vehicle's worth of it.
@@ -157,7 +158,7 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
         for (int32_t x = 0; x < VIEW_WIDTH; ++x)
             if (isVehicleColour(last.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
                 ++(rowAt(x, y, BATTLE_VIEW) > BRIDGE_LAST_ROW ? south : north);
-    const int32_t vehiclePixels = countAround(atAttack, enemyTankAt(), isVehicleColour);
+    const int32_t vehiclePixels = countAround(atAttack, enemyTankAt(), isEnemyVehicleColour);
     EXPECT_GT(south, 2 * vehiclePixels) << "north of the river: " << north;
 
     // The same script plays the same battle.

@@ -85,18 +85,21 @@ TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {
     const int32_t grass = countIn(image, {0, 0}, 0, VIEW_WIDTH - 1, 0, VIEW_HEIGHT - 1, isGrass);
     EXPECT_GT(grass, VIEW_WIDTH * VIEW_HEIGHT / 3);
 
-    // The middle of every water cell on screen is water, away from the bridge.
+    // The middle of every water cell on screen is water, away from the bridge and from the woods on the
+    // banks, whose crowns and shadows reach over the nearest water.
     int32_t waterCells = 0;
     for (int32_t cy = 0; cy < map.height; ++cy)
         for (int32_t cx = 0; cx < map.width; ++cx) {
             if ((map.rhombs[map.cell(cx, cy)] & 0xFFFF) != 2)
                 continue;
             const Point p = toScreen(cx * CELL + CELL / 2, cy * CELL + CELL / 2, camera);
-            bool nearBridge = false;
+            bool hidden = false;
             for (const LandObjectRecord& object : map.objects)
-                if (object.type == LAND_MOST && std::abs(cx - object.x / CELL) <= 1)
-                    nearBridge = true;
-            if (!onScreen(p, 8) || nearBridge)
+                if ((object.type == LAND_MOST && std::abs(cx - object.x / CELL) <= 1) ||
+                    (object.type == LAND_TREE && std::abs(cx - object.x / CELL) <= 3 &&
+                     std::abs(cy - object.y / CELL) <= 3))
+                    hidden = true;
+            if (!onScreen(p, 8) || hidden)
                 continue;
             ++waterCells;
             EXPECT_GE(countIn(image, p, 2, 2, 2, 2, isWater), 20) << cx << "," << cy;

@@ -4,6 +4,7 @@
 #include "game/world/map/map_grid.h"
 #include "tools/audio/demo_sound_names.h"
 #include "tools/audio/demo_sounds.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/avia_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
@@ -369,20 +370,26 @@ MissionSoldierEntry demoSoldier(const char* name, uint8_t squad) {
     return {.name = name, .squad = squad, .healthPercent = 100, .ammoPercent = 100, .skillPercent = 30};
 }
 
+// The armoured kind of a type that a side's vehicles are: the first side's own, the second side's in
+// the enemy's paint.
+std::string armourOf(uint8_t owner, const char* type) {
+    return owner == 0 ? std::string(type) : enemyArmourName(type);
+}
+
 // A side's platoon around a point: a tank with its crew, a carrier with a squad aboard, and riflemen
 // and a medic on foot.
 void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const uint8_t squad = static_cast<uint8_t>(owner + 1);
     const MissionSoldierEntry crew = demoSoldier("rifleman", squad);
-    mission.units.push_back({.name = "tank",
+    mission.units.push_back({.name = armourOf(owner, "tank"),
                              .owner = owner,
                              .x = at(cellX),
                              .y = at(cellY),
                              .direction = direction,
                              .squad = squad,
                              .crew = {crew, crew, crew}});
-    mission.units.push_back({.name = "apc",
+    mission.units.push_back({.name = armourOf(owner, "apc"),
                              .owner = owner,
                              .x = at(cellX + 4),
                              .y = at(cellY),
@@ -436,13 +443,13 @@ constexpr int32_t ARMOUR_NORTH_ROW = 21;
 constexpr int32_t ARMOUR_SOUTH_ROW = 43;
 
 // A side's armoured platoon in a row eastward from a cell: one vehicle of every armoured kind, each
-// fully manned.
+// fully manned, in the side's paint.
 void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const auto squad = static_cast<uint8_t>(owner + 3);
     int32_t cellX = ARMOUR_FIRST_CELL_X;
     for (const ArmourCrew& vehicle : ARMOUR_PLATOON) {
-        mission.units.push_back({.name = vehicle.kind,
+        mission.units.push_back({.name = armourOf(owner, vehicle.kind),
                                  .owner = owner,
                                  .x = at(cellX),
                                  .y = at(cellY),

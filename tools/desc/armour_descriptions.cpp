@@ -8,14 +8,17 @@
 #include "tools/sprite/unit_icons.h"
 
 namespace {
-bool writeGraphics(const ArmourKind& kind, const std::string& folder) {
+// The kind's graphics files under a base name: the own side's in its own paint, the enemy's (`enemy`)
+// the same pictures in the enemy's paint.
+bool writeGraphics(const ArmourKind& kind, const std::string& folder, const std::string& name, bool enemy) {
     const ArmourArt art = armourArt(kind);
     SpritePalette palette;
     const std::vector<std::vector<uint8_t>> frames = drawArmourFrames(art, palette);
     if (static_cast<int32_t>(frames.size()) != kind.spriteCount)
         return false;
-    const std::string base = folder + "/" + kind.type;
-    return writeSpritePackFile(base + ".pck", frames) && writeColFile(base + ".col", writeCol(palette)) &&
+    const std::string base = folder + "/" + name;
+    return writeSpritePackFile(base + ".pck", frames) &&
+           writeColFile(base + ".col", writeCol(enemy ? enemyArmourPalette(palette) : palette)) &&
            writeBytesFile(base + ".inf", writeUnitInf(kind.places.crew, kind.places.riders)) &&
            writeBytesFile(base + ".hot", writeUnitHot(armourHotTables(art)));
 }
@@ -229,12 +232,27 @@ const std::vector<ArmourKind>& armourKinds() {
     return kinds;
 }
 
+std::string enemyArmourName(const std::string& type) {
+    return std::string(ARMOUR_ENEMY_PREFIX) + type;
+}
+
+std::vector<std::string> enemyArmourLines(const ArmourKind& kind) {
+    std::vector<std::string> lines;
+    for (const std::string& line : kind.lines)
+        lines.push_back(line.rfind("file ", 0) == 0 ? "file " + enemyArmourName(kind.type) : line);
+    return lines;
+}
+
 bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder,
                              std::vector<DescListEntry>& units) {
     for (const ArmourKind& kind : armourKinds()) {
-        if (!writeGraphics(kind, folder) || !writer.writeDesc("units", kind.type, kind.lines))
+        const std::string enemy = enemyArmourName(kind.type);
+        if (!writeGraphics(kind, folder, kind.type, false) ||
+            !writer.writeDesc("units", kind.type, kind.lines) || !writeGraphics(kind, folder, enemy, true) ||
+            !writer.writeDesc("units", enemy, enemyArmourLines(kind)))
             return false;
         units.push_back({kind.type, kind.type});
+        units.push_back({kind.type, enemy});
     }
     return true;
 }

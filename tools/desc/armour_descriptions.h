@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The other side's armour: the same kinds under names of this prefix, with graphics files of their own
+// that show the same pictures in the enemy's paint.
+constexpr const char* ARMOUR_ENEMY_PREFIX = "ru_";
+
 // The crew and rider places each kind's ".inf" gives.
 struct ArmourPlaces {
     uint32_t crew;
@@ -31,8 +35,12 @@ struct ArmourKind {
 
 const std::vector<ArmourKind>& armourKinds();
 
-// Writes the descriptions and their graphics files into the game data folder and appends their
-// list entries to `units`; false when a file cannot be written.
+// The name of the enemy's kind of a type, and its lines: the own kind's with its own graphics file.
+std::string enemyArmourName(const std::string& type);
+std::vector<std::string> enemyArmourLines(const ArmourKind& kind);
+
+// Writes the descriptions and their graphics files, the own kind's and the enemy's of each type, into
+// the game data folder and appends their list entries to `units`; false when a file cannot be written.
 bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder,
                              std::vector<DescListEntry>& units);
 

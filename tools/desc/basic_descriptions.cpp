@@ -55,9 +55,9 @@ bool writeBasicDescriptions(const std::string& folder) {
     // Effects: the animation files are drawn by the sprite tools; explosions come before the shots
     // that name them, and the fragments an explosion throws are linked once the shots are read.
     ok = ok && writeEffectAnimations(folder);
-    std::vector<DescListEntry> animations = {{"animat", "flash"}, {"animat", "smoke"},
-                                             {"animat", "burst"}, {"animat", "rocketbody"},
-                                             {"animat", "dust"},  {"animat", "ripple"}};
+    std::vector<DescListEntry> animations = {
+        {"animat", "flash"}, {"animat", "smoke"},  {"animat", "burst"},     {"animat", "rocketbody"},
+        {"animat", "dust"},  {"animat", "ripple"}, {"animat", "explosion"}, {"animat", "raindrop"}};
     ok = ok && writeArmourFlashes(w, folder, animations);
     // The battle interface: its pictures, cursors, markers and their animations.
     std::string interfaceError;
@@ -71,6 +71,8 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "rocketbody", {"- rocket in flight", "rocketbody 32 1"});
     ok = ok && w.writeDesc("animat", "dust", {"- dust of a footstep", "dust 1 1"});
     ok = ok && w.writeDesc("animat", "ripple", {"- rings on the water", "ripple 1 1"});
+    ok = ok && w.writeDesc("animat", "explosion", {"- fire turning into smoke", "explosion 1 0.5"});
+    ok = ok && w.writeDesc("animat", "raindrop", {"- a falling rain drop", "raindrop 1 1"});
     std::vector<DescListEntry> explosions = {{"standart", "boom"},
                                              {"standart", "bigboom"},
                                              {"standart", "footdust"},
@@ -79,12 +81,12 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && writeAviaExplosions(w, explosions);
     ok = ok && w.writeList("explosions", explosions);
     ok = ok && w.writeDesc("explosions", "boom",
-                           {"- shell burst", "vor 0", "sound boom", "animats 1", "animat_1 burst"});
-    ok =
-        ok && w.writeDesc("explosions", "bigboom",
-                          {"- rocket burst throwing fragments", "vor 1", "sound bigboom", "animats 2",
-                           "animat_1 burst", "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
-                           "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
+                           {"- shell burst", "vor 0", "sound boom", "animats 1", "animat_1 explosion"});
+    ok = ok &&
+         w.writeDesc("explosions", "bigboom",
+                     {"- rocket burst throwing fragments", "vor 1", "sound bigboom", "animats 2",
+                      "animat_1 explosion", "animat_2 smoke fl_smoke 0 0 8", "addshot frag", "addshotdmg 20",
+                      "addshotrnd 0.5", "addshotnum 2 4", "addshotdelay 0 6", "addshotaccuracy 16 48"});
     // The traces of walking soldiers: silent, only drawn.
     ok = ok && w.writeDesc("explosions", "footdust",
                            {"- a soldier's step on the ground", "vor 0", "animats 1", "animat_1 dust"});

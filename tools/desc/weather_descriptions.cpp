@@ -58,17 +58,19 @@ bool writeWeatherDescription(const DescWriter& writer, const WeatherDescription&
 }
 
 WavesDescription basicWaves() {
-    return {.waves = {{.ground = "water", .count = 2, .animation = {.animation = "smoke"}},
+    // Rings on the open water: smoke puffs would stand on it as clouds.
+    return {.waves = {{.ground = "water", .count = 2, .animation = {.animation = "ripple"}},
                       {.ground = "shallows", .count = 1, .animation = {.animation = "burst", .dz = 2}}},
             .addedLines = {}};
 }
 
 WeatherDescription basicWeather() {
-    // Drops fall above the units, on the smoke list; both kinds share one count.
-    const AnimationWords rain = {.animation = "flash", .layer = "fl_smoke", .dz = 16};
+    // Drops fall above the units, on the smoke list; both kinds share one count, enough that a view
+    // of the map always shows rain falling.
+    const AnimationWords rain = {.animation = "raindrop", .layer = "fl_smoke", .dz = 16};
     const AnimationWords snow = {.animation = "smoke", .layer = "fl_smoke", .dz = 8};
-    return {.drops = {{.snow = false, .count = 6, .animation = rain},
-                      {.snow = true, .count = 6, .animation = snow}},
+    return {.drops = {{.snow = false, .count = 160, .animation = rain},
+                      {.snow = true, .count = 160, .animation = snow}},
             .showAlways = 0,
             .fog = {.visibility = 60, .colour = WeatherColourWords{200, 200, 200, 0.3f}},
             .rain = {.visibility = 80, .colour = WeatherColourWords{60, 70, 90, 0.15f}},

@@ -56,6 +56,7 @@ constexpr uint32_t WRECK_SIDE_RGB = 0x3A3430;
 constexpr uint32_t WRECK_DECK_RGB = 0x4C4238;
 constexpr uint32_t WRECK_TURRET_RGB = 0x5A5048;
 constexpr uint32_t DEBRIS_RGB = 0x403428;
+constexpr uint32_t SCORCH_EDGE_RGB = 0x2A221C;
 constexpr uint32_t SHADOW_MARK = 0x000000;
 
 // Deck spots of the figures in map pixels from the hull's middle (along, across): crew first, then
@@ -146,10 +147,39 @@ SpritePicture basePicture(int32_t d) {
     return picture;
 }
 
+// A fixed scatter in [0, 1) for a pixel, so that a picture is drawn the same every time.
+double grainAt(int32_t x, int32_t y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFu) / 65536.0;
+}
+
+// The scorched ground under a wreck: a blot of soot around the ground point, black in the middle and
+// brown toward its ragged edge, flattened as the ground is seen at a slant.
+void scorchGround(SpritePicture& picture) {
+    constexpr double HALF_WIDTH = 27.0;
+    constexpr double HALF_HEIGHT = 14.0;
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double dx = (x - HOT_X) / HALF_WIDTH;
+            const double dy = (y - HOT_Y) / HALF_HEIGHT;
+            const double angle = std::atan2(dy, dx);
+            const double edge = 0.85 + 0.1 * std::sin(5 * angle) + 0.06 * std::sin(13 * angle + 1.0);
+            const double d = std::sqrt(dx * dx + dy * dy) / edge;
+            const double grain = grainAt(x, y);
+            if (d >= 1.0 || (d > 0.75 && grain < (d - 0.75) * 4.0))
+                continue;
+            picture.at(x, y) =
+                d < 0.45 ? SCORCH_RGB : (d < 0.75 || grain < 0.5 ? SCORCH_EDGE_RGB : DEBRIS_RGB);
+        }
+}
+
 // The wreck's debris and scorched ground around it.
 SpritePicture groundPicture(int32_t d) {
     SpritePicture picture = canvas();
-    fillPolygon(picture, box(d, 0, 0, HULL_HALF_LENGTH + 5.0, HULL_HALF_WIDTH + 4.0, 0), SCORCH_RGB);
+    scorchGround(picture);
     const std::array<std::array<double, 2>, 4> pieces = {{{HULL_HALF_LENGTH + 7.0, 3.0},
                                                           {-HULL_HALF_LENGTH - 6.0, -2.0},
                                                           {2.0, HULL_HALF_WIDTH + 6.0},
@@ -298,6 +328,23 @@ struct DrawnArmour {
     SpritePalette palette;
 };
 } // namespace
+
+SpritePalette enemyArmourPalette(const SpritePalette& own) {
+    std::vector<uint16_t> colours;
+    for (uint16_t colour : own.colours()) {
+        const uint32_t rgb = rgbFrom565(colour);
+        const auto r = static_cast<int32_t>((rgb >> 16) & 0xFF);
+        const auto g = static_cast<int32_t>((rgb >> 8) & 0xFF);
+        const auto b = static_cast<int32_t>(rgb & 0xFF);
+        if (g > r + 40 && b > r + 40) {
+            // The paint's light and shade carry over: the blue gives the red, the green a little warmth.
+            const int32_t red = std::min(255, b * 5 / 4 + 24);
+            colours.push_back(rgbTo565(static_cast<uint32_t>(red << 16 | (g / 4 + 8) << 8 | (g / 5 + 8))));
+        } else
+            colours.push_back(colour);
+    }
+    return SpritePalette(colours);
+}
 
 std::vector<std::vector<uint8_t>> drawArmourFrames(const ArmourArt& art, SpritePalette& palette) {
     static MemoTable<ArmourArt, DrawnArmour> drawn;

@@ -24,6 +24,10 @@ constexpr uint32_t ARMOUR_DECK_RGB = 0x00E0D0;
 constexpr uint32_t ARMOUR_SIDE_RGB = 0x009888;
 constexpr uint32_t ARMOUR_TURRET_RGB = 0x10F8E8;
 
+// The other side's paint: the same vehicles in signal red, so that friend and foe differ at a glance.
+// Every turquoise of the living paint turns red; tracks, barrels and burnt wrecks keep their colours.
+SpritePalette enemyArmourPalette(const SpritePalette& own);
+
 enum class ArmourShape : uint8_t {
     TURRET, // one gun in a turret ("tank", "tank2", "apc")
     FLAK,   // four barrels in a turret, lowered or raised ("mzenit")

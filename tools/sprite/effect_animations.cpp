@@ -4,7 +4,9 @@
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/sprite_encoder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,24 +26,177 @@ uint32_t mixRgb(uint32_t from, uint32_t to, int32_t step, int32_t steps) {
     return rgb;
 }
 
+// The radius of a frame, from the first to the last frame's.
+int32_t frameRadius(const EffectAnimation& animation, int32_t frame) {
+    const int32_t steps = animation.framesPerVariant;
+    return steps <= 1
+               ? animation.radiusFrom
+               : animation.radiusFrom + (animation.radiusTo - animation.radiusFrom) * frame / (steps - 1);
+}
+
+// How far a frame lies through its play: 0 at the first frame, 1 at the last.
+double playedPart(const EffectAnimation& animation, int32_t frame) {
+    return animation.framesPerVariant <= 1 ? 0.0 : double(frame) / (animation.framesPerVariant - 1);
+}
+
+// A fixed scatter in [0, 1) for a pixel, so that the same frame is drawn the same every time.
+double scatter(int32_t x, int32_t y, int32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFu) / 65536.0;
+}
+
 // A disc of the frame's colour and radius, its centre pushed along the variant's direction, on a
 // transparent square; the hot point is the square's centre.
-SpritePicture framePicture(const EffectAnimation& animation, int32_t variant, int32_t frame, int32_t& half) {
-    const int32_t steps = animation.framesPerVariant;
-    const int32_t radius =
-        steps <= 1 ? animation.radiusFrom
-                   : animation.radiusFrom + (animation.radiusTo - animation.radiusFrom) * frame / (steps - 1);
+SpritePicture discPicture(const EffectAnimation& animation, int32_t variant, int32_t frame, int32_t& half) {
+    const int32_t radius = frameRadius(animation, frame);
     half = radius + animation.reach + 1;
     SpritePicture picture(2 * half + 1, 2 * half + 1);
     const double angle = TURN * (variant * DIRECTIONS / animation.variants) / DIRECTIONS;
     const double cx = half + animation.reach * std::cos(angle);
     const double cy = half + animation.reach * std::sin(angle) / 2; // the ground is seen at a slant
-    const uint32_t rgb = mixRgb(animation.rgbFrom, animation.rgbTo, frame, steps);
+    const uint32_t rgb = mixRgb(animation.rgbFrom, animation.rgbTo, frame, animation.framesPerVariant);
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= double(radius) * radius)
                 picture.at(x, y) = rgb;
     return picture;
+}
+
+// The colour of fire of a heat from 0 (cold smoke) to 1 (white-hot), the smoke paling as it ages.
+uint32_t fireColour(double heat, double played) {
+    struct Step {
+        double heat;
+        uint32_t rgb;
+    };
+    static constexpr Step STEPS[] = {{0.86, 0xFFF6C8}, {0.70, 0xFFD840}, {0.52, 0xFF9020},
+                                     {0.36, 0xD84A10}, {0.22, 0x7A3418}, {0.10, 0x46362C}};
+    for (const Step& step : STEPS)
+        if (heat >= step.heat)
+            return step.rgb;
+    // Smoke of burning fuel: a warm, brownish grey.
+    return mixRgb(0x3C3226, 0x7E705E, static_cast<int32_t>(played * 8), 9);
+}
+
+// A ball of fire that swells fast, its edge broken into tongues, its heat falling from a white core
+// to red as the frames go on, until dark smoke is left that rises from the ground point; sparks fly
+// out in the first frames. The hot point is the ground point at the picture's centre.
+SpritePicture explosionPicture(const EffectAnimation& animation, int32_t frame, int32_t& half) {
+    const double played = playedPart(animation, frame);
+    const double swell = 1.0 - (1.0 - played) * (1.0 - played) * (1.0 - played);
+    const double radius = animation.radiusFrom + (animation.radiusTo - animation.radiusFrom) * swell;
+    const double rise = radius * 0.6 * played;
+    half = animation.radiusTo * 2 + 2;
+    SpritePicture picture(2 * half + 1, 2 * half + 1);
+    const double cx = half;
+    const double cy = half - radius * 0.45 - rise; // the ball stands on the ground, the smoke lifts off
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double dx = x - cx;
+            const double dy = (y - cy) * 1.15; // a little flattened, as a cloud that spreads
+            const double angle = std::atan2(dy, dx);
+            const double edge = radius * (0.82 + 0.13 * std::sin(5 * angle + frame) +
+                                          0.08 * std::sin(11 * angle + 2.0 * frame));
+            const double d = std::sqrt(dx * dx + dy * dy) / edge;
+            const double grain = scatter(x, y, frame);
+            if (d >= 1.0 || (d > 0.8 && grain < (d - 0.8) * 4.0))
+                continue; // frayed edge
+            if (played > 0.8 && grain < (played - 0.8) * 2.5)
+                continue; // the last smoke thins out
+            // Hot in the middle and low down, cooling with the frames.
+            const double heat =
+                (1.0 - d) * (1.35 - 1.25 * played) + (dy > 0 ? 0.08 : 0.0) + 0.12 * (grain - 0.5);
+            picture.at(x, y) = fireColour(heat, played);
+        }
+    if (played < 0.4)
+        for (int32_t spark = 0; spark < 14; ++spark) {
+            const double angle = TURN * scatter(spark, 1, 7);
+            const double reach = radius * (1.15 + 0.6 * scatter(spark, 2, frame));
+            const auto x = static_cast<int32_t>(cx + reach * std::cos(angle));
+            const auto y = static_cast<int32_t>(cy + reach * std::sin(angle) * 0.8);
+            if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+                picture.at(x, y) = 0xFFE070;
+        }
+    return picture;
+}
+
+// A puff of a few overlapping lumps that grows and rises, light on top and dark below, its edge frayed
+// and its body thinning as it fades.
+SpritePicture smokePicture(const EffectAnimation& animation, int32_t frame, int32_t& half) {
+    const double played = playedPart(animation, frame);
+    const double radius = frameRadius(animation, frame);
+    const double rise = animation.radiusTo * 0.8 * played;
+    half = animation.radiusTo * 2 + 2;
+    SpritePicture picture(2 * half + 1, 2 * half + 1);
+    struct Lump {
+        double x, y, r;
+    };
+    const Lump lumps[] = {{-0.4, 0.15, 0.65}, {0.4, 0.1, 0.6}, {0.0, -0.3, 0.7}, {0.1, 0.3, 0.55}};
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            double nearest = 2.0;
+            for (const Lump& lump : lumps) {
+                const double dx = x - (half + lump.x * radius);
+                const double dy = y - (half - rise + lump.y * radius);
+                nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy) / (lump.r * radius + 0.5));
+            }
+            const double grain = scatter(x, y, frame + 31);
+            if (nearest >= 1.0 || (nearest > 0.7 && grain < (nearest - 0.7) * 3.3))
+                continue;
+            if (grain < played * 0.45)
+                continue;
+            // Light from above: the top of the puff takes the last colour, its underside the first.
+            const double up = std::clamp(0.5 - (y - (half - rise)) / (2.2 * radius + 1.0), 0.0, 1.0);
+            const int32_t step = static_cast<int32_t>((up * 0.7 + played * 0.3) * 8 + grain * 1.5);
+            picture.at(x, y) = mixRgb(animation.rgbFrom, animation.rgbTo, std::min(step, 8), 9);
+        }
+    return picture;
+}
+
+// A rain drop: a slanting streak, bright at its head, that falls the animation's reach over all frames
+// but the last, which shows its splash on the ground. The hot point is where it lands.
+SpritePicture dropPicture(const EffectAnimation& animation, int32_t frame, int32_t& half) {
+    constexpr int32_t STREAK = 10;
+    constexpr int32_t SLANT = 3; // a pixel to the left for every three down
+    half = animation.reach + STREAK + 2;
+    SpritePicture picture(2 * half + 1, 2 * half + 1);
+    const int32_t falls = std::max(1, animation.framesPerVariant - 1);
+    if (frame >= falls) {
+        // The splash: a small crown of spray around the landing point.
+        for (const auto& [x, y] :
+             {std::pair{-3, -1}, {-2, -2}, {-1, -1}, {1, -1}, {2, -2}, {3, -1}, {0, 0}, {-1, 0}, {1, 0}})
+            picture.at(half + x, half + y) = animation.rgbFrom;
+        return picture;
+    }
+    const int32_t headY = half - animation.reach + animation.reach * frame / falls;
+    for (int32_t i = 0; i < STREAK; ++i) {
+        const int32_t y = headY - i;
+        const int32_t x = half + (half - y) / SLANT;
+        if (y < 0 || x >= picture.width)
+            continue;
+        const uint32_t rgb = mixRgb(animation.rgbFrom, animation.rgbTo, i, STREAK);
+        picture.at(x, y) = rgb;
+        if (i < STREAK / 2 && x + 1 < picture.width)
+            picture.at(x + 1, y) = rgb; // a thicker head
+    }
+    return picture;
+}
+
+SpritePicture framePicture(const EffectAnimation& animation, int32_t variant, int32_t frame, int32_t& half) {
+    switch (animation.shape) {
+    case EffectShape::EXPLOSION:
+        return explosionPicture(animation, frame, half);
+    case EffectShape::SMOKE:
+        return smokePicture(animation, frame, half);
+    case EffectShape::DROP:
+        return dropPicture(animation, frame, half);
+    case EffectShape::DISC:
+        break;
+    }
+    return discPicture(animation, variant, frame, half);
 }
 
 // Every animation encoded, in list order, once a process: every folder written after the first gets the
@@ -60,12 +215,16 @@ const std::vector<EncodedAnimation>& encodedEffectAnimations() {
 const std::vector<EffectAnimation>& effectAnimations() {
     static const std::vector<EffectAnimation> animations = {
         {"flash", 8, 2, 0xFFF0A0, 0xFFA030, 3, 2, 6},
-        {"smoke", 1, 6, 0x909090, 0xD0D0D0, 2, 7, 0},
+        {"smoke", 1, 6, 0x6E665A, 0xCCC2B2, 3, 9, 0, EffectShape::SMOKE},
         {"burst", 1, 8, 0xFFD040, 0x505050, 4, 12, 0},
         {"rocketbody", 32, 1, 0x404848, 0x404848, 2, 2, 3},
         // What a walking soldier leaves behind: dust on the ground, rings on the water.
         {"dust", 1, 4, 0x8A7050, 0xB0A080, 1, 3, 0},
         {"ripple", 1, 5, 0xA0C8E0, 0x6090C0, 1, 4, 0},
+        // What a shell or a dying vehicle throws up: fire that turns into smoke.
+        {"explosion", 1, 12, 0xFFF6C8, 0x6E6A66, 8, 30, 0, EffectShape::EXPLOSION},
+        // Rain falling past the units: a streak of light blue that ends in a splash.
+        {"raindrop", 1, 5, 0xC8E0FF, 0x88A0C0, 0, 0, 28, EffectShape::DROP},
     };
     return animations;
 }

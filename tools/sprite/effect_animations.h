@@ -1,10 +1,16 @@
 #pragma once
 // The effect animations of the basic description set, drawn from simple shapes so that every game
 // folder the tools write can load and show them: a muzzle flash, smoke, a shell burst, a rocket
-// body, and the dust and ripples a walking soldier leaves. Each is an ".ani" file of the plain palette format with its ".col" palette.
+// body, the dust and ripples a walking soldier leaves, an explosion of fire that turns into smoke, and
+// a falling rain drop. Each is an ".ani" file of the plain palette format with its ".col" palette.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// How a frame is drawn: a plain disc; a ball of fire with a white-hot core that swells, breaks into
+// tongues and rises as dark smoke; a ragged puff of smoke, shaded from above, with frayed edges; a
+// slanting streak of rain that falls the animation's reach and ends in a splash.
+enum class EffectShape : uint8_t { DISC, EXPLOSION, SMOKE, DROP };
 
 struct EffectAnimation {
     std::string name;         // file base name
@@ -14,10 +20,12 @@ struct EffectAnimation {
     uint32_t rgbTo;           // colour of the last frame
     int32_t radiusFrom;       // pixels, first frame
     int32_t radiusTo;         // pixels, last frame
-    int32_t reach;            // pixels the shape is pushed along its variant's direction
+    int32_t reach;            // pixels the shape is pushed along its variant's direction (a drop: falls)
+    EffectShape shape = EffectShape::DISC;
 };
 
-// The six animations: "flash", "smoke", "burst", "rocketbody", "dust" and "ripple".
+// The eight animations: "flash", "smoke", "burst", "rocketbody", "dust", "ripple", "explosion" and
+// "raindrop".
 const std::vector<EffectAnimation>& effectAnimations();
 
 // The frames of an animation, variant by variant, encoded for the plain palette format, and the

@@ -8,6 +8,8 @@
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_picture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
@@ -23,21 +25,6 @@ constexpr int32_t FENCE_BROKEN_STEP = 4;
 constexpr int32_t FENCE_VARIANT_STEP = 8;
 constexpr int32_t FENCE_POST_BROKEN_STEP = 8;
 constexpr int32_t FENCE_VARIANTS = 3;
-
-// A filled ellipse of the colour, hot point at its centre.
-SpritePicture ellipse(int32_t width, int32_t height, uint32_t colour) {
-    SpritePicture picture(width, height);
-    const int64_t rx = width / 2;
-    const int64_t ry = height / 2;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int64_t dx = x - rx;
-            const int64_t dy = y - ry;
-            if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry)
-                picture.at(x, y) = colour;
-        }
-    return picture;
-}
 
 // The cell's diamond (64 by 32), hot point at its top corner.
 SpritePicture diamond(uint32_t colour) {
@@ -117,6 +104,37 @@ int32_t fenceSprite(int32_t piece, int32_t fenceClass, int32_t variant, bool bro
     return base + piece + (broken ? FENCE_BROKEN_STEP : 0) + FENCE_VARIANT_STEP * variant;
 }
 
+// Dug earth of a shade: red-brown, green half the red, hardly any blue; shades in steps of 8.
+uint32_t earthColour(int32_t shade) {
+    const auto red = static_cast<uint32_t>(std::clamp(shade, 0x28, 0x98) & ~7);
+    return red << 16 | (red / 2) << 8 | 0x10;
+}
+
+// A crater: a hollow of dug earth, darkest at its bottom, with a lighter rim of thrown-up earth and a
+// ragged edge (no two craters alike), on a transparent ground; hot point at its centre.
+SpritePicture craterPicture(int32_t width, int32_t height, int32_t shade, int32_t seed) {
+    SpritePicture picture(width, height);
+    const double rx = width / 2.0;
+    const double ry = height / 2.0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double dx = (x + 0.5 - rx) / rx;
+            const double dy = (y + 0.5 - ry) / ry;
+            const double angle = std::atan2(dy, dx);
+            const double edge =
+                0.9 + 0.07 * std::sin(5 * angle + seed) + 0.04 * std::sin(9 * angle + 2 * seed);
+            const double d = std::sqrt(dx * dx + dy * dy) / edge;
+            const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^
+                               (static_cast<uint32_t>(y) * 19349663u) ^
+                               (static_cast<uint32_t>(seed) * 83492791u);
+            const bool grain = ((h ^ (h >> 13)) * 0x5BD1E995u >> 16 & 1u) != 0;
+            if (d >= 1.0 || (d > 0.85 && grain))
+                continue;
+            picture.at(x, y) = earthColour(d < 0.45 ? shade - 0x10 : (d < 0.75 ? shade : shade + 0x28));
+        }
+    return picture;
+}
+
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -128,9 +146,9 @@ GroundFrames craterFrames(const std::vector<int32_t>& variants) {
     return groupedFrames(
         variants, CRATER_FILE_GROUPS, CRATER_FILE_VARIANTS, [](int32_t group, int32_t variant) {
             const int32_t width = 12 + 2 * group + 3 * variant;
-            const auto shade = static_cast<uint32_t>(0x30 + 4 * group + 8 * variant);
-            return Picture{ellipse(width, width / 2 + 1, shade << 16 | (shade / 2) << 8 | 0x10), width / 2,
-                           width / 4};
+            const int32_t shade = 0x30 + 4 * group + 8 * variant;
+            return Picture{craterPicture(width, width / 2 + 1, shade, group * CRATER_FILE_VARIANTS + variant),
+                           width / 2, width / 4};
         });
 }
 

@@ -8,6 +8,8 @@
 #include "tools/sprite/unit_info_writer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -19,6 +21,10 @@ constexpr size_t FRAME_HEIGHT_AT = 6; // the u16 row count of a frame header
 
 constexpr uint32_t TRUNK_RGB = 0x6B4423;
 constexpr uint32_t CROWN_RGB = 0x2E7D32;
+// The shades of the crowns and bark, dark to light: the light falls from the upper left.
+constexpr uint32_t LEAF_RGB[] = {0x163E1A, 0x1F5A24, CROWN_RGB, 0x3E9540, 0x5AAE4A, 0x7CC45E};
+constexpr uint32_t BARK_DARK_RGB = 0x4A2E16;
+constexpr uint32_t BARK_LIGHT_RGB = 0x8A6036;
 constexpr uint32_t CRATE_RGB = 0xB08040;
 constexpr uint32_t PLANK_RGB = 0xC8A060;
 constexpr uint32_t SPLINTER_RGB = 0x705030;
@@ -124,6 +130,152 @@ SpritePicture disc(int32_t radius, uint32_t rgb) {
         for (int32_t x = 0; x < picture.width; ++x)
             if ((x - radius) * (x - radius) + (y - radius) * (y - radius) <= radius * radius)
                 picture.at(x, y) = rgb;
+    return picture;
+}
+
+// The sizes of a made tree, in screen pixels: its trunk, and its crown's half width and half height
+// around a middle that stands `crownLift` above the trunk's top (negative: the crown hides the top).
+struct TreeArt {
+    int32_t trunkWidth;
+    int32_t trunkHeight;
+    int32_t crownHalfWidth;
+    int32_t crownHalfHeight;
+    int32_t crownLift;
+};
+TreeArt broadleafArt() {
+    return {.trunkWidth = 6, .trunkHeight = 34, .crownHalfWidth = 26, .crownHalfHeight = 24, .crownLift = 16};
+}
+TreeArt firArt() {
+    return {.trunkWidth = 5, .trunkHeight = 22, .crownHalfWidth = 18, .crownHalfHeight = 34, .crownLift = 24};
+}
+constexpr int32_t TREE_SHADOW_MARGIN = 2;
+
+// A fixed scatter in [0, 1) for a pixel, so that the leaves' grain is the same every time.
+double leafGrain(int32_t x, int32_t y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFu) / 65536.0;
+}
+
+// A leaf shade for a light from 0 (the shaded lower right) to 1 (the lit upper left).
+uint32_t leafShade(double light) {
+    const auto step = static_cast<int32_t>(std::clamp(light, 0.0, 0.999) * std::size(LEAF_RGB));
+    return LEAF_RGB[step];
+}
+
+// A trunk, lit on its left side and shaded on its right, a little wider at the root.
+SpritePicture treeTrunk(const TreeArt& art) {
+    SpritePicture picture(art.trunkWidth + 2, art.trunkHeight);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const int32_t flare = y > picture.height - 4 ? 1 : 0;
+        for (int32_t x = 1 - flare; x < art.trunkWidth + 1 + flare; ++x) {
+            const double across = double(x) / (art.trunkWidth + 1);
+            picture.at(x, y) = across < 0.35 ? BARK_LIGHT_RGB : (across < 0.75 ? TRUNK_RGB : BARK_DARK_RGB);
+        }
+    }
+    return picture;
+}
+
+// A broadleaf crown of overlapping clumps, or a fir's tiers of boughs narrowing to the top, shaded by
+// a light from the upper left with a grain of leaves and a ragged edge.
+SpritePicture treeCrown(const TreeArt& art, TreeLook look) {
+    const int32_t w = art.crownHalfWidth;
+    const int32_t h = art.crownHalfHeight;
+    SpritePicture picture(2 * w + 1, 2 * h + 1);
+    struct Clump {
+        double x, y, r; // in halves of the crown's width and height
+    };
+    static constexpr Clump CLUMPS[] = {{-0.45, 0.2, 0.55},  {0.45, 0.25, 0.55}, {0.0, -0.35, 0.6},
+                                       {-0.3, -0.25, 0.45}, {0.35, -0.2, 0.45}, {0.0, 0.3, 0.6}};
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double u = double(x - w) / w;
+            const double v = double(y - h) / h;
+            double inside = 0.0; // 1 at a clump's middle, 0 at its edge
+            if (look == TreeLook::FIR) {
+                // Four tiers, each a skirt wider at its foot, the whole narrowing upward.
+                const double tier = (v + 1.0) * 2.0;
+                const double inTier = tier - std::floor(tier);
+                const double halfWidth = (0.25 + 0.75 * (v + 1.0) / 2.0) * (0.55 + 0.45 * inTier);
+                inside = 1.0 - std::abs(u) / halfWidth;
+            } else {
+                for (const Clump& clump : CLUMPS) {
+                    const double du = (u - clump.x) / clump.r;
+                    const double dv = (v - clump.y) / clump.r;
+                    inside = std::max(inside, 1.0 - std::sqrt(du * du + dv * dv));
+                }
+            }
+            const double grain = leafGrain(x, y);
+            if (inside <= 0.0 || (inside < 0.12 && grain < 0.5))
+                continue;
+            const double light = 0.55 - 0.35 * u - 0.35 * v + 0.5 * inside - 0.2 + 0.35 * (grain - 0.5);
+            picture.at(x, y) = leafShade(light);
+        }
+    return picture;
+}
+
+// The row of the fallen tree's picture that lies on the ground: the middle of its trunk.
+int32_t fallenTreeGround(const TreeArt& art, const SpritePicture& crown) {
+    return art.trunkWidth / 2 + crown.height / 2 / 2;
+}
+
+// The tree lying on the ground after it fell: its trunk along the ground to the right, the crown at its
+// end squashed flat.
+SpritePicture fallenTree(const TreeArt& art, const SpritePicture& crown) {
+    const int32_t flatHeight = crown.height / 2;
+    SpritePicture picture(art.trunkHeight + crown.width,
+                          std::max(flatHeight, art.trunkWidth) + art.trunkWidth);
+    const int32_t ground = fallenTreeGround(art, crown);
+    for (int32_t x = 0; x < art.trunkHeight + crown.width / 4; ++x)
+        for (int32_t y = ground - art.trunkWidth / 2; y <= ground + art.trunkWidth / 2; ++y)
+            picture.at(x, y) = y == ground - art.trunkWidth / 2 ? BARK_LIGHT_RGB : TRUNK_RGB;
+    for (int32_t y = 0; y < flatHeight; ++y)
+        for (int32_t x = 0; x < crown.width; ++x) {
+            const uint32_t rgb = crown.at(x, std::min(crown.height - 1, y * 2));
+            if (rgb != SPRITE_KEY_RGB)
+                picture.at(art.trunkHeight + x, ground - flatHeight / 2 + y) = rgb;
+        }
+    return picture;
+}
+
+// An ellipse of shadow (colour 0) with its middle at (cx, cy), its edge frayed.
+void shadowEllipse(SpritePicture& picture, double cx, double cy, double rx, double ry) {
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double d = (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry);
+            if (d <= 0.8 || (d <= 1.0 && leafGrain(x, y) < 0.5))
+                picture.at(x, y) = 0;
+        }
+}
+
+// The standing tree's shadow falls to the lower right: the trunk's as a thin band, the crown's as a
+// flat ellipse beyond it. The hot point lies at (margin, margin).
+SpritePicture standingTreeShadow(const TreeArt& art) {
+    const double reach = art.trunkHeight + art.crownLift + art.crownHalfHeight;
+    const double cx = TREE_SHADOW_MARGIN + reach * 0.9;
+    const double cy = TREE_SHADOW_MARGIN + reach * 0.45;
+    SpritePicture picture(static_cast<int32_t>(cx + art.crownHalfWidth + 2 * TREE_SHADOW_MARGIN),
+                          static_cast<int32_t>(cy + art.crownHalfWidth / 2 + 2 * TREE_SHADOW_MARGIN));
+    for (int32_t step = 0; step <= art.trunkHeight; ++step) {
+        const auto x = static_cast<int32_t>(TREE_SHADOW_MARGIN + step * 0.9);
+        const auto y = static_cast<int32_t>(TREE_SHADOW_MARGIN + step * 0.45);
+        for (int32_t dy = 0; dy < 2; ++dy)
+            picture.at(x, y + dy) = 0;
+    }
+    shadowEllipse(picture, cx, cy, art.crownHalfWidth * 0.9, art.crownHalfWidth * 0.45);
+    return picture;
+}
+
+// The fallen tree's shadow: a low band under the trunk and the flattened crown.
+SpritePicture fallenTreeShadow(const TreeArt& art) {
+    const int32_t length = art.trunkHeight + 2 * art.crownHalfWidth;
+    SpritePicture picture(length + 2 * TREE_SHADOW_MARGIN + 4,
+                          art.crownHalfHeight / 2 + 2 * TREE_SHADOW_MARGIN + 4);
+    shadowEllipse(picture, TREE_SHADOW_MARGIN + 4 + length / 2.0,
+                  TREE_SHADOW_MARGIN + 3 + art.crownHalfHeight / 4.0, length / 2.0,
+                  art.crownHalfHeight / 4.0 + 1);
     return picture;
 }
 } // namespace
@@ -253,7 +405,9 @@ std::vector<std::string> layDescriptionLines(const std::vector<LayFileType>& typ
 const SpritePalette& knockablePalette() {
     static const SpritePalette palette(std::vector<uint16_t>{
         0, rgbTo565(TRUNK_RGB), rgbTo565(CROWN_RGB), rgbTo565(CRATE_RGB), rgbTo565(PLANK_RGB),
-        rgbTo565(SPLINTER_RGB), rgbTo565(OBSTACLE_STEEL_RGB), rgbTo565(OBSTACLE_WIRE_RGB)});
+        rgbTo565(SPLINTER_RGB), rgbTo565(OBSTACLE_STEEL_RGB), rgbTo565(OBSTACLE_WIRE_RGB),
+        rgbTo565(LEAF_RGB[0]), rgbTo565(LEAF_RGB[1]), rgbTo565(LEAF_RGB[3]), rgbTo565(LEAF_RGB[4]),
+        rgbTo565(LEAF_RGB[5]), rgbTo565(BARK_DARK_RGB), rgbTo565(BARK_LIGHT_RGB)});
     return palette;
 }
 
@@ -267,20 +421,19 @@ std::vector<uint8_t> encodeKnockableShadow(const SpritePicture& picture, int32_t
     return encodeSpriteFrame(picture, {.encoding = SpriteEncoding::SHADOW, .hotX = hotX, .hotY = hotY});
 }
 
-TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius) {
-    constexpr int32_t CROWN = 9;
-    constexpr int32_t TRUNK_HEIGHT = 20;
+TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius, TreeLook look) {
     TreeFileType type;
     type.number = number;
     type.classValue = classValue;
     type.radius = radius;
-    const SpritePicture trunk = box(4, TRUNK_HEIGHT, TRUNK_RGB);
-    const SpritePicture lying = box(TRUNK_HEIGHT, 4, TRUNK_RGB);
-    type.sprites[0] = encodeKnockableFrame(trunk, 2, TRUNK_HEIGHT);
-    type.sprites[1] = encodeKnockableFrame(lying, 0, 2);
-    type.sprites[2] = encodeKnockableShadow(box(TRUNK_HEIGHT, 4, 0), 0, 0);
-    type.sprites[3] = encodeKnockableShadow(box(TRUNK_HEIGHT, 2, 0), 0, 0);
-    type.sprites[4] = encodeKnockableFrame(disc(CROWN, CROWN_RGB), CROWN, TRUNK_HEIGHT + CROWN);
+    const TreeArt art = look == TreeLook::FIR ? firArt() : broadleafArt();
+    const SpritePicture crown = treeCrown(art, look);
+    type.sprites[0] = encodeKnockableFrame(treeTrunk(art), art.trunkWidth / 2, art.trunkHeight);
+    type.sprites[1] = encodeKnockableFrame(fallenTree(art, crown), 0, fallenTreeGround(art, crown));
+    type.sprites[2] = encodeKnockableShadow(standingTreeShadow(art), TREE_SHADOW_MARGIN, TREE_SHADOW_MARGIN);
+    type.sprites[3] = encodeKnockableShadow(fallenTreeShadow(art), TREE_SHADOW_MARGIN, TREE_SHADOW_MARGIN);
+    type.sprites[4] =
+        encodeKnockableFrame(crown, crown.width / 2, art.trunkHeight + art.crownLift + crown.height / 2);
     type.lines = {"hp 10 10"};
     return type;
 }
@@ -326,7 +479,7 @@ bool writeKnockableFiles(const std::string& folder, const KnockableFiles& files)
 }
 
 KnockableFiles demoKnockables() {
-    return KnockableFiles{.trees = {makeTreeType(0, 0, 10), makeTreeType(1, 1, 12)},
+    return KnockableFiles{.trees = {makeTreeType(0, 0, 10), makeTreeType(1, 1, 12, TreeLook::FIR)},
                           .stands = {makeStandType(0, 0, 8, true), makeTankTrapType(OBSTACLE_TANK_TRAP, 1),
                                      makeBarbedWireType(OBSTACLE_BARBED_WIRE, 2)},
                           .lays = {makeLayType(0, 10)}};

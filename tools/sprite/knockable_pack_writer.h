@@ -97,9 +97,13 @@ const SpritePalette& knockablePalette();
 // mask.
 std::vector<uint8_t> encodeKnockableFrame(const SpritePicture& picture, int32_t hotX, int32_t hotY);
 std::vector<uint8_t> encodeKnockableShadow(const SpritePicture& picture, int32_t hotX, int32_t hotY);
-// A tree drawn by the sprite encoder: a trunk and crown standing (the crown is its top sprite), a
-// trunk lying when fallen, both with a shadow. Stages: hp 10 standing.
-TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius);
+// The two looks of a made tree: a round, lumpy broadleaf crown, or a fir's tiers of boughs.
+enum class TreeLook : uint8_t { BROADLEAF, FIR };
+// A tree drawn by the sprite encoder at the scale of the houses and vehicles (some 80 pixels tall): a
+// trunk and crown standing (the crown is its top sprite), the tree lying when fallen, both with a soft
+// shadow fallen to the lower right. Stages: hp 10 standing.
+TreeFileType makeTreeType(int32_t number, int32_t classValue, uint8_t radius,
+                          TreeLook look = TreeLook::BROADLEAF);
 // A crate-like stand of the palette number, blocking its own half-cell when `footprint` is set; a
 // lying look when knocked down.
 StandFileType makeStandType(int32_t number, uint32_t palette, uint8_t radius, bool footprint);

@@ -37,6 +37,7 @@
 #include "platform/win32/win32.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/digest/world_digest.h"
 
 #include <csignal>
@@ -353,8 +354,10 @@ uint16_t pixelOfCell(int32_t cell) {
     return static_cast<uint16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
+// A unit of a kind, in either side's paint.
 bool isKind(const Unit& unit, const char* name) {
-    return unit.desc != nullptr && std::strcmp(unit.desc->name, name) == 0;
+    return unit.desc != nullptr &&
+           (std::strcmp(unit.desc->name, name) == 0 || unit.desc->name == enemyArmourName(name));
 }
 
 bool isChosen(const Unit& unit, Chosen chosen) {

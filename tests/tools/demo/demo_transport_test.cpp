@@ -2,6 +2,7 @@
 // straight behind it), an armoured carrier with a squad aboard, a jeep with riflemen aboard and a
 // scout van, each manned by the side's own soldiers.
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/transport_descriptions.h"
 
@@ -64,7 +65,8 @@ TEST(DemoTransport, EachSideHasACarrierWithASquadAJeepWithRiflemenAndAScoutVan) 
         SCOPED_TRACE(owner);
         const auto carrier =
             std::find_if(mission.units.begin(), mission.units.end(), [&](const MissionUnitEntry& u) {
-                return u.name == "apc" && u.owner == owner && !u.passengers.empty();
+                const std::string apc = owner == 0 ? "apc" : enemyArmourName("apc");
+                return u.name == apc && u.owner == owner && !u.passengers.empty();
             });
         ASSERT_NE(carrier, mission.units.end());
         EXPECT_GE(carrier->passengers.size(), 4u);

@@ -331,3 +331,27 @@ TEST(MuzzleFlashWriter, ARiflesWindowFireIsTheSmallestFlash) {
     }
 }
 } // namespace
+
+// The enemy's paint turns every turquoise of the living vehicle red and leaves the rest (tracks,
+// barrels, wrecks) alone, entry by entry, so that the same frames read in either palette.
+TEST(ArmourPack, TheEnemysPaintTurnsTheTurquoiseRedAndKeepsTheRest) {
+    SpritePalette own;
+    (void)drawArmourFrames(ArmourArt{}, own);
+    const SpritePalette enemy = enemyArmourPalette(own);
+    ASSERT_EQ(enemy.colours().size(), own.colours().size());
+    int32_t turned = 0;
+    for (size_t i = 0; i < own.colours().size(); ++i) {
+        const uint32_t before = rgbFrom565(own.colours()[i]);
+        const uint32_t after = rgbFrom565(enemy.colours()[i]);
+        const int32_t r = (before >> 16) & 0xFF, g = (before >> 8) & 0xFF, b = before & 0xFF;
+        if (g > r + 40 && b > r + 40) {
+            ++turned;
+            const int32_t red = (after >> 16) & 0xFF, green = (after >> 8) & 0xFF, blue = after & 0xFF;
+            EXPECT_GT(red, 2 * green) << i;
+            EXPECT_GT(red, 2 * blue) << i;
+        } else {
+            EXPECT_EQ(enemy.colours()[i], own.colours()[i]) << i;
+        }
+    }
+    EXPECT_GE(turned, 3) << "deck, sides and turret";
+}
