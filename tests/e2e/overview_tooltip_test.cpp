@@ -16,7 +16,7 @@ constexpr int32_t CELL = 32;
 constexpr uint32_t FRAME_GREY = 0x808080;
 // The demo's tooltip window, over the bottom of the minimap's well.
 constexpr int32_t TIP_LEFT = 16;
-constexpr int32_t TIP_TOP = VIEW_HEIGHT - 40;
+constexpr int32_t TIP_TOP = VIEW_HEIGHT - 32;
 constexpr int32_t TIP_RIGHT = 287;
 constexpr int32_t TIP_BOTTOM = VIEW_HEIGHT - 1;
 

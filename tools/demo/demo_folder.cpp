@@ -84,9 +84,11 @@ constexpr const char* HOST_INI = "[debug]\r\n"
                                  "[Paths]\r\n"
                                  "GamePaths=data\\\r\n";
 
+// Game text 1 stays without a text: it is the hint of every window and control that names no hint
+// of its own (the in-game menu's buttons, labels and sliders), and an empty hint leaves the tooltip
+// as it is.
 constexpr const char* GAME_LNG = "- texts of the game module\n"
                                  "GAME_TITLE ZQ\n"
-                                 "LOADING Loading...\n"
                                  "PAUSED Paused\n"
                                  "CHAT_ALL To all -\n"
                                  "CHAT_ALLIES To allies -\n"
@@ -125,7 +127,6 @@ constexpr const char* GAME_LNG = "- texts of the game module\n"
                                  "ASK_RESTART RESTART THE MISSION?\n";
 
 constexpr const char* GAME_TEXTS_H = "#define GAME_TITLE 0\n"
-                                     "#define LOADING 1\n"
                                      "#define PAUSED 2\n"
                                      "#define CHAT_ALL 58\n"
                                      "#define CHAT_ALLIES 59\n"

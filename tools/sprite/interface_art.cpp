@@ -167,14 +167,16 @@ SpritePicture panelPicture(const std::array<PanelRect, PANEL_RECT_COUNT>& layout
 // The tooltip window: a text line over five columns, each a bar with its number below it (the game
 // draws the number 10 pixels below the bar's bottom, on the glyphs' baseline). The picture's frame
 // moves the window left of the panel's right end, over the bottom of the minimap's well, where it
-// hides no button; both its side edges lie on 16-pixel blocks.
+// hides no button; both its side edges lie on 16-pixel blocks. It is low enough to leave the whole
+// minimap of the demo's map uncovered (the diamond and the view frame end 38 rows above the panel's
+// bottom), and a whole number of 8-row blocks high.
 constexpr int32_t TIP_WIDTH = 272;
-constexpr int32_t TIP_HEIGHT = 40;
+constexpr int32_t TIP_HEIGHT = 32;
 constexpr int32_t TIP_RIGHT = 287;                // the window's right column on the screen
 constexpr int32_t TIP_OFFSET_X = TIP_RIGHT - 639; // the game puts the right edge at column 639 + x
 constexpr int32_t TIP_COLUMN_STEP = 53;
 constexpr int32_t TIP_BAR_WIDTH = 43; // a drawn bar is at most 127 pixels long
-constexpr int32_t TIP_BAR_TOP = 18;
+constexpr int32_t TIP_BAR_TOP = 17;
 
 SpritePicture tipPicture() {
     SpritePicture picture(TIP_WIDTH, TIP_HEIGHT, TIP_BODY);
@@ -187,11 +189,12 @@ SpritePicture tipPicture() {
 std::vector<PanelRect> tipLayout() {
     std::vector<PanelRect> rects;
     rects.push_back(boxAt(0, 0, TIP_WIDTH, TIP_HEIGHT)); // the window
-    rects.push_back(boxAt(4, 2, TIP_WIDTH - 8, 14));     // 1: the text box
-    rects.push_back(boxAt(TIP_WIDTH / 2, 12, 1, 1));     // 2: where the text is centred, on its baseline
+    // The text box and the cells lie in separate 8-row blocks, so that a changed bar redraws no text.
+    rects.push_back(boxAt(4, 2, TIP_WIDTH - 8, 14)); // 1: the text box
+    rects.push_back(boxAt(TIP_WIDTH / 2, 12, 1, 1)); // 2: where the text is centred, on its baseline
     for (int32_t bar = 0; bar < 5; ++bar) {
         const int32_t left = 3 + TIP_COLUMN_STEP * bar;
-        rects.push_back(boxAt(left, 16, TIP_COLUMN_STEP - 2, 23));       // 2b + 3: the cell, with the number
+        rects.push_back(boxAt(left, 16, TIP_COLUMN_STEP - 2, 16));       // 2b + 3: the cell, with the number
         rects.push_back(boxAt(left + 4, TIP_BAR_TOP, TIP_BAR_WIDTH, 4)); // 2b + 4: the bar itself
     }
     return rects;

@@ -20,6 +20,7 @@
 #include "game/view/view.h"
 #include "platform/win32/win32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -34,6 +35,9 @@ constexpr int32_t PALETTE_ENTRIES[] = {MENU_ENTRY_PALETTE,       MENU_ENTRY_LABE
 // The frame picture lies this far left of and above the window.
 constexpr int32_t FRAME_LEFT = 8;
 constexpr int32_t FRAME_ABOVE = 10;
+// The window is moved in the steps the box's placement rounds to.
+constexpr int32_t PLACEMENT_STEP_X = 16;
+constexpr int32_t PLACEMENT_STEP_Y = 8;
 constexpr int32_t OVERLAY_X = 29;
 constexpr int32_t OVERLAY_Y = 25;
 // Rectangle 2 of a page's table: the page's height, and (in the first table) the fold of the book.
@@ -121,6 +125,36 @@ uint32_t menuHotKey(const char* keyName) {
     return 0;
 }
 
+PixelRect menuWindowPlacement(const SpriteFrameHeader& background, const SpriteFrameHeader& framePicture,
+                              int32_t screenWidth, int32_t screenHeight) {
+    const PixelRect placed =
+        MessageBoxWindow::placement(1, background.offsetX, background.offsetY, background.width,
+                                    background.height, screenWidth, screenHeight);
+    // The window and its frame together; a frame without a picture covers nothing.
+    PixelRect outer = placed;
+    if (framePicture.width > 0 && framePicture.height > 0) {
+        const int32_t frameLeft = placed.left - FRAME_LEFT + framePicture.offsetX;
+        const int32_t frameTop = placed.top - FRAME_ABOVE + framePicture.offsetY;
+        outer.left = std::min(outer.left, frameLeft);
+        outer.top = std::min(outer.top, frameTop);
+        outer.right = std::max(outer.right, frameLeft + framePicture.width - 1);
+        outer.bottom = std::max(outer.bottom, frameTop + framePicture.height - 1);
+    }
+    // On a low screen the box's rule puts the window at the top, where its frame would reach past
+    // the screen's edge: the whole is moved inside, in the rule's steps, as far as the screen allows.
+    const auto shiftInto = [](int32_t low, int32_t high, int32_t size, int32_t step) {
+        const auto roundUp = [step](int32_t v) { return (v + step - 1) / step * step; };
+        if (low < 0)
+            return roundUp(-low);
+        if (high > size - 1)
+            return -std::min(roundUp(high - (size - 1)), low / step * step);
+        return 0;
+    };
+    const int32_t dx = shiftInto(outer.left, outer.right, screenWidth, PLACEMENT_STEP_X);
+    const int32_t dy = shiftInto(outer.top, outer.bottom, screenHeight, PLACEMENT_STEP_Y);
+    return {placed.left + dx, placed.top + dy, placed.right + dx, placed.bottom + dy};
+}
+
 MenuWindow* newMenuWindow() {
     void* memory = KZ_mem_alloc(sizeof(MenuWindow), "%s", MENU_WINDOW_TAG);
     return memory != nullptr ? new (memory) MenuWindow() : nullptr;
@@ -159,8 +193,10 @@ bool MenuWindow::open(int32_t page) {
         return false;
     const ResourceBlock& block = menuBlock();
     const SpriteFrameHeader header = readSpriteFrameHeader(block.picture(MENU_ENTRY_BACKGROUND)->header);
-    const PixelRect rect = MessageBoxWindow::placement(1, header.offsetX, header.offsetY, header.width,
-                                                       header.height, Screen::width(), Screen::height());
+    const SpriteFrame* framePicture = block.picture(MENU_ENTRY_FRAME);
+    const SpriteFrameHeader frameHeader =
+        framePicture != nullptr ? readSpriteFrameHeader(framePicture->header) : SpriteFrameHeader{};
+    const PixelRect rect = menuWindowPlacement(header, frameHeader, Screen::width(), Screen::height());
     const int32_t atLayer = freeLayer();
     if (!create(WINDOW_ID_MENU, rect, atLayer, 0, 1)) {
         menuBlock().free();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class MN_EDITBOX;
+struct SpriteFrameHeader;
 class MN_LISTBOX;
 
 constexpr uint32_t WINDOW_ID_MENU = fourCharId("MENU");
@@ -126,6 +127,11 @@ struct MenuWindow : public Window {
     bool onScreen_ = false;
     std::vector<PixelRect> table_;
 };
+
+// The menu window's screen rectangle for its background and frame pictures: placed as a message box,
+// then moved, in whole steps, so that the window and the frame around it lie inside the screen.
+PixelRect menuWindowPlacement(const SpriteFrameHeader& background, const SpriteFrameHeader& framePicture,
+                              int32_t screenWidth, int32_t screenHeight);
 
 // The menu open flag: set from a menu's opening to its closing.
 uint32_t menuOpenFlag();

@@ -70,6 +70,9 @@ void MenuWindow::buildSavegamePage(int32_t page) {
     }
     if (list != nullptr && list->strings.count() != 0)
         list->select(0);
+    // The name is typed at once; a selected entry's name, when it arrives, keeps the typing here.
+    if (auto* edit = dynamic_cast<MN_EDITBOX*>(findControl(MENU_EDIT_BOX)))
+        edit->takeFocus();
 }
 
 const char* MenuWindow::selectedSavegame() const {
@@ -111,6 +114,7 @@ int32_t MenuWindow::savegamePageEvent(int32_t code) {
             if (auto* edit = dynamic_cast<MN_EDITBOX*>(findControl(MENU_EDIT_BOX))) {
                 const char* name = selectedSavegame();
                 (void)edit->setText(name != nullptr ? name : "");
+                edit->takeFocus();
             }
         return 1;
     case MENU_BUTTON_OK: {

@@ -388,13 +388,34 @@ void MN_EDITBOX::tick(uint32_t, uint32_t) {
     }
 }
 
-void MN_EDITBOX::onMouse(const InputEvent& event) {
-    if (event.code != REGION_LEFT_DOWN || focused != 0 || owner == nullptr)
+void MN_EDITBOX::takeFocus() {
+    if (owner == nullptr)
         return;
-    playClickSound();
     owner->setFocus(this, false);
     focused = 1;
     invalidate();
+}
+
+void MN_EDITBOX::onMouse(const InputEvent& event) {
+    if (event.code != REGION_LEFT_DOWN || owner == nullptr)
+        return;
+    if (focused == 0) {
+        playClickSound();
+        takeFocus();
+        return;
+    }
+    // The focus sends every press here; one off the box ends the typing and goes on to the control
+    // under the pointer, so that the page's buttons and list answer the first click.
+    Control* under = owner->controlAt(event.x, event.y);
+    if (under == this)
+        return;
+    if (owner->focus == this)
+        owner->releaseFocus(false);
+    focused = 0;
+    caretPhase = 0;
+    invalidate();
+    if (under != nullptr)
+        under->onMouse(event);
 }
 
 void MN_EDITBOX::append(uint32_t c) {

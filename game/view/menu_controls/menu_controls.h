@@ -136,7 +136,8 @@ class MN_TEXT : public Control {
     char* text_ = nullptr;
 };
 
-// A one-line edit box in the window's rectangle of its id: typed while focused, Enter reports.
+// A one-line edit box in the window's rectangle of its id: typed while focused, Enter reports; a left
+// press off the box while it is focused ends the typing and reaches the control under the pointer.
 class MN_EDITBOX : public Control {
   public:
     MN_EDITBOX(uint8_t controlId, int32_t maxBytes, const Font* textFont, const uint16_t* textColours);
@@ -149,6 +150,8 @@ class MN_EDITBOX : public Control {
     int32_t onKey(const InputEvent& event) override;
     // Takes the text when it fits the maximum length; false, and the old text kept, when not.
     bool setText(const char* newText);
+    // Takes the window's focus: typed characters come here until Enter or a press off the box.
+    void takeFocus();
 
     const char* text() const { return text_; }
     int32_t length() const;

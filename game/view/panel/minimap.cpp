@@ -106,18 +106,17 @@ void MinimapControl::onDetach() {
 void MinimapControl::invalidate() {
     if (owner == nullptr)
         return;
-    const int32_t s = scale;
-    owner->invalidateRect(x - mapInfo.height / s, y, x + mapInfo.width / s,
-                          y + (mapInfo.width / s + mapInfo.height / s) / 2);
+    const MinimapFrame box = minimapBox(mapInfo.width, mapInfo.height, scale);
+    owner->invalidateRect(x + box.left, y + box.top, x + box.left + box.width - 1,
+                          y + box.top + box.height - 1);
 }
 
 void MinimapControl::invalidateViewFrame(int32_t cameraX, int32_t cameraY) {
     if (owner == nullptr)
         return;
-    const int32_t step = MAP_CELL_PIXELS * scale;
-    const int32_t left = x + cameraX / step;
-    const int32_t top = y + cameraY / step;
-    owner->invalidateRect(left, top, left + MapView::width() / step - 1, top + MapView::height() / step - 1);
+    const MinimapFrame frame = minimapViewFrame(cameraX, cameraY, MapView::width(), MapView::height(), scale);
+    owner->invalidateRect(x + frame.left, y + frame.top, x + frame.left + frame.width - 1,
+                          y + frame.top + frame.height - 1);
 }
 
 void MinimapControl::tick(uint32_t tickRan, uint32_t) {
@@ -175,18 +174,50 @@ void MinimapControl::drawBackground() {
     }
 }
 
+MinimapFrame minimapViewFrame(int32_t cameraX, int32_t cameraY, int32_t viewWidth, int32_t viewHeight,
+                              int32_t s) {
+    const int32_t step = MAP_CELL_PIXELS * s;
+    return {cameraX / step, cameraY / step, viewWidth / step, viewHeight / step};
+}
+
+MinimapFrame minimapBox(int32_t mapWidth, int32_t mapHeight, int32_t s) {
+    return {-(mapHeight / s), 0, mapWidth / s + mapHeight / s + 1, (mapWidth / s + mapHeight / s) / 2 + 1};
+}
+
+void MinimapControl::framePixel(int32_t px, int32_t py, uint16_t colour) const {
+    const ImageTarget& target = owner->target;
+    if (px < target.clipLeft || px > target.clipRight || py < target.clipTop || py > target.clipBottom)
+        return;
+    const MinimapFrame box = minimapBox(mapInfo.width, mapInfo.height, scale);
+    if (px < x + box.left || px >= x + box.left + box.width || py < y + box.top ||
+        py >= y + box.top + box.height)
+        return;
+    // Beside the diamond the frame may cross the bare panel, never another control.
+    const uint8_t mask = owner->hitMask[py * owner->width() + px];
+    if (mask != MINIMAP_MASK && mask != 0)
+        return;
+    owner->pixels[py * target.pitch + px] = colour;
+}
+
 void MinimapControl::drawViewFrame() {
+    if (owner->hitMask == nullptr)
+        return;
     const uint16_t* entry = userPalette(USER_COLOUR_VIEW_FRAME);
     const uint16_t colour = entry != nullptr ? *entry : 0;
-    const int32_t step = MAP_CELL_PIXELS * scale;
-    const int32_t left = x + MapView::cameraX() / step;
-    const int32_t top = y + MapView::cameraY() / step;
-    const int32_t width = MapView::width() / step;
-    const int32_t height = MapView::height() / step;
-    Minimap::hLine(left, top, width, colour);
-    Minimap::hLine(left, top + height - 1, width, colour);
-    Minimap::vLine(left, top, height, colour);
-    Minimap::vLine(left + width - 1, top, height, colour);
+    const MinimapFrame frame =
+        minimapViewFrame(MapView::cameraX(), MapView::cameraY(), MapView::width(), MapView::height(), scale);
+    const int32_t left = x + frame.left;
+    const int32_t top = y + frame.top;
+    // At a map edge the view reaches over the border cells beside the diamond; drawn only on the
+    // diamond the frame would lose the sides that lie there, so it is clipped to the minimap's box.
+    for (int32_t i = 0; i < frame.width; ++i) {
+        framePixel(left + i, top, colour);
+        framePixel(left + i, top + frame.height - 1, colour);
+    }
+    for (int32_t i = 0; i < frame.height; ++i) {
+        framePixel(left, top + i, colour);
+        framePixel(left + frame.width - 1, top + i, colour);
+    }
 }
 
 void MinimapControl::drawUnits() {

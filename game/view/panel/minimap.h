@@ -46,12 +46,26 @@ struct MinimapPoint {
     int32_t y;
 };
 
+// A rectangle of the minimap, relative to the origin.
+struct MinimapFrame {
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+};
+
 // The minimap's map cells per step for a map size in cells: 1, 2, 3 or 4.
 int32_t minimapScale(int32_t mapWidth, int32_t mapHeight);
 // The minimap pixel of a map cell, relative to the origin, at scale s.
 MinimapPoint minimapPixelOfCell(int32_t cx, int32_t cy, int32_t s);
 // The map cell a minimap pixel (relative to the origin) shows, at scale s.
 MinimapPoint minimapCellOfPixel(int32_t mx, int32_t my, int32_t s);
+
+// The view frame of a camera position and view size, relative to the origin, at scale s.
+MinimapFrame minimapViewFrame(int32_t cameraX, int32_t cameraY, int32_t viewWidth, int32_t viewHeight,
+                              int32_t s);
+// The box the whole map's picture (border included) covers, relative to the origin, at scale s.
+MinimapFrame minimapBox(int32_t mapWidth, int32_t mapHeight, int32_t s);
 
 // What the minimap asks of the interface around it; tests put recorders in their place.
 struct MinimapHooks {
@@ -95,6 +109,8 @@ class MinimapControl final : public Control {
   private:
     void drawBackground();
     void drawViewFrame();
+    // A pixel of the view frame: inside the clip and the minimap's box, over the minimap or bare panel.
+    void framePixel(int32_t px, int32_t py, uint16_t colour) const;
     void drawUnits();
     void drawMarks();
     void tickMarks();

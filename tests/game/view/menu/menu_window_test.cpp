@@ -1,6 +1,7 @@
 // The in-game menu window: opening and closing with the menu-open flag and the clock hold, one menu at a
 // time, the page changes, Escape and Enter, hot keys, what network games and observers may not do,
 // and the settings behind the sliders and the check button.
+#include "draw/sprite_frame.h"
 #include "game/flow/flow.h"
 #include "game/session/session.h"
 #include "game/view/input_modes/input_mode.h"
@@ -21,6 +22,30 @@ int32_t keyIndex(const char* name) {
         if (std::strcmp(KEY_FUNCTION_NAMES[i], name) == 0)
             return i;
     return -1;
+}
+
+TEST(MenuPlacement, WindowAndItsFrameLieInsideEveryScreen) {
+    // The demo's sizes: a 560 x 400 window in a frame 8 pixels wider and 10 higher on every side.
+    const SpriteFrameHeader background{.offsetX = 0, .offsetY = 0, .width = 560, .height = 400};
+    const SpriteFrameHeader frame{.offsetX = 0, .offsetY = 0, .width = 576, .height = 420};
+    struct Case {
+        int32_t screenWidth;
+        int32_t screenHeight;
+        PixelRect expected;
+    };
+    // 1024 x 768 and 800 x 600 keep the box's placement; on 640 x 480 the box's rule puts the window
+    // at the top, and it moves down by two 8-row steps so that its frame shows whole.
+    for (const Case& c : {Case{640, 480, {32, 16, 591, 415}}, Case{800, 600, {112, 40, 671, 439}},
+                          Case{1024, 768, {224, 184, 783, 583}}}) {
+        const PixelRect placed = menuWindowPlacement(background, frame, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(placed, c.expected) << c.screenWidth;
+        EXPECT_GE(placed.left - 8, 0) << c.screenWidth;
+        EXPECT_GE(placed.top - 10, 0) << c.screenWidth;
+        EXPECT_LE(placed.left - 8 + frame.width - 1, c.screenWidth - 1) << c.screenWidth;
+        EXPECT_LE(placed.top - 10 + frame.height - 1, c.screenHeight - 1) << c.screenWidth;
+    }
+    // Without a frame picture the window alone counts: the box's placement stands.
+    EXPECT_EQ(menuWindowPlacement(background, SpriteFrameHeader{}, 640, 480), (PixelRect{32, 0, 591, 399}));
 }
 
 TEST_F(MenuTest, OpeningShowsTheMainPageSetsTheFlagAndHoldsTheClockUntilClosed) {

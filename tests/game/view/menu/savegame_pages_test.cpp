@@ -104,6 +104,30 @@ TEST_F(SavegamePagesTest, SavePageSelectsTheNewestAndPutsASelectedNameIntoTheNam
     EXPECT_STREQ(edit()->text(), "");
 }
 
+TEST_F(SavegamePagesTest, TheNameIsTypedAtOnceIntoTheBoxAndIntoAPickedName) {
+    struct Case {
+        const char* name;
+        bool listed;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"empty folder", false, "AB"}, Case{"a savegame listed", true, "SECONDAB"}}) {
+        if (c.listed)
+            savegame("second.kss", 1);
+        open(MENU_PAGE_SAVE);
+        ASSERT_EQ(page(), MENU_PAGE_SAVEGAMES) << c.name;
+        EXPECT_EQ(key('A'), 1) << c.name;
+        EXPECT_EQ(key('B'), 1) << c.name;
+        EXPECT_STREQ(edit()->text(), c.typed) << c.name;
+        closeMenuWindow();
+    }
+    // A name picked from the list is typed on.
+    open(MENU_PAGE_SAVE);
+    list()->select(0);
+    settle();
+    EXPECT_EQ(key('X'), 1);
+    EXPECT_STREQ(edit()->text(), "SECONDX");
+}
+
 TEST_F(SavegamePagesTest, SavingUnderANewNameQueuesTheSaveAtOnceAndCloses) {
     open(MENU_PAGE_SAVE);
     ASSERT_TRUE(edit()->setText("BATTLE"));

@@ -363,6 +363,43 @@ TEST_F(EditBoxTest, UnfocusedBoxIgnoresTypingAndAClickFocusesItWithAClick) {
     EXPECT_STREQ(box->text(), "A");
 }
 
+TEST_F(EditBoxTest, APressOffTheFocusedBoxEndsTheTypingAndClicksWhatLiesUnderThePointer) {
+    MN_EDITBOX* box = editBox(10);
+    // "Quit" left aligned in rectangle 1: its letters cover (10, 16)..(35, 23).
+    auto* button = new MN_PBUTTON(7, 10, 10, 100, 20, "Quit", MN_ALIGN_LEFT, &font_, NORMAL, ACTIVE, 0, 0);
+    window_.addControl(*button, 0, 1, 0);
+    box->takeFocus();
+    EXPECT_EQ(window_.focus, box);
+    EXPECT_EQ(g_clicks, 0); // taken by the page, not by a click: no sound
+    type("Ab");
+    EXPECT_STREQ(box->text(), "Ab");
+    // A press on the box itself keeps the typing there.
+    mouse(REGION_LEFT_DOWN, 20, 45);
+    EXPECT_EQ(box->focused, 1);
+    mouse(REGION_LEFT_UP, 20, 45);
+    type("c");
+    EXPECT_STREQ(box->text(), "Abc");
+    // A press on nothing ends the typing and clicks nothing.
+    box->takeFocus();
+    mouse(REGION_LEFT_DOWN, 150, 150);
+    EXPECT_EQ(box->focused, 0);
+    EXPECT_EQ(window_.focus, nullptr);
+    mouse(REGION_LEFT_UP, 150, 150);
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(key('d'), 0);
+    // The first press on the button while the box types reaches the button.
+    box->takeFocus();
+    mouse(REGION_LEFT_DOWN, 13, 20);
+    EXPECT_EQ(box->focused, 0);
+    EXPECT_EQ(window_.focus, button);
+    mouse(REGION_LEFT_UP, 13, 20);
+    const std::vector<InputEvent> seen = events();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].x, 7);
+    EXPECT_EQ(g_clicks, 1);
+    EXPECT_STREQ(box->text(), "Abc");
+}
+
 TEST_F(EditBoxTest, LimitsTheTextToItsMaximumInBytesAndRefusesForbiddenCharacters) {
     struct Case {
         const char* name;

@@ -273,6 +273,57 @@ TEST_F(MinimapTest, PutPixelWritesOnlyInsideTheDiamondAndTheClip) {
     EXPECT_EQ(pixelAt(-1, 5), 0x0006);
 }
 
+TEST_F(MinimapTest, ViewFrameAtEveryMapEdgeIsAWholeRectangleInsideTheMinimapBox) {
+    openMap(128, 128);
+    const uint16_t* entry = userPalette(USER_COLOUR_VIEW_FRAME);
+    const uint16_t frameColour = entry != nullptr ? *entry : 0;
+    ASSERT_NE(frameColour, SENTINEL);
+    ASSERT_NE(frameColour, MAP_COLOUR);
+    const MinimapFrame box = minimapBox(128, 128, 1);
+    EXPECT_EQ(box.left, -128);
+    EXPECT_EQ(box.width, 257);
+    EXPECT_EQ(box.height, 129);
+    // Wanted cameras far past each edge: the view stops at the map's bounds.
+    struct Case {
+        const char* edge;
+        int32_t wantedX;
+        int32_t wantedY;
+    };
+    for (const Case& c : {Case{"left", -100000, 2000}, Case{"right", 100000, 2000}, Case{"top", 0, -100000},
+                          Case{"bottom", 0, 100000}}) {
+        MapView::setCamera(c.wantedX, c.wantedY);
+        (void)MapView::applyCamera();
+        const MinimapFrame frame =
+            minimapViewFrame(MapView::cameraX(), MapView::cameraY(), MapView::width(), MapView::height(), 1);
+        ASSERT_EQ(frame.width, 32) << c.edge;
+        ASSERT_EQ(frame.height, 24) << c.edge;
+        // Another control beside the diamond keeps its pixels.
+        const int32_t otherAt = (ORIGIN_Y + frame.top) * window_.width() + ORIGIN_X + frame.left + 1;
+        window_.hitMask[otherAt] = 7;
+        fillPicture(SENTINEL);
+        window_.setClip(window_.left, window_.top, window_.right, window_.bottom);
+        theMinimap().draw();
+        window_.hitMask[otherAt] = 0;
+        const int32_t right = frame.left + frame.width - 1;
+        const int32_t bottom = frame.top + frame.height - 1;
+        EXPECT_GE(frame.left, box.left) << c.edge;
+        EXPECT_LE(right, box.left + box.width - 1) << c.edge;
+        EXPECT_GE(frame.top, box.top) << c.edge;
+        EXPECT_LE(bottom, box.top + box.height - 1) << c.edge;
+        for (int32_t i = 2; i < frame.width; ++i) {
+            EXPECT_EQ(pixelAt(frame.left + i, frame.top), frameColour) << c.edge << " top " << i;
+            EXPECT_EQ(pixelAt(frame.left + i, bottom), frameColour) << c.edge << " bottom " << i;
+        }
+        for (int32_t i = 0; i < frame.height; ++i) {
+            EXPECT_EQ(pixelAt(frame.left, frame.top + i), frameColour) << c.edge << " left " << i;
+            EXPECT_EQ(pixelAt(right, frame.top + i), frameColour) << c.edge << " right " << i;
+        }
+        // Neither the other control's pixel nor the inside of the frame carries a line.
+        EXPECT_NE(pixelAt(frame.left + 1, frame.top), frameColour) << c.edge;
+        EXPECT_NE(pixelAt(frame.left + 1, frame.top + 1), frameColour) << c.edge;
+    }
+}
+
 TEST_F(MinimapTest, LeftDragMovesTheCameraUntilTheRelease) {
     openMap(256, 256);
     RecordingGame game;

@@ -30,8 +30,8 @@
 
 namespace {
 
-// The demo's tooltip picture: 272 x 40, its right edge moved to column 287.
-constexpr PixelRect DEMO_TOOLTIP_RECT{16, 768 - 40, 287, 767};
+// The demo's tooltip picture: 272 x 32, its right edge moved to column 287.
+constexpr PixelRect DEMO_TOOLTIP_RECT{16, 768 - 32, 287, 767};
 
 UserColours numberedColours(uint16_t seed) {
     UserColours colours{};
