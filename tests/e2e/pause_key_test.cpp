@@ -8,19 +8,16 @@
 
 namespace {
 
-// Where the pause picture lies: 10 pixels from the left, 192 above the bottom of the screen. The rows
-// compared end above the message log's newest line (row 592), where the paused and resumed messages
-// show.
+// Where the pause picture lies: 10 pixels from the left, 192 above the bottom of the screen.
 constexpr int32_t PICTURE_LEFT = 10;
 constexpr int32_t PICTURE_TOP = DEMO_SHOT_HEIGHT - 192;
 constexpr int32_t PICTURE_SIZE = 24;
-constexpr int32_t PICTURE_ROWS = 16;
 
 // The share of pixels of the picture's corner that two screenshots have alike.
 double sameShare(const RgbImage& a, const RgbImage& b) {
     int32_t same = 0;
     int32_t total = 0;
-    for (int32_t y = PICTURE_TOP; y < PICTURE_TOP + PICTURE_ROWS; ++y)
+    for (int32_t y = PICTURE_TOP; y < PICTURE_TOP + PICTURE_SIZE; ++y)
         for (int32_t x = PICTURE_LEFT; x < PICTURE_LEFT + PICTURE_SIZE; ++x) {
             ++total;
             if (a.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) ==
