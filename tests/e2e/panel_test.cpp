@@ -15,9 +15,11 @@ constexpr int32_t VIEW_WIDTH = DEMO_SHOT_WIDTH;
 constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 // The demo's user colour of the view frame.
 constexpr uint32_t FRAME_GREY = 0x808080;
-// The plane groups' buttons: layout rectangles 43 to 47.
+// The plane groups' buttons: layout rectangles 43 to 47; the pause button (51) lies left of the small
+// buttons too.
 constexpr size_t PLANE_GROUP_FIRST_RECT = 43;
 constexpr size_t PLANE_GROUP_LAST_RECT = 47;
+constexpr size_t PAUSE_RECT = 51;
 
 class PanelScreenshot : public DemoScreenshotTest {
   protected:
@@ -36,12 +38,14 @@ TEST_F(PanelScreenshot, PanelAndMinimapWithItsViewFrameAtTheBottom) {
     ASSERT_EQ(image.width, static_cast<uint32_t>(VIEW_WIDTH));
     ASSERT_EQ(image.height, static_cast<uint32_t>(VIEW_HEIGHT));
     // The panel covers the map left of its buttons (whose pictures have greens of their own, as have
-    // the plane groups' buttons beside the minimap): no grass shows through it outside the minimap,
-    // whose picture is the map's own green.
+    // the plane groups' and the pause button beside the minimap): no grass shows through it outside the
+    // minimap, whose picture is the map's own green.
     const PanelRect area = minimapArea();
     const int32_t buttonsLeft = panelLayout()[48].left;
-    const auto onPlaneButton = [](int32_t x, int32_t y) {
-        for (size_t rect = PLANE_GROUP_FIRST_RECT; rect <= PLANE_GROUP_LAST_RECT; ++rect) {
+    const auto onButtonOfItsOwn = [](int32_t x, int32_t y) {
+        for (size_t rect = PLANE_GROUP_FIRST_RECT; rect <= PAUSE_RECT; ++rect) {
+            if (rect > PLANE_GROUP_LAST_RECT && rect != PAUSE_RECT)
+                continue;
             const PanelRect r = panelLayout()[rect];
             if (x >= r.left && x <= r.right && y - (VIEW_HEIGHT - PANEL_HEIGHT) >= r.top &&
                 y - (VIEW_HEIGHT - PANEL_HEIGHT) <= r.bottom)
@@ -55,7 +59,7 @@ TEST_F(PanelScreenshot, PanelAndMinimapWithItsViewFrameAtTheBottom) {
         for (int32_t x = 0; x < buttonsLeft; ++x) {
             const uint32_t rgb = image.pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
             const int32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-            if (g <= r + 15 || g <= b + 15 || onPlaneButton(x, y))
+            if (g <= r + 15 || g <= b + 15 || onButtonOfItsOwn(x, y))
                 continue;
             const bool inMinimap = x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
             ++(inMinimap ? minimapGreen : grass);

@@ -5,11 +5,12 @@
 #include "engine/font/font.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/loadscr_writer.h"
+#include "tools/sprite/order_symbols.h"
 #include "tools/sprite/picture_shapes.h"
-#include "tools/sprite/unit_icons.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_palette.h"
 #include "tools/sprite/sprite_picture.h"
+#include "tools/sprite/unit_icons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,16 +103,24 @@ PanelRect boxAt(int32_t left, int32_t top, int32_t width, int32_t height) {
     return {left, top, left + width - 1, top + height - 1};
 }
 
-// Where the order buttons' columns and rows lie on the panel.
+// Where the order buttons' columns and rows lie on the panel. The open chat line is written 45 rows
+// above the screen's bottom from column 400 on, its glyphs reaching 9 rows above that: the band
+// between the second and the third row stays free of buttons, so that the typed text reads on the
+// panel's plain face.
 constexpr int32_t SLOTS_LEFT = 300;
-constexpr int32_t SLOTS_TOP = 8;
+constexpr int32_t ROW_TOPS[3] = {4, 44, 104};
 constexpr int32_t BUTTON_STEP_X = 44;
-constexpr int32_t BUTTON_STEP_Y = 44;
 constexpr int32_t SIDE_LEFT = 480;  // plane groups, spy and hold buttons: three more columns
-constexpr int32_t SMALL_LEFT = 612; // menu, save, load, pause
+constexpr int32_t SMALL_LEFT = 612; // menu, save, load
 constexpr int32_t SMALL_WIDTH = 28;
-constexpr int32_t SMALL_HEIGHT = 30;
-constexpr int32_t SMALL_STEP = 34;
+constexpr int32_t SMALL_HEIGHT = 24;
+constexpr int32_t SMALL_STEP = 26;
+// The pause button is a sign that reads "PAUSED": its pictures are also the blinking pause sign over
+// the battlefield. It lies in the free band left of the chat line.
+constexpr int32_t PAUSE_WIDTH = 80;
+constexpr int32_t PAUSE_HEIGHT = 21;
+constexpr int32_t PAUSE_TOP = 81;
+constexpr int32_t PAUSE_LETTER_SCALE = 3;
 
 // Which frame of its button a picture from entry 17 on is (0 raised, 1 pressed, 2 greyed), and the
 // entry of the button's first frame: the order tables start two-frame buttons at the odd entries
@@ -143,6 +152,35 @@ SpritePicture buttonPicture(int32_t width, int32_t height, int32_t frame, const 
     const int32_t shift = frame == 1 ? 1 : 0;
     label(picture, (width - labelWidth(text)) / 2 + shift, (height - 5) / 2 + shift, text,
           frame == 2 ? LABEL_DIM : LABEL);
+    return picture;
+}
+
+// An order button: its symbol, or its picture number where no symbol is drawn for it.
+SpritePicture orderButtonPicture(int32_t first, int32_t frame) {
+    if (!hasOrderSymbol(first))
+        return buttonPicture(ORDER_BUTTON_WIDTH, ORDER_BUTTON_HEIGHT, frame, std::to_string(first));
+    SpritePicture picture = buttonPicture(ORDER_BUTTON_WIDTH, ORDER_BUTTON_HEIGHT, frame, "");
+    const int32_t shift = frame == 1 ? 1 : 0;
+    drawOrderSymbol(picture, first, shift, shift, orderInk(frame, LABEL_DIM));
+    return picture;
+}
+
+// The pause sign: "PAUSED" in letters three times the labels' size, raised (0) or pressed (1).
+SpritePicture pausePicture(int32_t frame) {
+    SpritePicture picture = buttonPicture(PAUSE_WIDTH, PAUSE_HEIGHT, frame, "");
+    const std::string text = "PAUSED";
+    const int32_t scale = PAUSE_LETTER_SCALE;
+    const int32_t width = static_cast<int32_t>(text.size()) * LABEL_ADVANCE * scale - scale;
+    const int32_t shift = frame == 1 ? 1 : 0;
+    SpritePicture letters(labelWidth(text), 5);
+    label(letters, 0, 0, text, LABEL);
+    const int32_t left = (PAUSE_WIDTH - width) / 2 + shift;
+    const int32_t top = (PAUSE_HEIGHT - 5 * scale) / 2 + shift;
+    for (int32_t y = 0; y < letters.height; ++y)
+        for (int32_t x = 0; x < letters.width; ++x)
+            if (!letters.transparentAt(x, y, SPRITE_KEY_RGB))
+                fillRect(picture, left + x * scale, top + y * scale, scale, scale,
+                         frame == 1 ? ICON_FRAME : LABEL);
     return picture;
 }
 
@@ -243,16 +281,18 @@ InterfacePictures interfacePictures() {
     pictures.panel = panelPicture(panelLayout());
     pictures.tip = tipPicture();
     static const char* const SMALL_LABELS[] = {"M", "S", "P", "L"}; // menu, save, pause, load
+    constexpr int32_t PAUSE_PAIR = 2;
     for (int32_t entry = PANEL_ENTRY_MENU; entry < PANEL_ENTRY_FIRST_ORDER; ++entry) {
         const int32_t pair = (entry - PANEL_ENTRY_MENU) / 2;
+        const int32_t frame = (entry - PANEL_ENTRY_MENU) % 2;
         pictures.smallButtons.push_back(
-            buttonPicture(SMALL_WIDTH, SMALL_HEIGHT, (entry - PANEL_ENTRY_MENU) % 2, SMALL_LABELS[pair]));
+            pair == PAUSE_PAIR ? pausePicture(frame)
+                               : buttonPicture(SMALL_WIDTH, SMALL_HEIGHT, frame, SMALL_LABELS[pair]));
     }
     for (int32_t entry = PANEL_ENTRY_FIRST_ORDER; entry <= PANEL_ENTRY_LAST_ORDER; ++entry) {
         int32_t first = entry;
         const int32_t frame = orderFrame(entry, first);
-        pictures.orders.push_back(
-            buttonPicture(ORDER_BUTTON_WIDTH, ORDER_BUTTON_HEIGHT, frame, std::to_string(first)));
+        pictures.orders.push_back(orderButtonPicture(first, frame));
     }
     for (int32_t index = 0; index < ICON_COUNT; ++index)
         pictures.icons.push_back(iconPicture(index));
@@ -265,6 +305,8 @@ const SpritePalette& sharedPalette() {
         for (uint32_t rgb : INTERFACE_RGB)
             colours.push_back(rgbTo565(rgb));
         for (uint32_t rgb : unitIconColours())
+            colours.push_back(rgbTo565(rgb));
+        for (uint32_t rgb : orderSymbolColours())
             colours.push_back(rgbTo565(rgb));
         return colours;
     }());
@@ -496,19 +538,19 @@ std::array<PanelRect, PANEL_RECT_COUNT> panelLayout() {
     rects[1] = boxAt(4, 4, PANEL_WIDTH - 8, PANEL_HEIGHT - 8);
     for (int32_t slot = 0; slot < 12; ++slot)
         rects[static_cast<size_t>(slot + 2)] =
-            boxAt(SLOTS_LEFT + BUTTON_STEP_X * (slot % 4), SLOTS_TOP + BUTTON_STEP_Y * (slot / 4),
-                  ORDER_BUTTON_WIDTH, ORDER_BUTTON_HEIGHT);
+            boxAt(SLOTS_LEFT + BUTTON_STEP_X * (slot % 4), ROW_TOPS[slot / 4], ORDER_BUTTON_WIDTH,
+                  ORDER_BUTTON_HEIGHT);
     rects[PANEL_RECT_MINIMAP] = boxAt(8, 4, 284, PANEL_HEIGHT - 8);
     // Three more columns: plane groups 0..2; groups 3, 4 and the spy; hold position, hold fire, switch.
     const int32_t sideRects[3][3] = {{43, 44, 45}, {46, 47, 32}, {53, 54, 55}};
     for (int32_t column = 0; column < 3; ++column)
         for (int32_t row = 0; row < 3; ++row)
-            rects[static_cast<size_t>(sideRects[column][row])] =
-                boxAt(SIDE_LEFT + BUTTON_STEP_X * column, SLOTS_TOP + BUTTON_STEP_Y * row, ORDER_BUTTON_WIDTH,
-                      ORDER_BUTTON_HEIGHT);
-    for (int32_t k = 0; k < 4; ++k) // menu, save, load, pause
+            rects[static_cast<size_t>(sideRects[column][row])] = boxAt(
+                SIDE_LEFT + BUTTON_STEP_X * column, ROW_TOPS[row], ORDER_BUTTON_WIDTH, ORDER_BUTTON_HEIGHT);
+    for (int32_t k = 0; k < 3; ++k) // menu, save, load
         rects[static_cast<size_t>(48 + k)] =
-            boxAt(SMALL_LEFT, SLOTS_TOP + SMALL_STEP * k, SMALL_WIDTH, SMALL_HEIGHT);
+            boxAt(SMALL_LEFT, ROW_TOPS[0] + SMALL_STEP * k, SMALL_WIDTH, SMALL_HEIGHT);
+    rects[51] = boxAt(SLOTS_LEFT, PAUSE_TOP, PAUSE_WIDTH, PAUSE_HEIGHT);
     return rects;
 }
 

@@ -25,6 +25,17 @@ UserColours demoUserColours() {
     colours[2] = rgb565(0x30C030);
     colours[3] = rgb565(0xE0D030);
     colours[4] = rgb565(0xD03020);
+    // The other rows of a selected unit's status bars: ammunition, the side's health, skill over
+    // experience, and morale from panic (9) to the steadiest (13), bright enough to read on grass.
+    colours[5] = rgb565(0xF0C040);
+    colours[6] = rgb565(0xF04040);
+    colours[7] = rgb565(0x50A0F0);
+    colours[8] = rgb565(0xB0E0FF);
+    colours[9] = rgb565(0xE03030);
+    colours[10] = rgb565(0xF08030);
+    colours[11] = rgb565(0xF0E040);
+    colours[12] = rgb565(0xA0E060);
+    colours[13] = rgb565(0x40E0A0);
     colours[31] = rgb565(0x283040);
     colours[52] = rgb565(0xFFFFFF);
     colours[62] = rgb565(0xF0F0E0);

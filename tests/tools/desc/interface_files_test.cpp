@@ -141,11 +141,18 @@ TEST_F(InterfaceFilesTest, RectanglesHoldTheirButtonsInsideThePanel) {
     const PanelRect map = rect(PANEL_RECT_MINIMAP);
     EXPECT_GE(map.right - map.left + 1, 256);
     EXPECT_GE(PANEL_HEIGHT, 128 + 4);
-    // Menu, save, load and pause take their first frames' size.
-    for (int32_t k = 0; k < 4; ++k) {
-        const PanelRect r = rect(48 + k);
-        const SpriteFrameHeader frame = readSpriteFrameHeader(records[static_cast<size_t>(9 + 2 * k)].data());
-        EXPECT_EQ(r.right - r.left + 1, frame.width);
+    // Menu, save, load and pause take their first frames' size (the pause button's pictures, which are
+    // also the pause sign, are wider than the other three).
+    struct SmallButton {
+        int32_t rect, picture;
+    };
+    for (const SmallButton& button :
+         {SmallButton{48, 9}, SmallButton{49, 11}, SmallButton{50, 15}, SmallButton{51, 13}}) {
+        const PanelRect r = rect(button.rect);
+        const SpriteFrameHeader frame =
+            readSpriteFrameHeader(records[static_cast<size_t>(button.picture)].data());
+        EXPECT_EQ(r.right - r.left + 1, frame.width) << button.rect;
+        EXPECT_EQ(r.bottom - r.top + 1, frame.height) << button.rect;
     }
 }
 
