@@ -2,8 +2,10 @@
 
 #include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
+#include "engine/log/start_notes.h"
 
 #include <cstdio>
+#include <string>
 
 HMODULE errorHostStrings = nullptr;
 
@@ -53,6 +55,8 @@ int errorBox(const char* title, const char* format, va_list args) {
         debugLog->printf("%s: %s", title, g_message);
         debugLog->write("---------*****---------\n");
     }
+    // An error the start goes on past is told to the player again when the battle begins.
+    StartNotes::add((std::string(title != nullptr ? title : "") + ": " + g_message).c_str());
     if (!ErrorBoxLimit::takeBox())
         return IDOK;
     HWND owner = currentWindow != nullptr ? currentWindow->hwnd : nullptr;
