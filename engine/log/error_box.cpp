@@ -5,7 +5,6 @@
 #include "engine/log/start_notes.h"
 
 #include <cstdio>
-#include <string>
 
 HMODULE errorHostStrings = nullptr;
 
@@ -55,8 +54,9 @@ int errorBox(const char* title, const char* format, va_list args) {
         debugLog->printf("%s: %s", title, g_message);
         debugLog->write("---------*****---------\n");
     }
-    // An error the start goes on past is told to the player again when the battle begins.
-    StartNotes::add((std::string(title != nullptr ? title : "") + ": " + g_message).c_str());
+    // An error the start goes on past is told to the player again when the battle begins. (No
+    // std::string here: its shared instances would pull this file into programs that never show a box.)
+    StartNotes::add(title, g_message);
     if (!ErrorBoxLimit::takeBox())
         return IDOK;
     HWND owner = currentWindow != nullptr ? currentWindow->hwnd : nullptr;

@@ -47,6 +47,12 @@ void add(const char* text) {
     g_notes.push_back(std::move(line));
 }
 
+void add(const char* title, const char* text) {
+    if (!g_collecting || text == nullptr)
+        return;
+    add((std::string(title != nullptr ? title : "") + ": " + text).c_str());
+}
+
 const std::vector<std::string>& notes() {
     return g_notes;
 }

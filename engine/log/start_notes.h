@@ -17,6 +17,8 @@ void end();
 // Keeps a note while collecting: control characters and line ends become blanks, repeats of a kept
 // note are dropped; past START_NOTES_MAX notes are only counted. Nothing when not collecting.
 void add(const char* text);
+// The same for an error box's text: its title, ": " and the message.
+void add(const char* title, const char* text);
 // The notes kept, in the order they came, and how many more there were.
 const std::vector<std::string>& notes();
 size_t notesDropped();
