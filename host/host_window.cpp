@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr double FRAME_MS = 1000.0 / 60.0;
@@ -35,6 +36,7 @@ HostWindow::~HostWindow() {
 
 void HostWindow::create(DisplayMode mode, int32_t width, int32_t height, HostLog& log) {
     destroy();
+    boxLog_ = &log;
     win32_.width = width;
     win32_.height = height;
     feed_.translation().screenWidth = width;
@@ -96,8 +98,13 @@ void HostWindow::destroy() {
         instance_->applyCursorClip = nullptr;
 }
 
-int HostWindow::headlessMessageBox(HWND, const char* text, const char* caption, UINT) {
-    // Nobody can answer a box without a window: the text goes where a test or a terminal sees it.
+int HostWindow::headlessMessageBox(HWND window, const char* text, const char* caption, UINT) {
+    // Nobody can answer a box without a window: the text goes where a test or a terminal sees it,
+    // once: an error the game has just written to the log is on stderr already.
+    const HostWindow* self = window != nullptr ? owner(window) : nullptr;
+    if (self != nullptr && self->boxLog_ != nullptr &&
+        self->boxLog_->showedRecently(std::string(caption) + ": " + text))
+        return IDOK;
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return IDOK;
 }

@@ -70,4 +70,5 @@ class HostWindow final : public FrameSource {
     int64_t framesPolled_ = 0;
     double nextFrameMs_ = 0; // when the next frame is due, in SDL ticks
     bool videoStarted_ = false;
+    HostLog* boxLog_ = nullptr; // the log whose stderr copy a headless box need not repeat
 };

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,23 @@ std::string currentFolder() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
+}
+
+// A game folder without the host's ini file reads its settings, and with them its data paths, from
+// the registry: that is said before anything the game then misses.
+void noteMissingIniFile(const std::string& gameFolder, HostLog& log) {
+    const std::string iniPath = iniPathIn(gameFolder);
+    std::error_code ec;
+    if (std::filesystem::exists(iniPath, ec))
+        return;
+    log.hostLine("the game folder " + gameFolder + " has no " +
+                 std::filesystem::path(iniPath).filename().string() +
+                 ": the game reads its settings and data paths from the registry instead");
+}
+
+// The game asks to play its mission again: the menu would restart it from the mission it chose.
+bool restartAsked(const PhaseResult& result, const ModuleRecords& records) {
+    return result.end == PhaseEnd::GAME_OVER && records.shared.outcome == OUTCOME_RESTART;
 }
 
 // A path given on the command line, made independent of the folder change that follows.
@@ -65,8 +83,17 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     }
 
     HostLog log;
+    log.setKeepFileOpenLines(options.logFileOpens);
     if (!log.openFile(gameFolder + "/zqhost.log"))
         log.hostLine("cannot write the log file " + gameFolder + "/zqhost.log: " + std::strerror(errno));
+    noteMissingIniFile(gameFolder, log);
+    if (options.replay == ReplayMode::PLAY) {
+        std::string reason;
+        if (recordingToPlay(gameFolder, reason).empty()) {
+            log.hostLine(reason);
+            return EXIT_FAILED;
+        }
+    }
 
     // The host paces the frames in real time; only the modules it loads read the frame clock, which
     // the option alone turns on.
@@ -164,6 +191,25 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     // The game draws its own cursor over the battle.
     window.showSystemCursor(false);
     PhaseResult result = runGamePhase(phase);
+    int64_t framesRun = result.frames;
+    // Until there is a menu phase, the host starts the mission again from the exchange folder as it
+    // is; a frame limit counts the frames of every run.
+    while (restartAsked(result, *records)) {
+        if (options.frames && framesRun >= *options.frames)
+            break;
+        log.hostLine("the game asks for a restart after " + std::to_string(result.frames) +
+                     " frames: starting the mission again");
+        records->shared.outcome = OUTCOME_NONE;
+        if (options.replay == ReplayMode::RECORD && !startReplayFile(gameFolder, error)) {
+            log.hostLine(error);
+            break;
+        }
+        if (options.frames)
+            phase.frameLimit = *options.frames - framesRun;
+        result = runGamePhase(phase);
+        framesRun += result.frames;
+    }
+    result.frames = framesRun;
     window.showSystemCursor(true);
     if (startFailed(result))
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));

@@ -1,5 +1,7 @@
 #include "host/module_records.h"
 
+#include "platform/win32/files.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +20,24 @@ SessionSetup singlePlaySetup() {
     return setup;
 }
 
+std::string recordingToPlay(const std::string& gameFolder, std::string& error) {
+    // The game finds its files whatever their letter case, and so must this look.
+    const std::string path = (std::filesystem::path(gameFolder) / resolveWindowsPath(REPLAY_FILE)).string();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "no recording to play: " + path + " cannot be read (" + ec.message() + ")";
+        return {};
+    }
+    if (size < REPLAY_HEAD_BYTES) {
+        error = "no recording to play: " + path + " holds " + std::to_string(size) +
+                " bytes, less than its " + std::to_string(REPLAY_HEAD_BYTES) + "-byte head";
+        return {};
+    }
+    return path;
+}
+
 bool startReplayFile(const std::string& gameFolder, std::string& error) {
-    // The size of the mission start record ahead of the replay's records.
-    constexpr size_t REPLAY_HEAD_BYTES = 805;
     const std::filesystem::path folder = std::filesystem::path(gameFolder) / "XCHNG" / "STATE";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -36,6 +36,14 @@ std::string iniPathIn(const std::string& gameFolder);
 // The session a host without a menu starts: single play, normal difficulty, a new game.
 SessionSetup singlePlaySetup();
 
+// The replay file in the game folder, and the mission start record ahead of its records.
+constexpr const char* REPLAY_FILE = "XCHNG\\STATE\\replayer";
+constexpr size_t REPLAY_HEAD_BYTES = 805;
+
+// The replay file of the game folder (the working directory) to play back; empty with the reason in
+// error when there is none to play.
+std::string recordingToPlay(const std::string& gameFolder, std::string& error);
+
 // A new recording: the game folder's replay file starts with the mission start record that a menu
 // would write (zeros: the host has no menu), which the game skips and appends its records to.
 bool startReplayFile(const std::string& gameFolder, std::string& error);

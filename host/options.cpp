@@ -108,6 +108,8 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             options.traceMessages = true;
         } else if (name == "--no-keyboard") {
             options.keyboard = false;
+        } else if (name == "--log-files") {
+            options.logFileOpens = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else {
@@ -135,6 +137,7 @@ std::string usageText(const std::string& programName) {
            "                      always does\n"
            "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
            "                      (a new recording), or play that recording back\n"
+           "  --log-files         keep a line in the debug log for every file the game opens\n"
            "  --help              show this text\n"
            "\n"
            "Test hooks:\n"

@@ -17,6 +17,7 @@ struct HostOptions {
     std::string screenshotPath;    // write the last frame here as PNG; empty means no screenshot
     bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
     ReplayMode replay = ReplayMode::NONE;
+    bool logFileOpens = false; // keep the module's "file opened" lines in the debug log
     // Test hooks.
     std::string scriptPath;     // input events to feed in at given frames; empty means none
     bool traceMessages = false; // log each window message handed to the module, and the key state

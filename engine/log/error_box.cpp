@@ -2,6 +2,7 @@
 
 #include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
+#include "engine/log/start_notes.h"
 
 #include <cstdio>
 
@@ -53,6 +54,9 @@ int errorBox(const char* title, const char* format, va_list args) {
         debugLog->printf("%s: %s", title, g_message);
         debugLog->write("---------*****---------\n");
     }
+    // An error the start goes on past is told to the player again when the battle begins. (No
+    // std::string here: its shared instances would pull this file into programs that never show a box.)
+    StartNotes::add(title, g_message);
     if (!ErrorBoxLimit::takeBox())
         return IDOK;
     HWND owner = currentWindow != nullptr ? currentWindow->hwnd : nullptr;

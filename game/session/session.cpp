@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
+#include "engine/log/start_notes.h"
 #include "engine/palette/palette.h"
 #include "engine/random/random.h"
 #include "engine/settings/settings.h"
@@ -77,6 +78,33 @@ bool startServices() {
     return Net::start();
 }
 
+// A new game's services in the order that lets the loading screen show before the sounds are read,
+// which with a sound device is the longest step before the descriptions: the screen and the network
+// that the loading screen draws on and announces through come first.
+bool startServicesBehindLoadScreen() {
+    if (!setDataSearchPaths() || !loadLanguageTexts() || !Screen::init())
+        return false;
+    CommandQueue::reset();
+    resetReceivedSelections();
+    if (!Net::start())
+        return false;
+    LoadScreen::start();
+    return SoundSystem::init();
+}
+
+// What the start went on without, in the message log where the player reads it as the battle begins.
+void tellStartNotes() {
+    const std::vector<std::string>& notes = StartNotes::notes();
+    for (const std::string& note : notes)
+        messageLog.addf(-1, -1, "Missing at the start: %s", note.c_str());
+    if (StartNotes::notesDropped() > 0)
+        messageLog.addf(-1, -1, "Missing at the start: %zu more in the debug log",
+                        StartNotes::notesDropped());
+    if (!notes.empty())
+        logf("the start went on without %zu things it needed; the player is told\n",
+             notes.size() + StartNotes::notesDropped());
+}
+
 void stage(int32_t number) {
     LoadScreen::setStage(number);
 }
@@ -140,8 +168,13 @@ uint32_t onInit() {
         return 0;
     InputEvents::setMouseMode(MOUSE_MODE_INPUT);
     installPaletteSources();
-    if (!start())
+    StartNotes::begin();
+    if (!start()) {
+        StartNotes::end();
         return 0;
+    }
+    tellStartNotes();
+    StartNotes::end();
     session.startCompleted = true;
     addPlayCallback(SESSION_PRIORITY, onLoadingFrame);
     logf("session started\n");
@@ -187,9 +220,8 @@ bool startNewGame() {
     session.frameTime = timeGetTime();
     g_experienceCap = UNIT_EXPERIENCE_CAP;
     seedStartGenerators();
-    if (!createGameMode() || !startServices())
+    if (!createGameMode() || !startServicesBehindLoadScreen())
         return false;
-    LoadScreen::start();
     if (!loadMapSearchPath())
         return false;
     LoadScreen::pump();

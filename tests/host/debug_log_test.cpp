@@ -87,3 +87,44 @@ TEST(DebugLog, WithoutFileOrMirrorTheLogReportsClosed) {
     log.setMirrorToStderr(true);
     EXPECT_EQ(log.record()->ops->isOpen(log.record()), 1);
 }
+
+TEST(DebugLog, FileOpenLinesAreKeptOnlyWhenAskedFor) {
+    for (bool keep : {false, true}) {
+        TempFolder folder;
+        HostLog log;
+        log.setMirrorToStderr(false);
+        log.setKeepFileOpenLines(keep);
+        ASSERT_TRUE(log.openFile(folder.file("zqhost.log")));
+        const char* prefix = "KIBGame: ";
+        log.setPrefixSource(&prefix);
+        // Taken either way: the module sees its whole line written.
+        EXPECT_EQ(moduleWrite(log.record(), "file opened: misc\\mouse\n"), 24u);
+        moduleWrite(log.record(), "session started\n");
+        // Only a line that starts so is one of them.
+        moduleWrite(log.record(), "a file opened: twice\n");
+        const std::string kept = keep ? "KIBGame: file opened: misc\\mouse\n" : "";
+        EXPECT_EQ(readTextFile(folder.file("zqhost.log")),
+                  kept + "KIBGame: session started\nKIBGame: a file opened: twice\n");
+    }
+}
+
+TEST(DebugLog, KnowsWhichModuleLinesStderrShowedLast) {
+    HostLog log;
+    const char* prefix = "KIBGame: ";
+    log.setPrefixSource(&prefix);
+    // The frame of an error box around its text, as the module writes it.
+    moduleWrite(log.record(), "---------Error---------\n");
+    moduleWrite(log.record(), "KZFILE: File not found apc.pck\n");
+    moduleWrite(log.record(), "---------*****---------\n");
+    EXPECT_TRUE(log.showedRecently("KZFILE: File not found apc.pck\n"));
+    EXPECT_TRUE(log.showedRecently("KZFILE: File not found apc.pck"));
+    EXPECT_FALSE(log.showedRecently("KZFILE: File not found tank.pck"));
+    // Lines move out of reach as newer ones come.
+    for (const char* line : {"one\n", "two\n", "three\n", "four\n"})
+        moduleWrite(log.record(), line);
+    EXPECT_FALSE(log.showedRecently("KZFILE: File not found apc.pck"));
+    EXPECT_TRUE(log.showedRecently("four"));
+    // A log that does not write to stderr showed nothing there.
+    log.setMirrorToStderr(false);
+    EXPECT_FALSE(log.showedRecently("four"));
+}

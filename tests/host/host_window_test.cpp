@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 class HeadlessHostWindow : public ::testing::Test {
@@ -66,3 +69,32 @@ TEST_F(HeadlessHostWindow, DetachingTheInstanceDropsTheHostsHold) {
 }
 
 } // namespace
+
+namespace {
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(HeadlessMessageBox, ShowsItsTextOnStderrOnceEvenAfterTheLogShowedIt) {
+    HostLog log;
+    HostWindow window;
+    window.create(DisplayMode::HEADLESS, 800, 600, log);
+    const char* prefix = "KIBGame: ";
+    log.setPrefixSource(&prefix);
+    DebugLog* record = log.record();
+    ::testing::internal::CaptureStderr();
+    // The module frames an error in the log, which mirrors it to stderr, then shows the box.
+    for (const char* line :
+         {"---------Error---------\n", "KZFILE: File not found apc.pck\n", "---------*****---------\n"})
+        record->ops->write(record, line, static_cast<uint32_t>(std::strlen(line)));
+    EXPECT_EQ(MessageBoxA(window.hwnd(), "File not found apc.pck\n", "KZFILE", MB_ICONHAND), IDOK);
+    // A box whose text no log line carried is shown.
+    EXPECT_EQ(MessageBoxA(window.hwnd(), "Can't open savegame.", "SAVER", MB_ICONHAND), IDOK);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countOf(shown, "KZFILE: File not found apc.pck"), 1u) << shown;
+    EXPECT_EQ(countOf(shown, "SAVER: Can't open savegame."), 1u) << shown;
+}

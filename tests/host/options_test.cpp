@@ -19,6 +19,7 @@ TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
     EXPECT_FALSE(options.traceMessages);
     EXPECT_TRUE(options.keyboard);
     EXPECT_FALSE(options.frameMs.has_value());
+    EXPECT_FALSE(options.logFileOpens);
 }
 
 TEST(HostOptions, EachOptionSetsItsField) {
@@ -31,6 +32,7 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_EQ(result.options.frames, 20);
     EXPECT_EQ(result.options.screenshotPath, "shot.png");
     EXPECT_TRUE(result.options.gamePhase);
+    EXPECT_TRUE(parseOptions({"--log-files"}).options.logFileOpens);
 }
 
 TEST(HostOptions, TestHooksSetTheirFields) {
@@ -106,7 +108,7 @@ TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = usageText("zqhost");
     for (const char* option :
          {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--game",
-          "--help", "--script", "--trace-messages", "--no-keyboard"})
+          "--help", "--script", "--trace-messages", "--no-keyboard", "--log-files", "--replay"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

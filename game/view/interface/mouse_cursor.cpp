@@ -22,6 +22,7 @@ constexpr char MOUSE_TAG[] = "I_MOUSE";
 constexpr char MOUSE_KEY[] = "mouse";
 constexpr char BAD_LINE[] = "Invalid mosue desc line\n%s\n";
 constexpr char BAD_CURSOR[] = "invalid mousecur %s";
+constexpr char FILE_NOT_FOUND[] = "File not found %s\n";
 constexpr int32_t MOUSE_STATEMENT_WORDS = 3; // "mouse", the cursor name, the animation name
 
 constexpr const char* CURSOR_NAMES[MOUSE_CURSOR_COUNT] = {
@@ -95,9 +96,12 @@ bool loadMouseCursors() {
     MouseCursor::reset();
     DescScript script;
     ResourceStream dataFiles;
-    // Without the file the game runs without cursors of its own (none is drawn).
-    if (!script.open(MOUSE_FILE, dataFiles))
-        return true;
+    // Without the file no cursor would ever be drawn and the battle could not be played: the start
+    // fails and says why.
+    if (!script.open(MOUSE_FILE, dataFiles)) {
+        showError(MOUSE_TAG, FILE_NOT_FOUND, MOUSE_FILE);
+        return false;
+    }
     Tokenizer words;
     char line[DESC_LINE_SIZE] = {};
     while (script.readLine(words, line)) {

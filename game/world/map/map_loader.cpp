@@ -133,8 +133,10 @@ void placeMapObjects(const FileLandTypes& fileTypes) {
     uint32_t count = 0;
     if (file.open(TOGAME_MAP_OBJECTS, OPEN_READ))
         count = static_cast<uint32_t>(std::max(file.size(), 0)) / LAND_OBJECT_RECORD_SIZE;
-    else
+    else {
         logf(MAP_FILE_MISSING, exchangeFileName(TOGAME_MAP_OBJECTS));
+        noteMapFile(MAP_FILE_MISSING, exchangeFileName(TOGAME_MAP_OBJECTS));
+    }
     // A pool that cannot be made is reported by the list; the load goes on and every placement is
     // refused.
     (void)mapGrid.objects.init(mapObjectCapacityFor(count));

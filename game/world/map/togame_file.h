@@ -9,6 +9,9 @@
 // Reads until count bytes are in or the stream has no more; the number read.
 uint32_t readUpTo(Stream& stream, uint8_t* buffer, uint32_t count);
 
+// A missing or short TOGAME file, formatted as its log line, for the player at the battle's start.
+void noteMapFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 enum class TogameRead : uint8_t { WHOLE, MISSING, SHORT };
 
 // The first `needed` bytes of a TOGAME file. MISSING or SHORT, with a log line under "MAP_LOAD", when

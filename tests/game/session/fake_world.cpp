@@ -3,6 +3,7 @@
 #include "engine/data/data.h"
 #include "engine/heap/tagged_heap.h"
 #include "engine/input/input.h"
+#include "engine/log/start_notes.h"
 #include "engine/palette/palette.h"
 #include "engine/settings/settings.h"
 #include "engine/sound/sound.h"
@@ -33,6 +34,8 @@ std::map<std::string, int> fakeSettings;
 std::vector<std::string> fakeAllocTags;
 std::vector<std::string> fakeFailingAllocs;
 std::function<bool()> fakeSaveGameRead;
+std::vector<std::string> fakeMapNotes;
+MessageLog messageLog;
 
 void resetFakeWorld() {
     fakeCalls.clear();
@@ -42,6 +45,8 @@ void resetFakeWorld() {
     fakeFailingAllocs.clear();
     fakeSaveGameRead = nullptr;
     fakePlayMode = PlayMode::SINGLE;
+    fakeMapNotes.clear();
+    messageLog.queue.clear();
 }
 
 std::vector<std::string> callsFrom(const std::string& from) {
@@ -174,7 +179,11 @@ FAKE_VOID(void setPaletteSources(const PaletteSources&), "setPaletteSources")
 
 // Map, mission, land.
 MapInfo mapInfo{};
-FAKE_BOOL(bool loadMap(), "loadMap")
+bool loadMap() {
+    for (const std::string& text : fakeMapNotes)
+        StartNotes::add(text.c_str());
+    return answer("loadMap") != 0;
+}
 FAKE_VOID(void freeMap(), "freeMap")
 FAKE_VOID(void saveMapFromGame(), "saveMapFromGame")
 FAKE_BOOL(bool loadMinesDesc(), "loadMinesDesc")
@@ -314,3 +323,16 @@ bool SaveGame::read() {
     return fakeSaveGameRead();
 }
 FAKE_BOOL(bool SaveGame::readMultiplayer(), "SaveGame::readMultiplayer")
+
+void MessageLog::addf(int32_t x, int32_t y, const char* format, ...) {
+    char text[MESSAGE_FORMAT_BYTES];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    MessageRecord record;
+    record.text = text;
+    record.x = x;
+    record.y = y;
+    queue.push_back(std::move(record));
+}

@@ -19,6 +19,8 @@ extern std::vector<std::string> fakeFailingAllocs;
 // What the fake savegame reader does after it noted its call (its result is the reader's); none: it
 // answers by fakeResults.
 extern std::function<bool()> fakeSaveGameRead;
+// Texts the fake map load notes as things the start went on without.
+extern std::vector<std::string> fakeMapNotes;
 
 // The play mode the session last asked the players to be loaded in.
 enum class PlayMode : uint8_t;

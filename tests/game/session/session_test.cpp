@@ -173,6 +173,47 @@ TEST_F(SessionTest, NewGameAnnouncesEveryLoadingStageInOrder) {
     EXPECT_LT(sources, std::find(fakeCalls.begin(), fakeCalls.end(), "reapplyPalettes 255"));
 }
 
+TEST_F(SessionTest, NewGameShowsTheLoadingScreenBeforeItReadsTheSounds) {
+    ASSERT_EQ(init(), 1u);
+    auto at = [](const char* call) { return std::find(fakeCalls.begin(), fakeCalls.end(), call); };
+    ASSERT_TRUE(at("LoadScreen::start") != fakeCalls.end());
+    // The screen it draws on and the network it announces through are there before it.
+    EXPECT_LT(at("Screen::init"), at("LoadScreen::start"));
+    EXPECT_LT(at("Net::start"), at("LoadScreen::start"));
+    EXPECT_LT(at("LoadScreen::start"), at("SoundSystem::init"));
+    EXPECT_LT(at("SoundSystem::init"), at("loadMapSearchPath"));
+}
+
+std::vector<std::string> queuedMessages() {
+    std::vector<std::string> texts;
+    for (const MessageRecord& record : messageLog.queue)
+        texts.push_back(record.text);
+    return texts;
+}
+
+TEST_F(SessionTest, WhatTheStartWentOnWithoutIsInTheMessageLogOnce) {
+    fakeMapNotes = {"MAP_LOAD: can't open togame.map_landnames, cleared values kept\n",
+                    "KZFILE: File not found apc.pck\n", "KZFILE: File not found apc.pck\n"};
+    ASSERT_EQ(init(), 1u);
+    const std::vector<std::string> expected = {
+        "Missing at the start: MAP_LOAD: can't open togame.map_landnames, cleared values kept",
+        "Missing at the start: KZFILE: File not found apc.pck"};
+    EXPECT_EQ(queuedMessages(), expected);
+}
+
+TEST_F(SessionTest, AStartThatFailsOrMissesNothingPostsNoStartMessage) {
+    fakeMapNotes = {"KZFILE: File not found apc.pck\n"};
+    fakeResults["loadWeather"] = 0;
+    EXPECT_EQ(init(), 0u);
+    EXPECT_TRUE(messageLog.queue.empty());
+    VModule_Done();
+    initialised_ = false;
+    // The failed start's notes are not carried into the next one.
+    resetFakeWorld();
+    ASSERT_EQ(init(), 1u);
+    EXPECT_TRUE(messageLog.queue.empty()) << ::testing::PrintToString(queuedMessages());
+}
+
 bool isLoadingScreenCall(const std::string& call) {
     return call == "pump" || call.rfind("stage ", 0) == 0;
 }

@@ -193,6 +193,22 @@ TEST_F(MouseCursorTest, BadStatementsFailWithTheirMessage) {
     }
 }
 
+TEST_F(MouseCursorTest, MissingCursorFileFailsTheLoadWithItsName) {
+    writer_.writeDesc("animat", "aim", {"arrow 1 1"});
+    writer_.writeList("animat", {{"animat", "aim"}});
+    writeFile("game/arrow.ani", writeAni(0, {frameOf(4, 4)}));
+    writeFile("game/arrow.col", Bytes(512, 0x22));
+    remount();
+    ASSERT_TRUE(animatKind().loadList());
+    EXPECT_FALSE(loadMouseCursors());
+    const std::vector<std::string> shown = errors("I_MOUSE");
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& line) {
+        return line.find("File not found misc\\mouse") != std::string::npos;
+    })) << ::testing::PrintToString(shown);
+    for (int32_t i = 0; i < MOUSE_CURSOR_COUNT; ++i)
+        EXPECT_EQ(mouseCursorAnimation(i), nullptr) << i;
+}
+
 TEST_F(MouseCursorTest, FrameFollowsTheClockWithinTheDirection) {
     // Four frames per direction at one frame per 1024 speed units, three directions.
     std::vector<Bytes> frames;

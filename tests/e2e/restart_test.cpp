@@ -1,0 +1,69 @@
+// zqhost runs the demo battle headless and the player restarts the mission from the in-game menu:
+// the host starts the game phase again on the same exchange folder, and the frame limit counts the
+// frames of both runs.
+#include "tests/host/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/demo/demo_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST(RestartMission, MenuRestartStartsTheMissionAgain) {
+    TempFolder scratch;
+    TempFolder game;
+    std::string error;
+    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    // The demo's keys: Escape opens the menu, Q its quit page, R the restart, and Enter answers the
+    // question with yes.
+    const std::string script = scratch.file("restart.txt");
+    std::ofstream(script) << "5 keydown Escape\n6 keyup Escape\n15 keydown Q\n16 keyup Q\n"
+                             "25 keydown R\n26 keyup R\n35 keydown Return\n36 keyup Return\n";
+    ProgramRun result = runProgram(
+        {ZQHOST_PATH,
+         {"--headless", "--frames", "120", "--frame-ms", "40", "--data", game.path(), "--script", script},
+         "",
+         {}},
+        scratch.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_EQ(countOf(log, "zqhost: the game asks for a restart"), 1u) << log;
+    EXPECT_EQ(countOf(log, "KIBGame: session started"), 2u) << log;
+    EXPECT_EQ(countOf(log, "KIBGame: units loaded: 67, crew 58, passengers 14"), 2u) << log;
+    EXPECT_EQ(countOf(log, "KIBGame: session ended"), 2u) << log;
+    EXPECT_NE(log.find("zqhost: game phase over after 120 frames"), std::string::npos) << log;
+}
+
+TEST(RestartMission, QuitEndsTheProgramWithoutARestart) {
+    TempFolder scratch;
+    TempFolder game;
+    std::string error;
+    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    // The same way to the quit page, then X leaves the game: its end is no restart.
+    const std::string script = scratch.file("quit.txt");
+    std::ofstream(script) << "5 keydown Escape\n6 keyup Escape\n15 keydown Q\n16 keyup Q\n"
+                             "25 keydown X\n26 keyup X\n35 keydown Return\n36 keyup Return\n";
+    ProgramRun result = runProgram(
+        {ZQHOST_PATH,
+         {"--headless", "--frames", "120", "--frame-ms", "40", "--data", game.path(), "--script", script},
+         "",
+         {}},
+        scratch.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_EQ(countOf(log, "the game asks for a restart"), 0u) << log;
+    EXPECT_EQ(countOf(log, "KIBGame: session started"), 1u) << log;
+    // The game ended it well before the frame limit.
+    EXPECT_EQ(countOf(log, "game phase over after 120 frames"), 0u) << log;
+    EXPECT_EQ(countOf(log, "zqhost: game phase over after"), 1u) << log;
+}
