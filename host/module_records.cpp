@@ -29,9 +29,9 @@ std::string recordingToPlay(const std::string& gameFolder, std::string& error) {
         error = "no recording to play: " + path + " cannot be read (" + ec.message() + ")";
         return {};
     }
-    if (size < REPLAY_HEAD_BYTES) {
+    if (size < REPLAY_START_RECORD_BYTES) {
         error = "no recording to play: " + path + " holds " + std::to_string(size) +
-                " bytes, less than its " + std::to_string(REPLAY_HEAD_BYTES) + "-byte head";
+                " bytes, less than its " + std::to_string(REPLAY_START_RECORD_BYTES) + "-byte head";
         return {};
     }
     return path;
@@ -42,7 +42,7 @@ bool startReplayFile(const std::string& gameFolder, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::ofstream file(folder / "replayer", std::ios::binary | std::ios::trunc);
-    const std::string head(REPLAY_HEAD_BYTES, '\0');
+    const std::string head(REPLAY_START_RECORD_BYTES, '\0');
     file.write(head.data(), static_cast<std::streamsize>(head.size()));
     if (!file.good()) {
         error = "cannot start the replay file " + (folder / "replayer").string();

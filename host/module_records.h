@@ -38,7 +38,7 @@ SessionSetup singlePlaySetup();
 
 // The replay file in the game folder, and the mission start record ahead of its records.
 constexpr const char* REPLAY_FILE = "XCHNG\\STATE\\replayer";
-constexpr size_t REPLAY_HEAD_BYTES = 805;
+constexpr size_t REPLAY_START_RECORD_BYTES = 805;
 
 // The replay file of the game folder (the working directory) to play back; empty with the reason in
 // error when there is none to play.
