@@ -17,26 +17,32 @@ size_t countOf(const std::string& text, const std::string& part) {
         ++count;
     return count;
 }
-} // namespace
 
-TEST(RestartMission, MenuRestartStartsTheMissionAgain) {
+// The demo played headless for 120 frames with its keys: Escape opens the menu, Q its quit page, then
+// the given key picks the page's choice and Enter answers its question with yes. The host's log.
+std::string logAfterQuitPageChoice(const char* key) {
     TempFolder scratch;
     TempFolder game;
     std::string error;
-    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
-    // The demo's keys: Escape opens the menu, Q its quit page, R the restart, and Enter answers the
-    // question with yes.
-    const std::string script = scratch.file("restart.txt");
+    EXPECT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    const std::string script = scratch.file("quit-page.txt");
     std::ofstream(script) << "5 keydown Escape\n6 keyup Escape\n15 keydown Q\n16 keyup Q\n"
-                             "25 keydown R\n26 keyup R\n35 keydown Return\n36 keyup Return\n";
-    ProgramRun result = runProgram(
+                          << "25 keydown " << key << "\n26 keyup " << key << "\n"
+                          << "35 keydown Return\n36 keyup Return\n";
+    const ProgramRun result = runProgram(
         {ZQHOST_PATH,
          {"--headless", "--frames", "120", "--frame-ms", "40", "--data", game.path(), "--script", script},
          "",
          {}},
         scratch.path());
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::string log = readTextFile(game.file("zqhost.log"));
+    return readTextFile(game.file("zqhost.log"));
+}
+} // namespace
+
+TEST(RestartMission, MenuRestartStartsTheMissionAgain) {
+    // R is the restart.
+    const std::string log = logAfterQuitPageChoice("R");
     EXPECT_EQ(countOf(log, "zqhost: the game asks for a restart"), 1u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session started"), 2u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: units loaded: 67, crew 58, passengers 14"), 2u) << log;
@@ -45,22 +51,8 @@ TEST(RestartMission, MenuRestartStartsTheMissionAgain) {
 }
 
 TEST(RestartMission, QuitEndsTheProgramWithoutARestart) {
-    TempFolder scratch;
-    TempFolder game;
-    std::string error;
-    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
-    // The same way to the quit page, then X leaves the game: its end is no restart.
-    const std::string script = scratch.file("quit.txt");
-    std::ofstream(script) << "5 keydown Escape\n6 keyup Escape\n15 keydown Q\n16 keyup Q\n"
-                             "25 keydown X\n26 keyup X\n35 keydown Return\n36 keyup Return\n";
-    ProgramRun result = runProgram(
-        {ZQHOST_PATH,
-         {"--headless", "--frames", "120", "--frame-ms", "40", "--data", game.path(), "--script", script},
-         "",
-         {}},
-        scratch.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::string log = readTextFile(game.file("zqhost.log"));
+    // X leaves the game: its end is no restart.
+    const std::string log = logAfterQuitPageChoice("X");
     EXPECT_EQ(countOf(log, "the game asks for a restart"), 0u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session started"), 1u) << log;
     // The game ended it well before the frame limit.
