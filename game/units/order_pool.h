@@ -79,6 +79,21 @@ class OrderPool {
     const OrderQueueNode* node(uint16_t index) const { return index < capacity_ ? &nodes_[index] : nullptr; }
     // Number of nodes of a queue (or of the free list); walks at most capacity nodes.
     uint32_t queueLength(uint16_t head) const;
+    // Number of nodes of a queue whose order passes the test; walks at most capacity nodes and
+    // stops at a link that leaves the pool.
+    template <class Test> uint32_t countWhere(uint16_t head, Test test) const {
+        uint32_t n = 0;
+        uint32_t walked = 0;
+        for (uint16_t i = head; i != ORDER_NODE_NONE && walked < capacity_; ++walked) {
+            const OrderQueueNode* found = node(i);
+            if (found == nullptr)
+                break;
+            if (test(found->order))
+                ++n;
+            i = found->next;
+        }
+        return n;
+    }
     // True when the chain from head stays inside the pool and ends within capacity nodes (no loop).
     bool isValidChain(uint16_t head) const;
     // Sets the free list head after a savegame filled the nodes; false (unchanged) when the chain

@@ -88,17 +88,8 @@ uint32_t Avia::headKind() const {
 }
 
 int32_t Avia::countClassOrders() const {
-    int32_t n = 0;
-    uint32_t walked = 0;
-    for (uint16_t i = orderHead; i != ORDER_NODE_NONE && walked < ORDER_POOL_MAX_NODES; ++walked) {
-        const OrderQueueNode* node = g_orderPool.node(i);
-        if (node == nullptr)
-            break;
-        if (node->order != AVIA_ORDER_RETURN && node->order != AVIA_ORDER_FLY)
-            ++n;
-        i = node->next;
-    }
-    return n;
+    return static_cast<int32_t>(g_orderPool.countWhere(
+        orderHead, [](UnitOrder order) { return order != AVIA_ORDER_RETURN && order != AVIA_ORDER_FLY; }));
 }
 
 void Avia::clearOrders() {

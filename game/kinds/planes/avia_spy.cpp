@@ -30,17 +30,8 @@ const AviaSpyDesc& spyDesc(const Avia& plane) {
 } // namespace
 
 int32_t AviaSpy::countPointOrders() const {
-    int32_t n = 0;
-    uint32_t walked = 0;
-    for (uint16_t i = orderHead; i != ORDER_NODE_NONE && walked < ORDER_POOL_MAX_NODES; ++walked) {
-        const OrderQueueNode* node = g_orderPool.node(i);
-        if (node == nullptr)
-            break;
-        if (node->order == AVIA_ORDER_ACT)
-            ++n;
-        i = node->next;
-    }
-    return n;
+    return static_cast<int32_t>(
+        g_orderPool.countWhere(orderHead, [](UnitOrder order) { return order == AVIA_ORDER_ACT; }));
 }
 
 void AviaSpy::init(Vehicle* unit, uint32_t id, uint32_t planeOwner, int32_t formation) {
