@@ -22,6 +22,7 @@ SDL_Event centredPointer(const InputState& input) {
     event.motion.y = height / 2;
     return event;
 }
+
 } // namespace
 
 HostWindow::HostWindow() {
@@ -110,8 +111,11 @@ int HostWindow::headlessMessageBox(HWND window, const char* text, const char* ca
 }
 
 int HostWindow::messageBox(HWND window, const char* text, const char* caption, UINT style) {
+    // The box has no owner window: SDL 2.26 places an owned box on X11 by the owner's position twice
+    // over, far to the right of and below the window, and a full-screen window may not sit where SDL
+    // believes it does. A box without an owner is centred on the display, where the window opens.
     Uint32 kind = (style & MB_ICONHAND) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(kind, caption, text, owner(window)->window_) != 0)
+    if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) != 0)
         return headlessMessageBox(window, text, caption, style);
     return IDOK;
 }

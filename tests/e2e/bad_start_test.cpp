@@ -93,8 +93,9 @@ TEST_P(BadStartRun, SaysWhatIsWrongFirstOnceAndExitsWithItsCode) {
     TempFolder game;
     TempFolder settings; // no registry of the user's may answer for a missing ini file
     std::string error;
-    if (start.demo)
+    if (start.demo) {
         ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    }
     if (start.spoil)
         start.spoil(game.path());
     std::vector<std::string> arguments = {"--headless", "--frames", "5", "--data", game.path()};

@@ -3,6 +3,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +11,14 @@
 
 extern char** environ;
 
-ProgramRun runProgram(const ProgramCall& call, const std::string& scratchFolder) {
+RunningProgram startProgram(const ProgramCall& call, const std::string& scratchFolder) {
     static int runCount = 0;
     std::string stem = scratchFolder + "/run" + std::to_string(++runCount);
-    std::string outPath = stem + ".out";
-    std::string errPath = stem + ".err";
+    RunningProgram program;
+    program.outPath = stem + ".out";
+    program.errPath = stem + ".err";
+    const std::string& outPath = program.outPath;
+    const std::string& errPath = program.errPath;
 
     // Everything the child needs is built before fork: after it, only exec-safe calls are made.
     std::vector<std::string> argvText{call.program};
@@ -39,12 +43,9 @@ ProgramRun runProgram(const ProgramCall& call, const std::string& scratchFolder)
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
-    ProgramRun run;
     pid_t child = fork();
-    if (child < 0) {
-        run.err = "fork failed";
-        return run;
-    }
+    if (child < 0)
+        return program;
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -58,11 +59,29 @@ ProgramRun runProgram(const ProgramCall& call, const std::string& scratchFolder)
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    program.pid = child;
+    return program;
+}
+
+ProgramRun finishProgram(RunningProgram& program, bool kill) {
+    ProgramRun run;
+    if (program.pid < 0) {
+        run.err = "fork failed";
+        return run;
     }
+    if (kill)
+        ::kill(program.pid, SIGKILL);
+    int status = 0;
+    while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    program.pid = -1;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = readTextFile(outPath);
-    run.err = readTextFile(errPath);
+    run.out = readTextFile(program.outPath);
+    run.err = readTextFile(program.errPath);
     return run;
+}
+
+ProgramRun runProgram(const ProgramCall& call, const std::string& scratchFolder) {
+    RunningProgram program = startProgram(call, scratchFolder);
+    return finishProgram(program, false);
 }

@@ -16,5 +16,16 @@ struct ProgramCall {
     std::vector<std::string> environment; // "NAME=value" entries added to the test's environment
 };
 
+// A program started and not yet waited for.
+struct RunningProgram {
+    int pid = -1; // -1: it could not be started
+    std::string outPath;
+    std::string errPath;
+};
+
 // Runs the program to its end; its output is kept in files inside scratchFolder.
 ProgramRun runProgram(const ProgramCall& call, const std::string& scratchFolder);
+
+// Starts the program and returns at once; finishProgram waits for it (after killing it, if asked).
+RunningProgram startProgram(const ProgramCall& call, const std::string& scratchFolder);
+ProgramRun finishProgram(RunningProgram& program, bool kill);
