@@ -56,6 +56,13 @@ constexpr bool raysMatchDirections() {
 }
 static_assert(raysMatchDirections());
 
+// What a back-trace ray meets: the cost of the first reached cell on it (RAY_BLOCKED: none) and the
+// steps to that cell.
+struct RayReach {
+    int32_t value;
+    int32_t steps;
+};
+
 // Sets a scratch cell to a non-zero value, recording it when it was 0; false (and nothing written)
 // when the list is full, so that the next clear still finds every written cell.
 template <class T> bool setScratch(T ScratchCell::*field, TouchedList& list, int32_t index, T value) {
@@ -133,9 +140,11 @@ class Search {
     void putTail(const PathWalker& walker);
     void putFront(const PathWalker& walker);
     void follow(const PathWalker& walker);
-    // The cost of the first reached cell that a ray from (x, y) meets before it leaves its bound, and
-    // the steps to it; RAY_BLOCKED when it meets none. The step rule is not asked.
-    int32_t rayReach(int32_t x, int32_t y, int32_t ray, int32_t& steps) const;
+    // The extent that bounds a ray from (x, y): the least or greatest value on the ray's line.
+    static int32_t rayBound(int32_t x, int32_t y, int32_t ray);
+    // The first reached cell that a ray from (x, y) meets before it leaves its bound; RAY_BLOCKED when
+    // it meets none. The step rule is not asked.
+    static RayReach rayReach(int32_t x, int32_t y, int32_t ray);
     // Whether the step rule lets a ray from (x, y) take that many steps.
     bool rayPasses(int32_t x, int32_t y, int32_t ray, int32_t steps) const;
     bool backTrace(int32_t& count, double& length);
@@ -308,60 +317,43 @@ void Search::walk() {
     }
 }
 
-int32_t Search::rayReach(int32_t x, int32_t y, int32_t ray, int32_t& steps) const {
-    const int32_t dx = RAYS[ray].dx;
-    const int32_t dy = RAYS[ray].dy;
-    // The bound of the line the ray runs on, and which coordinate runs toward it.
-    int32_t bound = 0;
-    bool alongX = true;
+int32_t Search::rayBound(int32_t x, int32_t y, int32_t ray) {
     switch (ray) {
     case 0:
-        bound = g_diagonalLeast[x - y + MAP_SIZE];
-        break;
+        return g_diagonalLeast[x - y + MAP_SIZE];
     case 1:
-        bound = g_rowLeast[y];
-        break;
+        return g_rowLeast[y];
     case 2:
-        bound = g_antiLeast[x + y];
-        break;
+        return g_antiLeast[x + y];
     case 3:
-        bound = g_antiGreatest[x + y];
-        break;
+        return g_antiGreatest[x + y];
     case 4:
-        bound = g_rowGreatest[y];
-        break;
+        return g_rowGreatest[y];
     case 5:
-        bound = g_diagonalGreatest[x - y + MAP_SIZE];
-        break;
+        return g_diagonalGreatest[x - y + MAP_SIZE];
     case 6:
-        bound = g_columnLeast[x];
-        alongX = false;
-        break;
+        return g_columnLeast[x];
     default:
-        bound = g_columnGreatest[x];
-        alongX = false;
-        break;
+        return g_columnGreatest[x];
     }
-    const int32_t toward = alongX ? dx : dy;
-    auto beyond = [&](int32_t cx, int32_t cy) {
-        const int32_t v = alongX ? cx : cy;
-        return toward < 0 ? v < bound : v > bound;
-    };
-    steps = 0;
-    if (beyond(x, y))
-        return RAY_BLOCKED;
-    while (true) {
-        x += dx;
-        y += dy;
-        ++steps;
-        if (!isOnArray(x, y))
-            return RAY_BLOCKED;
-        const uint16_t cost = g_scratch[cellIndex(x, y)].cost;
+}
+
+RayReach Search::rayReach(int32_t x, int32_t y, int32_t ray) {
+    // Every cell with a cost was entered in the extents, so a ray meets none beyond its line's bound:
+    // it looks at most at the cells up to the bound, which lie between two cells of the array.
+    const Ray& r = RAYS[ray];
+    const bool alongX = r.dx != 0;
+    const int32_t toward = alongX ? r.dx : r.dy;
+    const int32_t distance = (rayBound(x, y, ray) - (alongX ? x : y)) * toward;
+    const int32_t stride = r.dy * MAP_SIZE + r.dx;
+    int32_t index = cellIndex(x, y);
+    for (int32_t steps = 1; steps <= distance; ++steps) {
+        index += stride;
+        const uint16_t cost = g_scratch[index].cost;
         if (cost != 0)
-            return cost;
-        if (beyond(x, y))
-            return RAY_BLOCKED;
+            return {cost, steps};
     }
+    return {RAY_BLOCKED, 0};
 }
 
 bool Search::rayPasses(int32_t x, int32_t y, int32_t ray, int32_t steps) const {
@@ -380,26 +372,29 @@ bool Search::backTrace(int32_t& count, double& length) {
     int32_t y = bestY_;
     count = 0;
     length = 0;
+    // The ray taken last, which the next cell lies on: from there it meets the same reached cell one
+    // step sooner, along steps already known to pass, so it is neither walked nor tested again.
+    int32_t carriedRay = -1;
+    RayReach carried{RAY_BLOCKED, 0};
     while (x != x0_ || y != y0_) {
         // A ray's value is the cost of the first reached cell it meets when the step rule lets it get
         // there, else RAY_BLOCKED; the lowest value wins and equal values keep the earlier ray. So the
         // rays are tried by the cost they meet (the earlier ray first among equals): the first one whose
         // steps pass is the one of lowest value, and the step rule is asked only along the rays tried.
-        int32_t reach[RAY_COUNT];
-        int32_t steps[RAY_COUNT];
+        RayReach reach[RAY_COUNT];
         for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
-            reach[ray] = rayReach(x, y, ray, steps[ray]);
+            reach[ray] = ray == carriedRay ? carried : rayReach(x, y, ray);
         int32_t best = -1;
         while (true) {
             int32_t next = -1;
             for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
-                if (reach[ray] < RAY_BLOCKED && (next < 0 || reach[ray] < reach[next]))
+                if (reach[ray].value < RAY_BLOCKED && (next < 0 || reach[ray].value < reach[next].value))
                     next = ray;
-            if (next < 0 || rayPasses(x, y, next, steps[next])) {
+            if (next < 0 || next == carriedRay || rayPasses(x, y, next, reach[next].steps)) {
                 best = next;
                 break;
             }
-            reach[next] = RAY_BLOCKED;
+            reach[next].value = RAY_BLOCKED;
         }
         // No ray leads on, or the list is full: the traced steps would not begin at the start.
         if (best < 0 || count >= PATH_TRACE_STEPS)
@@ -408,6 +403,8 @@ bool Search::backTrace(int32_t& count, double& length) {
         x += RAYS[best].dx;
         y += RAYS[best].dy;
         length += RAYS[best].dx != 0 && RAYS[best].dy != 0 ? DIAGONAL_LENGTH : 1;
+        carriedRay = reach[best].steps > 1 ? best : -1;
+        carried = {reach[best].value, reach[best].steps - 1};
     }
     return true;
 }
