@@ -1,9 +1,12 @@
 #include "game/units/movement_classes.h"
 
+#include "game/units/path_search_local.h"
 #include "game/units/unit.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -23,21 +26,35 @@ constexpr VehicleRules FURG_RULES = {
 constexpr VehicleRules TANK_RULES = {
     .barrierBlocks = false, .passesMineKind2 = true, .unitsThroughOwnerMasks = true};
 
-const Player* contextOwner() {
-    return g_searchContext.owner < static_cast<uint32_t>(PLAYER_COUNT) ? &players[g_searchContext.owner]
-                                                                       : nullptr;
-}
+// What the step tests read of the search context, worked out once. The context does not change while a
+// search runs, so a search works it out once for all its steps (the tests are its inner loop); the tests
+// the driver calls work it out on every call.
+struct StepFrame {
+    int32_t startX, startY;
+    int32_t width, height; // of the map: cells off it never pass
+    uint16_t walkMask;
+    bool useUnits;
+    bool reservation;       // units through the reservation grid, else through the occupancy grid
+    uint32_t knownMineBits; // cellFlags bits of mines known to the owner's side; 0 with ignoreMines
+    const Player* owner;    // null when the owner is no player
+};
 
-// The cellFlags bits of mines known to the owner's side.
-uint32_t knownMineBits() {
-    if (g_searchContext.owner >= static_cast<uint32_t>(PLAYER_COUNT))
-        return 0;
-    return (static_cast<uint32_t>(playerSideBit[g_searchContext.owner]) << CELL_MINE_KNOWN_SHIFT) &
-           CELL_MINE_KNOWN_MASK;
-}
-
-bool hasKnownMine(int32_t index) {
-    return !g_searchContext.ignoreMines && (mapGrid.cellFlags[index] & knownMineBits()) != 0;
+StepFrame makeStepFrame(bool reservation) {
+    const SearchContext& context = g_searchContext;
+    const bool isPlayer = context.owner < static_cast<uint32_t>(PLAYER_COUNT);
+    const uint32_t sideMines =
+        isPlayer ? (static_cast<uint32_t>(playerSideBit[context.owner]) << CELL_MINE_KNOWN_SHIFT) &
+                       CELL_MINE_KNOWN_MASK
+                 : 0;
+    return {.startX = context.startX,
+            .startY = context.startY,
+            .width = std::max(mapInfo.width, 0),
+            .height = std::max(mapInfo.height, 0),
+            .walkMask = context.walkMask,
+            .useUnits = context.useUnits,
+            .reservation = reservation,
+            .knownMineBits = context.ignoreMines ? 0 : sideMines,
+            .owner = isPlayer ? &players[context.owner] : nullptr};
 }
 
 uint8_t mineKind(int32_t index) {
@@ -45,69 +62,68 @@ uint8_t mineKind(int32_t index) {
 }
 
 // Whether units hold the cell a vehicle steps into.
-bool vehicleTargetHeld(const VehicleRules& rules, bool reservation, int32_t index) {
+bool vehicleTargetHeld(const VehicleRules& rules, const StepFrame& frame, int32_t index) {
     const uint32_t occupancy = mapGrid.cellOccupancy[index];
     const uint8_t reserved = mapGrid.cellReservations[index];
     if (!rules.unitsThroughOwnerMasks)
-        return reservation ? reserved != 0 : (occupancy & OCCUPANCY_QUARTERS) != 0;
-    const Player* owner = contextOwner();
-    if (owner == nullptr)
+        return frame.reservation ? reserved != 0 : (occupancy & OCCUPANCY_QUARTERS) != 0;
+    if (frame.owner == nullptr)
         return false;
-    return reservation ? (reserved & owner->passMask) != 0 : (occupancy & owner->occupancyMask) != 0;
+    return frame.reservation ? (reserved & frame.owner->passMask) != 0
+                             : (occupancy & frame.owner->occupancyMask) != 0;
 }
 
 // Whether a side cell of a diagonal step blocks the corner quarter that the step passes over.
-bool vehicleSideBlocks(const VehicleRules& rules, bool reservation, int32_t x, int32_t y, int32_t quarter) {
-    const int32_t index = cellIndex(x, y);
+[[gnu::always_inline]] inline bool vehicleSideBlocks(const VehicleRules& rules, const StepFrame& frame,
+                                                     int32_t index, int32_t quarter) {
     if ((mapGrid.cellFlags[index] & (1u << quarter)) != 0)
         return true;
-    if ((mapGrid.cellObstacles[index] & obstacleQuarterMask(quarter) & g_searchContext.walkMask) != 0)
+    if ((mapGrid.cellObstacles[index] & obstacleQuarterMask(quarter) & frame.walkMask) != 0)
         return true;
-    if (!g_searchContext.useUnits)
+    if (!frame.useUnits)
         return false;
     const uint32_t occupancy = mapGrid.cellOccupancy[index];
     const uint8_t reserved = mapGrid.cellReservations[index];
-    const bool quarterHeld =
-        reservation ? (reserved & (1u << quarter)) != 0 : (occupancy & occupancyQuarterMask(quarter)) != 0;
+    const bool quarterHeld = frame.reservation ? (reserved & (1u << quarter)) != 0
+                                               : (occupancy & occupancyQuarterMask(quarter)) != 0;
     if (!rules.unitsThroughOwnerMasks)
         return quarterHeld;
-    const Player* owner = contextOwner();
-    if (owner == nullptr)
+    if (frame.owner == nullptr)
         return false;
-    const bool counted =
-        reservation ? (reserved & owner->passMask) != 0 : (occupancy & owner->occupancyMask) != 0;
+    const bool counted = frame.reservation ? (reserved & frame.owner->passMask) != 0
+                                           : (occupancy & frame.owner->occupancyMask) != 0;
     return counted && quarterHeld;
 }
 
-bool vehicleStep(const VehicleRules& rules, bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                 int32_t direction) {
+[[gnu::always_inline]] inline bool vehicleStep(const VehicleRules& rules, const StepFrame& frame, int32_t x0,
+                                               int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
     const int32_t index = cellIndex(x1, y1);
     const uint32_t flags = mapGrid.cellFlags[index];
-    if ((flags & CELL_BLOCKED_QUARTERS) != 0)
+    const uint32_t closed = CELL_BLOCKED_QUARTERS | (rules.barrierBlocks ? CELL_BARRIER : 0);
+    if ((flags & closed) != 0)
         return false;
-    if (rules.barrierBlocks && (flags & CELL_BARRIER) != 0)
+    if ((mapGrid.cellObstacles[index] & frame.walkMask) != 0)
         return false;
-    if ((mapGrid.cellObstacles[index] & g_searchContext.walkMask) != 0)
+    if ((flags & frame.knownMineBits) != 0 &&
+        !(rules.passesMineKind2 && mineKind(index) == MINE_KIND_TANKS_PASS))
         return false;
-    if (hasKnownMine(index) && !(rules.passesMineKind2 && mineKind(index) == MINE_KIND_TANKS_PASS))
-        return false;
-    if (g_searchContext.useUnits && vehicleTargetHeld(rules, reservation, index))
+    if (frame.useUnits && vehicleTargetHeld(rules, frame, index))
         return false;
     if (!isDiagonal(direction))
         return true;
     const DiagonalQuarters quarters = diagonalQuarters(direction);
-    return !vehicleSideBlocks(rules, reservation, x1, y0, quarters.quarterA) &&
-           !vehicleSideBlocks(rules, reservation, x0, y1, quarters.quarterB);
+    return !vehicleSideBlocks(rules, frame, cellIndex(x1, y0), quarters.quarterA) &&
+           !vehicleSideBlocks(rules, frame, cellIndex(x0, y1), quarters.quarterB);
 }
 
 // The quarters of a cell that a soldier cannot use.
-uint8_t computeHeldSet(bool reservation, int32_t x, int32_t y) {
+uint8_t computeHeldSet(const StepFrame& frame, int32_t x, int32_t y) {
     const int32_t index = cellIndex(x, y);
     uint32_t held = mapGrid.cellFlags[index] & CELL_BLOCKED_QUARTERS;
-    const uint32_t obstacles = mapGrid.cellObstacles[index] & g_searchContext.walkMask;
+    const uint32_t obstacles = mapGrid.cellObstacles[index] & frame.walkMask;
     held |= (obstacles | obstacles >> 4 | obstacles >> 8 | obstacles >> 12) & QUARTERS_ALL;
-    if (g_searchContext.useUnits) {
-        if (reservation) {
+    if (frame.useUnits) {
+        if (frame.reservation) {
             held |= mapGrid.cellReservations[index] & RESERVED_QUARTERS;
         } else {
             const uint32_t occupancy = mapGrid.cellOccupancy[index];
@@ -117,7 +133,7 @@ uint8_t computeHeldSet(bool reservation, int32_t x, int32_t y) {
         }
     }
     // A soldier never stands in its own way.
-    if (x == g_searchContext.startX && y == g_searchContext.startY)
+    if (x == frame.startX && y == frame.startY)
         held &= ~static_cast<uint32_t>(g_searchContext.ownQuarter);
     return static_cast<uint8_t>(held);
 }
@@ -146,13 +162,13 @@ class HeldMemoScope {
     HeldMemoScope& operator=(const HeldMemoScope&) = delete;
 };
 
-uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
-    if (!reservation || !g_heldMemoOn)
-        return computeHeldSet(reservation, x, y);
+uint8_t soldierHeldSet(const StepFrame& frame, int32_t x, int32_t y) {
+    if (!frame.reservation || !g_heldMemoOn)
+        return computeHeldSet(frame, x, y);
     const int32_t index = cellIndex(x, y);
     if ((g_heldMemo[index] & HELD_KNOWN) != 0)
         return static_cast<uint8_t>(g_heldMemo[index] & QUARTERS_ALL);
-    const uint8_t held = computeHeldSet(true, x, y);
+    const uint8_t held = computeHeldSet(frame, x, y);
     if (g_heldTouchedCount < PATH_TOUCHED_CELLS) {
         g_heldTouched[g_heldTouchedCount++] = index;
         g_heldMemo[index] = static_cast<uint8_t>(held | HELD_KNOWN);
@@ -160,12 +176,12 @@ uint8_t soldierHeldSet(bool reservation, int32_t x, int32_t y) {
     return held;
 }
 
-bool soldierStep(bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
+bool soldierStep(const StepFrame& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
     if ((mapGrid.cellFlags[cellIndex(x1, y1)] & CELL_BARRIER) != 0)
         return false;
-    if ((soldierHeldSet(reservation, x0, y0) | SOLDIER_EXIT_MASKS[direction]) == QUARTERS_ALL)
+    if ((soldierHeldSet(frame, x0, y0) | SOLDIER_EXIT_MASKS[direction]) == QUARTERS_ALL)
         return false;
-    const uint8_t target = soldierHeldSet(reservation, x1, y1);
+    const uint8_t target = soldierHeldSet(frame, x1, y1);
     if (target == 0)
         return true;
     return (target | SOLDIER_EXIT_MASKS[reverseDirection(direction)]) != QUARTERS_ALL;
@@ -173,7 +189,7 @@ bool soldierStep(bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y
 
 // A plane on the ground stands only where the 5 by 5 square around it is free of craters, blocks,
 // barriers and known mines, and is landing ground.
-bool planeStep(bool, int32_t, int32_t, int32_t x1, int32_t y1, int32_t) {
+bool planeStep(const StepFrame& frame, int32_t, int32_t, int32_t x1, int32_t y1, int32_t) {
     for (int32_t dy = -PLANE_REACH; dy <= PLANE_REACH; ++dy)
         for (int32_t dx = -PLANE_REACH; dx <= PLANE_REACH; ++dx) {
             const int32_t x = x1 + dx;
@@ -183,44 +199,65 @@ bool planeStep(bool, int32_t, int32_t, int32_t x1, int32_t y1, int32_t) {
             const int32_t index = cellIndex(x, y);
             if ((mapGrid.cellMarks[index] & (MARK_CRATER_QUARTERS | MARK_NO_LANDING)) != 0)
                 return false;
-            if ((mapGrid.cellFlags[index] & (CELL_BLOCKED_QUARTERS | CELL_BARRIER)) != 0)
-                return false;
-            if (hasKnownMine(index))
+            if ((mapGrid.cellFlags[index] & (CELL_BLOCKED_QUARTERS | CELL_BARRIER | frame.knownMineBits)) !=
+                0)
                 return false;
         }
     return true;
 }
 
-bool classStep(MovementClass kind, bool reservation, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-               int32_t direction) {
-    switch (kind) {
+template <MovementClass K>
+[[gnu::always_inline]] inline bool classStep(const StepFrame& frame, int32_t x0, int32_t y0, int32_t x1,
+                                             int32_t y1, int32_t direction) {
+    switch (K) {
     case MovementClass::FURG:
-        return vehicleStep(FURG_RULES, reservation, x0, y0, x1, y1, direction);
+        return vehicleStep(FURG_RULES, frame, x0, y0, x1, y1, direction);
     case MovementClass::TANK:
-        return vehicleStep(TANK_RULES, reservation, x0, y0, x1, y1, direction);
+        return vehicleStep(TANK_RULES, frame, x0, y0, x1, y1, direction);
     case MovementClass::SOLD:
-        return soldierStep(reservation, x0, y0, x1, y1, direction);
+        return soldierStep(frame, x0, y0, x1, y1, direction);
     case MovementClass::PLANE:
-        return planeStep(reservation, x0, y0, x1, y1, direction);
+        return planeStep(frame, x0, y0, x1, y1, direction);
     }
     return false;
 }
 
 // The frame of every step test: a step into the start cell is tested as the reverse step out of it, so
 // the unit's own cell is never a target and the unit never blocks itself.
-template <MovementClass K, bool RESERVATION>
-bool framedStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
-    if (x1 == g_searchContext.startX && y1 == g_searchContext.startY) {
+template <MovementClass K>
+[[gnu::always_inline]] inline bool framedStepIn(const StepFrame& frame, int32_t x0, int32_t y0, int32_t x1,
+                                                int32_t y1, int32_t direction) {
+    if (x1 == frame.startX && y1 == frame.startY) {
         x1 = x0;
         y1 = y0;
-        x0 = g_searchContext.startX;
-        y0 = g_searchContext.startY;
+        x0 = frame.startX;
+        y0 = frame.startY;
         direction = reverseDirection(direction);
     }
-    if (direction < 0 || direction >= DIRECTION_COUNT || !isInsideMap(x0, y0) || !isInsideMap(x1, y1))
+    // One unsigned comparison per coordinate also refuses the negative ones.
+    const auto inside = [&frame](int32_t x, int32_t y) {
+        return static_cast<uint32_t>(x) < static_cast<uint32_t>(frame.width) &&
+               static_cast<uint32_t>(y) < static_cast<uint32_t>(frame.height);
+    };
+    if (static_cast<uint32_t>(direction) >= DIRECTION_COUNT || !inside(x0, y0) || !inside(x1, y1))
         return false;
-    return classStep(K, RESERVATION, x0, y0, x1, y1, direction);
+    return classStep<K>(frame, x0, y0, x1, y1, direction);
 }
+
+// The strict and reservation tests that the driver calls.
+template <MovementClass K, bool RESERVATION>
+bool framedStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
+    return framedStepIn<K>(makeStepFrame(RESERVATION), x0, y0, x1, y1, direction);
+}
+
+// The reservation test inside a search, on the frame that the search worked out once.
+template <MovementClass K> struct SearchRule {
+    const StepFrame& frame;
+    [[gnu::always_inline]] bool operator()(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                           int32_t direction) const {
+        return framedStepIn<K>(frame, x0, y0, x1, y1, direction);
+    }
+};
 
 // Soldiers prefer to end next to the goal on a cell from which the goal can be entered.
 int32_t soldierScoreTerm(int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
@@ -229,7 +266,9 @@ int32_t soldierScoreTerm(int32_t x, int32_t y, int32_t goalX, int32_t goalY) {
     if (dx < -1 || dx > 1 || dy < -1 || dy > 1 || (dx == 0 && dy == 0))
         return PATH_SCORE_TERM;
     const int32_t d = directionToward(x, y, goalX, goalY);
-    return (soldierHeldSet(true, x, y) | SOLDIER_EXIT_MASKS[d]) == QUARTERS_ALL ? PATH_SCORE_TERM : 0;
+    return (soldierHeldSet(makeStepFrame(true), x, y) | SOLDIER_EXIT_MASKS[d]) == QUARTERS_ALL
+               ? PATH_SCORE_TERM
+               : 0;
 }
 
 PathSearchClass g_furgSearch{
@@ -241,18 +280,25 @@ PathSearchClass g_soldSearch{
 PathSearchClass g_planeSearch{
     .step = framedStep<MovementClass::PLANE, true>, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
 
+// A class's search, with its reservation test taken into the search's loops.
+template <MovementClass K>
+SearchResult searchWith(PathSearchClass& searchClass, int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
+    const StepFrame frame = makeStepFrame(true);
+    return path_search::runSearch(searchClass, SearchRule<K>{frame}, x0, y0, goalX, goalY);
+}
+
 SearchResult searchFurg(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
-    return runPathSearch(g_furgSearch, x0, y0, goalX, goalY);
+    return searchWith<MovementClass::FURG>(g_furgSearch, x0, y0, goalX, goalY);
 }
 SearchResult searchTank(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
-    return runPathSearch(g_tankSearch, x0, y0, goalX, goalY);
+    return searchWith<MovementClass::TANK>(g_tankSearch, x0, y0, goalX, goalY);
 }
 SearchResult searchSold(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
     const HeldMemoScope memo;
-    return runPathSearch(g_soldSearch, x0, y0, goalX, goalY);
+    return searchWith<MovementClass::SOLD>(g_soldSearch, x0, y0, goalX, goalY);
 }
 SearchResult searchPlane(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
-    return runPathSearch(g_planeSearch, x0, y0, goalX, goalY);
+    return searchWith<MovementClass::PLANE>(g_planeSearch, x0, y0, goalX, goalY);
 }
 
 template <MovementClass K> constexpr MovementClassInfo classInfo(const char* name, RouteSearch search) {

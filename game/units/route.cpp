@@ -11,9 +11,6 @@ namespace {
 // Indexed by 3 * sign(dx) + sign(dy) + 4.
 constexpr uint8_t DIRECTION_BY_SIGNS[9] = {5, 4, 3, 6, DIRECTION_NONE, 2, 7, 0, 1};
 
-// Side cell quarters of the diagonals 1, 3, 5, 7.
-constexpr DiagonalQuarters DIAGONAL_QUARTERS[DIRECTION_COUNT / 2] = {{2, 1}, {3, 0}, {1, 2}, {0, 3}};
-
 // Soldiers: the quarters of a cell that face each direction.
 constexpr uint8_t FACING_QUARTERS[DIRECTION_COUNT] = {0xA, 0x8, 0xC, 0x4, 0x5, 0x1, 0x3, 0x2};
 
@@ -65,10 +62,6 @@ bool isStraightWayHeld(StepTest strictTest, int32_t x, int32_t y, int32_t goalX,
 
 int32_t directionToward(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return DIRECTION_BY_SIGNS[3 * sign(x1 - x0) + sign(y1 - y0) + 4];
-}
-
-DiagonalQuarters diagonalQuarters(int32_t direction) {
-    return DIAGONAL_QUARTERS[(direction >> 1) & 3];
 }
 
 uint8_t Route::stepAt(int32_t i) const {

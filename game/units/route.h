@@ -27,8 +27,12 @@ struct DiagonalQuarters {
     int32_t quarterA;
     int32_t quarterB;
 };
-// Only for diagonal directions.
-DiagonalQuarters diagonalQuarters(int32_t direction);
+// Side cell quarters of the diagonals 1, 3, 5, 7.
+constexpr DiagonalQuarters DIAGONAL_QUARTERS[DIRECTION_COUNT / 2] = {{2, 1}, {3, 0}, {1, 2}, {0, 3}};
+// Only for diagonal directions. Inline: the step tests ask for it in the path search's inner loop.
+constexpr DiagonalQuarters diagonalQuarters(int32_t direction) {
+    return DIAGONAL_QUARTERS[(direction >> 1) & 3];
+}
 // The quarter bit repeated in each four-bit group of a cellObstacles word.
 constexpr uint16_t obstacleQuarterMask(int32_t quarter) {
     return static_cast<uint16_t>(0x1111u << quarter);
