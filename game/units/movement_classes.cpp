@@ -222,11 +222,16 @@ template <MovementClass K>
     return false;
 }
 
+// One unsigned comparison per coordinate also refuses the negative ones.
+bool isOnFrameMap(const StepFrame& frame, int32_t x, int32_t y) {
+    return static_cast<uint32_t>(x) < static_cast<uint32_t>(frame.width) &&
+           static_cast<uint32_t>(y) < static_cast<uint32_t>(frame.height);
+}
+
 // The frame of every step test: a step into the start cell is tested as the reverse step out of it, so
 // the unit's own cell is never a target and the unit never blocks itself.
 template <MovementClass K>
-[[gnu::always_inline]] inline bool framedStepIn(const StepFrame& frame, int32_t x0, int32_t y0, int32_t x1,
-                                                int32_t y1, int32_t direction) {
+bool framedStepIn(const StepFrame& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t direction) {
     if (x1 == frame.startX && y1 == frame.startY) {
         x1 = x0;
         y1 = y0;
@@ -234,12 +239,8 @@ template <MovementClass K>
         y0 = frame.startY;
         direction = reverseDirection(direction);
     }
-    // One unsigned comparison per coordinate also refuses the negative ones.
-    const auto inside = [&frame](int32_t x, int32_t y) {
-        return static_cast<uint32_t>(x) < static_cast<uint32_t>(frame.width) &&
-               static_cast<uint32_t>(y) < static_cast<uint32_t>(frame.height);
-    };
-    if (static_cast<uint32_t>(direction) >= DIRECTION_COUNT || !inside(x0, y0) || !inside(x1, y1))
+    if (static_cast<uint32_t>(direction) >= DIRECTION_COUNT || !isOnFrameMap(frame, x0, y0) ||
+        !isOnFrameMap(frame, x1, y1))
         return false;
     return classStep<K>(frame, x0, y0, x1, y1, direction);
 }
@@ -250,12 +251,23 @@ bool framedStep(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t directio
     return framedStepIn<K>(makeStepFrame(RESERVATION), x0, y0, x1, y1, direction);
 }
 
-// The reservation test inside a search, on the frame that the search worked out once.
+// The reservation test inside a search, in the common frame, on the frame of the context that the
+// search worked out once. A search tests only steps in the eight directions out of the cell it starts
+// from or out of cells that steps passed before entered, which lie on the map: so only the cell stepped
+// into needs the map test (and the unit's cell when the step is turned around), and when the search
+// starts off the map no step passes at all (no cell is ever entered, so every step leaves that cell).
 template <MovementClass K> struct SearchRule {
     const StepFrame& frame;
+    bool searchStartOnMap;
+    bool unitCellOnMap; // the frame's start, where the unit stands
+
     [[gnu::always_inline]] bool operator()(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                            int32_t direction) const {
-        return framedStepIn<K>(frame, x0, y0, x1, y1, direction);
+        if (!searchStartOnMap)
+            return false;
+        if (x1 == frame.startX && y1 == frame.startY)
+            return unitCellOnMap && classStep<K>(frame, x1, y1, x0, y0, reverseDirection(direction));
+        return isOnFrameMap(frame, x1, y1) && classStep<K>(frame, x0, y0, x1, y1, direction);
     }
 };
 
@@ -284,7 +296,10 @@ PathSearchClass g_planeSearch{
 template <MovementClass K>
 SearchResult searchWith(PathSearchClass& searchClass, int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {
     const StepFrame frame = makeStepFrame(true);
-    return path_search::runSearch(searchClass, SearchRule<K>{frame}, x0, y0, goalX, goalY);
+    const SearchRule<K> rule{.frame = frame,
+                             .searchStartOnMap = isOnFrameMap(frame, x0, y0),
+                             .unitCellOnMap = isOnFrameMap(frame, frame.startX, frame.startY)};
+    return path_search::runSearch(searchClass, rule, x0, y0, goalX, goalY);
 }
 
 SearchResult searchFurg(int32_t x0, int32_t y0, int32_t goalX, int32_t goalY) {

@@ -9,10 +9,10 @@ ScratchCell g_scratch[MAP_CELL_COUNT];
 TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 bool g_scratchOverflow = false;
 uint64_t g_reachedBits[MAP_CELL_COUNT / REACHED_WORD_BITS];
-int32_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
-int32_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
-int32_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
-int32_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
+int16_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
+int16_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
+int16_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
+int16_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
 
 void resetExtents() {
     for (int32_t i = 0; i < MAP_SIZE; ++i) {

@@ -7,12 +7,13 @@
 #include "game/units/route.h"
 #include "game/world/map/map_grid.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace path_search {
 
-constexpr int32_t EXTENT_LEAST_START = 32767;
-constexpr int32_t EXTENT_GREATEST_START = 0;
+constexpr int16_t EXTENT_LEAST_START = 32767;
+constexpr int16_t EXTENT_GREATEST_START = 0;
 constexpr int32_t LINE_COUNT = 2 * MAP_SIZE; // diagonals and anti-diagonals
 constexpr int32_t SCORE_NONE = 0x7FFFFFFF;
 constexpr int32_t RAY_BLOCKED = 32767;
@@ -46,10 +47,11 @@ extern uint64_t g_reachedBits[MAP_CELL_COUNT / REACHED_WORD_BITS];
 
 // Extents of the cells walkers entered: least and greatest x per row, diagonal, anti-diagonal, and
 // least and greatest y per column.
-extern int32_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
-extern int32_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
-extern int32_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
-extern int32_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
+// 16 bits hold every value (start 32767) and halve what every search resets.
+extern int16_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
+extern int16_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
+extern int16_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
+extern int16_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
 
 // The back-trace rays, in probing order.
 struct Ray {
@@ -89,9 +91,6 @@ template <class T> inline bool setScratch(T ScratchCell::*field, TouchedList& li
     return true;
 }
 
-// The layers are a power of two wide, so one test of the bits above it refuses both coordinates and the
-// negative ones.
-static_assert((MAP_SIZE & (MAP_SIZE - 1)) == 0);
 inline bool isReached(int32_t index) {
     const auto bit = static_cast<uint32_t>(index);
     return ((g_reachedBits[bit / REACHED_WORD_BITS] >> (bit % REACHED_WORD_BITS)) & 1) != 0;
@@ -106,17 +105,19 @@ inline bool setCost(int32_t index, uint16_t cost) {
     return true;
 }
 
+// The layers are a power of two wide, so one test of the bits above it refuses both coordinates and the
+// negative ones.
+static_assert((MAP_SIZE & (MAP_SIZE - 1)) == 0);
 inline bool isOnArray(int32_t x, int32_t y) {
     return (static_cast<uint32_t>(x | y) & ~static_cast<uint32_t>(MAP_SIZE - 1)) == 0;
 }
 
-inline void lower(int32_t& least, int32_t v) {
-    if (v < least)
-        least = v;
+// Without branches: whether a cell widens an extent is a coin toss to the processor.
+inline void lower(int16_t& least, int32_t v) {
+    least = static_cast<int16_t>(std::min<int32_t>(least, v));
 }
-inline void raise(int32_t& greatest, int32_t v) {
-    if (v > greatest)
-        greatest = v;
+inline void raise(int16_t& greatest, int32_t v) {
+    greatest = static_cast<int16_t>(std::max<int32_t>(greatest, v));
 }
 
 // Every least value back to its start and every greatest value back to 0.
@@ -285,8 +286,8 @@ template <class Rule> void Search<Rule>::follow(const PathWalker& walker) {
         ended_ = true;
         return;
     }
-    for (int32_t i = 0; i < DIRECTION_COUNT; ++i) {
-        const int32_t d = up ? (p + i) & 7 : (p - i) & 7;
+    const int32_t turn = up ? 1 : -1;
+    for (int32_t i = 0, d = p; i < DIRECTION_COUNT; ++i, d = (d + turn) & 7) {
         if (!passes(walker.x, walker.y, d))
             continue;
         const int32_t nx = walker.x + DIRECTION_DX[d];
