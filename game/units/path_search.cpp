@@ -8,22 +8,10 @@ namespace path_search {
 ScratchCell g_scratch[MAP_CELL_COUNT];
 TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 bool g_scratchOverflow = false;
-uint64_t g_reachedBits[MAP_CELL_COUNT / REACHED_WORD_BITS];
-int16_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
-int16_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
-int16_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
-int16_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
-
-void resetExtents() {
-    for (int32_t i = 0; i < MAP_SIZE; ++i) {
-        g_rowLeast[i] = g_columnLeast[i] = EXTENT_LEAST_START;
-        g_rowGreatest[i] = g_columnGreatest[i] = EXTENT_GREATEST_START;
-    }
-    for (int32_t i = 0; i < LINE_COUNT; ++i) {
-        g_diagonalLeast[i] = g_antiLeast[i] = EXTENT_LEAST_START;
-        g_diagonalGreatest[i] = g_antiGreatest[i] = EXTENT_GREATEST_START;
-    }
-}
+LineBits g_rowBits[MAP_SIZE];
+LineBits g_columnBits[MAP_SIZE];
+LineBits g_diagonalBits[LINE_COUNT];
+LineBits g_antiBits[LINE_COUNT];
 
 } // namespace path_search
 
@@ -52,16 +40,28 @@ void releasePathScratch() {
     g_scratchReleased = true;
     for (ScratchCell& cell : g_scratch)
         cell = ScratchCell{};
-    for (uint64_t& word : g_reachedBits)
-        word = 0;
+    for (LineBits& line : g_rowBits)
+        line = LineBits{};
+    for (LineBits& line : g_columnBits)
+        line = LineBits{};
+    for (LineBits& line : g_diagonalBits)
+        line = LineBits{};
+    for (LineBits& line : g_antiBits)
+        line = LineBits{};
     g_lineTouched.count = g_costTouched.count = g_directTouched.count = g_followerTouched.count = 0;
 }
 
 void clearPathScratch() {
     clearTouched(&ScratchCell::line, g_lineTouched);
     // Every bit set belongs to a cell of the cost list, so whole words are cleared.
-    for (int32_t i = 0; i < g_costTouched.count; ++i)
-        g_reachedBits[g_costTouched.cells[i] / REACHED_WORD_BITS] = 0;
+    for (int32_t i = 0; i < g_costTouched.count; ++i) {
+        const int32_t x = g_costTouched.cells[i] % MAP_SIZE;
+        const int32_t y = g_costTouched.cells[i] / MAP_SIZE;
+        lineWord(g_rowBits[y], x) = 0;
+        lineWord(g_columnBits[x], y) = 0;
+        lineWord(g_diagonalBits[x - y + MAP_SIZE], x) = 0;
+        lineWord(g_antiBits[x + y], x) = 0;
+    }
     clearTouched(&ScratchCell::cost, g_costTouched);
     clearTouched(&ScratchCell::directMark, g_directTouched);
     clearTouched(&ScratchCell::followerMarks, g_followerTouched);

@@ -7,13 +7,11 @@
 #include "game/units/route.h"
 #include "game/world/map/map_grid.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace path_search {
 
-constexpr int16_t EXTENT_LEAST_START = 32767;
-constexpr int16_t EXTENT_GREATEST_START = 0;
 constexpr int32_t LINE_COUNT = 2 * MAP_SIZE; // diagonals and anti-diagonals
 constexpr int32_t SCORE_NONE = 0x7FFFFFFF;
 constexpr int32_t RAY_BLOCKED = 32767;
@@ -39,19 +37,20 @@ struct ScratchCell {
 extern ScratchCell g_scratch[MAP_CELL_COUNT];
 extern TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 extern bool g_scratchOverflow;
-// One bit per cell, set while the cell has a cost. The back-trace's rays look for reached cells across
-// many cells they pass by; here that is 32 KB that stay in the first-level cache, against 2 MB of the
-// scratch cells where every step of a ray down a column misses it.
-constexpr int32_t REACHED_WORD_BITS = 64;
-extern uint64_t g_reachedBits[MAP_CELL_COUNT / REACHED_WORD_BITS];
-
-// Extents of the cells walkers entered: least and greatest x per row, diagonal, anti-diagonal, and
-// least and greatest y per column.
-// 16 bits hold every value (start 32767) and halve what every search resets.
-extern int16_t g_rowLeast[MAP_SIZE], g_rowGreatest[MAP_SIZE];
-extern int16_t g_columnLeast[MAP_SIZE], g_columnGreatest[MAP_SIZE];
-extern int16_t g_diagonalLeast[LINE_COUNT], g_diagonalGreatest[LINE_COUNT];
-extern int16_t g_antiLeast[LINE_COUNT], g_antiGreatest[LINE_COUNT];
+// The reached cells (those with a cost), one bit per cell along each family of lines that the
+// back-trace's rays run on: rows by y (bit x), columns by x (bit y), diagonals by x - y + MAP_SIZE
+// (bit x) and anti-diagonals by x + y (bit x). A ray asks for the nearest reached cell on its line 64
+// cells at a time, in 192 KB that stay in the cache, instead of stepping through the 2 MB of the
+// scratch cells.
+constexpr int32_t LINE_WORD_BITS = 64;
+constexpr int32_t LINE_WORDS = MAP_SIZE / LINE_WORD_BITS;
+struct LineBits {
+    uint64_t words[LINE_WORDS];
+};
+extern LineBits g_rowBits[MAP_SIZE];
+extern LineBits g_columnBits[MAP_SIZE];
+extern LineBits g_diagonalBits[LINE_COUNT];
+extern LineBits g_antiBits[LINE_COUNT];
 
 // The back-trace rays, in probing order.
 struct Ray {
@@ -91,17 +90,23 @@ template <class T> inline bool setScratch(T ScratchCell::*field, TouchedList& li
     return true;
 }
 
-inline bool isReached(int32_t index) {
-    const auto bit = static_cast<uint32_t>(index);
-    return ((g_reachedBits[bit / REACHED_WORD_BITS] >> (bit % REACHED_WORD_BITS)) & 1) != 0;
+inline uint64_t& lineWord(LineBits& line, int32_t position) {
+    return line.words[position / LINE_WORD_BITS];
+}
+inline uint64_t lineBit(int32_t position) {
+    return uint64_t{1} << (position % LINE_WORD_BITS);
 }
 
 // Gives a cell that has none its cost; false when the touched list is full.
 inline bool setCost(int32_t index, uint16_t cost) {
     if (!setScratch(&ScratchCell::cost, g_costTouched, index, cost))
         return false;
-    const auto bit = static_cast<uint32_t>(index);
-    g_reachedBits[bit / REACHED_WORD_BITS] |= uint64_t{1} << (bit % REACHED_WORD_BITS);
+    const int32_t x = index % MAP_SIZE;
+    const int32_t y = index / MAP_SIZE;
+    lineWord(g_rowBits[y], x) |= lineBit(x);
+    lineWord(g_columnBits[x], y) |= lineBit(y);
+    lineWord(g_diagonalBits[x - y + MAP_SIZE], x) |= lineBit(x);
+    lineWord(g_antiBits[x + y], x) |= lineBit(x);
     return true;
 }
 
@@ -112,67 +117,73 @@ inline bool isOnArray(int32_t x, int32_t y) {
     return (static_cast<uint32_t>(x | y) & ~static_cast<uint32_t>(MAP_SIZE - 1)) == 0;
 }
 
-// Without branches: whether a cell widens an extent is a coin toss to the processor.
-inline void lower(int16_t& least, int32_t v) {
-    least = static_cast<int16_t>(std::min<int32_t>(least, v));
-}
-inline void raise(int16_t& greatest, int32_t v) {
-    greatest = static_cast<int16_t>(std::max<int32_t>(greatest, v));
-}
-
-// Every least value back to its start and every greatest value back to 0.
-void resetExtents();
-
-inline void enterExtents(int32_t x, int32_t y) {
-    lower(g_rowLeast[y], x);
-    raise(g_rowGreatest[y], x);
-    lower(g_columnLeast[x], y);
-    raise(g_columnGreatest[x], y);
-    lower(g_diagonalLeast[x - y + MAP_SIZE], x);
-    raise(g_diagonalGreatest[x - y + MAP_SIZE], x);
-    lower(g_antiLeast[x + y], x);
-    raise(g_antiGreatest[x + y], x);
-}
-
-// The extent that bounds a ray from (x, y): the least or greatest value on the ray's line.
-inline int32_t rayBound(int32_t x, int32_t y, int32_t ray) {
+// The line a ray runs on, the place of its cell on the line and whether the ray runs up the line.
+struct RayLine {
+    const LineBits& line;
+    int32_t position;
+    bool up;
+};
+inline RayLine rayLine(int32_t x, int32_t y, int32_t ray) {
     switch (ray) {
     case 0:
-        return g_diagonalLeast[x - y + MAP_SIZE];
+        return {g_diagonalBits[x - y + MAP_SIZE], x, false};
     case 1:
-        return g_rowLeast[y];
+        return {g_rowBits[y], x, false};
     case 2:
-        return g_antiLeast[x + y];
+        return {g_antiBits[x + y], x, false};
     case 3:
-        return g_antiGreatest[x + y];
+        return {g_antiBits[x + y], x, true};
     case 4:
-        return g_rowGreatest[y];
+        return {g_rowBits[y], x, true};
     case 5:
-        return g_diagonalGreatest[x - y + MAP_SIZE];
+        return {g_diagonalBits[x - y + MAP_SIZE], x, true};
     case 6:
-        return g_columnLeast[x];
+        return {g_columnBits[x], y, false};
     default:
-        return g_columnGreatest[x];
+        return {g_columnBits[x], y, true};
     }
 }
 
-// The first reached cell that a ray from (x, y) meets before it leaves its bound; RAY_BLOCKED when it
-// meets none. The step rule is not asked.
-inline RayReach rayReach(int32_t x, int32_t y, int32_t ray) {
-    // Every cell with a cost was entered in the extents, so a ray meets none beyond its line's bound:
-    // it looks at most at the cells up to the bound, which lie between two cells of the array.
-    const Ray& r = RAYS[ray];
-    const bool alongX = r.dx != 0;
-    const int32_t toward = alongX ? r.dx : r.dy;
-    const int32_t distance = (rayBound(x, y, ray) - (alongX ? x : y)) * toward;
-    const int32_t stride = r.dy * MAP_SIZE + r.dx;
-    int32_t index = cellIndex(x, y);
-    for (int32_t steps = 1; steps <= distance; ++steps) {
-        index += stride;
-        if (isReached(index))
-            return {g_scratch[index].cost, steps};
+// The place of the nearest set bit above or below a place of the line (0..MAP_SIZE - 1); -1 when none.
+inline int32_t nearestAbove(const LineBits& line, int32_t position) {
+    const int32_t from = position + 1;
+    if (from >= MAP_SIZE)
+        return -1;
+    int32_t w = from / LINE_WORD_BITS;
+    uint64_t bits = line.words[w] & (~uint64_t{0} << (from % LINE_WORD_BITS));
+    while (bits == 0) {
+        if (++w == LINE_WORDS)
+            return -1;
+        bits = line.words[w];
     }
-    return {RAY_BLOCKED, 0};
+    return w * LINE_WORD_BITS + std::countr_zero(bits);
+}
+inline int32_t nearestBelow(const LineBits& line, int32_t position) {
+    const int32_t from = position - 1;
+    if (from < 0)
+        return -1;
+    int32_t w = from / LINE_WORD_BITS;
+    uint64_t bits = line.words[w] & (~uint64_t{0} >> (LINE_WORD_BITS - 1 - from % LINE_WORD_BITS));
+    while (bits == 0) {
+        if (--w < 0)
+            return -1;
+        bits = line.words[w];
+    }
+    return w * LINE_WORD_BITS + LINE_WORD_BITS - 1 - std::countl_zero(bits);
+}
+
+// The first reached cell that a ray from (x, y) meets; RAY_BLOCKED when it meets none. The step rule
+// is not asked. A ray is bounded by the outermost cell that walkers entered on its line; every reached
+// cell was entered, so the nearest reached cell on the line is the one the ray meets before its bound,
+// and the cells up to it lie between two cells of the array.
+inline RayReach rayReach(int32_t x, int32_t y, int32_t ray) {
+    const RayLine line = rayLine(x, y, ray);
+    const int32_t found =
+        line.up ? nearestAbove(line.line, line.position) : nearestBelow(line.line, line.position);
+    if (found < 0)
+        return {RAY_BLOCKED, 0};
+    const int32_t steps = line.up ? found - line.position : line.position - found;
+    return {g_scratch[cellIndex(x + RAYS[ray].dx * steps, y + RAYS[ray].dy * steps)].cost, steps};
 }
 
 // One search's state around a class's step rule: anything that can be called as
@@ -193,7 +204,7 @@ template <class Rule> class Search {
     bool passes(int32_t x, int32_t y, int32_t direction) const;
     // The class's step rule for the step from (x, y) in a direction, off the array never.
     bool stepPasses(int32_t x, int32_t y, int32_t direction) const;
-    // Enters the neighbour in the extents and gives it its first cost.
+    // Gives the neighbour its first cost.
     bool moveTo(int32_t x, int32_t y, int32_t steps);
     void putTail(const PathWalker& walker);
     void putFront(const PathWalker& walker);
@@ -246,7 +257,6 @@ template <class Rule>
 }
 
 template <class Rule> bool Search<Rule>::moveTo(int32_t x, int32_t y, int32_t steps) {
-    enterExtents(x, y);
     const int32_t index = cellIndex(x, y);
     if (g_scratch[index].cost == 0)
         return setCost(index, static_cast<uint16_t>(steps));
@@ -354,8 +364,6 @@ template <class Rule> void Search<Rule>::process(const PathWalker& walker) {
 }
 
 template <class Rule> void Search<Rule>::walk() {
-    resetExtents();
-    enterExtents(x0_, y0_);
     if (!setCost(cellIndex(x0_, y0_), static_cast<uint16_t>(START_COST)))
         return;
     head_ = 0;
