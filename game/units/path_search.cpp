@@ -55,8 +55,8 @@ void clearPathScratch() {
     clearTouched(&ScratchCell::line, g_lineTouched);
     // Every bit set belongs to a cell of the cost list, so whole words are cleared.
     for (int32_t i = 0; i < g_costTouched.count; ++i) {
-        const int32_t x = g_costTouched.cells[i] % MAP_SIZE;
-        const int32_t y = g_costTouched.cells[i] / MAP_SIZE;
+        const int32_t x = cellX(g_costTouched.cells[i]);
+        const int32_t y = cellY(g_costTouched.cells[i]);
         lineWord(g_rowBits[y], x) = 0;
         lineWord(g_columnBits[x], y) = 0;
         lineWord(g_diagonalBits[x - y + MAP_SIZE], x) = 0;

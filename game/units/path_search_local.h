@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace path_search {
 
@@ -90,19 +91,28 @@ template <class T> inline bool setScratch(T ScratchCell::*field, TouchedList& li
     return true;
 }
 
+// A cell's coordinates from its index, which is never negative.
+inline int32_t cellX(int32_t index) {
+    return static_cast<int32_t>(static_cast<uint32_t>(index) % MAP_SIZE);
+}
+inline int32_t cellY(int32_t index) {
+    return static_cast<int32_t>(static_cast<uint32_t>(index) / MAP_SIZE);
+}
+
+// A place on a line is 0..MAP_SIZE - 1.
 inline uint64_t& lineWord(LineBits& line, int32_t position) {
-    return line.words[position / LINE_WORD_BITS];
+    return line.words[static_cast<uint32_t>(position) / LINE_WORD_BITS];
 }
 inline uint64_t lineBit(int32_t position) {
-    return uint64_t{1} << (position % LINE_WORD_BITS);
+    return uint64_t{1} << (static_cast<uint32_t>(position) % LINE_WORD_BITS);
 }
 
 // Gives a cell that has none its cost; false when the touched list is full.
 inline bool setCost(int32_t index, uint16_t cost) {
     if (!setScratch(&ScratchCell::cost, g_costTouched, index, cost))
         return false;
-    const int32_t x = index % MAP_SIZE;
-    const int32_t y = index / MAP_SIZE;
+    const int32_t x = cellX(index);
+    const int32_t y = cellY(index);
     lineWord(g_rowBits[y], x) |= lineBit(x);
     lineWord(g_columnBits[x], y) |= lineBit(y);
     lineWord(g_diagonalBits[x - y + MAP_SIZE], x) |= lineBit(x);
@@ -115,33 +125,6 @@ inline bool setCost(int32_t index, uint16_t cost) {
 static_assert((MAP_SIZE & (MAP_SIZE - 1)) == 0);
 inline bool isOnArray(int32_t x, int32_t y) {
     return (static_cast<uint32_t>(x | y) & ~static_cast<uint32_t>(MAP_SIZE - 1)) == 0;
-}
-
-// The line a ray runs on, the place of its cell on the line and whether the ray runs up the line.
-struct RayLine {
-    const LineBits& line;
-    int32_t position;
-    bool up;
-};
-inline RayLine rayLine(int32_t x, int32_t y, int32_t ray) {
-    switch (ray) {
-    case 0:
-        return {g_diagonalBits[x - y + MAP_SIZE], x, false};
-    case 1:
-        return {g_rowBits[y], x, false};
-    case 2:
-        return {g_antiBits[x + y], x, false};
-    case 3:
-        return {g_antiBits[x + y], x, true};
-    case 4:
-        return {g_rowBits[y], x, true};
-    case 5:
-        return {g_diagonalBits[x - y + MAP_SIZE], x, true};
-    case 6:
-        return {g_columnBits[x], y, false};
-    default:
-        return {g_columnBits[x], y, true};
-    }
 }
 
 // The place of the nearest set bit above or below a place of the line (0..MAP_SIZE - 1); -1 when none.
@@ -175,15 +158,30 @@ inline int32_t nearestBelow(const LineBits& line, int32_t position) {
 // The first reached cell that a ray from (x, y) meets; RAY_BLOCKED when it meets none. The step rule
 // is not asked. A ray is bounded by the outermost cell that walkers entered on its line; every reached
 // cell was entered, so the nearest reached cell on the line is the one the ray meets before its bound,
-// and the cells up to it lie between two cells of the array.
-inline RayReach rayReach(int32_t x, int32_t y, int32_t ray) {
-    const RayLine line = rayLine(x, y, ray);
-    const int32_t found =
-        line.up ? nearestAbove(line.line, line.position) : nearestBelow(line.line, line.position);
+// and the cells up to it lie between two cells of the array. The ray is a constant, so that its line
+// and sense are known to the compiler.
+template <int32_t RAY> RayReach rayReach(int32_t x, int32_t y) {
+    constexpr int32_t dx = RAYS[RAY].dx;
+    constexpr int32_t dy = RAYS[RAY].dy;
+    constexpr bool up = dx != 0 ? dx > 0 : dy > 0;
+    // Columns are ordered by y, every other line by x.
+    const LineBits& line = dx == 0    ? g_columnBits[x]
+                           : dy == 0  ? g_rowBits[y]
+                           : dx == dy ? g_diagonalBits[x - y + MAP_SIZE]
+                                      : g_antiBits[x + y];
+    const int32_t position = dx == 0 ? y : x;
+    const int32_t found = up ? nearestAbove(line, position) : nearestBelow(line, position);
     if (found < 0)
         return {RAY_BLOCKED, 0};
-    const int32_t steps = line.up ? found - line.position : line.position - found;
-    return {g_scratch[cellIndex(x + RAYS[ray].dx * steps, y + RAYS[ray].dy * steps)].cost, steps};
+    const int32_t steps = up ? found - position : position - found;
+    return {g_scratch[cellIndex(x + dx * steps, y + dy * steps)].cost, steps};
+}
+
+// Every ray's reach from (x, y), but the carried ray's, which is known.
+template <size_t... RAY>
+void reachRays(int32_t x, int32_t y, int32_t carriedRay, const RayReach& carried, RayReach* reach,
+               std::index_sequence<RAY...>) {
+    ((reach[RAY] = static_cast<int32_t>(RAY) == carriedRay ? carried : rayReach<RAY>(x, y)), ...);
 }
 
 // One search's state around a class's step rule: anything that can be called as
@@ -406,8 +404,7 @@ template <class Rule> bool Search<Rule>::backTrace(int32_t& count, double& lengt
         // rays are tried by the cost they meet (the earlier ray first among equals): the first one whose
         // steps pass is the one of lowest value, and the step rule is asked only along the rays tried.
         RayReach reach[RAY_COUNT];
-        for (int32_t ray = 0; ray < RAY_COUNT; ++ray)
-            reach[ray] = ray == carriedRay ? carried : rayReach(x, y, ray);
+        reachRays(x, y, carriedRay, carried, reach, std::make_index_sequence<RAY_COUNT>());
         int32_t best = -1;
         while (true) {
             int32_t next = -1;

@@ -8,9 +8,6 @@ SearchContext g_searchContext;
 
 namespace {
 
-// Indexed by 3 * sign(dx) + sign(dy) + 4.
-constexpr uint8_t DIRECTION_BY_SIGNS[9] = {5, 4, 3, 6, DIRECTION_NONE, 2, 7, 0, 1};
-
 // Soldiers: the quarters of a cell that face each direction.
 constexpr uint8_t FACING_QUARTERS[DIRECTION_COUNT] = {0xA, 0x8, 0xC, 0x4, 0x5, 0x1, 0x3, 0x2};
 
@@ -26,10 +23,6 @@ constexpr uint8_t FAIL_SCORE_LONG_WAIT = 20;
 constexpr uint8_t LONG_WAIT_TICKS = 25;
 constexpr uint8_t SCORE_MAX = 255;
 constexpr uint16_t BLOCKED_MAX = 0xFFFF;
-
-int32_t sign(int32_t v) {
-    return (v > 0) - (v < 0);
-}
 
 int32_t squaredDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0);
@@ -59,10 +52,6 @@ bool isStraightWayHeld(StepTest strictTest, int32_t x, int32_t y, int32_t goalX,
 }
 
 } // namespace
-
-int32_t directionToward(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    return DIRECTION_BY_SIGNS[3 * sign(x1 - x0) + sign(y1 - y0) + 4];
-}
 
 uint8_t Route::stepAt(int32_t i) const {
     const uint8_t byte = steps[(i & (ROUTE_RING_SIZE - 1)) >> 1];

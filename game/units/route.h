@@ -17,8 +17,15 @@ constexpr bool isDiagonal(int32_t direction) {
 constexpr int32_t reverseDirection(int32_t direction) {
     return (direction + 4) & 7;
 }
+// Indexed by 3 * sign(dx) + sign(dy) + 4.
+constexpr uint8_t DIRECTION_BY_SIGNS[9] = {5, 4, 3, 6, DIRECTION_NONE, 2, 7, 0, 1};
 // The direction whose (dx, dy) are the signs of (x1 - x0, y1 - y0); DIRECTION_NONE for the same cell.
-int32_t directionToward(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Inline: the path search asks for it at every step of a walker that heads for the goal.
+constexpr int32_t directionToward(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t dx = x1 - x0;
+    const int32_t dy = y1 - y0;
+    return DIRECTION_BY_SIGNS[3 * ((dx > 0) - (dx < 0)) + (dy > 0) - (dy < 0) + 4];
+}
 
 // Cell quarters, by bit: 0 at the (-x, -y) corner, 1 (+x, -y), 2 (-x, +y), 3 (+x, +y).
 constexpr uint8_t QUARTERS_ALL = 0xF;
