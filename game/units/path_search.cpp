@@ -8,10 +8,8 @@ namespace path_search {
 ScratchCell g_scratch[MAP_CELL_COUNT];
 TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 bool g_scratchOverflow = false;
-LineBits g_rowBits[MAP_SIZE];
-LineBits g_columnBits[MAP_SIZE];
-LineBits g_diagonalBits[LINE_COUNT];
-LineBits g_antiBits[LINE_COUNT];
+LineFamily<MAP_SIZE> g_rowBits, g_columnBits;
+LineFamily<LINE_COUNT> g_diagonalBits, g_antiBits;
 
 } // namespace path_search
 
@@ -40,14 +38,10 @@ void releasePathScratch() {
     g_scratchReleased = true;
     for (ScratchCell& cell : g_scratch)
         cell = ScratchCell{};
-    for (LineBits& line : g_rowBits)
-        line = LineBits{};
-    for (LineBits& line : g_columnBits)
-        line = LineBits{};
-    for (LineBits& line : g_diagonalBits)
-        line = LineBits{};
-    for (LineBits& line : g_antiBits)
-        line = LineBits{};
+    g_rowBits = {};
+    g_columnBits = {};
+    g_diagonalBits = {};
+    g_antiBits = {};
     g_lineTouched.count = g_costTouched.count = g_directTouched.count = g_followerTouched.count = 0;
 }
 
@@ -57,10 +51,10 @@ void clearPathScratch() {
     for (int32_t i = 0; i < g_costTouched.count; ++i) {
         const int32_t x = cellX(g_costTouched.cells[i]);
         const int32_t y = cellY(g_costTouched.cells[i]);
-        lineWord(g_rowBits[y], x) = 0;
-        lineWord(g_columnBits[x], y) = 0;
-        lineWord(g_diagonalBits[x - y + MAP_SIZE], x) = 0;
-        lineWord(g_antiBits[x + y], x) = 0;
+        g_rowBits.word(y, x) = 0;
+        g_columnBits.word(x, y) = 0;
+        g_diagonalBits.word(x - y + MAP_SIZE, x) = 0;
+        g_antiBits.word(x + y, x) = 0;
     }
     clearTouched(&ScratchCell::cost, g_costTouched);
     clearTouched(&ScratchCell::directMark, g_directTouched);

@@ -39,19 +39,54 @@ extern ScratchCell g_scratch[MAP_CELL_COUNT];
 extern TouchedList g_lineTouched, g_costTouched, g_directTouched, g_followerTouched;
 extern bool g_scratchOverflow;
 // The reached cells (those with a cost), one bit per cell along each family of lines that the
-// back-trace's rays run on: rows by y (bit x), columns by x (bit y), diagonals by x - y + MAP_SIZE
-// (bit x) and anti-diagonals by x + y (bit x). A ray asks for the nearest reached cell on its line 64
-// cells at a time, in 192 KB that stay in the cache, instead of stepping through the 2 MB of the
-// scratch cells.
+// back-trace's rays run on: rows by y (place x), columns by x (place y), diagonals by x - y + MAP_SIZE
+// (place x) and anti-diagonals by x + y (place x). A ray asks for the nearest reached cell on its line
+// 64 cells at a time, in 192 KB that stay in the cache, instead of stepping through the 2 MB of the
+// scratch cells. Word w of line l lies at [w][l]: the words of neighbouring lines lie together, so that
+// a walker, which crosses a column, a diagonal and an anti-diagonal with every step along a row (and
+// likewise along the other lines), marks its cells in the same cache lines for eight steps.
 constexpr int32_t LINE_WORD_BITS = 64;
 constexpr int32_t LINE_WORDS = MAP_SIZE / LINE_WORD_BITS;
-struct LineBits {
-    uint64_t words[LINE_WORDS];
+template <int32_t LINES> struct LineFamily {
+    uint64_t words[LINE_WORDS][LINES];
+
+    // Places are 0..MAP_SIZE - 1.
+    uint64_t& word(int32_t line, int32_t place) {
+        return words[static_cast<uint32_t>(place) / LINE_WORD_BITS][line];
+    }
+    void mark(int32_t line, int32_t place) {
+        word(line, place) |= uint64_t{1} << (static_cast<uint32_t>(place) % LINE_WORD_BITS);
+    }
+    // The nearest marked place above or below a place of a line; -1 when none.
+    int32_t nearestAbove(int32_t line, int32_t place) const {
+        const int32_t from = place + 1;
+        if (from >= MAP_SIZE)
+            return -1;
+        int32_t w = from / LINE_WORD_BITS;
+        uint64_t bits = words[w][line] & (~uint64_t{0} << (from % LINE_WORD_BITS));
+        while (bits == 0) {
+            if (++w == LINE_WORDS)
+                return -1;
+            bits = words[w][line];
+        }
+        return w * LINE_WORD_BITS + std::countr_zero(bits);
+    }
+    int32_t nearestBelow(int32_t line, int32_t place) const {
+        const int32_t from = place - 1;
+        if (from < 0)
+            return -1;
+        int32_t w = from / LINE_WORD_BITS;
+        uint64_t bits = words[w][line] & (~uint64_t{0} >> (LINE_WORD_BITS - 1 - from % LINE_WORD_BITS));
+        while (bits == 0) {
+            if (--w < 0)
+                return -1;
+            bits = words[w][line];
+        }
+        return w * LINE_WORD_BITS + LINE_WORD_BITS - 1 - std::countl_zero(bits);
+    }
 };
-extern LineBits g_rowBits[MAP_SIZE];
-extern LineBits g_columnBits[MAP_SIZE];
-extern LineBits g_diagonalBits[LINE_COUNT];
-extern LineBits g_antiBits[LINE_COUNT];
+extern LineFamily<MAP_SIZE> g_rowBits, g_columnBits;
+extern LineFamily<LINE_COUNT> g_diagonalBits, g_antiBits;
 
 // The back-trace rays, in probing order.
 struct Ray {
@@ -99,24 +134,16 @@ inline int32_t cellY(int32_t index) {
     return static_cast<int32_t>(static_cast<uint32_t>(index) / MAP_SIZE);
 }
 
-// A place on a line is 0..MAP_SIZE - 1.
-inline uint64_t& lineWord(LineBits& line, int32_t position) {
-    return line.words[static_cast<uint32_t>(position) / LINE_WORD_BITS];
-}
-inline uint64_t lineBit(int32_t position) {
-    return uint64_t{1} << (static_cast<uint32_t>(position) % LINE_WORD_BITS);
-}
-
 // Gives a cell that has none its cost; false when the touched list is full.
 inline bool setCost(int32_t index, uint16_t cost) {
     if (!setScratch(&ScratchCell::cost, g_costTouched, index, cost))
         return false;
     const int32_t x = cellX(index);
     const int32_t y = cellY(index);
-    lineWord(g_rowBits[y], x) |= lineBit(x);
-    lineWord(g_columnBits[x], y) |= lineBit(y);
-    lineWord(g_diagonalBits[x - y + MAP_SIZE], x) |= lineBit(x);
-    lineWord(g_antiBits[x + y], x) |= lineBit(x);
+    g_rowBits.mark(y, x);
+    g_columnBits.mark(x, y);
+    g_diagonalBits.mark(x - y + MAP_SIZE, x);
+    g_antiBits.mark(x + y, x);
     return true;
 }
 
@@ -125,34 +152,6 @@ inline bool setCost(int32_t index, uint16_t cost) {
 static_assert((MAP_SIZE & (MAP_SIZE - 1)) == 0);
 inline bool isOnArray(int32_t x, int32_t y) {
     return (static_cast<uint32_t>(x | y) & ~static_cast<uint32_t>(MAP_SIZE - 1)) == 0;
-}
-
-// The place of the nearest set bit above or below a place of the line (0..MAP_SIZE - 1); -1 when none.
-inline int32_t nearestAbove(const LineBits& line, int32_t position) {
-    const int32_t from = position + 1;
-    if (from >= MAP_SIZE)
-        return -1;
-    int32_t w = from / LINE_WORD_BITS;
-    uint64_t bits = line.words[w] & (~uint64_t{0} << (from % LINE_WORD_BITS));
-    while (bits == 0) {
-        if (++w == LINE_WORDS)
-            return -1;
-        bits = line.words[w];
-    }
-    return w * LINE_WORD_BITS + std::countr_zero(bits);
-}
-inline int32_t nearestBelow(const LineBits& line, int32_t position) {
-    const int32_t from = position - 1;
-    if (from < 0)
-        return -1;
-    int32_t w = from / LINE_WORD_BITS;
-    uint64_t bits = line.words[w] & (~uint64_t{0} >> (LINE_WORD_BITS - 1 - from % LINE_WORD_BITS));
-    while (bits == 0) {
-        if (--w < 0)
-            return -1;
-        bits = line.words[w];
-    }
-    return w * LINE_WORD_BITS + LINE_WORD_BITS - 1 - std::countl_zero(bits);
 }
 
 // The first reached cell that a ray from (x, y) meets; RAY_BLOCKED when it meets none. The step rule
@@ -165,15 +164,20 @@ template <int32_t RAY> RayReach rayReach(int32_t x, int32_t y) {
     constexpr int32_t dy = RAYS[RAY].dy;
     constexpr bool up = dx != 0 ? dx > 0 : dy > 0;
     // Columns are ordered by y, every other line by x.
-    const LineBits& line = dx == 0    ? g_columnBits[x]
-                           : dy == 0  ? g_rowBits[y]
-                           : dx == dy ? g_diagonalBits[x - y + MAP_SIZE]
-                                      : g_antiBits[x + y];
-    const int32_t position = dx == 0 ? y : x;
-    const int32_t found = up ? nearestAbove(line, position) : nearestBelow(line, position);
+    const int32_t place = dx == 0 ? y : x;
+    int32_t found = 0;
+    if constexpr (dx == 0)
+        found = up ? g_columnBits.nearestAbove(x, place) : g_columnBits.nearestBelow(x, place);
+    else if constexpr (dy == 0)
+        found = up ? g_rowBits.nearestAbove(y, place) : g_rowBits.nearestBelow(y, place);
+    else if constexpr (dx == dy)
+        found = up ? g_diagonalBits.nearestAbove(x - y + MAP_SIZE, place)
+                   : g_diagonalBits.nearestBelow(x - y + MAP_SIZE, place);
+    else
+        found = up ? g_antiBits.nearestAbove(x + y, place) : g_antiBits.nearestBelow(x + y, place);
     if (found < 0)
         return {RAY_BLOCKED, 0};
-    const int32_t steps = up ? found - position : position - found;
+    const int32_t steps = up ? found - place : place - found;
     return {g_scratch[cellIndex(x + dx * steps, y + dy * steps)].cost, steps};
 }
 
