@@ -444,3 +444,76 @@ TEST(PathSearch, BackTraceFollowsTheRayOfLowestValueOnScatteredWalls) {
     }
     EXPECT_GT(traced, 12);
 }
+
+namespace {
+
+std::vector<uint16_t> allCosts() {
+    std::vector<uint16_t> costs;
+    costs.reserve(MAP_CELL_COUNT);
+    for (int32_t y = 0; y < MAP_SIZE; ++y)
+        for (int32_t x = 0; x < MAP_SIZE; ++x)
+            costs.push_back(pathCellCost(x, y));
+    return costs;
+}
+
+PathSearchClass g_throughTest{.step = nullptr, .scoreTerm = nullptr, .walkers = {}, .trace = {}};
+
+} // namespace
+
+TEST(PathSearch, ClassSearchesTakeTheStepsOfTheirReservationTests) {
+    // A class's search takes its step rule into its loops. The common search run with the class's
+    // reservation test, as the driver calls that test, must find the same route, end, length and costs,
+    // also from a start off the map (the layers go on beyond it) and toward a goal off it.
+    const TextMap map({
+        "S....~~~......#.......",
+        "..o..~~~..|...#...M...",
+        "..x..~~~..|...#...m...",
+        "..........|...#.......",
+        "......#######.#...3...",
+        ".......a......#.......",
+        "...........c.........G",
+    });
+    // Beyond the right border ring the layers go on, open and empty.
+    const MapCell offMap = TextMap::at(22 + MAP_BORDER + 2, 3);
+    const MapCell fartherOff = TextMap::at(22 + MAP_BORDER + 12, 5);
+    struct Case {
+        const char* name;
+        MapCell start, goal;
+    };
+    const Case cases[] = {
+        {"across the walls", map.find('S'), map.find('G')},
+        {"back again", map.find('G'), map.find('S')},
+        {"toward a goal off the map", map.find('S'), offMap},
+        {"from a start off the map", offMap, map.find('S')},
+        {"off the map all the way", offMap, fartherOff},
+    };
+    for (const MovementClass kind : {MovementClass::FURG, MovementClass::TANK, MovementClass::PLANE}) {
+        const MovementClassInfo& info = movementClass(kind);
+        g_throughTest.step = info.reservationTest;
+        for (const bool useUnits : {false, true}) {
+            for (const Case& c : cases) {
+                Planned own{};
+                setContext(c.start, &own.route);
+                g_searchContext.useUnits = useUnits;
+                releasePathScratch();
+                own.result = info.search(c.start.x, c.start.y, c.goal.x, c.goal.y);
+                const std::vector<uint16_t> ownCosts = allCosts();
+
+                Planned through{};
+                setContext(c.start, &through.route);
+                g_searchContext.useUnits = useUnits;
+                through.result = runPathSearch(g_throughTest, c.start.x, c.start.y, c.goal.x, c.goal.y);
+                g_searchContext.route = nullptr;
+
+                const std::string what =
+                    std::string(info.name) + " " + c.name + (useUnits ? " with units" : "");
+                EXPECT_EQ(routeSteps(own.route), routeSteps(through.route)) << what;
+                EXPECT_EQ(own.result.length, through.result.length) << what;
+                EXPECT_EQ(own.result.endX, through.result.endX) << what;
+                EXPECT_EQ(own.result.endY, through.result.endY) << what;
+                EXPECT_EQ(own.result.endDistanceSq, through.result.endDistanceSq) << what;
+                EXPECT_TRUE(ownCosts == allCosts()) << what;
+            }
+        }
+    }
+}
