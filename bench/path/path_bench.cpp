@@ -1,7 +1,9 @@
 // The route search against a textbook 8-connected A* (binary heap, octile distance) on the same
-// 512 by 512 grids, the same step rule (the wheeled class, without units) and the same start and goal
-// pairs. Each plan is timed alone, so that the table at the end can give the mean and the 99th
-// percentile per plan, their ratios, and how long the routes of both are.
+// 512 by 512 grids (the bench maps: open ground, scattered blocks, a maze, U shapes and four maps of
+// random terrain with forests, walls, thin diagonal walls and rivers with fords), the same step rule
+// (the wheeled class, without units) and the same start and goal pairs. Each plan is timed alone, so
+// that the table at the end can give the mean and the 99th percentile per plan, their ratios, and how
+// long the routes of both are.
 #include "engine/frame/module_frame.h"
 #include "game/units/movement_classes.h"
 #include "game/units/path_search.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <queue>
 #include <string>
@@ -95,11 +98,20 @@ class AStar {
 };
 
 // What one contestant did on one map: the time of every plan and the length of every route (negative:
-// the goal was not reached).
+// the goal was not reached); for the search also the processor time of its thread, which the other
+// programs of a shared machine do not stretch.
 struct Samples {
     std::vector<double> seconds;
     std::vector<double> lengths;
+    std::vector<double> cpuSeconds;
 };
+
+// The processor time the calling thread has used, in seconds.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 std::map<std::string, Samples> g_samples;
 
 std::string sampleKey(const char* contestant, BenchMap map) {
@@ -126,13 +138,16 @@ void runSearch(benchmark::State& state, BenchMap map) {
         const BenchPair& pair = pairs[next++ % pairs.size()];
         route.clear();
         setSearchContext(pair, &route);
+        const double cpuBegin = threadSeconds();
         const auto begin = std::chrono::steady_clock::now();
         const SearchResult result = wheeled.search(pair.startX, pair.startY, pair.goalX, pair.goalY);
         const auto end = std::chrono::steady_clock::now();
+        const double cpuEnd = threadSeconds();
         benchmark::DoNotOptimize(result);
         const double seconds = std::chrono::duration<double>(end - begin).count();
         state.SetIterationTime(seconds);
         samples.seconds.push_back(seconds);
+        samples.cpuSeconds.push_back(cpuEnd - cpuBegin);
         samples.lengths.push_back(result.endDistanceSq == 0 ? result.length : -1);
     }
     g_searchContext.route = nullptr;
@@ -175,43 +190,67 @@ double percentile99(std::vector<double> values) {
                                                              : values.size() - 1];
 }
 
+// One row of the table: the contestants' samples of one map, or of several maps together.
+void printRow(const char* name, const Samples& search, const Samples& astar) {
+    const double searchMean = mean(search.seconds) * 1e6;
+    const double searchP99 = percentile99(search.seconds) * 1e6;
+    const double astarMean = mean(astar.seconds) * 1e6;
+    const double astarP99 = percentile99(astar.seconds) * 1e6;
+    // Route lengths compared on the pairs where both reached the goal (the same pair order).
+    double lengthRatio = 0;
+    int32_t both = 0;
+    int32_t searchReached = 0;
+    int32_t astarReached = 0;
+    const size_t n = std::min(search.lengths.size(), astar.lengths.size());
+    for (size_t i = 0; i < n; ++i) {
+        searchReached += search.lengths[i] >= 0;
+        astarReached += astar.lengths[i] >= 0;
+        if (search.lengths[i] > 0 && astar.lengths[i] > 0) {
+            lengthRatio += search.lengths[i] / astar.lengths[i];
+            ++both;
+        }
+    }
+    std::printf("%-12s %12.2f %12.2f %9.2f %9.2f %12.2f %12.2f %8.3f %8.3f %10.3f %4d/%-4d\n", name,
+                searchMean, searchP99, mean(search.cpuSeconds) * 1e6, percentile99(search.cpuSeconds) * 1e6,
+                astarMean, astarP99, astarMean > 0 ? searchMean / astarMean : 0,
+                astarP99 > 0 ? searchP99 / astarP99 : 0, both > 0 ? lengthRatio / both : 0, searchReached,
+                astarReached);
+}
+
+void append(Samples& to, const Samples& from) {
+    to.seconds.insert(to.seconds.end(), from.seconds.begin(), from.seconds.end());
+    to.lengths.insert(to.lengths.end(), from.lengths.begin(), from.lengths.end());
+    to.cpuSeconds.insert(to.cpuSeconds.end(), from.cpuSeconds.begin(), from.cpuSeconds.end());
+}
+
 void printTable() {
-    std::printf("\n%-12s %12s %12s %12s %12s %8s %8s %10s %8s\n", "map", "search mean", "search p99",
-                "A* mean", "A* p99", "mean", "p99", "length", "reached");
-    std::printf("%-12s %12s %12s %12s %12s %8s %8s %10s %8s\n", "", "(us)", "(us)", "(us)", "(us)", "ratio",
-                "ratio", "ratio", "s / A*");
+    std::printf("\n%-12s %12s %12s %9s %9s %12s %12s %8s %8s %10s %8s\n", "map", "search mean", "search p99",
+                "cpu mean", "cpu p99", "A* mean", "A* p99", "mean", "p99", "length", "reached");
+    std::printf("%-12s %12s %12s %9s %9s %12s %12s %8s %8s %10s %8s\n", "", "(us)", "(us)", "(us)", "(us)",
+                "(us)", "(us)", "ratio", "ratio", "ratio", "s / A*");
+    Samples terrainSearch;
+    Samples terrainAStar;
     for (int32_t m = 0; m < BENCH_MAP_COUNT; ++m) {
         const BenchMap map = static_cast<BenchMap>(m);
         const Samples& search = g_samples[sampleKey("search", map)];
         const Samples& astar = g_samples[sampleKey("astar", map)];
         if (search.seconds.empty() || astar.seconds.empty())
             continue; // filtered out of this run
-        const double searchMean = mean(search.seconds) * 1e6;
-        const double searchP99 = percentile99(search.seconds) * 1e6;
-        const double astarMean = mean(astar.seconds) * 1e6;
-        const double astarP99 = percentile99(astar.seconds) * 1e6;
-        // Route lengths compared on the pairs where both reached the goal (the same pair order).
-        double lengthRatio = 0;
-        int32_t both = 0;
-        int32_t searchReached = 0;
-        int32_t astarReached = 0;
-        const size_t n = std::min(search.lengths.size(), astar.lengths.size());
-        for (size_t i = 0; i < n; ++i) {
-            searchReached += search.lengths[i] >= 0;
-            astarReached += astar.lengths[i] >= 0;
-            if (search.lengths[i] > 0 && astar.lengths[i] > 0) {
-                lengthRatio += search.lengths[i] / astar.lengths[i];
-                ++both;
-            }
+        printRow(benchMapName(map), search, astar);
+        if (map >= BenchMap::TERRAIN_1) {
+            append(terrainSearch, search);
+            append(terrainAStar, astar);
         }
-        std::printf("%-12s %12.2f %12.2f %12.2f %12.2f %8.3f %8.3f %10.3f %4d/%-4d\n", benchMapName(map),
-                    searchMean, searchP99, astarMean, astarP99, astarMean > 0 ? searchMean / astarMean : 0,
-                    astarP99 > 0 ? searchP99 / astarP99 : 0, both > 0 ? lengthRatio / both : 0, searchReached,
-                    astarReached);
     }
+    if (!terrainSearch.seconds.empty())
+        printRow("all terrain", terrainSearch, terrainAStar);
     std::printf(
         "ratios: search / A* (time below 1 is faster; length above 1 is longer). The search stores at\n"
-        "most 61 steps and measures its whole way; a pair it does not reach ends at its best cell.\n");
+        "most 61 steps and measures its whole way; a pair it does not reach ends at its best cell.\n"
+        "cpu: the search's processor time (its thread's clock), which a loaded machine does not stretch.\n"
+        "terrain: random maps with forests, walls with gaps, thin diagonal walls and rivers with fords.\n"
+        "goals: search p99 <= 1000 us on the maze and on all terrain; search mean <= 300 us on all "
+        "terrain.\n");
 }
 
 } // namespace

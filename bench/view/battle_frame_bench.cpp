@@ -1,7 +1,7 @@
 // A whole battle frame at 1024 x 768: the screen manager's frame (the map view's terrain and objects
 // passes, then the presentation of the changed blocks) through the real 1024 draw back-end, on a
 // 512 x 512 map paved with terrain tiles, with 500 armoured vehicles on the screen whose turrets turn
-// every frame and half of which move.
+// every frame and half of which move; then the same with 1000 vehicles closer together.
 //
 // The world: the basic description set written by the project's writers into a folder of its own,
 // read and linked as the session reads it; the "tank" description's sprite pack and palettes are
@@ -17,7 +17,7 @@
 // draw whatever the armour kinds draw.
 //
 // Frames measured, each as ms per frame (manual time around the frame alone):
-//   jump      the camera jumps between two armies of 500 vehicles: everything is redrawn;
+//   jump      the camera jumps between two armies of 500 (1000) vehicles: everything is redrawn;
 //   typical   the camera stands still, the vehicles move and turn;
 //   scroll    the camera moves by one block every frame (16 px right, 8 down, 16 left, 8 up);
 // each as the screen manager's whole frame, split by a window that the screen manager calls right
@@ -81,6 +81,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 const char MODULE_LOG_PREFIX[] = "BattleFrameBench: ";
 
 namespace {
@@ -90,14 +92,17 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t WIDTH = 1024;
 constexpr int32_t HEIGHT = 768;
 constexpr double BUDGET_MS = 4.0;
-constexpr int32_t UNITS_ON_SCREEN = 500;
-constexpr int32_t LATTICE_COLUMNS = 25; // 25 x 20 vehicles spread over the screen
-constexpr int32_t LATTICE_ROWS = 20;
 constexpr int32_t LATTICE_LEFT = 20;
 constexpr int32_t LATTICE_TOP = 24;
-constexpr int32_t LATTICE_STEP_X = 40;
-constexpr int32_t LATTICE_STEP_Y = 36;
-static_assert(LATTICE_COLUMNS * LATTICE_ROWS == UNITS_ON_SCREEN);
+// The vehicles of one army spread over the screen: columns by rows, this many screen pixels apart.
+struct Lattice {
+    int32_t vehicles;
+    int32_t columns, rows;
+    int32_t stepX, stepY;
+};
+constexpr Lattice LATTICES[] = {{500, 25, 20, 40, 36}, {1000, 40, 25, 25, 29}};
+static_assert(LATTICES[0].columns * LATTICES[0].rows == LATTICES[0].vehicles &&
+              LATTICES[1].columns * LATTICES[1].rows == LATTICES[1].vehicles);
 constexpr int32_t JUMP_X = 2048;  // the second army's view lies this far to the right
 constexpr int32_t MOVE_REACH = 4; // grid pixels a moving vehicle goes either way of its place
 constexpr int32_t SCROLL_STEP_X = 16;
@@ -285,7 +290,8 @@ class BattleFrame {
   public:
     ~BattleFrame() { close(); }
 
-    [[nodiscard]] bool open() {
+    [[nodiscard]] bool open(const Lattice& lattice) {
+        lattice_ = lattice;
         char pattern[] = "/tmp/zq-framebench-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return fail("no temporary folder");
@@ -485,14 +491,14 @@ class BattleFrame {
         return true;
     }
 
-    // 500 vehicles of alternating owners on a lattice over the view whose top-left corner is at
-    // world pixel (cameraX, cameraY); of every four, two move (one of each owner).
+    // The lattice's vehicles of alternating owners over the view whose top-left corner is at world
+    // pixel (cameraX, cameraY); of every four, two move (one of each owner).
     bool placeArmy(int32_t cameraX, int32_t cameraY, int32_t army) {
-        for (int32_t row = 0; row < LATTICE_ROWS; ++row)
-            for (int32_t column = 0; column < LATTICE_COLUMNS; ++column) {
-                const int32_t n = row * LATTICE_COLUMNS + column;
-                const int32_t wx = cameraX + LATTICE_LEFT + column * LATTICE_STEP_X;
-                const int32_t wy = cameraY + LATTICE_TOP + row * LATTICE_STEP_Y;
+        for (int32_t row = 0; row < lattice_.rows; ++row)
+            for (int32_t column = 0; column < lattice_.columns; ++column) {
+                const int32_t n = row * lattice_.columns + column;
+                const int32_t wx = cameraX + LATTICE_LEFT + column * lattice_.stepX;
+                const int32_t wy = cameraY + LATTICE_TOP + row * lattice_.stepY;
                 // The screen offset (wx, wy) is the grid point (wy + wx / 2, wy - wx / 2).
                 const int32_t gx = wy + (wx >> 1);
                 const int32_t gy = wy - (wx >> 1);
@@ -520,6 +526,7 @@ class BattleFrame {
         return true;
     }
 
+    Lattice lattice_{};
     std::string folder_;
     bool opened_ = false;
     bool displayOpen_ = false;
@@ -552,6 +559,12 @@ struct FrameFigures {
     double objectsMs = 0;
 };
 std::map<std::string, FrameFigures> g_figures;
+int32_t g_vehicles = 0; // of each army in the battle being measured
+
+// The figures of a frame kind in the battle being measured.
+FrameFigures& figuresOf(const char* kind) {
+    return g_figures[std::to_string(g_vehicles) + "/" + kind];
+}
 
 // Settles the view at home: the first frame there is a jump, the next one a typical frame.
 void settleAtHome() {
@@ -597,7 +610,7 @@ void frames(benchmark::State& state, Camera camera, const char* name) {
     }
     settleAtHome();
     const double n = static_cast<double>(std::max<int64_t>(count, 1));
-    FrameFigures& f = g_figures[name];
+    FrameFigures& f = figuresOf(name);
     if (f.frameMs == 0 || total / n < f.frameMs) {
         f.frameMs = total / n;
         f.mapMs = map / n;
@@ -636,7 +649,7 @@ void passes(benchmark::State& state, Camera camera, const char* name) {
     }
     settleAtHome();
     const double n = static_cast<double>(std::max<int64_t>(count, 1));
-    FrameFigures& f = g_figures[name];
+    FrameFigures& f = figuresOf(name);
     if (f.passesMs == 0 || (terrain + objects) / n < f.passesMs) {
         f.passesMs = (terrain + objects) / n;
         f.terrainMs = terrain / n;
@@ -659,17 +672,14 @@ constexpr FrameKind FRAME_KINDS[] = {
 constexpr int REPETITIONS = 5;
 
 void printReport() {
-    if (g_figures.empty())
-        return;
     std::printf("\nbattle frame at %d x %d, %d armoured vehicles on screen (turrets turning, half moving); "
                 "fastest of %d repetitions\n",
-                WIDTH, HEIGHT, UNITS_ON_SCREEN, REPETITIONS);
+                WIDTH, HEIGHT, g_vehicles, REPETITIONS);
     double worst = 0;
     for (const FrameKind& kind : FRAME_KINDS) {
-        const auto found = g_figures.find(kind.name);
-        if (found == g_figures.end() || found->second.frameMs <= 0)
+        const FrameFigures& f = figuresOf(kind.name);
+        if (f.frameMs <= 0)
             continue;
-        const FrameFigures& f = found->second;
         worst = std::max(worst, f.frameMs);
         std::printf("  %-8s %6.3f ms/frame  budget_share %.2f  (map view %.3f ms, present %.3f ms)\n",
                     kind.name, f.frameMs, f.frameMs / BUDGET_MS, f.mapMs, f.presentMs);
@@ -687,17 +697,14 @@ void printReport() {
                     worst <= BUDGET_MS ? "met" : "NOT MET", worst);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+// Measures the battle of one lattice: its draw census, then every frame kind; false when the battle
+// could not be built.
+bool measure(const Lattice& lattice) {
     BattleFrame battle;
-    if (!battle.open())
-        return 1;
+    if (!battle.open(lattice))
+        return false;
     g_battle = &battle;
+    g_vehicles = lattice.vehicles;
     // What a frame draws, counted once before the measurements: a jump back home, then a still frame.
     battle.cameraTo(battle.homeX() + JUMP_X, battle.homeY());
     battle.stepWorld();
@@ -708,11 +715,11 @@ int main(int argc, char** argv) {
     battle.stepWorld();
     const DrawCensus still = battle.census();
     std::printf(
-        "draw calls of a jump frame: %d terrain tiles, %d sprites, %d shadows; of a typical frame: %d "
-        "tiles, %d sprites, %d shadows\n",
-        jump.tiles, jump.sprites, jump.shadows, still.tiles, still.sprites, still.shadows);
+        "%d vehicles: draw calls of a jump frame: %d terrain tiles, %d sprites, %d shadows; of a typical "
+        "frame: %d tiles, %d sprites, %d shadows\n",
+        lattice.vehicles, jump.tiles, jump.sprites, jump.shadows, still.tiles, still.sprites, still.shadows);
     for (const FrameKind& kind : FRAME_KINDS) {
-        const std::string frameName = std::string("battle_frame/") + kind.name;
+        const std::string frameName = "battle_frame_" + std::to_string(lattice.vehicles) + "/" + kind.name;
         const std::string passesName = frameName + "_passes";
         for (auto* b : {benchmark::RegisterBenchmark(frameName.c_str(), frames, kind.camera, kind.name),
                         benchmark::RegisterBenchmark(passesName.c_str(), passes, kind.camera, kind.name)})
@@ -721,9 +728,27 @@ int main(int argc, char** argv) {
                 ->Repetitions(REPETITIONS)
                 ->ReportAggregatesOnly(true);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    // A reporter of its own for each battle: the library's default one does not survive a second run.
+    // Coloured on a terminal only, as the default one is.
+    benchmark::ConsoleReporter reporter(isatty(fileno(stdout)) != 0 ? benchmark::ConsoleReporter::OO_Color
+                                                                    : benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
     printReport();
     g_battle = nullptr;
     battle.close();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    for (const Lattice& lattice : LATTICES)
+        if (!measure(lattice))
+            return 1;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "game/world/land/land_types.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/support/recorded_trail.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/mission/entry_point_files.h"
@@ -267,6 +268,7 @@ TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAn
     // The same battle, tick by tick.
     EXPECT_EQ(first.groupIds, second.groupIds);
     expectSameTrail(first.trail, second.trail);
+    expectRecordedTrail(first.trail.digests, 0xF70E68AA0A08385Eull);
 
     // Every vehicle of both platoons was there, out of reach of the other platoon until the move.
     ASSERT_EQ(first.vehicles.size(), 2 * std::size(PLATOON));

@@ -12,6 +12,7 @@
 #include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/support/recorded_trail.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/digest/world_digest.h"
@@ -231,6 +232,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
+    expectRecordedTrail(first.trail.digests, 0xEC915B84A7497E4Bull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);

@@ -20,6 +20,7 @@
 #include "game/world/map/map_queries.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/support/recorded_trail.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/desc_writer.h"
@@ -511,6 +512,7 @@ TEST_F(LorryBattle, ServesRepairsFillsBridgesTheRiverAndRefillsAtHomeAlikeInTwoB
     EXPECT_GT(first.unitSpriteCalls, 0u);
     EXPECT_EQ(second.unitSpriteCalls, 0u);
     expectSameTrail(first.trail, second.trail);
+    expectRecordedTrail(first.trail.digests, 0xAE53536474023766ull);
 
     // Every step of the day was done well inside the bound.
     ASSERT_EQ(first.reached, Step::DONE)

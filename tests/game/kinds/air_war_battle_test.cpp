@@ -20,6 +20,7 @@
 #include "game/world/desc/desc.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
+#include "tests/support/recorded_trail.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,7 @@ TEST_F(AirWarBattle, RaidDropAndReconnaissanceUnderFlakAgreeEveryTick) {
     EXPECT_TRUE(first.spiedGroundSeen);
     const WarLog second = fight(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0x5C32501A6D5337ECull);
     EXPECT_EQ(second.landed, first.landed);
     EXPECT_EQ(second.planesLeft, first.planesLeft);
 }

@@ -12,6 +12,7 @@
 #include "game/world/map/map_queries.h"
 #include "game/world/map/visibility.h"
 #include "game/world/mission/players.h"
+#include "tests/support/recorded_trail.h"
 
 #include <gtest/gtest.h>
 
@@ -351,5 +352,6 @@ TEST_F(HugeBattle, TheTrainRepairsItsTrackAndFallsToTheShipAlikeInEveryRun) {
     EXPECT_TRUE(first.captured);
     const RunLog second = run(0x9E3779B9u, true);
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0xBA30C3DFCB7AE72Bull);
 }
 } // namespace

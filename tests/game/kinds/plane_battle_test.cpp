@@ -13,6 +13,7 @@
 #include "game/units/shot.h"
 #include "game/world/map/map.h"
 #include "game/world/mission/players.h"
+#include "tests/support/recorded_trail.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,7 @@ TEST_F(PlaneBattle, SortiesComeFromTheirSidesFlyHomeAndTwoRunsAgreeEveryTick) {
     EXPECT_EQ(first.theirsHome, 2);
     const AirLog second = fight(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0x5F6182BEA111195Cull);
     EXPECT_EQ(second.oursHome, first.oursHome);
 }
 

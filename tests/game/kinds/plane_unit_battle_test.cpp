@@ -16,6 +16,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/map/airfields.h"
 #include "game/world/map/visibility.h"
+#include "tests/support/recorded_trail.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,7 @@ TEST_F(PlaneBattle, TaxisTakesOffFliesLandsAndParksAlikeInBothRuns) {
     const RunLog second = fight(SECOND_LOCAL_SEED, true);
     ASSERT_FALSE(HasFatalFailure());
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0x33552CF831E6DAF5ull);
 }
 
 } // namespace

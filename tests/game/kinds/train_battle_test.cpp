@@ -4,6 +4,7 @@
 // stepped before every tick; both agree on the world digest after every tick.
 #include "tests/game/kinds/fixture_battle.h"
 #include "tests/game/kinds/train_world.h"
+#include "tests/support/recorded_trail.h"
 
 #include "engine/random/random.h"
 #include "game/kinds/kinds.h"
@@ -90,5 +91,6 @@ TEST_F(TrainBattle, TheTrainStopsCouplesAndStopsAgainAlikeInEveryRun) {
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0x4AA0EE88CF4002C9ull);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_queries.h"
 #include "game/world/map/visibility.h"
+#include "tests/support/recorded_trail.h"
 
 #include <gtest/gtest.h>
 
@@ -226,5 +227,6 @@ TEST_F(TrainShipBattle, TheTrainDrivesRepairsUnloadsAndFallsToTheShipAlikeInEver
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
+    expectRecordedTrail(first.digests, 0xC45CD69485590D18ull);
 }
 } // namespace

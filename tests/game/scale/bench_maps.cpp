@@ -1,6 +1,8 @@
 #include "tests/game/scale/bench_maps.h"
 
+#include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
+#include "tests/game/scale/terrain_maps.h"
 
 #include <random>
 
@@ -26,7 +28,8 @@ void open(int32_t x, int32_t y) {
 }
 
 bool isFree(int32_t x, int32_t y) {
-    return isInsideMargin(x, y) && (mapGrid.cellFlags[cellIndex(x, y)] & CELL_BLOCKED_QUARTERS) == 0;
+    return isInsideMargin(x, y) && (mapGrid.cellFlags[cellIndex(x, y)] & CELL_BLOCKED_QUARTERS) == 0 &&
+           (mapGrid.cellObstacles[cellIndex(x, y)] & WALK_MASK_DEFAULT) == 0;
 }
 
 // Long walls along every 16th row and column; most wall pieces between two crossings get one narrow gap,
@@ -80,6 +83,14 @@ const char* benchMapName(BenchMap map) {
         return "maze";
     case BenchMap::U_SHAPES:
         return "U shapes";
+    case BenchMap::TERRAIN_1:
+        return "terrain 1";
+    case BenchMap::TERRAIN_2:
+        return "terrain 2";
+    case BenchMap::TERRAIN_3:
+        return "terrain 3";
+    case BenchMap::TERRAIN_4:
+        return "terrain 4";
     }
     return "?";
 }
@@ -111,6 +122,12 @@ void buildBenchMap(BenchMap map) {
         break;
     case BenchMap::U_SHAPES:
         drawUShapes(random);
+        break;
+    case BenchMap::TERRAIN_1:
+    case BenchMap::TERRAIN_2:
+    case BenchMap::TERRAIN_3:
+    case BenchMap::TERRAIN_4:
+        drawTerrain(MAP_SEED + static_cast<uint32_t>(map) - static_cast<uint32_t>(BenchMap::TERRAIN_1));
         break;
     }
 }

@@ -37,8 +37,9 @@ std::string goldenTickLine(uint32_t tick);
 [[nodiscard]] bool recordBattle(const ScaleSetup& setup, int32_t ticks,
                                 const std::function<void(const std::string&)>& line);
 
-// The lines of every plan of the record: GOLDEN_PLANS_PER_MAP start and goal pairs on each bench map,
-// planned by the wheeled and the soldiers' search in turn. Builds the maps into the map grid.
+// The lines of every plan of the record: GOLDEN_PLANS_PER_MAP start and goal pairs on each bench map
+// (the four terrain maps among them), planned by the wheeled and the soldiers' search in turn. Builds
+// the maps into the map grid.
 std::vector<std::string> recordPlans();
 
 // What the record holds: each battle's lines by its name, and the plans' lines.

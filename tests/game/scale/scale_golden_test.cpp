@@ -3,9 +3,11 @@
 // compares the first SCALE_GOLDEN_TICKS ticks of the battles of at most SCALE_GOLDEN_MAX_UNITS units
 // (it runs under the sanitizers), the whole-game test every tick of every battle.
 #include "tests/game/scale/scale_golden.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,6 +82,47 @@ TEST(ScaleGoldenPlansTest, EveryPlanFindsTheRecordedRoute) {
             ADD_FAILURE() << "plan " << i << " differs\n  recorded: " << expected[i]
                           << "\n  now:      " << plans[i];
     EXPECT_EQ(differing, 0) << "plans that differ from the record";
+}
+
+// A damaged record is refused with the reason, never read past its end.
+struct DamagedRecord {
+    const char* name;
+    const char* text;
+    const char* reason; // the start of the error
+};
+constexpr DamagedRecord DAMAGED_RECORDS[] = {
+    {"UnknownHead", "# comment\nbattles units500 1\n0 0 0\n", "not a block head"},
+    {"CountMissing", "plans\n", "not a block head"},
+    {"CountTooLarge", "plans 99999999999\n", "not a block head"},
+    {"BlockCutShort", "battle units500 3\n0 a b\n1 c d\n", "the file ends inside the block"},
+    {"SecondBlockOfABattle", "battle units500 1\n0 a b\nbattle units500 1\n0 a b\n", "a second block"},
+    {"SecondPlansBlock", "plans 1\nx\nplans 1\nx\n", "a second block"},
+};
+
+class DamagedGoldenRecordTest : public ::testing::TestWithParam<DamagedRecord> {};
+
+TEST_P(DamagedGoldenRecordTest, IsRefusedWithItsReason) {
+    TempFolder folder;
+    const std::string path = folder.file("record.txt");
+    std::ofstream(path) << GetParam().text;
+    GoldenRecord record;
+    std::string error;
+    EXPECT_FALSE(readGoldenRecord(path, record, error));
+    EXPECT_EQ(error.rfind(GetParam().reason, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedGoldenRecordTest, ::testing::ValuesIn(DAMAGED_RECORDS),
+                         [](const ::testing::TestParamInfo<DamagedRecord>& info) { return info.param.name; });
+
+TEST(GoldenRecordTest, ReadsItsBlocksByName) {
+    TempFolder folder;
+    const std::string path = folder.file("record.txt");
+    std::ofstream(path) << "# made by hand\nbattle b 2\n0 x y\n1 z w\nplans 1\nmaze 0 furg\n";
+    GoldenRecord record;
+    std::string error;
+    ASSERT_TRUE(readGoldenRecord(path, record, error)) << error;
+    EXPECT_EQ(record.battles["b"], (std::vector<std::string>{"0 x y", "1 z w"}));
+    EXPECT_EQ(record.plans, std::vector<std::string>{"maze 0 furg"});
 }
 
 } // namespace
