@@ -7,6 +7,7 @@
 #include "draw/pixel_ops.h"
 #include "draw/run_drawers.h"
 #include "draw/sprite_depth.h"
+#include "draw/sprite_forms.h"
 #include "draw/sprite_walk.h"
 
 #include <algorithm>
@@ -202,6 +203,8 @@ void drawSpriteRle6C(int32_t x, int32_t y, const uint16_t* palette, const Sprite
 
 void drawSpriteRle7(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame) {
     if (palette == nullptr)
+        return;
+    if (spriteForms().draw(frame, palette, WORK_RING, x, y))
         return;
     PaletteCopy drawer{palette, PixelMasks::current()};
     walkRle7(WORK_RING, x, y, frame, drawer);
