@@ -1,5 +1,6 @@
 // The back-end's hold on the display: DirectDraw, the display mode, the primary surface and its lock.
 #include "draw/draw_local.h"
+#include "draw/sprite_forms.h"
 #include "platform/ddraw/ddraw.h"
 
 int32_t openDirectDraw(HWND window, int32_t fullscreen) {
@@ -20,6 +21,7 @@ int32_t openDirectDraw(HWND window, int32_t fullscreen) {
 void closeDirectDraw() {
     ScreenDesc& desc = screenDesc();
     releasePrimarySurface();
+    spriteForms().clear(); // the frames drawn on this display are made again on the next one
     if (desc.directDraw == nullptr)
         return;
     if (desc.fullscreen != 0)
@@ -31,6 +33,7 @@ void closeDirectDraw() {
 void dropDirectDraw() {
     ScreenDesc& desc = screenDesc();
     releasePrimarySurface();
+    spriteForms().clear();
     if (desc.directDraw == nullptr)
         return;
     desc.directDraw->Release();

@@ -2,6 +2,7 @@
 // Shadows halve ground pixels once (slots 36 and 23), light factors scale each channel (slot 38),
 // and glows add colour with a per-channel limit (slot 37). They share the frame walk of every drawer.
 #include "draw/draw_local.h"
+#include "draw/pixel_lanes.h"
 #include "draw/pixel_ops.h"
 #include "draw/run_drawers.h"
 #include "draw/sprite_depth.h"
@@ -26,6 +27,26 @@ struct ShadowOp {
             return;
         row.depth[c] = static_cast<uint16_t>(word | flags);
         row.pixels[c] = shadePixel(row.pixels[c], masks);
+    }
+    // A run of shadow pixels, eight at a time; the pixels past the last eight one by one, since a
+    // shadow without flags must not shade a pixel twice.
+    void span(const SpriteRow& row, int32_t c, int32_t n) const {
+        const PixelLanes blocked = everyLane(SHADOW_BLOCKED);
+        const PixelLanes marks = everyLane(flags);
+        const PixelLanes notLowBits = everyLane(masks.notLowBits);
+        const PixelLanes tint = everyLane(masks.shadeTint);
+        int32_t i = 0;
+        for (; i + LANES <= n; i += LANES) {
+            uint16_t* words = row.depth + c + i;
+            uint16_t* pixels = row.pixels + c + i;
+            const PixelLanes word = loadLanes(words);
+            const PixelLanes open = laneMask((word & blocked) == everyLane(0));
+            storeLanes(words, word | (marks & open));
+            const PixelLanes p = loadLanes(pixels);
+            storeLanes(pixels, selectLanes(open, ((p & notLowBits) >> 1) + tint, p));
+        }
+        for (; i < n; ++i)
+            put(row, c + i);
     }
 };
 

@@ -3,9 +3,11 @@
 // from, the target ring, the depth rule and the pixel operation.
 #include "draw/draw_local.h"
 #include "draw/pixel_copy.h"
+#include "draw/pixel_lanes.h"
 #include "draw/pixel_ops.h"
 #include "draw/run_drawers.h"
 #include "draw/sprite_depth.h"
+#include "draw/sprite_forms.h"
 #include "draw/sprite_walk.h"
 
 #include <algorithm>
@@ -44,25 +46,90 @@ struct SetOp {
     }
 };
 
+// Draws the n pixels of a span from column c on, each in its colour where `passes` lets it through,
+// eight at a time. A span's last pixels that do not fill eight lanes are drawn as the eight that end
+// the span: the result at a pixel depends only on the depth plane, which a tested drawer never writes,
+// and on its colour, so a pixel drawn twice comes out the same.
+template <typename Op, typename Colours>
+inline void drawTestedSpan(const Op& op, const SpriteRow& row, int32_t c, int32_t n, Colours colours) {
+    if (n < LANES) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (op.passes(row, c + i))
+                row.pixels[c + i] = colours.at(i);
+        }
+        return;
+    }
+    auto draw = [&](int32_t i) {
+        uint16_t* at = row.pixels + c + i;
+        storeLanes(at, selectLanes(op.passLanes(row, c + i), colours.lanes(i), loadLanes(at)));
+    };
+    int32_t i = 0;
+    for (; i + LANES <= n; i += LANES)
+        draw(i);
+    if (i < n)
+        draw(n - LANES);
+}
+
+// The colours of a literal span, looked up before the test.
+struct SpanColours {
+    const uint16_t* colours;
+    uint16_t at(int32_t i) const { return colours[i]; }
+    PixelLanes lanes(int32_t i) const { return loadLanes(colours + i); }
+};
+
+// The one colour of a one-colour span.
+struct OneColour {
+    uint16_t colour;
+    uint16_t at(int32_t) const { return colour; }
+    PixelLanes lanes(int32_t) const { return everyLane(colour); }
+};
+
+// The spans of a depth rule that only decides which pixels are drawn: one-colour spans and literal
+// spans (their colours looked up first) go through drawTestedSpan. Rule defines passes(row, column)
+// and passLanes(row, column).
+template <typename Rule> struct TestedSpans {
+    void put(const SpriteRow& row, int32_t c, uint16_t s) const {
+        if (rule().passes(row, c))
+            row.pixels[c] = s;
+    }
+    void fill(const SpriteRow& row, int32_t c, uint16_t s, int32_t n) const {
+        drawTestedSpan(rule(), row, c, n, OneColour{s});
+    }
+    void copy(const SpriteRow& row, int32_t c, const uint16_t* colours, int32_t n) const {
+        drawTestedSpan(rule(), row, c, n, SpanColours{colours});
+    }
+
+  private:
+    const Rule& rule() const { return static_cast<const Rule&>(*this); }
+};
+
 // Draws only the pixels whose depth word passes the test; the depth plane is not written.
-struct TestOp {
+struct TestOp : TestedSpans<TestOp> {
     PixelMasks masks;
     uint16_t key;
-    void put(const SpriteRow& row, int32_t c, uint16_t s) const {
-        if (depthPasses(row.depth + c, key))
-            row.pixels[c] = s;
+    bool passes(const SpriteRow& row, int32_t c) const { return depthPasses(row.depth + c, key); }
+    PixelLanes passLanes(const SpriteRow& row, int32_t c) const {
+        return depthPassLanes(row.depth + c, everyLane(key));
     }
 };
 
 // The test, except on the ring-anchored checkerboard where x + y + ringOrigin / 2 is even: there the
 // pixel is drawn whatever the depth says, so a hidden sprite shows as every second pixel.
-struct SeeThroughOp {
+struct SeeThroughOp : TestedSpans<SeeThroughOp> {
     PixelMasks masks;
     uint16_t key;
     uint32_t phase; // ringOrigin / 2, of which only the parity matters
-    void put(const SpriteRow& row, int32_t c, uint16_t s) const {
-        if (((static_cast<uint32_t>(c + row.y) + phase) & 1u) == 0 || depthPasses(row.depth + c, key))
-            row.pixels[c] = s;
+    bool onBoard(const SpriteRow& row, int32_t c) const {
+        return ((static_cast<uint32_t>(c + row.y) + phase) & 1u) == 0;
+    }
+    bool passes(const SpriteRow& row, int32_t c) const {
+        return onBoard(row, c) || depthPasses(row.depth + c, key);
+    }
+    PixelLanes passLanes(const SpriteRow& row, int32_t c) const {
+        const uint16_t ones = 0xFFFF;
+        const PixelLanes evenFirst{ones, 0, ones, 0, ones, 0, ones, 0};
+        const PixelLanes board = onBoard(row, c) ? evenFirst : ~evenFirst;
+        return board | depthPassLanes(row.depth + c, everyLane(key));
     }
 };
 
@@ -137,6 +204,8 @@ void drawSpriteRle6C(int32_t x, int32_t y, const uint16_t* palette, const Sprite
 void drawSpriteRle7(int32_t x, int32_t y, const uint16_t* palette, const SpriteFrame* frame) {
     if (palette == nullptr)
         return;
+    if (spriteForms().draw(frame, palette, WORK_RING, x, y))
+        return;
     PaletteCopy drawer{palette, PixelMasks::current()};
     walkRle7(WORK_RING, x, y, frame, drawer);
 }
@@ -154,7 +223,7 @@ void drawSpriteRle7Sorted(int32_t x, int32_t y, int32_t depth, const uint16_t* p
                           const SpriteFrame* frame) {
     if (palette == nullptr)
         return;
-    auto drawer = paletteDrawer(palette, TestOp{PixelMasks::current(), depthKey(depth)});
+    auto drawer = paletteDrawer(palette, TestOp{{}, PixelMasks::current(), depthKey(depth)});
     walkRle7(WORK_RING, x, y, frame, drawer);
 }
 
@@ -162,7 +231,7 @@ void drawSpriteRle6Sorted(int32_t x, int32_t y, int32_t depth, const uint16_t* p
                           const SpriteFrame* frame) {
     if (palette == nullptr)
         return;
-    auto drawer = paletteDrawer(palette, TestOp{PixelMasks::current(), depthKey(depth)});
+    auto drawer = paletteDrawer(palette, TestOp{{}, PixelMasks::current(), depthKey(depth)});
     walkRle6(WORK_RING, x, y, frame, drawer);
 }
 
@@ -171,7 +240,7 @@ void drawSpriteRle6SortedSeeThrough(int32_t x, int32_t y, int32_t depth, const u
     if (palette == nullptr)
         return;
     const uint32_t phase = static_cast<uint32_t>(screenDesc().ringOrigin) / 2;
-    auto drawer = paletteDrawer(palette, SeeThroughOp{PixelMasks::current(), depthKey(depth), phase});
+    auto drawer = paletteDrawer(palette, SeeThroughOp{{}, PixelMasks::current(), depthKey(depth), phase});
     walkRle6(WORK_RING, x, y, frame, drawer);
 }
 
