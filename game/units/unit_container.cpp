@@ -199,6 +199,15 @@ bool influencedBy(const Unit& owner) {
 // so that the scan of many units links none of them into a list it would only walk once.
 std::vector<Unit*> g_squareUnits;
 
+// Cells of the unit layer tested at once for a run without units.
+constexpr int32_t EMPTY_RUN_CELLS = 4;
+
+bool isEmptyRun(const uint16_t* cells) {
+    uint64_t word = 0;
+    std::memcpy(&word, cells, sizeof word);
+    return word == 0;
+}
+
 const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
     const CellRect rect = squareRect(x, y, size);
     const int32_t x0 = std::max(rect.x0, 0);
@@ -206,14 +215,20 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     const int32_t x1 = std::min(rect.x1, mapInfo.width - 1);
     const int32_t y1 = std::min(rect.y1, mapInfo.height - 1);
     g_squareUnits.clear();
-    for (int32_t cy = y0; cy <= y1; ++cy)
-        for (int32_t cx = x0; cx <= x1; ++cx) {
-            const uint16_t id = mapGrid.cellUnits[cellIndex(cx, cy)];
-            if (id == 0)
+    for (int32_t cy = y0; cy <= y1; ++cy) {
+        const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
+        for (int32_t cx = x0; cx <= x1;) {
+            // Most cells of a square hold no unit: empty runs are passed over a word at a time.
+            if (cx + EMPTY_RUN_CELLS <= x1 + 1 && isEmptyRun(row + cx)) {
+                cx += EMPTY_RUN_CELLS;
                 continue;
-            for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
+            }
+            for (Unit* unit = row[cx] == 0 ? nullptr : unitById(row[cx]); unit != nullptr;
+                 unit = unit->nextInCell)
                 g_squareUnits.push_back(unit);
+            ++cx;
         }
+    }
     return g_squareUnits;
 }
 
@@ -842,7 +857,7 @@ void UnitContainer::armourFireBonus(int32_t& rangeBonus, int32_t& deadZoneBonus)
     deadZoneBonus = 0;
     if (owner == nullptr || !owner->desc->hasFlag(UDF_ARMOUR))
         return;
-    const auto* armour = dynamic_cast<const ArmourDesc*>(owner->desc);
+    const ArmourDesc* armour = owner->desc->armour();
     if (armour == nullptr)
         return;
     rangeBonus = armour->bonusShotRange;
@@ -881,15 +896,6 @@ uint32_t UnitContainer::passengersInRange(int32_t distance, bool pointAttackOnly
 void UnitContainer::choosePassengerTargets() {
     if (owner == nullptr)
         return;
-    int32_t rangeBonus = 0;
-    int32_t deadZoneBonus = 0;
-    armourFireBonus(rangeBonus, deadZoneBonus);
-    int32_t extra = 0;
-    if (owner->desc->hasFlag(UDF_ARMOUR)) {
-        const Vehicle* vehicle = dynamic_cast<const Vehicle*>(owner);
-        if (vehicle == nullptr || vehicle->disabled == 0)
-            extra = owner->order == ORDER_ATTACK_MOVE ? EXTRA_REACH_ATTACK_MOVE : EXTRA_REACH_ARMOUR;
-    }
     bool quiet = true;
     for (int32_t i = 0; i < passengerCount; ++i)
         if (fireTimers[i].timer == 0 || targets[i] != nullptr)
@@ -902,6 +908,16 @@ void UnitContainer::choosePassengerTargets() {
     }
     if (scanCountdown != 0)
         return;
+    // The reach is worked out only for a scan: most ticks end above, with the countdown running.
+    int32_t rangeBonus = 0;
+    int32_t deadZoneBonus = 0;
+    armourFireBonus(rangeBonus, deadZoneBonus);
+    int32_t extra = 0;
+    if (owner->desc->hasFlag(UDF_ARMOUR)) {
+        const Vehicle* vehicle = dynamic_cast<const Vehicle*>(owner);
+        if (vehicle == nullptr || vehicle->disabled == 0)
+            extra = owner->order == ORDER_ATTACK_MOVE ? EXTRA_REACH_ATTACK_MOVE : EXTRA_REACH_ARMOUR;
+    }
     struct Candidate {
         int32_t index;
         int32_t maximum, search, minimum;
