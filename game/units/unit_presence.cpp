@@ -2,6 +2,7 @@
 // map and taking it off, what it sees and who sees it, and the common per-tick step.
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/units/anim_pool.h"
 #include "game/units/session_values.h"
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
@@ -188,9 +189,10 @@ void Unit::baseTick() {
 void Unit::trampleAnimats() {
     if ((state & (UNIT_MOVING | UNIT_TURNING)) == 0)
         return;
+    // Nearly every cell a unit drives over holds no effect: its empty chain is passed by here.
     for (int32_t y = cellY - 1; y <= cellY + 1; ++y)
         for (int32_t x = cellX - 1; x <= cellX + 1; ++x)
-            if (isInsideMargin(x, y))
+            if (isInsideMargin(x, y) && mapGrid.cellAnimats[cellIndex(x, y)] != ANIMAT_NONE)
                 removeTrampledAnimats(x, y);
 }
 
