@@ -20,6 +20,7 @@
 #include "game/world/mission/players.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -199,13 +200,23 @@ bool influencedBy(const Unit& owner) {
 // so that the scan of many units links none of them into a list it would only walk once.
 std::vector<Unit*> g_squareUnits;
 
-// Cells of the unit layer tested at once for a run without units.
-constexpr int32_t EMPTY_RUN_CELLS = 4;
+// Cells of the unit layer read as one word: a square is mostly empty cells, so the scan reads a row
+// four cells at a time and visits only the cells whose lane of the word is not zero.
+constexpr int32_t CELLS_PER_WORD = 4;
+constexpr int32_t CELL_LANE_BITS = 16;
+static_assert(std::endian::native == std::endian::little, "lane i of a word is cell i of the row");
 
-bool isEmptyRun(const uint16_t* cells) {
+// The unit layer's cells x..x+count-1 of a row (count 1..CELLS_PER_WORD) as one word, cell i in lane i.
+uint64_t cellWord(const uint16_t* row, int32_t x, int32_t count) {
     uint64_t word = 0;
-    std::memcpy(&word, cells, sizeof word);
-    return word == 0;
+    if (count == CELLS_PER_WORD) {
+        std::memcpy(&word, row + x, sizeof word);
+        return word;
+    }
+    // A short run at the square's right edge: the cells past it may lie past the layer's end.
+    for (int32_t i = 0; i < count; ++i)
+        word |= uint64_t{row[x + i]} << (i * CELL_LANE_BITS);
+    return word;
 }
 
 const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
@@ -217,16 +228,14 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     g_squareUnits.clear();
     for (int32_t cy = y0; cy <= y1; ++cy) {
         const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
-        for (int32_t cx = x0; cx <= x1;) {
-            // Most cells of a square hold no unit: empty runs are passed over a word at a time.
-            if (cx + EMPTY_RUN_CELLS <= x1 + 1 && isEmptyRun(row + cx)) {
-                cx += EMPTY_RUN_CELLS;
-                continue;
+        for (int32_t cx = x0; cx <= x1; cx += CELLS_PER_WORD) {
+            uint64_t word = cellWord(row, cx, std::min(CELLS_PER_WORD, x1 + 1 - cx));
+            while (word != 0) {
+                const int32_t lane = std::countr_zero(word) / CELL_LANE_BITS;
+                word &= ~(uint64_t{0xFFFF} << (lane * CELL_LANE_BITS));
+                for (Unit* unit = unitById(row[cx + lane]); unit != nullptr; unit = unit->nextInCell)
+                    g_squareUnits.push_back(unit);
             }
-            for (Unit* unit = row[cx] == 0 ? nullptr : unitById(row[cx]); unit != nullptr;
-                 unit = unit->nextInCell)
-                g_squareUnits.push_back(unit);
-            ++cx;
         }
     }
     return g_squareUnits;
