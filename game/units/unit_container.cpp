@@ -25,6 +25,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // Passenger places crew records are numbered from in findById's answer.
 constexpr int32_t CREW_INDEX_BASE = 100;
@@ -200,23 +204,29 @@ bool influencedBy(const Unit& owner) {
 // so that the scan of many units links none of them into a list it would only walk once.
 std::vector<Unit*> g_squareUnits;
 
-// Cells of the unit layer read as one word: a square is mostly empty cells, so the scan reads a row
-// four cells at a time and visits only the cells whose lane of the word is not zero.
-constexpr int32_t CELLS_PER_WORD = 4;
-constexpr int32_t CELL_LANE_BITS = 16;
-static_assert(std::endian::native == std::endian::little, "lane i of a word is cell i of the row");
-
-// The unit layer's cells x..x+count-1 of a row (count 1..CELLS_PER_WORD) as one word, cell i in lane i.
-uint64_t cellWord(const uint16_t* row, int32_t x, int32_t count) {
-    uint64_t word = 0;
-    if (count == CELLS_PER_WORD) {
-        std::memcpy(&word, row + x, sizeof word);
-        return word;
+// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right. A square of a
+// target scan is mostly empty cells: eight cells at a time are compared with zero where the processor
+// can, and only the cells that hold a unit are visited.
+template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, Visit visit) {
+    int32_t cx = x0;
+#if defined(__SSE2__)
+    constexpr int32_t CELLS_PER_VECTOR = 8;
+    const __m128i zero = _mm_setzero_si128();
+    for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cx));
+        // Two mask bits per cell, both set for an empty cell.
+        uint32_t held = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero))) & 0xFFFFu;
+        while (held != 0) {
+            const int32_t lane = std::countr_zero(held) / 2;
+            held &= held - 1;
+            held &= held - 1;
+            visit(row[cx + lane]);
+        }
     }
-    // A short run at the square's right edge: the cells past it may lie past the layer's end.
-    for (int32_t i = 0; i < count; ++i)
-        word |= uint64_t{row[x + i]} << (i * CELL_LANE_BITS);
-    return word;
+#endif
+    for (; cx <= x1; ++cx)
+        if (row[cx] != 0)
+            visit(row[cx]);
 }
 
 const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
@@ -228,15 +238,10 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     g_squareUnits.clear();
     for (int32_t cy = y0; cy <= y1; ++cy) {
         const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
-        for (int32_t cx = x0; cx <= x1; cx += CELLS_PER_WORD) {
-            uint64_t word = cellWord(row, cx, std::min(CELLS_PER_WORD, x1 + 1 - cx));
-            while (word != 0) {
-                const int32_t lane = std::countr_zero(word) / CELL_LANE_BITS;
-                word &= ~(uint64_t{0xFFFF} << (lane * CELL_LANE_BITS));
-                for (Unit* unit = unitById(row[cx + lane]); unit != nullptr; unit = unit->nextInCell)
-                    g_squareUnits.push_back(unit);
-            }
-        }
+        forOccupiedCells(row, x0, x1, [](uint16_t id) {
+            for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
+                g_squareUnits.push_back(unit);
+        });
     }
     return g_squareUnits;
 }
