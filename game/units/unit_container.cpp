@@ -199,9 +199,10 @@ bool influencedBy(const Unit& owner) {
     return owner.officerInfluence() != 0;
 }
 
-// The units of the cell square that unitsInSquare(x, y, size, false) would list, in the opposite order
-// of its list: rows from the top, each cell's chain from its first unit. Read straight off the grid,
-// so that the scan of many units links none of them into a list it would only walk once.
+// The units of the cell square that unitsInSquare(x, y, size, false) would list and that pass the
+// test, in the opposite order of its list: rows from the top, each cell's chain from its first unit.
+// Read straight off the grid, so that the scan of many units links none of them into a list it would
+// only walk once; the test must answer the same whenever it is asked.
 std::vector<Unit*> g_squareUnits;
 
 // Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right. A square of a
@@ -212,16 +213,29 @@ template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, in
 #if defined(__SSE2__)
     constexpr int32_t CELLS_PER_VECTOR = 8;
     const __m128i zero = _mm_setzero_si128();
-    for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR) {
-        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cx));
-        // Two mask bits per cell, both set for an empty cell.
-        uint32_t held = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero))) & 0xFFFFu;
+    // The cells of row[from..from+7] that hold a unit, lanes below `skip` left out, two mask bits each.
+    const auto heldLanes = [&](int32_t from, int32_t skip) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from));
+        const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero)));
+        return ~empty & (0xFFFFu << (2 * skip)) & 0xFFFFu;
+    };
+    const auto visitLanes = [&](int32_t from, uint32_t held) {
         while (held != 0) {
             const int32_t lane = std::countr_zero(held) / 2;
             held &= held - 1;
             held &= held - 1;
-            visit(row[cx + lane]);
+            visit(row[from + lane]);
         }
+    };
+    if (x1 - x0 + 1 >= CELLS_PER_VECTOR) {
+        for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR)
+            visitLanes(cx, heldLanes(cx, 0));
+        // The rest of the row in one more load that ends at x1, its lanes already visited left out.
+        if (cx <= x1) {
+            const int32_t from = x1 + 1 - CELLS_PER_VECTOR;
+            visitLanes(from, heldLanes(from, cx - from));
+        }
+        return;
     }
 #endif
     for (; cx <= x1; ++cx)
@@ -229,7 +243,8 @@ template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, in
             visit(row[cx]);
 }
 
-const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
+template <class Test>
+const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size, Test passes) {
     const CellRect rect = squareRect(x, y, size);
     const int32_t x0 = std::max(rect.x0, 0);
     const int32_t y0 = std::max(rect.y0, 0);
@@ -238,9 +253,10 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     g_squareUnits.clear();
     for (int32_t cy = y0; cy <= y1; ++cy) {
         const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
-        forOccupiedCells(row, x0, x1, [](uint16_t id) {
+        forOccupiedCells(row, x0, x1, [&](uint16_t id) {
             for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
-                g_squareUnits.push_back(unit);
+                if (passes(*unit))
+                    g_squareUnits.push_back(unit);
         });
     }
     return g_squareUnits;
@@ -969,11 +985,11 @@ void UnitContainer::choosePassengerTargets() {
     const int32_t cells = (largestSearch >> 4) + 1;
     // The units are taken in the order of the square's list (the last cell's last unit first): the
     // first of equal scores wins.
-    const std::vector<Unit*>& square = unitsOfSquareForward(owner->cellX, owner->cellY, cells);
+    const uint32_t side = owner->owner;
+    const std::vector<Unit*>& square = unitsOfSquareForward(
+        owner->cellX, owner->cellY, cells, [side](Unit& unit) { return unit.isVisibleEnemyOf(side); });
     for (auto it = square.rbegin(); it != square.rend(); ++it) {
         Unit* unit = *it;
-        if (!unit->isVisibleEnemyOf(owner->owner))
-            continue;
         int32_t tx = 0;
         int32_t ty = 0;
         int32_t distance = 0;
