@@ -2,13 +2,13 @@
 // 512 by 512 grids, the same step rule (the wheeled class, without units) and the same start and goal
 // pairs. Each plan is timed alone, so that the table at the end can give the mean and the 99th
 // percentile per plan, their ratios, and how long the routes of both are.
-#include "bench/path/bench_maps.h"
 #include "engine/frame/module_frame.h"
 #include "game/units/movement_classes.h"
 #include "game/units/path_search.h"
 #include "game/units/route.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
+#include "tests/game/scale/bench_maps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,7 +26,6 @@
 // from the objects (fog grid, restore from the background, the units' invalidate, queue and layers).
 // Before the measurements one jump frame and one typical frame count their draw calls.
 // The goal is at most 4 ms for the whole frame on one core: "budget_share" = measured / 4 ms.
-#include "bench/path/bench_maps.h"
 #include "draw/draw.h"
 #include "draw/screen_desc.h"
 #include "engine/file/file.h"
@@ -60,6 +59,7 @@
 #include "game/world/mission/players.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/win32/win32.h"
+#include "tests/game/scale/bench_maps.h"
 #include "tests/support/two_sides.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"

@@ -1,21 +1,14 @@
-// The world tick on a 512 by 512 generated map (the path benchmark's U-shapes map) with two armies of
-// N units that drive at each other and fight: three of every four units are jeeps with a driver and a
-// rifleman aboard, the fourth a rifleman on foot. Each unit is ordered to the place where its opposite
-// number stands and then to attack it; a jeep left without an order attacks the next enemy alive.
+// The world tick of the scale battle (tests/game/scale/scale_battle.h: two armies of jeeps and
+// riflemen that drive at each other and fight on the U-shapes map) with 250 to 2000 units of two
+// owners and 4000 units of four owners.
 //
 // One benchmark iteration is one world tick, with the services of the game's world tick in its order:
 // visibility decay, timed mines, shots, mission scripts, units, planes. The game mode is left out: it
 // needs a whole session (players, interface, network). Every run ticks the same fixed number of ticks
-// from the same start, so the figures of one N compare across runs.
+// from the same start, so the figures of one N compare across runs; the golden test pins the world of
+// every tick of these runs.
 //
-// The unit kinds are not built yet; the bench's kinds do what the tests' kinds do: the vehicle family's
-// tick, the drive and the orders, the passengers choose targets and fire; the soldier walks one cell
-// of its route every fourth tick with the tests' stand-in step, which asks for a new plan whenever the
-// next quarter is taken, and does not fire (its fire comes with the soldier kinds). The shot
-// descriptions' launch belongs to the kinds as well: the bench flies every shot four ticks to the unit
-// it was fired at and brings it down there.
-//
-// The path search share is measured by the bench's kinds around planRoute, the movement pass's only
+// The path search share is measured by the battle's kinds around planRoute, the movement pass's only
 // entry to the search.
 //
 // The armour benchmark puts the real armoured kinds in contact on an open map: two armies of N / 2
@@ -35,10 +28,8 @@
 // two armies in ranks four cells apart, within each other's sight and rifle reach, made through the
 // descriptions; it gives the time per tick, and then the time one captured officer takes to choose
 // the place he gives away (a window slid over the whole 512 x 512 map) on that crowded map.
-#include "bench/path/bench_maps.h"
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
-#include "engine/random/random.h"
 #include "engine/text/tokenizer.h"
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
@@ -47,32 +38,19 @@
 #include "game/kinds/kinds.h"
 #include "game/kinds/soldiers/soldier_unit.h"
 #include "game/units/avia_list.h"
-#include "game/units/cell_unit.h"
 #include "game/units/mission_unit_record.h"
-#include "game/units/movement_curves.h"
-#include "game/units/order_pool.h"
-#include "game/units/session_values.h"
-#include "game/units/shot.h"
-#include "game/units/shot_pool.h"
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
-#include "game/units/vehicle.h"
 #include "game/world/desc/avia_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/soldier_desc.h"
 #include "game/world/desc/unit_desc.h"
-#include "game/world/map/map.h"
 #include "game/world/map/map_grid.h"
-#include "game/world/map/visibility.h"
-#include "game/world/mission/players.h"
-#include "tests/game/units/route_walk.h"
-#include "tests/support/two_sides.h"
+#include "tests/game/scale/bench_maps.h"
+#include "tests/game/scale/scale_battle.h"
 #include "tools/desc/armour_descriptions.h"
-#include "tools/desc/basic_descriptions.h"
-#include "tools/desc/circle_file_writer.h"
-#include "tools/desc/curve_file_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,242 +70,22 @@ const char MODULE_LOG_PREFIX[] = "WorldBench: ";
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int32_t TICKS = 1200;
-constexpr int32_t SOLDIER_EVERY = 4; // every fourth unit walks
-constexpr int32_t SOLDIER_PACE = 4;  // ticks per cell of a soldier
-constexpr int32_t SLOT_SPACING = 2;  // cells between two units of a rank
+constexpr int32_t SLOT_SPACING = 2; // cells between two units of a rank
 constexpr int32_t FIRST_COLUMN = 16;
 constexpr int32_t LAST_COLUMN = MAP_SIZE - 17;
-constexpr int32_t FRONT_ROW_NEAR = 230; // side 0's front rank; side 1's is its mirror
-constexpr int32_t RETARGET_SCAN = 16;   // roster entries an idle jeep looks at per tick
-constexpr int32_t SHOT_FLIGHT_STEPS = 4;
-// The driver and the rifleman aboard, as a mission's crew entry lists them: squad, health, ammo and
-// skill in percent, mission tag, morale character.
-constexpr uint8_t CREW_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, 100, 100, 50, 0, MISSION_MORALE_NEUTRAL};
 
-// Time spent in the path search and in the services of the tick, in nanoseconds.
-struct SearchClock {
-    int64_t nanos = 0;
-    int64_t calls = 0;
-};
-struct TickClocks {
-    SearchClock jeeps, soldiers;
-    int64_t shots = 0;
-    int64_t units = 0;
-    int64_t planes = 0;
-    int64_t other = 0;
-    int64_t landed = 0;
-};
-TickClocks g_clocks;
-
-int64_t nanosSince(Clock::time_point begin) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin).count();
-}
+// The world battle's runs: its unit counts and owners.
+constexpr int32_t TICKS = 1200;
+constexpr ScaleSetup WORLD_RUNS[] = {{250, ScaleOwners::TWO},
+                                     {500, ScaleOwners::TWO},
+                                     {1000, ScaleOwners::TWO},
+                                     {2000, ScaleOwners::TWO},
+                                     {4000, ScaleOwners::FOUR}};
 
 // The part's share of the whole time; 0 when no time was measured.
 double shareOf(int64_t part, int64_t total) {
     return total > 0 ? static_cast<double>(part) / total : 0;
 }
-
-struct BenchCell {
-    int32_t x, y;
-};
-
-// Every unit of a side in creation order, for the jeeps that look for a new enemy.
-std::vector<UnitHandle> g_roster[2];
-
-class BenchJeep : public Vehicle {
-  public:
-    void tick() override {
-        Vehicle::tick();
-        stepMovement();
-        processOrders();
-        if (!isAlive())
-            return;
-        container.choosePassengerTargets();
-        // Under an attack order the order itself fires the passengers.
-        if (order != ORDER_ATTACK_UNIT) {
-            uint8_t outOfReach = 0;
-            uint8_t done = 0;
-            passengersFire(outOfReach, done);
-        }
-        if (order == ORDER_STOP && orderQueue == ORDER_NODE_NONE)
-            attackNextEnemy();
-    }
-    void passengersFire(uint8_t& outOfReach, uint8_t& done) override {
-        container.firePassengers(outOfReach, done);
-    }
-    bool planRoute(int32_t goalX, int32_t goalY) override {
-        const Clock::time_point begin = Clock::now();
-        const bool planned = Vehicle::planRoute(goalX, goalY);
-        g_clocks.jeeps.nanos += nanosSince(begin);
-        ++g_clocks.jeeps.calls;
-        return planned;
-    }
-
-    size_t rosterCursor = 0;
-
-  private:
-    void attackNextEnemy() {
-        const std::vector<UnitHandle>& enemies = g_roster[owner == 0 ? 1 : 0];
-        for (int32_t n = 0; n < RETARGET_SCAN && !enemies.empty(); ++n) {
-            Unit* enemy = unitByHandle(enemies[rosterCursor++ % enemies.size()]);
-            if (enemy != nullptr && enemy->isAlive()) {
-                (void)queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, enemy);
-                return;
-            }
-        }
-    }
-};
-
-class BenchJeepDesc : public ArmourDesc {
-  public:
-    BenchJeepDesc() : ArmourDesc("jeep") {
-        moveSpeed = {300, 0};
-        engine = 1; // wheels
-        health = 100;
-        sight = {8, 0};
-        crewNumber = 1;
-        stock = 4;
-        passCanFire = 1;
-        scanDelay = 4;
-        initProtectionTable(protection);
-        protection[0][0] = {128, 0}; // half of every bullet goes through
-    }
-    Unit* createUnit() const override { return new BenchJeep(); }
-};
-
-class BenchSoldier : public CellUnit {
-  public:
-    void tick() override {
-        baseTick();
-        g_pathStatus = ++pace % SOLDIER_PACE == 0 ? walkRouteStep(*this, true) : PATH_MOVING;
-        processOrders();
-    }
-    bool startOrder() override { return startCommonOrder(); }
-    bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
-    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget) override { return ACTION_POSSIBLE; }
-    bool planRoute(int32_t goalX, int32_t goalY) override {
-        const Clock::time_point begin = Clock::now();
-        const bool planned = CellUnit::planRoute(goalX, goalY);
-        g_clocks.soldiers.nanos += nanosSince(begin);
-        ++g_clocks.soldiers.calls;
-        return planned;
-    }
-
-    uint32_t pace = 0;
-};
-
-class BenchRiflemanDesc : public UnitDesc {
-  public:
-    explicit BenchRiflemanDesc(const UnitDescShot* weapon) : UnitDesc("rifleman") {
-        classFlags |= uint64_t{1} << UDF_WALKER | uint64_t{1} << UDF_SOLDIER | uint64_t{1} << UDF_GUNER;
-        health = 50;
-        ammo1 = 200;
-        sight = {2, 0};
-        canBeCrushed = 1;
-        canFireFromInside = 1;
-        soldierWeapon1 = weapon;
-        fireFrameDelay = {8, 0};
-        initProtectionTable(protection);
-        protection[0][0] = {256, 0}; // every bullet goes through
-    }
-    Unit* createUnit() const override { return new BenchSoldier(); }
-};
-
-// The pools, tables and players the world tick needs, started as the session starts them: two players
-// on two sides, enemies of each other. False (with the reason printed) when a step fails.
-bool startServices() {
-    resetUnitRegistry();
-    const struct {
-        const char* what;
-        bool done;
-    } steps[] = {{"order pool", g_orderPool.init()},
-                 {"shot pool", initShotPools()},
-                 {"plane list", AviaList::init()},
-                 {CURVE_FILE, loadCurves()},
-                 {VIS_CIRCLE_FILE, loadVisCircles()}};
-    for (const auto& step : steps)
-        if (!step.done) {
-            std::fprintf(stderr, "world bench: %s did not load\n", step.what);
-            return false;
-        }
-    syncRandom = START_SEED;
-    hostContext = nullptr;
-    g_experienceCap = UNIT_EXPERIENCE_CAP;
-    opposeFirstTwoPlayers();
-    return true;
-}
-
-void stopServices() {
-    resetUnitRegistry();
-    setShotSteps(nullptr);
-    AviaList::clear();
-    freeShotPools();
-    g_orderPool.free();
-    freeCurves();
-    freeVisCircles();
-    unmountAll();
-    miscTables = MiscTables{};
-    playerEnemyMask[0] = playerEnemyMask[1] = 0;
-}
-
-// Each shot flies a few ticks to the unit it was fired at and hits it there.
-class BenchShotFlight : public ShotSteps {
-  public:
-    int32_t delayStep(Shot& shot) override { return shot.counter-- > 0 ? 1 : 0; }
-    int32_t endDelay(Shot& shot) override {
-        const Unit* target = unitById(shot.targetId);
-        if (target == nullptr)
-            return 0;
-        shot.targetX = static_cast<int16_t>(target->pixelX());
-        shot.targetY = static_cast<int16_t>(target->pixelY());
-        if (const Unit* shooter = unitById(shot.shooterId))
-            shot.owner = static_cast<uint8_t>(shooter->owner);
-        shot.step = 0;
-        shot.totalSteps = SHOT_FLIGHT_STEPS;
-        return 1;
-    }
-    int32_t flyStep(Shot& shot) override { return ++shot.step < shot.totalSteps ? 1 : 0; }
-    void impact(Shot& shot) override {
-        shot.hitType = 0;
-        if (Unit* target = unitById(shot.targetId))
-            (void)target->takeHit(shot, false);
-        ++g_clocks.landed;
-    }
-};
-
-// The data folder of one run: made under /tmp, filled with the curve and circle files (and, for the
-// worlds that read them, the basic description set) and mounted as the game folder; removed with
-// everything in it when the run ends.
-class BenchFolder {
-  public:
-    explicit BenchFolder(const char* prefix) {
-        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    // Writes the files and mounts the folder; false when any of it fails.
-    [[nodiscard]] bool fill(bool descriptions) const {
-        return !path_.empty() && (!descriptions || writeBasicDescriptions(path_)) &&
-               writeCurveFile(path_ + "/" + CURVE_FILE, straightCurves()) &&
-               writeCircleFile(path_ + "/" + VIS_CIRCLE_FILE, realCircles()) &&
-               mountDirectory((path_ + "/").c_str(), "") != 0;
-    }
-
-  private:
-    std::string path_;
-};
 
 // Frees what loadDescriptions read.
 void freeDescriptions() {
@@ -336,179 +94,6 @@ void freeDescriptions() {
         kind->freeGraphicsAll();
         kind->freeAll();
     }
-}
-
-// The world of one run: the descriptions, the data files in a folder of their own, the two armies.
-class BenchWorld {
-  public:
-    BenchWorld() {
-        rifle_.init();
-        rifle_.shot = &bullet_;
-        rifle_.damage = {10, 0};
-        rifle_.range = {300, 0};
-        rifle_.deadzone = {0, 0};
-        rifle_.delay = {2, 0};
-        rifle_.reloadTime = {12, 0};
-        rifle_.ammoSlot = 0;
-        rifle_.ammoPerShot = 1;
-    }
-    ~BenchWorld() { close(); }
-    BenchWorld(const BenchWorld&) = delete;
-    BenchWorld& operator=(const BenchWorld&) = delete;
-
-    // Builds the map and the armies; false (with the reason printed) when a step fails.
-    [[nodiscard]] bool open(int32_t unitCount) {
-        if (!folder_.fill(false)) {
-            std::fprintf(stderr, "world bench: cannot write its data folder\n");
-            return false;
-        }
-        opened_ = true;
-        if (!startServices())
-            return false;
-        setShotSteps(&flight_);
-        miscTables.hitTypeCount = 1;
-        miscTables.hitTypes[0] = HitType{"", 400, 0, HIT_AREA_ALL, 0};
-        miscTables.settings.damageSlope[0] = 1.0f;
-        miscTables.settings.damageIntercept[0] = 0.0f;
-        miscTables.settings.shotDelta[0] = 10;
-        buildBenchMap(BenchMap::U_SHAPES);
-        return placeArmies(unitCount);
-    }
-
-    void close() {
-        if (!opened_)
-            return;
-        opened_ = false;
-        stopServices();
-        g_roster[0].clear();
-        g_roster[1].clear();
-        slots_[0].clear();
-        slots_[1].clear();
-    }
-
-    int32_t alive(uint32_t owner) const {
-        int32_t count = 0;
-        for (const UnitHandle handle : g_roster[owner]) {
-            Unit* unit = unitByHandle(handle);
-            count += unit != nullptr && unit->isAlive();
-        }
-        return count;
-    }
-
-    // Units still registered that stand elsewhere than where they were put.
-    int32_t moved() const {
-        int32_t count = 0;
-        for (int32_t side = 0; side < 2; ++side)
-            for (size_t i = 0; i < g_roster[side].size(); ++i) {
-                const Unit* unit = unitByHandle(g_roster[side][i]);
-                count +=
-                    unit != nullptr && (unit->cellX != slots_[side][i].x || unit->cellY != slots_[side][i].y);
-            }
-        return count;
-    }
-
-  private:
-    static bool isOpenCell(int32_t x, int32_t y) {
-        const int32_t index = cellIndex(x, y);
-        return isInsideMargin(x, y) && (mapGrid.cellFlags[index] & CELL_BLOCKED_QUARTERS) == 0 &&
-               mapGrid.cellOccupancy[index] == 0;
-    }
-
-    Unit* place(int32_t slot, uint32_t owner, int32_t x, int32_t y) {
-        const bool walks = slot % SOLDIER_EVERY == SOLDIER_EVERY - 1;
-        const UnitDesc& desc = walks ? static_cast<const UnitDesc&>(riflemanDesc_) : jeepDesc_;
-        Unit* unit = createUnit(&desc, owner);
-        if (unit == nullptr)
-            return nullptr;
-        const int32_t inCell = walks ? 7 : 15;
-        unit->initFromRecord({.health = static_cast<uint16_t>(desc.health),
-                              .ammo1 = 200,
-                              .x = static_cast<uint32_t>(x * CELL_PIXELS + inCell),
-                              .y = static_cast<uint32_t>(y * CELL_PIXELS + inCell),
-                              .direction = owner == 0 ? 8u : 24u});
-        unit->putOnMap();
-        if (!walks) {
-            unit->container.addRecord(nullptr, &riflemanDesc_, CREW_ENTRY, true);
-            unit->container.addRecord(nullptr, &riflemanDesc_, CREW_ENTRY, false);
-        }
-        return unit;
-    }
-
-    // Ranks of SLOT_SPACING-spaced slots, side 0 north of the middle, side 1 its mirror south of it;
-    // a slot on a wall of the map moves along its rank to the next open cell.
-    bool placeArmies(int32_t unitCount) {
-        const int32_t perSide = unitCount / 2;
-        for (int32_t side = 0; side < 2; ++side) {
-            int32_t slot = 0;
-            for (int32_t rank = 0; slot < perSide; ++rank) {
-                const int32_t near = FRONT_ROW_NEAR - rank * SLOT_SPACING;
-                const int32_t y = side == 0 ? near : MAP_SIZE - 1 - near;
-                if (!isInsideMargin(FIRST_COLUMN, y))
-                    break;
-                for (int32_t x = FIRST_COLUMN; x <= LAST_COLUMN && slot < perSide; x += SLOT_SPACING) {
-                    int32_t free = x;
-                    while (free <= LAST_COLUMN && !isOpenCell(free, y))
-                        ++free;
-                    if (free > LAST_COLUMN)
-                        break;
-                    Unit* unit = place(slot, static_cast<uint32_t>(side), free, y);
-                    if (unit == nullptr) {
-                        std::fprintf(stderr, "world bench: unit %d of side %d was not made\n", slot, side);
-                        return false;
-                    }
-                    g_roster[side].push_back(unitHandle(unit));
-                    slots_[side].push_back({free, y});
-                    x = free;
-                    ++slot;
-                }
-            }
-            if (slot < perSide) {
-                std::fprintf(stderr, "world bench: only %d of %d units of side %d found room\n", slot,
-                             perSide, side);
-                return false;
-            }
-        }
-        // Each unit drives to where its opposite number stands, then attacks it.
-        for (int32_t side = 0; side < 2; ++side)
-            for (int32_t i = 0; i < perSide; ++i) {
-                Unit* unit = unitByHandle(g_roster[side][i]);
-                Unit* enemy = unitByHandle(g_roster[1 - side][i]);
-                const BenchCell goal = slots_[1 - side][i];
-                (void)unit->queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(goal.x * CELL_PIXELS),
-                                         static_cast<uint16_t>(goal.y * CELL_PIXELS), nullptr);
-                (void)unit->queueOrderAt(ORDER_ATTACK_UNIT, 0, 0, enemy);
-            }
-        return true;
-    }
-
-    Desc bullet_{"bullet"};
-    UnitDescShot rifle_{};
-    BenchShotFlight flight_;
-    BenchJeepDesc jeepDesc_;
-    BenchRiflemanDesc riflemanDesc_{&rifle_};
-    std::vector<BenchCell> slots_[2]; // where each unit of the rosters was put
-    BenchFolder folder_{"zq-worldbench"};
-    bool opened_ = false;
-};
-
-// The services of the game's world tick, in its order, without the game mode.
-void worldTick(uint32_t tick) {
-    Clock::time_point begin = Clock::now();
-    decayVisibility(tick);
-    tickTimedMines();
-    g_clocks.other += nanosSince(begin);
-    begin = Clock::now();
-    updateShots();
-    g_clocks.shots += nanosSince(begin);
-    begin = Clock::now();
-    MissionScripts::tick();
-    g_clocks.other += nanosSince(begin);
-    begin = Clock::now();
-    updateUnits(tick);
-    g_clocks.units += nanosSince(begin);
-    begin = Clock::now();
-    AviaList::update();
-    g_clocks.planes += nanosSince(begin);
 }
 
 // ---- Armour in contact ----
@@ -527,7 +112,7 @@ SearchClock g_scanClock;
 template <class Kind> class TimedScan : public Kind {
   public:
     void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override {
-        const Clock::time_point begin = Clock::now();
+        const ScaleClock::time_point begin = ScaleClock::now();
         Kind::weaponTick(extraRange1, extraRange2, turnWhileMoving);
         g_scanClock.nanos += nanosSince(begin);
         ++g_scanClock.calls;
@@ -615,7 +200,7 @@ class DescribedWorld {
             return false;
         }
         opened_ = true;
-        return startServices() && loadDescriptions();
+        return startScaleServices() && loadDescriptions();
     }
 
     void close() {
@@ -624,14 +209,14 @@ class DescribedWorld {
         opened_ = false;
         resetUnitRegistry();
         freeDescriptions();
-        stopServices();
+        stopScaleServices();
     }
 
     bool isOpen() const { return opened_; }
 
   private:
     const char* bench_;
-    BenchFolder folder_;
+    ScaleFolder folder_;
     bool opened_ = false;
 };
 
@@ -655,8 +240,7 @@ enum class ArmourMaking { DESCRIPTIONS, TIMED_SCAN };
 // the session reads it, and the two armies on the open map.
 class ArmourWorld {
   public:
-    ArmourWorld() {
-    }
+    ArmourWorld() {}
     ~ArmourWorld() { close(); }
     ArmourWorld(const ArmourWorld&) = delete;
     ArmourWorld& operator=(const ArmourWorld&) = delete;
@@ -691,8 +275,6 @@ class ArmourWorld {
         timed_.clear();
         kinds_.clear();
         described_.close();
-        g_roster[0].clear();
-        g_roster[1].clear();
     }
 
     // Vehicles alive and still manned by the side.
@@ -769,14 +351,14 @@ void runArmour(benchmark::State& state, ArmourMaking making) {
         state.SkipWithError("the armour world could not be built");
         return;
     }
-    g_clocks = {};
+    g_tickClocks = {};
     g_scanClock = {};
     uint32_t tick = 1;
     int64_t total = 0;
     int64_t opening = 0;
     for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        worldTick(tick++);
+        const ScaleClock::time_point begin = ScaleClock::now();
+        scaleWorldTick(tick++);
         const int64_t spent = nanosSince(begin);
         total += spent;
         if (tick <= ARMOUR_OPENING_TICKS + 1)
@@ -791,7 +373,7 @@ void runArmour(benchmark::State& state, ArmourMaking making) {
     figures.openingMicros = opening / std::min<double>(ticks, ARMOUR_OPENING_TICKS) / 1e3;
     figures.scanShare = shareOf(g_scanClock.nanos, total);
     figures.scansPerTick = g_scanClock.calls / ticks;
-    figures.shotsShare = shareOf(g_clocks.shots, total);
+    figures.shotsShare = shareOf(g_tickClocks.shots, total);
     figures.fighting[0] = world.fighting(0);
     figures.fighting[1] = world.fighting(1);
     state.counters["us_per_tick"] = figures.tickMicros;
@@ -932,7 +514,7 @@ double timeOneScan(const std::vector<SoldierUnit*>& soldiers) {
         if (!soldier->isAlive())
             continue;
         soldier->scanCountdown = 0;
-        const Clock::time_point begin = Clock::now();
+        const ScaleClock::time_point begin = ScaleClock::now();
         benchmark::DoNotOptimize(soldier->chooseTarget(128));
         total += nanosSince(begin);
         ++scans;
@@ -947,7 +529,7 @@ void runSoldiers(benchmark::State& state) {
         state.SkipWithError("the soldiers' world could not be built");
         return;
     }
-    g_clocks = {};
+    g_tickClocks = {};
     uint32_t tick = 1;
     int64_t total = 0;
     const std::vector<SoldierUnit*> soldiers = livingSoldiers();
@@ -955,8 +537,8 @@ void runSoldiers(benchmark::State& state) {
     (void)countScans(soldiers, countdowns);
     int64_t scans = 0;
     for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        worldTick(tick++);
+        const ScaleClock::time_point begin = ScaleClock::now();
+        scaleWorldTick(tick++);
         total += nanosSince(begin);
         state.PauseTiming();
         scans += countScans(soldiers, countdowns);
@@ -966,21 +548,22 @@ void runSoldiers(benchmark::State& state) {
     const double ticks = static_cast<double>(tick - 1);
     figures.units = unitCount;
     figures.tickMicros = total / ticks / 1e3;
-    figures.shotsShare = shareOf(g_clocks.shots, total);
+    figures.shotsShare = shareOf(g_tickClocks.shots, total);
     figures.scansPerTick = scans / ticks;
     for (SoldierUnit* soldier : soldiers) {
         figures.engaged += soldier->isAlive() && soldier->target != nullptr ? 1 : 0;
         figures.healthLost += soldier->desc->health - (soldier->isAlive() ? soldier->health : 0);
     }
     figures.scanMicros = timeOneScan(soldiers);
-    figures.scanShare = figures.tickMicros > 0 ? figures.scansPerTick * figures.scanMicros / figures.tickMicros : 0;
+    figures.scanShare =
+        figures.tickMicros > 0 ? figures.scansPerTick * figures.scanMicros / figures.tickMicros : 0;
     figures.standing[0] = world.standing(0);
     figures.standing[1] = world.standing(1);
     // The captured officer's choice of the place to give away, on the same crowded map.
     if (SoldierUnit* officer = world.captive()) {
         int64_t reveal = 0;
         for (int32_t run = 0; run < REVEAL_RUNS; ++run) {
-            const Clock::time_point begin = Clock::now();
+            const ScaleClock::time_point begin = ScaleClock::now();
             benchmark::DoNotOptimize(officer->chooseRevealCentre());
             reveal += nanosSince(begin);
         }
@@ -998,9 +581,10 @@ void printSoldierTable() {
     std::printf("%6s %10s %7s %11s %11s %8s %11s %8s %8s %15s\n", "units", "us/tick", "shots", "scans/tick",
                 "us/scan", "targets", "us/reveal", "engaged", "hp lost", "standing 0 / 1");
     for (const auto& [count, f] : g_soldierFigures)
-        std::printf("%6d %10.1f %6.1f%% %11.1f %11.2f %7.1f%% %11.1f %8d %8lld %7d / %-5d\n", count, f.tickMicros,
-                    100 * f.shotsShare, f.scansPerTick, f.scanMicros, 100 * f.scanShare, f.revealMicros,
-                    f.engaged, static_cast<long long>(f.healthLost), f.standing[0], f.standing[1]);
+        std::printf("%6d %10.1f %6.1f%% %11.1f %11.2f %7.1f%% %11.1f %8d %8lld %7d / %-5d\n", count,
+                    f.tickMicros, 100 * f.shotsShare, f.scansPerTick, f.scanMicros, 100 * f.scanShare,
+                    f.revealMicros, f.engaged, static_cast<long long>(f.healthLost), f.standing[0],
+                    f.standing[1]);
     std::printf(
         "reveal: one captured officer's choice of the centre to give away (the %d x %d window slid over\n"
         "the whole map), on the same map after the run. targets: the share of the tick that the soldiers'\n"
@@ -1013,12 +597,12 @@ void printSoldierTable() {
 // Runs the benchmark's ticks of the world from tick 1 with fresh clocks: the nanoseconds they took,
 // and the number of ticks run.
 int64_t timeWorldTicks(benchmark::State& state, uint32_t& ticks) {
-    g_clocks = {};
+    g_tickClocks = {};
     uint32_t tick = 1;
     int64_t total = 0;
     for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        worldTick(tick++);
+        const ScaleClock::time_point begin = ScaleClock::now();
+        scaleWorldTick(tick++);
         total += nanosSince(begin);
     }
     ticks = tick - 1;
@@ -1027,9 +611,9 @@ int64_t timeWorldTicks(benchmark::State& state, uint32_t& ticks) {
 
 // ---- Planes over soldiers in contact ----
 
-constexpr int32_t PLANE_LEGS = 8;         // fly orders of each plane's patrol
+constexpr int32_t PLANE_LEGS = 8;          // fly orders of each plane's patrol
 constexpr int32_t PLANE_LEG_PIXELS = 1600; // each leg crosses the front this far
-constexpr int32_t PLANE_SPREAD_ROWS = 12; // the patrols' rows around the front
+constexpr int32_t PLANE_SPREAD_ROWS = 12;  // the patrols' rows around the front
 
 struct PlaneFigures {
     int32_t units = 0;
@@ -1102,8 +686,8 @@ void runPlanes(benchmark::State& state) {
     figures.units = unitCount;
     figures.planes = planeCount;
     figures.tickMicros = total / ticks / 1e3;
-    figures.planeMicros = g_clocks.planes / ticks / 1e3;
-    figures.planesShare = shareOf(g_clocks.planes, total);
+    figures.planeMicros = g_tickClocks.planes / ticks / 1e3;
+    figures.planesShare = shareOf(g_tickClocks.planes, total);
     figures.flying = countPlanes();
     state.counters["us_per_tick"] = figures.tickMicros;
     state.counters["planes_share"] = figures.planesShare;
@@ -1234,7 +818,7 @@ void runGuns(benchmark::State& state) {
     GunFigures& figures = g_gunFigures[gunCount];
     figures.guns = gunCount;
     figures.tickMicros = total / static_cast<double>(ticksRun) / 1e3;
-    figures.shotsShare = shareOf(g_clocks.shots, total);
+    figures.shotsShare = shareOf(g_tickClocks.shots, total);
     figures.manned = world.mannedGuns();
     figures.riflemen = world.riflemen();
     state.counters["us_per_tick"] = figures.tickMicros;
@@ -1255,8 +839,9 @@ void printGunTable() {
 
 struct RunFigures {
     int32_t units = 0;
+    int32_t owners = 0;
     double tickMicros = 0;
-    double unitNanos = 0;
+    double unitMicros = 0;
     double searchShare = 0;
     double soldierSearchShare = 0;
     double jeepSearchesPerTick = 0;
@@ -1269,10 +854,12 @@ struct RunFigures {
 };
 std::map<int32_t, RunFigures> g_figures;
 
+// Arguments: the unit count and the number of owners (2 or 4).
 void runWorld(benchmark::State& state) {
     const int32_t unitCount = static_cast<int32_t>(state.range(0));
-    BenchWorld world;
-    if (!world.open(unitCount)) {
+    const ScaleOwners owners = state.range(1) == 4 ? ScaleOwners::FOUR : ScaleOwners::TWO;
+    ScaleBattle world;
+    if (!world.open({.units = unitCount, .owners = owners})) {
         state.SkipWithError("the world could not be built");
         return;
     }
@@ -1281,21 +868,22 @@ void runWorld(benchmark::State& state) {
     const double ticks = static_cast<double>(ticksRun);
     RunFigures& figures = g_figures[unitCount];
     figures.units = unitCount;
+    figures.owners = owners == ScaleOwners::FOUR ? 4 : 2;
     figures.tickMicros = total / ticks / 1e3;
-    figures.unitNanos = total / ticks / unitCount;
-    const int64_t search = g_clocks.jeeps.nanos + g_clocks.soldiers.nanos;
+    figures.unitMicros = total / ticks / unitCount / 1e3;
+    const int64_t search = g_tickClocks.jeeps.nanos + g_tickClocks.soldiers.nanos;
     figures.searchShare = shareOf(search, total);
-    figures.soldierSearchShare = shareOf(g_clocks.soldiers.nanos, total);
-    figures.jeepSearchesPerTick = g_clocks.jeeps.calls / ticks;
-    figures.soldierSearchesPerTick = g_clocks.soldiers.calls / ticks;
-    figures.shotsShare = shareOf(g_clocks.shots, total);
-    figures.unitsShare = shareOf(g_clocks.units, total);
+    figures.soldierSearchShare = shareOf(g_tickClocks.soldiers.nanos, total);
+    figures.jeepSearchesPerTick = g_tickClocks.jeeps.calls / ticks;
+    figures.soldierSearchesPerTick = g_tickClocks.soldiers.calls / ticks;
+    figures.shotsShare = shareOf(g_tickClocks.shots, total);
+    figures.unitsShare = shareOf(g_tickClocks.units, total);
     figures.alive[0] = world.alive(0);
     figures.alive[1] = world.alive(1);
     figures.moved = world.moved();
-    figures.landed = g_clocks.landed;
+    figures.landed = g_tickClocks.landed;
     state.counters["us_per_tick"] = figures.tickMicros;
-    state.counters["ns_per_unit"] = figures.unitNanos;
+    state.counters["ns_per_unit"] = figures.unitMicros * 1e3;
     state.counters["search_share"] = figures.searchShare;
     state.counters["searches_per_tick"] = figures.jeepSearchesPerTick + figures.soldierSearchesPerTick;
 }
@@ -1307,19 +895,21 @@ void printWorldTable() {
     std::printf("\nworld tick on the 512 x 512 U-shapes map, %d ticks from the same start\n", TICKS);
     std::printf("(services: visibility decay, timed mines, shots, mission scripts, units, planes; the game\n"
                 "mode is not ticked: it needs a whole session)\n");
-    std::printf("%6s %10s %9s %8s %9s %10s %10s %7s %7s %13s %7s %8s\n", "units", "us/tick", "ns/unit",
-                "search", "by sold.", "jeep pl/t", "sold. pl/t", "shots", "units", "alive 0 / 1", "moved",
-                "hits");
+    std::printf("%6s %6s %10s %8s %8s %9s %10s %10s %7s %7s %13s %7s %8s\n", "units", "owners", "us/tick",
+                "us/unit", "search", "by sold.", "jeep pl/t", "sold. pl/t", "shots", "units", "alive 0 / 1",
+                "moved", "hits");
     for (const auto& [count, f] : g_figures)
-        std::printf("%6d %10.1f %9.1f %7.1f%% %8.1f%% %10.1f %10.1f %6.1f%% %6.1f%% %6d / %-5d %7d %8lld\n",
-                    count, f.tickMicros, f.unitNanos, 100 * f.searchShare, 100 * f.soldierSearchShare,
-                    f.jeepSearchesPerTick, f.soldierSearchesPerTick, 100 * f.shotsShare, 100 * f.unitsShare,
-                    f.alive[0], f.alive[1], f.moved, static_cast<long long>(f.landed));
+        std::printf(
+            "%6d %6d %10.1f %8.3f %7.1f%% %8.1f%% %10.1f %10.1f %6.1f%% %6.1f%% %6d / %-5d %7d %8lld\n",
+            count, f.owners, f.tickMicros, f.unitMicros, 100 * f.searchShare, 100 * f.soldierSearchShare,
+            f.jeepSearchesPerTick, f.soldierSearchesPerTick, 100 * f.shotsShare, 100 * f.unitsShare,
+            f.alive[0], f.alive[1], f.moved, static_cast<long long>(f.landed));
     std::printf(
-        "search: time inside planRoute (the movement pass's entry to the path search), measured by the\n"
-        "bench's unit kinds around each call; by sold.: the part of it that soldiers' plans took;\n"
-        "pl/t: plans per tick; shots and units: updateShots and updateUnits; moved: units off their\n"
-        "first cell at the end; hits: shots that came down on their target.\n"
+        "owners: two, one per side, or four, two per side in turn along the ranks; search: time inside\n"
+        "planRoute (the movement pass's entry to the path search), measured by the battle's unit kinds\n"
+        "around each call; by sold.: the part of it that soldiers' plans took; pl/t: plans per tick; shots\n"
+        "and units: updateShots and updateUnits; alive: units of the north and south sides; moved: units\n"
+        "off their first cell at the end; hits: shots that came down on their target.\n"
         "goal: a tick with 2000 units under 2000 us on one core.\n");
 }
 
@@ -1352,12 +942,11 @@ void printArmourTable() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("world_tick", runWorld)
-        ->Arg(500)
-        ->Arg(1000)
-        ->Arg(2000)
-        ->Iterations(TICKS)
-        ->Unit(benchmark::kMicrosecond);
+    for (const ScaleSetup& run : WORLD_RUNS)
+        benchmark::RegisterBenchmark("world_tick", runWorld)
+            ->Args({run.units, run.owners == ScaleOwners::FOUR ? 4 : 2})
+            ->Iterations(TICKS)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("armour_tick", runArmourByDescriptions)
         ->Arg(1000)
         ->Iterations(ARMOUR_TICKS)

@@ -310,6 +310,13 @@ std::string hexLine(const char* name, uint64_t value) {
     return line;
 }
 
+// A section hashed alone.
+uint64_t sectionDigest(const Section& section) {
+    HashSink sink;
+    section.digest(sink);
+    return sink.value();
+}
+
 } // namespace
 
 uint64_t worldDigest() {
@@ -330,10 +337,21 @@ std::vector<std::string> worldDigestLines() {
         unit->digestFields(sink);
         lines.push_back(sink.text.substr(1)); // the unit's id comes first, then its owner
     }
-    for (const Section& section : SECTIONS) {
-        HashSink sink;
-        section.digest(sink);
-        lines.push_back(hexLine(section.name, sink.value()));
-    }
+    for (const Section& section : SECTIONS)
+        lines.push_back(hexLine(section.name, sectionDigest(section)));
     return lines;
+}
+
+std::vector<DigestPart> worldDigestParts() {
+    std::vector<DigestPart> parts;
+    HashSink generator;
+    generator.add(syncRandom, 4);
+    parts.push_back({"syncRandom", generator.value()});
+    HashSink units;
+    for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        unit->digestFields(units);
+    parts.push_back({"units", units.value()});
+    for (const Section& section : SECTIONS)
+        parts.push_back({section.name, sectionDigest(section)});
+    return parts;
 }

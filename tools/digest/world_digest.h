@@ -34,6 +34,18 @@
 uint64_t worldDigest();
 
 // The same content as text, for the message of a failing comparison: the generator's line, one line
-// of field values per unit (its id first, then its owner), then one line per section with the section's own digest
+// of field values per unit (its id first, then its owner), then one line per section with the section's own
+// digest
 // ("cellVisibility 0123456789abcdef"), so that a difference names its unit or section.
 std::vector<std::string> worldDigestLines();
+
+// One part of the world digest hashed alone: the generator ("syncRandom"), every unit together
+// ("units"), or one section by its name in worldDigestLines.
+struct DigestPart {
+    const char* name;
+    uint64_t value;
+};
+
+// The digest's parts in digest order, each hashed alone: for a record of many worlds that must name
+// the part that differs without the cost of the text lines.
+std::vector<DigestPart> worldDigestParts();

@@ -18,9 +18,9 @@
 #include "game/kinds/transport/furg_unit.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
-#include "game/units/order_pool.h"
 #include "game/units/cell_unit.h"
 #include "game/units/march_group.h"
+#include "game/units/order_pool.h"
 #include "game/units/shot_pool.h"
 #include "game/units/vehicle.h"
 #include "game/world/land/land_dom.h"
@@ -539,18 +539,29 @@ const Change CHANGES[] = {
 
 class WorldDigestChangeTest : public WorldDigestTest, public ::testing::WithParamInterface<Change> {};
 
+// The values of the digest's parts, in their order.
+std::vector<uint64_t> partValues() {
+    std::vector<uint64_t> values;
+    for (const DigestPart& part : worldDigestParts())
+        values.push_back(part.value);
+    return values;
+}
+
 TEST_P(WorldDigestChangeTest, ChangesTheDigestExactlyWhenShared) {
     const Change& change = GetParam();
     const uint64_t before = worldDigest();
     const std::vector<std::string> linesBefore = worldDigestLines();
+    const std::vector<uint64_t> partsBefore = partValues();
     EXPECT_EQ(worldDigest(), before); // taking a digest changes nothing
     change.apply(*this);
     if (change.shared) {
         EXPECT_NE(worldDigest(), before);
         EXPECT_NE(worldDigestLines(), linesBefore);
+        EXPECT_NE(partValues(), partsBefore);
     } else {
         EXPECT_EQ(worldDigest(), before);
         EXPECT_EQ(worldDigestLines(), linesBefore);
+        EXPECT_EQ(partValues(), partsBefore);
     }
 }
 
@@ -602,6 +613,40 @@ TEST_F(WorldDigestTest, LinesNameWhereTheWorldDiffers) {
               std::vector<std::string>{sectionLine("pause")});
     EXPECT_EQ(changedLines([] { g_gameMode->score[0] = 1; }),
               std::vector<std::string>{sectionLine("gameMode")});
+}
+
+// The parts: the generator, the units together, then the sections of the lines in their order; a
+// change shows in its own part only.
+TEST_F(WorldDigestTest, PartsNameWhereTheWorldDiffers) {
+    // The lines: the generator's, one per unit, then the sections'.
+    const std::vector<std::string> lines = worldDigestLines();
+    size_t units = 0;
+    for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        ++units;
+    ASSERT_GT(lines.size(), 1 + units);
+    std::vector<std::string> expectedNames = {"syncRandom", "units"};
+    for (size_t i = 1 + units; i < lines.size(); ++i)
+        expectedNames.push_back(lines[i].substr(0, lines[i].find(' ')));
+    std::vector<std::string> names;
+    for (const DigestPart& part : worldDigestParts())
+        names.push_back(part.name);
+    EXPECT_EQ(names, expectedNames);
+
+    const auto changedParts = [](const std::function<void()>& change) {
+        const std::vector<DigestPart> before = worldDigestParts();
+        change();
+        const std::vector<DigestPart> after = worldDigestParts();
+        std::vector<std::string> changed;
+        for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+            if (after[i].value != before[i].value)
+                changed.push_back(after[i].name);
+        return changed;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(changedParts([] { syncRandom += 1; }), Names{"syncRandom"});
+    EXPECT_EQ(changedParts([&] { root->health = 3; }), Names{"units"});
+    EXPECT_EQ(changedParts([] { mapGrid.cellVisibility[cellIndex(6, 6)] = 0x11; }), Names{"cellVisibility"});
+    EXPECT_EQ(changedParts([&] { shot->step = 1; }), Names{"shots"});
 }
 
 // The same world built twice has the same digest and lines, whatever addresses it got.

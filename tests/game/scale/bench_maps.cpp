@@ -1,4 +1,4 @@
-#include "bench/path/bench_maps.h"
+#include "tests/game/scale/bench_maps.h"
 
 #include "game/world/map/map_grid.h"
 
