@@ -205,40 +205,44 @@ bool influencedBy(const Unit& owner) {
 // only walk once; the test must answer the same whenever it is asked.
 std::vector<Unit*> g_squareUnits;
 
-// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right. A square of a
-// target scan is mostly empty cells: eight cells at a time are compared with zero where the processor
-// can, and only the cells that hold a unit are visited.
-template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, Visit visit) {
-    int32_t cx = x0;
+// A square of a target scan is mostly empty cells: where the processor can, a row is compared with
+// zero eight cells at a time, and only the cells that hold a unit are visited.
 #if defined(__SSE2__)
-    constexpr int32_t CELLS_PER_VECTOR = 8;
-    const __m128i zero = _mm_setzero_si128();
-    // The cells of row[from..from+7] that hold a unit, lanes below `skip` left out, two mask bits each.
-    const auto heldLanes = [&](int32_t from, int32_t skip) {
-        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from));
-        const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero)));
-        return ~empty & (0xFFFFu << (2 * skip)) & 0xFFFFu;
-    };
-    const auto visitLanes = [&](int32_t from, uint32_t held) {
-        while (held != 0) {
-            const int32_t lane = std::countr_zero(held) / 2;
-            held &= held - 1;
-            held &= held - 1;
-            visit(row[from + lane]);
-        }
-    };
+constexpr int32_t CELLS_PER_VECTOR = 8;
+
+// The cells of row[from..from+7] that hold a unit, lanes below `skip` left out: two mask bits a cell.
+inline uint32_t heldLanes(const uint16_t* row, int32_t from, int32_t skip) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from));
+    const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, _mm_setzero_si128())));
+    return ~empty & (0xFFFFu << (2 * skip)) & 0xFFFFu;
+}
+#endif
+
+// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right.
+template <class Visit>
+inline void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, const Visit& visit) {
+#if defined(__SSE2__)
     if (x1 - x0 + 1 >= CELLS_PER_VECTOR) {
-        for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR)
-            visitLanes(cx, heldLanes(cx, 0));
-        // The rest of the row in one more load that ends at x1, its lanes already visited left out.
-        if (cx <= x1) {
-            const int32_t from = x1 + 1 - CELLS_PER_VECTOR;
-            visitLanes(from, heldLanes(from, cx - from));
+        int32_t from = x0;
+        uint32_t held = heldLanes(row, from, 0);
+        for (;;) {
+            while (held != 0) {
+                const int32_t lane = std::countr_zero(held) / 2;
+                held &= held - 1;
+                held &= held - 1;
+                visit(row[from + lane]);
+            }
+            const int32_t next = from + CELLS_PER_VECTOR;
+            if (next > x1)
+                return;
+            // The row's last cells in one load that ends at x1, the lanes already visited left out.
+            const int32_t start = std::min(next, x1 + 1 - CELLS_PER_VECTOR);
+            held = heldLanes(row, start, next - start);
+            from = start;
         }
-        return;
     }
 #endif
-    for (; cx <= x1; ++cx)
+    for (int32_t cx = x0; cx <= x1; ++cx)
         if (row[cx] != 0)
             visit(row[cx]);
 }
