@@ -199,56 +199,37 @@ bool influencedBy(const Unit& owner) {
     return owner.officerInfluence() != 0;
 }
 
-// The units of the cell square that unitsInSquare(x, y, size, false) would list and that pass the
-// test, in the opposite order of its list: rows from the top, each cell's chain from its first unit.
-// Read straight off the grid, so that the scan of many units links none of them into a list it would
-// only walk once; the test must answer the same whenever it is asked.
+// The units of the cell square that unitsInSquare(x, y, size, false) would list, in the opposite order
+// of its list: rows from the top, each cell's chain from its first unit. Read straight off the grid,
+// so that the scan of many units links none of them into a list it would only walk once.
 std::vector<Unit*> g_squareUnits;
 
-// A square of a target scan is mostly empty cells: where the processor can, a row is compared with
-// zero eight cells at a time, and only the cells that hold a unit are visited.
+// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right. A square of a
+// target scan is mostly empty cells: eight cells at a time are compared with zero where the processor
+// can, and only the cells that hold a unit are visited.
+template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, Visit visit) {
+    int32_t cx = x0;
 #if defined(__SSE2__)
-constexpr int32_t CELLS_PER_VECTOR = 8;
-
-// The cells of row[from..from+7] that hold a unit, lanes below `skip` left out: two mask bits a cell.
-inline uint32_t heldLanes(const uint16_t* row, int32_t from, int32_t skip) {
-    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from));
-    const auto empty = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, _mm_setzero_si128())));
-    return ~empty & (0xFFFFu << (2 * skip)) & 0xFFFFu;
-}
-#endif
-
-// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right.
-template <class Visit>
-inline void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, const Visit& visit) {
-#if defined(__SSE2__)
-    if (x1 - x0 + 1 >= CELLS_PER_VECTOR) {
-        int32_t from = x0;
-        uint32_t held = heldLanes(row, from, 0);
-        for (;;) {
-            while (held != 0) {
-                const int32_t lane = std::countr_zero(held) / 2;
-                held &= held - 1;
-                held &= held - 1;
-                visit(row[from + lane]);
-            }
-            const int32_t next = from + CELLS_PER_VECTOR;
-            if (next > x1)
-                return;
-            // The row's last cells in one load that ends at x1, the lanes already visited left out.
-            const int32_t start = std::min(next, x1 + 1 - CELLS_PER_VECTOR);
-            held = heldLanes(row, start, next - start);
-            from = start;
+    constexpr int32_t CELLS_PER_VECTOR = 8;
+    const __m128i zero = _mm_setzero_si128();
+    for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cx));
+        // Two mask bits per cell, both set for an empty cell.
+        uint32_t held = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero))) & 0xFFFFu;
+        while (held != 0) {
+            const int32_t lane = std::countr_zero(held) / 2;
+            held &= held - 1;
+            held &= held - 1;
+            visit(row[cx + lane]);
         }
     }
 #endif
-    for (int32_t cx = x0; cx <= x1; ++cx)
+    for (; cx <= x1; ++cx)
         if (row[cx] != 0)
             visit(row[cx]);
 }
 
-template <class Test>
-const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size, Test passes) {
+const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
     const CellRect rect = squareRect(x, y, size);
     const int32_t x0 = std::max(rect.x0, 0);
     const int32_t y0 = std::max(rect.y0, 0);
@@ -257,10 +238,9 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     g_squareUnits.clear();
     for (int32_t cy = y0; cy <= y1; ++cy) {
         const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
-        forOccupiedCells(row, x0, x1, [&](uint16_t id) {
+        forOccupiedCells(row, x0, x1, [](uint16_t id) {
             for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
-                if (passes(*unit))
-                    g_squareUnits.push_back(unit);
+                g_squareUnits.push_back(unit);
         });
     }
     return g_squareUnits;
@@ -989,11 +969,11 @@ void UnitContainer::choosePassengerTargets() {
     const int32_t cells = (largestSearch >> 4) + 1;
     // The units are taken in the order of the square's list (the last cell's last unit first): the
     // first of equal scores wins.
-    const uint32_t side = owner->owner;
-    const std::vector<Unit*>& square = unitsOfSquareForward(
-        owner->cellX, owner->cellY, cells, [side](Unit& unit) { return unit.isVisibleEnemyOf(side); });
+    const std::vector<Unit*>& square = unitsOfSquareForward(owner->cellX, owner->cellY, cells);
     for (auto it = square.rbegin(); it != square.rend(); ++it) {
         Unit* unit = *it;
+        if (!unit->isVisibleEnemyOf(owner->owner))
+            continue;
         int32_t tx = 0;
         int32_t ty = 0;
         int32_t distance = 0;
