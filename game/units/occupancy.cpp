@@ -216,8 +216,7 @@ void removeOccupancy(int32_t x, int32_t y, uint32_t mask) {
 }
 
 bool isBigVehicle(const UnitDesc* desc) {
-    const auto* moving = dynamic_cast<const MovingUnitDesc*>(desc);
-    return moving != nullptr && moving->longUnit != 0;
+    return desc != nullptr && desc->isLongUnit();
 }
 
 void addVehicleFootprint(const VehicleFootprint& footprint, bool big) {

@@ -146,10 +146,11 @@ bool Unit::isSeenBy(uint32_t player) {
 }
 
 bool Unit::isVisibleEnemyOf(uint32_t player) {
-    if (!isPlayerIndex(player) || !isTargetable())
+    if (!isPlayerIndex(player))
         return false;
+    // Side and sight first: target scans ask this of every unit around, and most are friends or unseen.
     const bool hostile = owner < PLAYER_COUNT && ((playerEnemyMask[player] >> owner) & 1u) != 0;
-    return hostile && (seenBy & playerSideBit[player]) != 0;
+    return hostile && (seenBy & playerSideBit[player]) != 0 && isTargetable();
 }
 
 bool Unit::isVisibleTargetFor(uint32_t player) {

@@ -20,9 +20,14 @@
 #include "game/world/mission/players.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Passenger places crew records are numbered from in findById's answer.
@@ -199,6 +204,31 @@ bool influencedBy(const Unit& owner) {
 // so that the scan of many units links none of them into a list it would only walk once.
 std::vector<Unit*> g_squareUnits;
 
+// Calls visit(id) for every cell of row[x0..x1] that holds a unit, from left to right. A square of a
+// target scan is mostly empty cells: eight cells at a time are compared with zero where the processor
+// can, and only the cells that hold a unit are visited.
+template <class Visit> void forOccupiedCells(const uint16_t* row, int32_t x0, int32_t x1, Visit visit) {
+    int32_t cx = x0;
+#if defined(__SSE2__)
+    constexpr int32_t CELLS_PER_VECTOR = 8;
+    const __m128i zero = _mm_setzero_si128();
+    for (; cx + CELLS_PER_VECTOR <= x1 + 1; cx += CELLS_PER_VECTOR) {
+        const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + cx));
+        // Two mask bits per cell, both set for an empty cell.
+        uint32_t held = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(cells, zero))) & 0xFFFFu;
+        while (held != 0) {
+            const int32_t lane = std::countr_zero(held) / 2;
+            held &= held - 1;
+            held &= held - 1;
+            visit(row[cx + lane]);
+        }
+    }
+#endif
+    for (; cx <= x1; ++cx)
+        if (row[cx] != 0)
+            visit(row[cx]);
+}
+
 const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t size) {
     const CellRect rect = squareRect(x, y, size);
     const int32_t x0 = std::max(rect.x0, 0);
@@ -206,14 +236,13 @@ const std::vector<Unit*>& unitsOfSquareForward(int32_t x, int32_t y, int32_t siz
     const int32_t x1 = std::min(rect.x1, mapInfo.width - 1);
     const int32_t y1 = std::min(rect.y1, mapInfo.height - 1);
     g_squareUnits.clear();
-    for (int32_t cy = y0; cy <= y1; ++cy)
-        for (int32_t cx = x0; cx <= x1; ++cx) {
-            const uint16_t id = mapGrid.cellUnits[cellIndex(cx, cy)];
-            if (id == 0)
-                continue;
+    for (int32_t cy = y0; cy <= y1; ++cy) {
+        const uint16_t* row = &mapGrid.cellUnits[cellIndex(0, cy)];
+        forOccupiedCells(row, x0, x1, [](uint16_t id) {
             for (Unit* unit = unitById(id); unit != nullptr; unit = unit->nextInCell)
                 g_squareUnits.push_back(unit);
-        }
+        });
+    }
     return g_squareUnits;
 }
 
@@ -842,7 +871,7 @@ void UnitContainer::armourFireBonus(int32_t& rangeBonus, int32_t& deadZoneBonus)
     deadZoneBonus = 0;
     if (owner == nullptr || !owner->desc->hasFlag(UDF_ARMOUR))
         return;
-    const auto* armour = dynamic_cast<const ArmourDesc*>(owner->desc);
+    const ArmourDesc* armour = owner->desc->armour();
     if (armour == nullptr)
         return;
     rangeBonus = armour->bonusShotRange;
@@ -881,15 +910,6 @@ uint32_t UnitContainer::passengersInRange(int32_t distance, bool pointAttackOnly
 void UnitContainer::choosePassengerTargets() {
     if (owner == nullptr)
         return;
-    int32_t rangeBonus = 0;
-    int32_t deadZoneBonus = 0;
-    armourFireBonus(rangeBonus, deadZoneBonus);
-    int32_t extra = 0;
-    if (owner->desc->hasFlag(UDF_ARMOUR)) {
-        const Vehicle* vehicle = dynamic_cast<const Vehicle*>(owner);
-        if (vehicle == nullptr || vehicle->disabled == 0)
-            extra = owner->order == ORDER_ATTACK_MOVE ? EXTRA_REACH_ATTACK_MOVE : EXTRA_REACH_ARMOUR;
-    }
     bool quiet = true;
     for (int32_t i = 0; i < passengerCount; ++i)
         if (fireTimers[i].timer == 0 || targets[i] != nullptr)
@@ -902,6 +922,16 @@ void UnitContainer::choosePassengerTargets() {
     }
     if (scanCountdown != 0)
         return;
+    // The reach is worked out only for a scan: most ticks end above, with the countdown running.
+    int32_t rangeBonus = 0;
+    int32_t deadZoneBonus = 0;
+    armourFireBonus(rangeBonus, deadZoneBonus);
+    int32_t extra = 0;
+    if (owner->desc->hasFlag(UDF_ARMOUR)) {
+        const Vehicle* vehicle = dynamic_cast<const Vehicle*>(owner);
+        if (vehicle == nullptr || vehicle->disabled == 0)
+            extra = owner->order == ORDER_ATTACK_MOVE ? EXTRA_REACH_ATTACK_MOVE : EXTRA_REACH_ARMOUR;
+    }
     struct Candidate {
         int32_t index;
         int32_t maximum, search, minimum;

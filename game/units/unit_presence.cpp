@@ -2,6 +2,7 @@
 // map and taking it off, what it sees and who sees it, and the common per-tick step.
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/units/anim_pool.h"
 #include "game/units/session_values.h"
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
@@ -188,9 +189,15 @@ void Unit::baseTick() {
 void Unit::trampleAnimats() {
     if ((state & (UNIT_MOVING | UNIT_TURNING)) == 0)
         return;
-    for (int32_t y = cellY - 1; y <= cellY + 1; ++y)
-        for (int32_t x = cellX - 1; x <= cellX + 1; ++x)
-            if (isInsideMargin(x, y))
+    // The 3 by 3 cells around the unit, cut to the map inside its margin.
+    const int32_t x0 = std::max(cellX - 1, MAP_BORDER);
+    const int32_t x1 = std::min(cellX + 1, mapInfo.width - MAP_BORDER - 1);
+    const int32_t y0 = std::max(cellY - 1, MAP_BORDER);
+    const int32_t y1 = std::min(cellY + 1, mapInfo.height - MAP_BORDER - 1);
+    // Nearly every cell a unit drives over holds no effect: its empty chain is passed by here.
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x)
+            if (mapGrid.cellAnimats[cellIndex(x, y)] != ANIMAT_NONE)
                 removeTrampledAnimats(x, y);
 }
 

@@ -157,10 +157,32 @@ void decideReversing(Vehicle& vehicle, int32_t stepIndex) {
     vehicle.reversing = angle > limit ? 1 : 0;
 }
 
+// The body direction toward an offset is a function of the offset alone, and the offsets from a
+// vehicle to its curve's next waypoint are few (a few hundred in a whole battle): a small table keeps
+// the latest answer of each slot, so that a driving vehicle seldom works out an arc tangent. Being
+// a pure function's answers, the table is never reset.
+constexpr int32_t HEADING_UNKNOWN = -1;
+constexpr uint32_t HEADING_MEMO_BITS = 10;
+struct HeadingMemo {
+    int32_t dx = 0, dy = 0;
+    int32_t heading = HEADING_UNKNOWN;
+};
+HeadingMemo g_headingMemo[1u << HEADING_MEMO_BITS];
+
+uint32_t headingMemoSlot(int32_t dx, int32_t dy) {
+    const uint32_t mixed = static_cast<uint32_t>(dx) * 0x9E3779B1u ^ static_cast<uint32_t>(dy) * 0x85EBCA77u;
+    return mixed >> (32 - HEADING_MEMO_BITS);
+}
+
 } // namespace
 
 int32_t direction32(int32_t dx, int32_t dy) {
-    return headingIn(BODY_DIRECTIONS, dx, dy);
+    HeadingMemo& memo = g_headingMemo[headingMemoSlot(dx, dy)];
+    if (memo.heading != HEADING_UNKNOWN && memo.dx == dx && memo.dy == dy)
+        return memo.heading;
+    const int32_t heading = headingIn(BODY_DIRECTIONS, dx, dy);
+    memo = {.dx = dx, .dy = dy, .heading = heading};
+    return heading;
 }
 
 int32_t directionDifference(int32_t a, int32_t b) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class Unit;
+class ArmourDesc;
 
 constexpr int UNIT_NAME_SIZE = 80;
 constexpr int UNIT_SHORT_NAME_LENGTH = 12;
@@ -98,6 +99,12 @@ class UnitDesc : public Desc {
     virtual bool acceptsPassenger(const UnitDesc&) const { return false; }
     virtual bool canEnter(const UnitDesc&) const { return false; }
     virtual bool isSelfPropelled() const { return false; }
+    // Whether the kind is marked "longunit"; only moving kinds read the key. Asked for every vehicle on
+    // every tick, so it is a virtual answer rather than a cast.
+    virtual bool isLongUnit() const { return false; }
+    // The armoured kind's description, null for every other kind; the passengers' fire reads its
+    // bonuses on every tick.
+    virtual const ArmourDesc* armour() const { return nullptr; }
     // Makes a unit object of this description's class, not yet registered; null without memory.
     virtual Unit* createUnit() const;
 
@@ -185,6 +192,7 @@ class MovingUnitDesc : public UnitDesc {
   public:
     explicit MovingUnitDesc(const char* descName);
     bool parseLine(Tokenizer& words) override;
+    bool isLongUnit() const override { return longUnit != 0; }
 
     ValuePair turnDelay = {0, 0};
     uint8_t longUnit = 0;
@@ -212,6 +220,7 @@ class ArmourDesc : public VehicleDesc {
     bool link() override;
     // Soldiers ride on armour.
     bool acceptsPassenger(const UnitDesc& other) const override { return other.hasFlag(UDF_SOLDIER); }
+    const ArmourDesc* armour() const override { return this; }
 
     int32_t moveDamageHp = 0;
     AnimRef moveSmoke; // now and then placed when a route is planned

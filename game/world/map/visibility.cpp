@@ -95,7 +95,10 @@ bool readCircle(ByteReader& in, int32_t radius) {
     if (block == nullptr)
         return false;
     std::copy(points.begin(), points.end(), block);
-    g_circles[radius] = {static_cast<uint16_t>(points.size()), block};
+    int32_t extent = 0;
+    for (const VisPoint& point : points)
+        extent = std::max({extent, std::abs(int32_t{point.dx}), std::abs(int32_t{point.dy})});
+    g_circles[radius] = {.count = static_cast<uint16_t>(points.size()), .points = block, .extent = extent};
     return true;
 }
 
@@ -195,8 +198,11 @@ int32_t lineOfSight(int32_t px0, int32_t py0, int32_t px1, int32_t py1) {
     return 1;
 }
 
-void revealRay(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t bits) {
-    if (!isInsideMap(x, y))
+namespace {
+// The walk of revealRay. Unchecked, the caller has made sure that the start and every cell within
+// the ray's length of it lie on the map.
+template <bool CHECKED> void walkRay(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t bits) {
+    if (CHECKED && !isInsideMap(x, y))
         return;
     // The start cell is the viewer's own: marked, but never told.
     mapGrid.cellVisibility[cellIndex(x, y)] |= bits;
@@ -228,7 +234,7 @@ void revealRay(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t bits) {
     while (left-- > 0) {
         ray.step();
         // A straight ray that has left the map never comes back onto it.
-        if (!isInsideMap(ray.x, ray.y))
+        if (CHECKED && !isInsideMap(ray.x, ray.y))
             return;
         markCell(ray.x, ray.y, bits);
         const uint32_t flags = mapGrid.cellFlags[cellIndex(ray.x, ray.y)];
@@ -243,11 +249,29 @@ void revealRay(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t bits) {
     }
 }
 
+// Whether every cell within `extent` cells of (x, y) lies on the map, with a cell to spare for the
+// ray walk's rounding.
+bool squareOnMap(int32_t x, int32_t y, int32_t extent) {
+    const int32_t reach = extent + 1;
+    return isInsideMap(x - reach, y - reach) && isInsideMap(x + reach, y + reach);
+}
+} // namespace
+
+void revealRay(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t bits) {
+    walkRay<true>(x, y, dx, dy, bits);
+}
+
 void revealCircle(int32_t x, int32_t y, int32_t r, int32_t side) {
     if (!isSide(side))
         return;
     const VisCircle& circle = visCircle(clampRadius(r));
     const uint8_t bits = sideBits(side);
+    // Away from the map's edges no ray can leave the map: the walks skip the test on every cell.
+    if (squareOnMap(x, y, circle.extent)) {
+        for (uint16_t i = 0; i < circle.count; ++i)
+            walkRay<false>(x, y, circle.points[i].dx, circle.points[i].dy, bits);
+        return;
+    }
     for (uint16_t i = 0; i < circle.count; ++i)
         revealRay(x, y, circle.points[i].dx, circle.points[i].dy, bits);
 }

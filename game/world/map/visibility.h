@@ -20,6 +20,7 @@ struct VisPoint {
 struct VisCircle {
     uint16_t count;
     VisPoint* points; // a tagged block "viscirc %i"; null without points
+    int32_t extent;   // the largest |dx| or |dy| of its points
 };
 
 // Tells the building and the land objects of a cell that its visibility byte changed to newByte.

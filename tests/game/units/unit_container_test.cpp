@@ -652,6 +652,56 @@ TEST_F(UnitContainerTargets, AReachOfNothingFindsNoTarget) {
         << "distance 0 is within a window of 0..0";
 }
 
+// Enemies at the four corners of a rectangle around the vehicle score alike: the scan takes the square's
+// rows from the bottom, each row from the right and each cell's chain from its last unit, so the last
+// unit on the lower right corner wins. Squares narrower and wider than a row's eight-cell loads, and
+// corners on every lane of them.
+TEST_F(UnitContainerTargets, OfEqualScoresTheLastUnitOfTheLowerRightCornerIsChosen) {
+    struct Case {
+        int32_t range; // pixels: the square is range / 16 + 1 cells wide
+        int32_t across, down;
+    };
+    // Within reach of every corner (an octagonal distance of at most the range), on a map whose
+    // right part holds the square's last eight-cell load.
+    const Case cases[] = {{100, 1, 1}, {100, 2, 1}, {300, 1, 3},  {300, 5, 4},  {300, 8, 1}, {700, 2, 2},
+                          {700, 7, 4}, {700, 9, 3}, {700, 15, 5}, {700, 19, 2}, {700, 21, 1}};
+    constexpr int32_t AT = 30;
+    carrier_.unit.cellX = AT;
+    carrier_.unit.cellY = AT;
+    g_fireSolution.shooterX = carrier_.unit.pixelX();
+    g_fireSolution.shooterY = carrier_.unit.pixelY();
+    for (const Case& c : cases) {
+        weapon_.range = {c.range, 0};
+        std::vector<Unit*> placed;
+        const auto place = [&](int32_t x, int32_t y) {
+            Unit* enemy = createUnit(&enemyDesc_, 1);
+            enemy->cellX = static_cast<int16_t>(x);
+            enemy->cellY = static_cast<int16_t>(y);
+            enemy->seenBy = 1;
+            // The newest at the head of the cell's chain, as units enter cells.
+            uint16_t& first = mapGrid.cellUnits[cellIndex(x, y)];
+            enemy->nextInCell = unitById(first);
+            first = enemy->id;
+            placed.push_back(enemy);
+            return enemy;
+        };
+        place(AT + c.across, AT + c.down);
+        Unit* last = place(AT + c.across, AT + c.down)->nextInCell;
+        place(AT - c.across, AT + c.down);
+        place(AT + c.across, AT - c.down);
+        place(AT - c.across, AT - c.down);
+        UnitContainer& container = carrier_.container();
+        container.targets[0] = nullptr;
+        container.scanCountdown = 0;
+        container.choosePassengerTargets();
+        EXPECT_EQ(container.targets[0], last) << c.range << ": " << c.across << "," << c.down;
+        for (Unit* enemy : placed) {
+            mapGrid.cellUnits[cellIndex(enemy->cellX, enemy->cellY)] = 0;
+            deleteUnit(*enemy, true);
+        }
+    }
+}
+
 TEST_F(UnitContainerOccupants, TheMedicMarkGoesWhenATickFindsNoMedicWithSupplies) {
     SoldierDesc medic{"medic", 0};
     medic.classFlags |= uint64_t{1} << UDF_GUNER | uint64_t{1} << UDF_MEDIC;

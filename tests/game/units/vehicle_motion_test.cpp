@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -606,6 +609,27 @@ TEST_F(VehicleMotionTest, DirectionsCountFromPlusXTowardPlusY) {
     EXPECT_EQ(directionDifference(0, 16), 16);
     EXPECT_EQ(directionDifference(0, 17), 15);
     EXPECT_EQ(directionDifference(30, 2), 4);
+}
+
+// Far more offsets than a vehicle meets, asked twice in opposite orders: every answer is the nearest
+// of the 32 directions (ties aside, where the game's own arc tangent decides) and the same both times.
+TEST_F(VehicleMotionTest, ADirectionIsTheSameHoweverManyOtherOffsetsWereAskedBetween) {
+    constexpr int32_t SPAN = 48;
+    std::map<std::pair<int32_t, int32_t>, int32_t> first;
+    for (int32_t dy = -SPAN; dy <= SPAN; ++dy)
+        for (int32_t dx = -SPAN; dx <= SPAN; ++dx) {
+            const int32_t direction = direction32(dx * 37, dy * 37);
+            first[{dx, dy}] = direction;
+            if (dx == 0 && dy == 0)
+                continue;
+            const double turns = std::atan2(dy, dx) / (2 * std::numbers::pi) * 32 + 32;
+            if (std::abs(turns - std::floor(turns) - 0.5) > 1e-6) {
+                EXPECT_EQ(direction, static_cast<int32_t>(std::lround(turns)) % 32) << dx << "," << dy;
+            }
+        }
+    for (int32_t dy = SPAN; dy >= -SPAN; --dy)
+        for (int32_t dx = SPAN; dx >= -SPAN; --dx)
+            EXPECT_EQ(direction32(dx * 37, dy * 37), (first[{dx, dy}])) << dx << "," << dy;
 }
 
 TEST_F(VehicleMotionTest, MarchGroupsSetTheCruiseSpeedFasterOnDiagonalBodies) {

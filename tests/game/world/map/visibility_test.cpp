@@ -309,6 +309,47 @@ TEST_F(VisibilityTest, AWallHidesWhatLiesBehindItFromTheWholeCircle) {
     }
 }
 
+// The circle's cells and the cells told, in order, against its rays revealed one by one, for centres
+// deep inside the map, just far enough from an edge for every ray to stay on it, and one cell nearer.
+TEST_F(VisibilityTest, ACircleRevealsExactlyWhatItsRaysRevealWhereverItStands) {
+    loadCircles(realCircles());
+    constexpr int32_t SIZE = 48;
+    // Walls, low blockers and a rise, so that rays stop at different lengths.
+    const auto shapeLand = [] {
+        for (int32_t i = 6; i < SIZE - 6; ++i) {
+            setFlags(i, 14, CELL_BLOCKS_SIGHT);
+            setFlags(30, i, CELL_BLOCKS_LOW_SIGHT);
+        }
+        for (int32_t y = 32; y < 38; ++y)
+            for (int32_t x = 8; x < 14; ++x)
+                setFlags(x, y, CELL_HIGH_GROUND);
+    };
+    for (int32_t r : {2, 5, 8, 13}) {
+        const int32_t extent = visCircle(r).extent;
+        ASSERT_GT(extent, 0) << r;
+        const Cell centres[] = {{SIZE / 2, SIZE / 2},    {extent + 1, SIZE / 2},
+                                {extent, SIZE / 2},      {SIZE - extent - 2, SIZE - extent - 2},
+                                {SIZE - extent - 1, 20}, {1, 1}};
+        for (const auto& [cx, cy] : centres) {
+            useMap(SIZE, SIZE);
+            shapeLand();
+            g_notified.clear();
+            const VisCircle& circle = visCircle(r);
+            for (uint16_t i = 0; i < circle.count; ++i)
+                revealRay(cx, cy, circle.points[i].dx, circle.points[i].dy, 0x11);
+            const CellSet byRays = cellsWith(0xFF);
+            const std::vector<Notified> toldByRays = g_notified;
+
+            useMap(SIZE, SIZE);
+            shapeLand();
+            g_notified.clear();
+            revealCircle(cx, cy, r, 0);
+            EXPECT_EQ(cellsWith(0xFF), byRays) << r << " at " << cx << "," << cy;
+            EXPECT_EQ(g_notified, toldByRays) << r << " at " << cx << "," << cy;
+        }
+    }
+}
+
 TEST_F(VisibilityTest, ASectorRevealsThePointsWithinHalfItsWidthOfItsDirection) {
     VisCircleSet circles;
     circles[3] = compass();
