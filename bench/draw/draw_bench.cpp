@@ -6,6 +6,7 @@
 //    full frame presented through a light map, each against a plain memcpy of the frame's bytes.
 // After the runs it prints sprites per millisecond and the ratios.
 #include "bench/draw/bench_sprites.h"
+#include "bench/support/interleaved_start.h"
 #include "bench/support/ratio_reporter.h"
 #include "draw/draw.h"
 #include "draw/draw_local.h"
@@ -191,10 +192,7 @@ constexpr int REPETITIONS = 9;
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     if (!bench.start()) {
         std::fprintf(stderr, "bench_draw: cannot set up: %s\n", SDL_GetError());
         return 1;

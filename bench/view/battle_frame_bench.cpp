@@ -26,6 +26,7 @@
 // from the objects (fog grid, restore from the background, the units' invalidate, queue and layers).
 // Before the measurements one jump frame and one typical frame count their draw calls.
 // The goal is at most 4 ms for the whole frame on one core: "budget_share" = measured / 4 ms.
+#include "bench/support/interleaved_start.h"
 #include "draw/draw.h"
 #include "draw/screen_desc.h"
 #include "engine/file/file.h"
@@ -743,10 +744,7 @@ bool measure(const Lattice& lattice) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     for (const Lattice& lattice : LATTICES)
         if (!measure(lattice))
             return 1;

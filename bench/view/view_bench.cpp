@@ -7,6 +7,7 @@
 // The changed blocks are scattered at random (a fixed seed), the case least kind to runs. Each
 // frame starts by restoring the grid's marks (the search takes them), a 6 KB copy that is part of
 // the measured time.
+#include "bench/support/interleaved_start.h"
 #include "bench/support/ratio_reporter.h"
 #include "draw/draw.h"
 #include "engine/screen/block_grid.h"
@@ -138,10 +139,7 @@ constexpr int REPETITIONS = 9;
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     if (!bench.start()) {
         std::fprintf(stderr, "bench_view: cannot set up the 1024 x 768 back-end\n");
         return 1;

@@ -5,5 +5,5 @@
 // quarters of each cell along the diagonal, and rivers of deep water across the map with shallow fords.
 #include <cstdint>
 
-// Draws the terrain of the seed over the map in the grid (whose layers the caller has cleared).
+// Lays the seed's terrain over the map; the caller clears the map's layers first.
 void drawTerrain(uint32_t seed);
