@@ -1,6 +1,7 @@
 #pragma once
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
 #include "game/flow/net.h"
+#include "game/flow/savegame.h"
 
 #include <cstdint>
 #include <deque>
