@@ -91,6 +91,11 @@ class CGame {
     static void creditRecordKill(const Avia* plane, uint32_t killerPlayer, const SoldierRecord& record);
 
     // The description section of the mode and one of its statements (false: refused).
+    // The savegame's game-mode section: its statistics and its own state; relocate maps the keys it
+    // kept once every section is read. False when a write failed or the load is refused.
+    [[nodiscard]] virtual bool saveState(SaveOut& out);
+    [[nodiscard]] virtual bool loadState(SaveIn& in);
+    [[nodiscard]] virtual bool relocate();
     virtual const char* sectionName() const = 0;
     [[nodiscard]] virtual bool parseLine(const Tokenizer&) { return false; }
     // Reads the section, each statement through parseLine; a refused one is reported and reading goes

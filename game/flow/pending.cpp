@@ -5,6 +5,8 @@
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/depot_arrival.h"
+#include "game/flow/save_sections.h"
+#include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"
 
 // The scripts name places by zone: the zone bounds come first, even before scripts exist.
@@ -96,3 +98,153 @@ uint32_t supportNumberOf(const Unit&) {
     return 0;
 }
 void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
+
+// The savegame's sections that are not written yet refuse: a savegame without them could not be
+// resumed.
+// Clock, map number, generators, game mode, descriptions, mission description, players, woofers and view.
+bool saveClockSection(SaveOut&) {
+    return false;
+}
+bool loadClockSection(SaveIn& in) {
+    return in.refuse("the clock section cannot be read yet");
+}
+bool loadClockSectionV0(SaveIn& in, uint32_t) {
+    return in.refuse("the clock section cannot be read yet");
+}
+void shiftStartTimeAfterLoad() {}
+bool saveMapNumber(SaveOut&) {
+    return false;
+}
+bool loadMapNumber(SaveIn& in, uint32_t&) {
+    return in.refuse("the map number cannot be read yet");
+}
+bool saveRandomStates(SaveOut&) {
+    return false;
+}
+bool loadRandomStates(SaveIn& in) {
+    return in.refuse("the generator states cannot be read yet");
+}
+void setLoadedRandomStates() {}
+bool CGame::saveState(SaveOut&) {
+    return false;
+}
+bool CGame::loadState(SaveIn& in) {
+    return in.refuse("the game mode cannot be read yet");
+}
+bool CGame::relocate() {
+    return false;
+}
+bool saveDescriptionRefs(SaveOut&) {
+    return false;
+}
+bool loadDescriptionRefs(SaveIn& in) {
+    return in.refuse("the description references cannot be read yet");
+}
+bool saveMissionDescFile(SaveOut&) {
+    return false;
+}
+bool loadMissionDescFile(SaveIn& in) {
+    return in.refuse("the mission description cannot be read yet");
+}
+bool savePlayersSection(SaveOut&, bool) {
+    return false;
+}
+bool savePlayersSectionNetwork(SaveOut&) {
+    return false;
+}
+bool loadPlayersSection(SaveIn& in, bool) {
+    return in.refuse("the players cannot be read yet");
+}
+bool loadPlayersSectionNetwork(SaveIn& in) {
+    return in.refuse("the players cannot be read yet");
+}
+void applyMplayInfoNames() {}
+bool saveWooferBlock(SaveOut&) {
+    return false;
+}
+bool loadWooferBlock(SaveIn& in) {
+    return in.refuse("the woofers cannot be read yet");
+}
+bool saveViewState(SaveOut&) {
+    return false;
+}
+bool loadViewState(SaveIn& in) {
+    return in.refuse("the view cannot be read yet");
+}
+bool saveMenuSavBlock(SaveOut&) {
+    return false;
+}
+
+// Map state and buildings.
+bool saveMapState(SaveOut&) {
+    return false;
+}
+bool loadMapState(SaveIn& in) {
+    return in.refuse("the map state cannot be read yet");
+}
+bool relocateMapState() {
+    return false;
+}
+bool saveBuildings(SaveOut&) {
+    return false;
+}
+bool loadBuildings(SaveIn& in) {
+    return in.refuse("the buildings cannot be read yet");
+}
+bool relocateBuildings() {
+    return false;
+}
+
+// Units and pools.
+bool saveUnits(SaveOut&) {
+    return false;
+}
+bool loadUnits(SaveIn& in) {
+    return in.refuse("the units cannot be read yet");
+}
+bool relocateUnits() {
+    return false;
+}
+bool savePools(SaveOut&) {
+    return false;
+}
+bool loadPools(SaveIn& in) {
+    return in.refuse("the shot and effect pools cannot be read yet");
+}
+
+// Mission scripts, statistics and groups: none of them is kept yet, so the section holds nothing; its
+// reader computes the zones' bounds, which the scripts name places by.
+bool saveScriptsSection(SaveOut& out) {
+    return out.ok();
+}
+bool loadScriptsSection(SaveIn& in) {
+    computeZoneBounds();
+    return in.ok();
+}
+// Arrivals: no arrival object exists yet, so the section holds nothing.
+bool saveArrivals(SaveOut& out) {
+    return out.ok();
+}
+bool loadArrivals(SaveIn& in) {
+    return in.ok();
+}
+bool relocateArrivals() {
+    return true;
+}
+// Planes in the air cannot be saved yet: a battle with a plane flying is not saved. Without one the
+// section is the empty plane list, a count of 0.
+bool savePlanes(SaveOut& out) {
+    if (AviaList::first() != nullptr) {
+        logf("%s: a plane in the air cannot be saved yet\n", SaveGame::SAVER_TAG);
+        return false;
+    }
+    out.u32(0);
+    return out.ok();
+}
+bool loadPlanes(SaveIn& in) {
+    const uint32_t count = in.u32();
+    return in.ok() && (count == 0 || in.refuse("planes in the air cannot be read yet"));
+}
+bool relocatePlanes() {
+    return true;
+}

@@ -300,6 +300,16 @@ FAKE_VOID(void freeWoofers(), "freeWoofers")
     }
 FAKE_MODE(CGameSingle)
 FAKE_MODE(CGameFlags)
+// The session's start never saves: the game mode's savegame section is not reached.
+bool CGame::saveState(SaveOut&) {
+    return false;
+}
+bool CGame::loadState(SaveIn&) {
+    return false;
+}
+bool CGame::relocate() {
+    return false;
+}
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
