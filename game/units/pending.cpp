@@ -33,12 +33,14 @@ void Unit::drawSpecial() {}
 void Unit::updateOwnStatus(int32_t) {}
 // Savegames and the computer player. Units cannot be saved or loaded yet: both fail rather than
 // pretend.
-bool Unit::load(Stream&) {
+bool Unit::load(SaveIn&) {
     return false;
 }
 void Unit::aiTick(int32_t) {}
-bool Unit::save(Stream&) {
+bool Unit::save(SaveOut&) {
     return false;
 }
-void Unit::relocate() {}
+bool Unit::relocate() {
+    return false;
+}
 

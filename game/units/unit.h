@@ -15,6 +15,8 @@
 
 class Avia;
 class DigestSink;
+class SaveIn;
+class SaveOut;
 class Stream;
 class UnitDesc;
 struct FlagSet96;
@@ -252,7 +254,8 @@ class Unit {
     virtual void plotOnMinimap(int32_t x, int32_t y, int32_t unused);
     virtual void plotOnOverview(int32_t x, int32_t y);
     virtual void updateOwnStatus(int32_t value);
-    [[nodiscard]] virtual bool load(Stream& stream);
+    // The unit's savegame record: read into a unit just made for it, before any reference is mapped.
+    [[nodiscard]] virtual bool load(SaveIn& in);
     virtual void setupFromMapRecord(const MissionUnitRecord& record);
     virtual void setupFromMapRecordAt(const MissionUnitRecord& record, int32_t x, int32_t y,
                                       int32_t direction);
@@ -270,8 +273,10 @@ class Unit {
     virtual int32_t goalPoint(int32_t& x, int32_t& y);
     virtual bool planRoute(int32_t goalX, int32_t goalY);
     virtual Route* route();
-    [[nodiscard]] virtual bool save(Stream& stream);
-    virtual void relocate();
+    // The unit's savegame record; false when a write failed or the unit's kind cannot be saved.
+    [[nodiscard]] virtual bool save(SaveOut& out);
+    // Maps the keys the loaded record kept, once every section is read; false refuses the load.
+    [[nodiscard]] virtual bool relocate();
     // Hands the fields of the world that the class holds to a digest (digest_sink.h); each class adds
     // its own after its base's.
     virtual void digestFields(DigestSink& sink) const;

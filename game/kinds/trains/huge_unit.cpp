@@ -218,11 +218,13 @@ int32_t HugeUnit::movePriority() {
     return 0;
 }
 
-void HugeUnit::relocate() {
-    Unit::relocate();
+bool HugeUnit::relocate() {
+    if (!Unit::relocate())
+        return false;
     for (size_t i = 0; i < turrets.size(); ++i)
         if (turrets[i] != nullptr)
             resetTurretDirection(static_cast<int32_t>(i), false);
+    return true;
 }
 
 void HugeUnit::aimPoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& distance) {

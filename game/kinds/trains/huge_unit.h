@@ -120,7 +120,7 @@ class HugeUnit : public Unit {
     int32_t movePriority() override;
     void reserveCells() override;
     void releaseCells() override;
-    void relocate() override;
+    [[nodiscard]] bool relocate() override;
     void digestFields(DigestSink& sink) const override;
     // Drawing (huge_draw.cpp, huge_draw_layers.cpp): the huge unit queues, invalidates and draws its
     // turrets inside its own items.
