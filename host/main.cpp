@@ -8,6 +8,7 @@
 #include "host/module_library.h"
 #include "host/module_records.h"
 #include "host/options.h"
+#include "host/savegame_load.h"
 #include "host/screenshot.h"
 #include "platform/win32/win32.h"
 
@@ -55,9 +56,31 @@ void noteMissingIniFile(const std::string& gameFolder, HostLog& log) {
                  ": the game reads its settings and data paths from the registry instead");
 }
 
-// The game asks to play its mission again: the menu would restart it from the mission it chose.
+// The game asks to play its mission again (the menu would restart it from the mission it chose), or
+// to load a savegame (the menu would split the savegame it names and start it).
 bool restartAsked(const PhaseResult& result, const ModuleRecords& records) {
-    return result.end == PhaseEnd::GAME_OVER && records.shared.outcome == OUTCOME_RESTART;
+    return result.end == PhaseEnd::GAME_OVER &&
+           (records.shared.outcome == OUTCOME_RESTART || records.shared.outcome == OUTCOME_LOAD_SAVE);
+}
+
+// The name the game left in the shared record, bounded by its field.
+std::string savedName(const ModuleRecords& records) {
+    const char* name = records.shared.saveName;
+    return std::string(name, strnlen(name, sizeof records.shared.saveName));
+}
+
+// Prepares the start from a savegame; false (said in the log) when it cannot be split.
+bool prepareLoad(ModuleRecords& records, const std::string& name, bool recording, HostLog& log) {
+    std::string note;
+    std::string error;
+    if (!prepareSavegameLoad(records, name, recording, note, error)) {
+        log.hostLine(error);
+        return false;
+    }
+    if (!note.empty())
+        log.hostLine(note);
+    log.hostLine("starting from the savegame " + name);
+    return true;
 }
 
 // A path given on the command line, made independent of the folder change that follows.
@@ -188,6 +211,9 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
             screenshotFailed = true;
         }
     };
+    if (!options.loadName.empty() &&
+        !prepareLoad(*records, options.loadName, options.replay == ReplayMode::RECORD, log))
+        return EXIT_FAILED;
     // The game draws its own cursor over the battle.
     window.showSystemCursor(false);
     PhaseResult result = runGamePhase(phase);
@@ -197,12 +223,22 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     while (restartAsked(result, *records)) {
         if (options.frames && framesRun >= *options.frames)
             break;
-        log.hostLine("the game asks for a restart after " + std::to_string(result.frames) +
-                     " frames: starting the mission again");
+        const bool load = records->shared.outcome == OUTCOME_LOAD_SAVE;
         records->shared.outcome = OUTCOME_NONE;
-        if (options.replay == ReplayMode::RECORD && !startReplayFile(gameFolder, error)) {
-            log.hostLine(error);
-            break;
+        records->shared.setup.loadSave = 0;
+        records->shared.setup.replayMode = static_cast<uint32_t>(options.replay);
+        if (load) {
+            log.hostLine("the game asks to load a savegame after " + std::to_string(result.frames) +
+                         " frames");
+            if (!prepareLoad(*records, savedName(*records), options.replay == ReplayMode::RECORD, log))
+                break;
+        } else {
+            log.hostLine("the game asks for a restart after " + std::to_string(result.frames) +
+                         " frames: starting the mission again");
+            if (options.replay == ReplayMode::RECORD && !startReplayFile(gameFolder, error)) {
+                log.hostLine(error);
+                break;
+            }
         }
         if (options.frames)
             phase.frameLimit = *options.frames - framesRun;

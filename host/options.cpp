@@ -7,7 +7,7 @@
 namespace {
 // Options that take a value.
 constexpr const char* VALUE_OPTIONS[] = {"--data",   "--draw",     "--frames", "--screenshot",
-                                         "--script", "--frame-ms", "--replay"};
+                                         "--script", "--frame-ms", "--replay", "--load"};
 
 bool takesValue(const std::string& name) {
     for (const char* option : VALUE_OPTIONS)
@@ -57,6 +57,10 @@ std::string applyValue(HostOptions& options, const std::string& name, const std:
             options.replay = ReplayMode::PLAY;
         else
             return "--replay must be record or play, not '" + value + "'";
+    } else if (name == "--load") {
+        if (value.empty() || value.find_first_of("/\\") != std::string::npos)
+            return "--load needs the name of a savegame of the savegame folder, without extension";
+        options.loadName = value;
     } else if (name == "--script") {
         if (value.empty())
             return "--script needs a file name";
@@ -137,6 +141,8 @@ std::string usageText(const std::string& programName) {
            "                      always does\n"
            "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
            "                      (a new recording), or play that recording back\n"
+           "  --load NAME         start from the single-play savegame NAME.kss of the savegame folder\n"
+           "                      (the game folder unless the settings name one)\n"
            "  --log-files         keep a line in the debug log for every file the game opens\n"
            "  --help              show this text\n"
            "\n"

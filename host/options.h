@@ -18,6 +18,7 @@ struct HostOptions {
     bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
     ReplayMode replay = ReplayMode::NONE;
     bool logFileOpens = false; // keep the module's "file opened" lines in the debug log
+    std::string loadName; // start from this single-play savegame of the savegame folder; empty: a new game
     // Test hooks.
     std::string scriptPath;     // input events to feed in at given frames; empty means none
     bool traceMessages = false; // log each window message handed to the module, and the key state

@@ -56,6 +56,15 @@ void GzFileStream::close() {
     failed_ = false;
 }
 
+bool GzFileStream::closeChecked() {
+    if (file_ == nullptr)
+        return false;
+    const int result = gzclose(file_);
+    file_ = nullptr;
+    failed_ = false;
+    return result == Z_OK;
+}
+
 int32_t GzFileStream::read(void* buffer, uint32_t count) {
     if (!isOpen() || count == 0 || failed_)
         return 0;

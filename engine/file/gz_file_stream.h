@@ -16,6 +16,9 @@ class GzFileStream : public Stream {
     uint32_t isOpen() const override { return file_ != nullptr; }
     uint32_t open(const char* name, uint32_t mode) override;
     void close() override;
+    // Closes and answers whether everything written reached the file: zlib writes the last compressed
+    // block and the trailer only at the close, so a full disk may show only here.
+    [[nodiscard]] bool closeChecked();
     int32_t read(void* buffer, uint32_t count) override;
     int32_t write(const void* buffer, uint32_t count) override;
     // 1 when zlib flushed, 0 when it did not, -1 when closed.

@@ -35,3 +35,11 @@ class Scrambler {
     Scrambler() = default;
     ~Scrambler() = default;
 };
+
+// A scrambler over bytes held in memory (a savegame read whole, the tools that inspect one): it has no
+// stream of its own, so its header is encoded and decoded by the caller.
+class BlockScrambler final : public Scrambler {
+  public:
+    bool writeHeader() override { return false; }
+    bool readHeader() override { return false; }
+};

@@ -12,8 +12,6 @@ uint32_t useIniFile = 0;
 namespace {
 constexpr int SECTION_NAME_SIZE = 64; // host strings of names keep 63 characters
 constexpr int VALUE_SIZE = 256;
-constexpr char DEBUG_SECTION[] = "debug";
-constexpr char USE_INI_FILE_KEY[] = "useinifile";
 constexpr char MISSING_VALUE[] = "!"; // what the registry read of an integer gets for a missing value
 
 const char* iniPath() {
@@ -40,7 +38,7 @@ bool readRegistry(const char* name, char (&value)[VALUE_SIZE]) {
 } // namespace
 
 uint32_t readUseIniFile() {
-    useIniFile = GetPrivateProfileIntA(DEBUG_SECTION, USE_INI_FILE_KEY, 0, iniPath());
+    useIniFile = GetPrivateProfileIntA(SETTINGS_DEBUG_SECTION, SETTINGS_USE_INI_FILE_KEY, 0, iniPath());
     return useIniFile;
 }
 

@@ -25,6 +25,9 @@ class Str {
     char* text_ = nullptr;
 };
 
+// The ini file's section and key that choose the ini file over the registry.
+constexpr char SETTINGS_DEBUG_SECTION[] = "debug";
+constexpr char SETTINGS_USE_INI_FILE_KEY[] = "useinifile";
 // Host string ids with a fixed role in the settings.
 constexpr uint32_t STR_SECTION_MAIN = 45;   // main section of the ini file
 constexpr uint32_t STR_SECTION_PATHS = 155; // paths section of the ini file

@@ -1,5 +1,6 @@
 #pragma once
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
+#include "game/flow/command_queue.h"
 #include "game/flow/net.h"
 #include "game/flow/savegame.h"
 
@@ -136,8 +137,12 @@ class CGame {
     // Network games: posts the local player's score and census.
     void menuInfo() const;
 
-    // The save command of a player of kind 1 or 3: writes the savegame, and says so once it is written.
+    // The save command of a player of kind 1 or 3: the savegame is written once the world update of
+    // this tick is over (writeRequestedSaves), so that it holds the whole tick and a load starts the
+    // next turn; said once it is written.
     void requestSave(uint32_t player, const char* name, const uint8_t* identity);
+    // Writes the savegames asked for during this tick's turn, in the order asked; after the world update.
+    void writeRequestedSaves();
     // The game ends for a human player with an end code (GAME_END_*).
     virtual void endGameFor(uint32_t player, int32_t code) = 0;
     // A player's own end-of-game entry: the game ends for it when the mode lets a player send that code
@@ -161,6 +166,14 @@ class CGame {
     uint32_t score[GAME_STAT_PLAYERS] = {};
 
   protected:
+    struct SaveRequest {
+        uint32_t player;
+        std::string name;
+        bool hasIdentity;
+        uint8_t identity[SAVE_IDENTITY_BYTES];
+    };
+    std::deque<SaveRequest> saveRequests_;
+
     void credit(uint32_t owner, uint32_t killer, int32_t statClass, int32_t scoreValue);
     void creditDesc(uint32_t owner, uint32_t killer, const UnitDesc& desc); // its class and score
     // What every mode's endGameFor does.
@@ -257,6 +270,10 @@ void readScrambleSettings();
 // Writes the savegame of single play, or of a network game with the save identity; true once written.
 [[nodiscard]] bool write(const char* name);
 [[nodiscard]] bool writeMultiplayer(const char* name, const uint8_t* identity);
+// Before an in-game load ends the battle: whether the savegame of the name (without extension) can be
+// read at all (it inflates whole and its head, magic and version are right); false shows the
+// "Can't open savegame." box, and the battle goes on.
+[[nodiscard]] bool check(const char* name);
 } // namespace SaveGame
 
 // The census of the mission statistics, refilled every 64 ticks.

@@ -17,6 +17,7 @@
 #include "game/world/mission/mission.h"
 #include "game/world/mission/players.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -124,12 +125,24 @@ void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identi
     const uint8_t kind = players[player].kind;
     if (kind != PLAYER_HUMAN && kind != PLAYER_LEFT)
         return;
-    // Only a savegame that was written is announced.
-    if (session.networkGame) {
-        if (SaveGame::writeMultiplayer(name, identity))
-            announceSavedGame(player, name);
-    } else if (SaveGame::write(name)) {
-        announceSavedGame(player, name);
+    SaveRequest request{player, name, identity != nullptr, {}};
+    if (identity != nullptr)
+        std::memcpy(request.identity, identity, sizeof request.identity);
+    saveRequests_.push_back(std::move(request));
+}
+
+void CGame::writeRequestedSaves() {
+    while (!saveRequests_.empty()) {
+        const SaveRequest request = std::move(saveRequests_.front());
+        saveRequests_.pop_front();
+        const char* name = request.name.c_str();
+        // Only a savegame that was written is announced.
+        const bool written =
+            session.networkGame
+                ? SaveGame::writeMultiplayer(name, request.hasIdentity ? request.identity : nullptr)
+                : SaveGame::write(name);
+        if (written)
+            announceSavedGame(request.player, name);
     }
 }
 

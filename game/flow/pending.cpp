@@ -37,17 +37,6 @@ bool readCampaignForces() {
 void freeCampaignForces() {}
 void writeCampaignForces() {}
 
-void SaveGame::readScrambleSettings() {}
-// Savegames cannot be read yet: a start from one fails as for a savegame that cannot be opened,
-// rather than going on without the game mode that the frame needs.
-bool SaveGame::read() {
-    showError(SAVER_TAG, "%s", CANT_OPEN_SAVEGAME);
-    return false;
-}
-bool SaveGame::readMultiplayer() {
-    showError(SAVER_TAG, "%s", CANT_OPEN_SAVEGAME);
-    return false;
-}
 
 // No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
@@ -80,13 +69,6 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
 
-// Savegames cannot be written yet: nothing is written, and nobody is told that it was.
-bool SaveGame::write(const char*) {
-    return false;
-}
-bool SaveGame::writeMultiplayer(const char*, const uint8_t*) {
-    return false;
-}
 // No census is taken and no support is called yet: a player has nothing counted and nothing arriving.
 MissionStats::PlayerCensus MissionStats::census(uint32_t) {
     return {};

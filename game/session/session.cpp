@@ -406,6 +406,7 @@ bool frame() {
         tickUnitHighlights();
     } else {
         updateWorld();
+        session.gameMode->writeRequestedSaves();
         interfaceFrame(1);
         tickUnitHighlights();
     }

@@ -72,6 +72,9 @@ uint32_t onDone();
 [[nodiscard]] bool loadMission();
 [[nodiscard]] bool finishLoading();
 void readTurnSettings();
+// The start from "XCHNG\game.sav" (the savegame readers of single play and of a network game); false
+// when the savegame is refused (with the savegame box) or a start step fails.
+[[nodiscard]] bool loadSavegame(bool network);
 
 [[nodiscard]] bool loadingDone(); // true once loading is over for every peer
 [[nodiscard]] bool frame();       // false when the session is over

@@ -104,6 +104,9 @@ bool loadGame(const char* name) {
     if (networkGame() || !isSafeSavegameName(name) || g_gameMode == nullptr ||
         session.sharedRecord == nullptr)
         return false;
+    // A savegame that cannot be read is refused here, with its box, while the battle can still go on.
+    if (!SaveGame::check(name))
+        return false;
     char* target = session.sharedRecord->saveName;
     const size_t length = std::min(std::strlen(name), sizeof session.sharedRecord->saveName - 1);
     std::memcpy(target, name, length);

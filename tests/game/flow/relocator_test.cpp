@@ -1,7 +1,10 @@
 // The relocator maps saved identities to the objects made again while loading.
+#include "engine/frame/module_frame.h"
 #include "game/flow/relocator.h"
 
 #include <gtest/gtest.h>
+
+const char MODULE_LOG_PREFIX[] = "TestModule: ";
 
 namespace {
 

@@ -310,6 +310,8 @@ bool CGame::loadState(SaveIn&) {
 bool CGame::relocate() {
     return false;
 }
+// No save command reaches the session's frames here.
+void CGame::writeRequestedSaves() {}
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")

@@ -2,9 +2,11 @@
 // the listing (newest first, capitals, the game kind's savegames only), saving with the overwrite
 // question, loading in single play only, and deleting a savegame with its replay.
 #include "game/flow/flow.h"
+#include "game/flow/savegame_file.h"
 #include "game/session/session.h"
 #include "game/view/menu/savegame_files.h"
 #include "tests/game/view/menu/menu_fixture.h"
+#include "tools/save/savegame_image.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,34 @@ class SavegamePagesTest : public MenuTest {
     // A savegame file of the folder, written `age` hours ago.
     void savegame(const std::string& file, int32_t age) {
         writeFile("save/" + file, "saved");
+        std::filesystem::last_write_time(path("save/" + file), std::filesystem::file_time_type::clock::now() -
+                                                                   std::chrono::hours(age));
+    }
+    // A savegame whose head the check before a load accepts: an empty menu block, a plain scrambler
+    // header, the magic and the version (the sections are not looked at).
+    void readableSavegame(const std::string& file, int32_t age) {
+        savegame(file, age);
+        const std::vector<uint8_t> head = {0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0x32,
+                                           0x52,
+                                           0x45,
+                                           0x56,
+                                           static_cast<uint8_t>(SAVE_VERSION),
+                                           static_cast<uint8_t>(SAVE_VERSION >> 8),
+                                           0,
+                                           0};
+        ASSERT_TRUE(writeSavegameImage(path("save/" + file), head));
         std::filesystem::last_write_time(path("save/" + file), std::filesystem::file_time_type::clock::now() -
                                                                    std::chrono::hours(age));
     }
@@ -180,9 +210,15 @@ TEST_F(SavegamePagesTest, NetworkGamesSaveTheNetworkKind) {
 
 TEST_F(SavegamePagesTest, LoadingAsksTheHostForTheSelectedSavegameInSinglePlayOnly) {
     CGameSingle game;
-    savegame("older.kss", 9);
-    savegame("newer.kss", 2);
+    readableSavegame("older.kss", 9);
+    savegame("newer.kss", 2); // not a savegame this program reads
     open(MENU_PAGE_LOAD);
+    list()->select(0);
+    settle();
+    press(MENU_BUTTON_OK);
+    // A savegame that cannot be read is refused while the battle can still go on.
+    EXPECT_EQ(game.exitRequest, GAME_EXIT_NONE);
+    EXPECT_STREQ(session.sharedRecord->saveName, "");
     list()->select(1);
     settle();
     press(MENU_BUTTON_OK);

@@ -1,0 +1,89 @@
+#include "exchange/savegame_split.h"
+
+#include "platform/win32/files.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The whole inflated savegame; false when it cannot be opened or zlib finds it damaged or cut short.
+bool inflateWhole(const char* name, std::vector<uint8_t>& bytes) {
+    const std::string path = resolveWindowsPath(name);
+    if (path.empty())
+        return false;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    uint8_t piece[65536];
+    bool good = true;
+    for (;;) {
+        const int got = gzread(file, piece, sizeof piece);
+        int error = Z_OK;
+        gzerror(file, &error);
+        if (got < 0 || error != Z_OK) {
+            good = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    return gzclose(file) == Z_OK && good;
+}
+
+bool writeFile(const char* name, const uint8_t* data, size_t size) {
+    const std::string path = resolveWindowsPath(name);
+    if (path.empty())
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+uint32_t loadU32(const uint8_t* at) {
+    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+bool split(const char* savegame, size_t skipped) {
+    std::vector<uint8_t> bytes;
+    if (!inflateWhole(savegame, bytes) || bytes.size() < skipped + 4)
+        return false;
+    const uint64_t menuLength = loadU32(bytes.data() + skipped);
+    const size_t menuStart = skipped + 4;
+    if (menuLength > bytes.size() - menuStart)
+        return false;
+    const size_t gameStart = menuStart + static_cast<size_t>(menuLength);
+    if (writeFile(SPLIT_MENU_SAV, bytes.data() + menuStart, static_cast<size_t>(menuLength)) &&
+        writeFile(SPLIT_GAME_SAV, bytes.data() + gameStart, bytes.size() - gameStart))
+        return true;
+    (void)DeleteFileA(SPLIT_MENU_SAV);
+    (void)DeleteFileA(SPLIT_GAME_SAV);
+    return false;
+}
+
+} // namespace
+
+bool extractSaveGame(const char* savegame) {
+    return split(savegame, 0);
+}
+
+bool extractMultiplayerSave(const char* savegame) {
+    return split(savegame, SAVEGAME_NETWORK_HEAD_BYTES);
+}
+
+bool readSaveIdentity(const char* savegame, uint8_t (&head)[SAVEGAME_NETWORK_HEAD_BYTES]) {
+    const std::string path = resolveWindowsPath(savegame);
+    gzFile file = path.empty() ? nullptr : gzopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const int got = gzread(file, head, sizeof head);
+    gzclose(file);
+    return got == static_cast<int>(sizeof head);
+}

@@ -1,0 +1,117 @@
+#include "tools/save/savegame_image.h"
+
+#include "engine/file/scrambler.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t loadU32(const uint8_t* at) {
+    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+void storeU32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The body's bytes through the scrambler the head names (scrambling and unscrambling are the same XOR).
+std::vector<uint8_t> throughScrambler(std::vector<uint8_t> body, const SavegameHead& head) {
+    BlockScrambler scrambler;
+    scrambler.enabled = head.scrambleFlag != 0;
+    scrambler.state = head.scrambleSeed;
+    scrambler.apply(body.data(), body.data(), static_cast<uint32_t>(body.size()));
+    return body;
+}
+
+} // namespace
+
+bool readSavegameImage(const std::string& path, std::vector<uint8_t>& bytes) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    uint8_t piece[65536];
+    bool good = true;
+    for (int got = 0; (got = gzread(file, piece, sizeof piece)) != 0;) {
+        int error = Z_OK;
+        gzerror(file, &error);
+        if (got < 0 || error != Z_OK) {
+            good = false;
+            break;
+        }
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    return gzclose(file) == Z_OK && good;
+}
+
+bool writeSavegameImage(const std::string& path, const std::vector<uint8_t>& bytes) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = bytes.empty() || gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                                              static_cast<int>(bytes.size());
+    return gzclose(file) == Z_OK && written;
+}
+
+bool readSavegameHead(const std::vector<uint8_t>& bytes, bool network, SavegameHead& head) {
+    head = SavegameHead{};
+    head.network = network;
+    size_t at = 0;
+    if (network) {
+        if (bytes.size() < 20)
+            return false;
+        std::memcpy(head.identity, bytes.data(), sizeof head.identity);
+        head.playerMask = loadU32(bytes.data() + 16);
+        at = 20;
+    }
+    if (bytes.size() < at + 4)
+        return false;
+    head.menuLength = loadU32(bytes.data() + at);
+    at += 4;
+    if (head.menuLength > bytes.size() - at || bytes.size() - at - head.menuLength < 8)
+        return false;
+    head.scramblerAt = at + head.menuLength;
+    head.scrambleFlag = loadU32(bytes.data() + head.scramblerAt);
+    head.scrambleSeed = loadU32(bytes.data() + head.scramblerAt + 4);
+    head.bodyAt = head.scramblerAt + 8;
+    return true;
+}
+
+std::vector<uint8_t> plainSavegameBody(const std::vector<uint8_t>& bytes, const SavegameHead& head) {
+    return throughScrambler(
+        std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(head.bodyAt), bytes.end()), head);
+}
+
+void setPlainSavegameBody(std::vector<uint8_t>& bytes, const SavegameHead& head,
+                          const std::vector<uint8_t>& body) {
+    const std::vector<uint8_t> scrambled = throughScrambler(body, head);
+    bytes.resize(head.bodyAt);
+    bytes.insert(bytes.end(), scrambled.begin(), scrambled.end());
+}
+
+bool truncateSavegame(std::vector<uint8_t>& bytes, size_t size) {
+    if (size > bytes.size())
+        return false;
+    bytes.resize(size);
+    return true;
+}
+
+bool flipSavegameByte(std::vector<uint8_t>& bytes, size_t offset) {
+    if (offset >= bytes.size())
+        return false;
+    bytes[offset] ^= 0xFF;
+    return true;
+}
+
+bool patchSavegameWord(std::vector<uint8_t>& bytes, const SavegameHead& head, size_t bodyOffset,
+                       uint32_t value) {
+    std::vector<uint8_t> body = plainSavegameBody(bytes, head);
+    if (bodyOffset + 4 > body.size())
+        return false;
+    storeU32(body.data() + bodyOffset, value);
+    setPlainSavegameBody(bytes, head, body);
+    return true;
+}
