@@ -33,6 +33,7 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_EQ(result.options.screenshotPath, "shot.png");
     EXPECT_TRUE(result.options.gamePhase);
     EXPECT_TRUE(parseOptions({"--log-files"}).options.logFileOpens);
+    EXPECT_EQ(parseOptions({"--load", "DEMO"}).options.loadName, "DEMO");
 }
 
 TEST(HostOptions, TestHooksSetTheirFields) {
@@ -93,6 +94,9 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--frame-ms", "-40"},
         {"--frame-ms", "40ms"},
         {"--frame-ms"},
+        {"--load"},
+        {"--load", "../elsewhere"}, // a savegame of the savegame folder only
+        {"--load", "saves/DEMO"},
     };
     for (const auto& arguments : cases) {
         OptionsResult result = parseOptions(arguments);
@@ -108,7 +112,7 @@ TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = usageText("zqhost");
     for (const char* option :
          {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--game",
-          "--help", "--script", "--trace-messages", "--no-keyboard", "--log-files", "--replay"})
+          "--help", "--script", "--trace-messages", "--no-keyboard", "--log-files", "--replay", "--load"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
