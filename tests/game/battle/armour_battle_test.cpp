@@ -10,6 +10,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_types.h"
+#include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/recorded_trail.h"
@@ -31,88 +32,12 @@ namespace {
 
 constexpr uint16_t COMMAND_MOVE = 0x4009;
 
-constexpr int32_t FIELD_SIZE = 40;
-constexpr uint32_t FIELD_MAP_NUMBER = 7;
-// The platoons face each other across 22 rows, farther than any gun reaches or any vehicle sees; the
-// local player's platoon is sent to a row from which every gun reaches the other and every vehicle
-// sees it.
-constexpr int32_t NORTH_ROW = 6;
-constexpr int32_t SOUTH_ROW = 28;
-constexpr int32_t MEETING_ROW = 25;
-constexpr int32_t FIRST_COLUMN = 14;
-constexpr int32_t COLUMN_SPACING = 2;
-constexpr uint8_t FACING_SOUTH = 8;
-constexpr uint8_t FACING_NORTH = 24;
-constexpr uint8_t CREW_SKILL_PERCENT = 30;
-
 // The local player's move is ordered once both worlds have run some ticks in which nothing was fired.
 constexpr int32_t COMMAND_TICK = 40;
 // A battle not decided by then has failed; both runs stop at the same tick when they agree.
 constexpr int32_t TICK_LIMIT = 4000;
 
 constexpr size_t SIDES = 2;
-
-struct ArmourCrew {
-    const char* kind;
-    int32_t crew;
-};
-constexpr ArmourCrew PLATOON[] = {{"tank", 3}, {"tank2", 4}, {"apc", 2}, {"mzenit", 3}, {"samo", 4}};
-
-int16_t pixelOfCell(int32_t cell) {
-    return static_cast<int16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
-}
-
-// An open field of two alternating grass tiles in full light: nothing blocks sight, movement or shots.
-MapFiles openField() {
-    MapFiles map = MapFiles::blank(FIELD_SIZE, FIELD_SIZE);
-    map.mapNumber = FIELD_MAP_NUMBER;
-    for (int32_t y = 0; y < map.height; ++y)
-        for (int32_t x = 0; x < map.width; ++x) {
-            const size_t cell = map.cell(x, y);
-            map.rhombs[cell] = (31u << 16) | static_cast<uint32_t>((x + y) % 2);
-            map.flags2[cell] = 1;
-        }
-    for (const char* name : LAND_TYPE_NAMES)
-        map.landNames.emplace_back(name);
-    return map;
-}
-
-MissionUnits armourPlatoons() {
-    MissionUnits mission;
-    const struct {
-        uint8_t owner;
-        int32_t row;
-        uint8_t facing;
-    } sides[] = {{0, NORTH_ROW, FACING_SOUTH}, {1, SOUTH_ROW, FACING_NORTH}};
-    for (const auto& side : sides) {
-        const auto squad = static_cast<uint8_t>(side.owner + 1);
-        const MissionSoldierEntry soldier{
-            .name = "rifleman", .squad = squad, .skillPercent = CREW_SKILL_PERCENT};
-        int32_t column = FIRST_COLUMN;
-        for (const ArmourCrew& vehicle : PLATOON) {
-            mission.units.push_back(
-                {.name = vehicle.kind,
-                 .owner = side.owner,
-                 .x = pixelOfCell(column),
-                 .y = pixelOfCell(side.row),
-                 .direction = side.facing,
-                 .squad = squad,
-                 .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew), soldier)});
-            column += COLUMN_SPACING;
-        }
-    }
-    return mission;
-}
-
-// The demo's game data and players with the field and the two platoons as the mission.
-bool writeBattleFolder(const std::string& folder, std::string& error) {
-    const std::vector<EntryPointRecord> entries = {
-        {.x0 = 18, .y0 = 3, .x1 = 22, .y1 = 10, .width = 8},
-        {.x0 = 18, .y0 = FIELD_SIZE - 4, .x1 = 22, .y1 = FIELD_SIZE - 11, .width = 8}};
-    return writeDemoFolder(folder, error) && writeMapFiles(folder, openField(), {}, error) &&
-           writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
-           writeMissionUnits(folder, armourPlatoons(), ExchangeCut::whole(), ExchangeCut::whole(), error);
-}
 
 bool isArmour(const Unit& unit) {
     for (const ArmourCrew& vehicle : PLATOON)
@@ -253,7 +178,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
     return record;
 }
 
-using ArmourBattle = FolderBattle<writeBattleFolder, playBattle>;
+using ArmourBattle = FolderBattle<writeArmourFieldFolder, playBattle>;
 
 TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAndTheDrawing) {
     const BattleRecord first = play(EffectsRun::PLAIN);

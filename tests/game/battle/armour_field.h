@@ -1,0 +1,32 @@
+#pragma once
+// The armoured battle's field, shared by the battle tests that play it: an open field of the mission
+// tools with two platoons, one vehicle of every armoured kind a side and its crew of riflemen, facing
+// each other out of sight and reach.
+#include "game/units/unit.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int32_t FIELD_SIZE = 40;
+constexpr uint32_t FIELD_MAP_NUMBER = 7;
+// The platoons face each other across 22 rows, farther than any gun reaches or any vehicle sees; the
+// local player's platoon is sent to a row from which every gun reaches the other and every vehicle
+// sees it.
+constexpr int32_t NORTH_ROW = 6;
+constexpr int32_t SOUTH_ROW = 28;
+constexpr int32_t MEETING_ROW = 25;
+constexpr int32_t FIRST_COLUMN = 14;
+constexpr int32_t COLUMN_SPACING = 2;
+
+struct ArmourCrew {
+    const char* kind;
+    int32_t crew;
+};
+constexpr ArmourCrew PLATOON[] = {{"tank", 3}, {"tank2", 4}, {"apc", 2}, {"mzenit", 3}, {"samo", 4}};
+
+inline int16_t pixelOfCell(int32_t cell) {
+    return static_cast<int16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
+}
+
+// The demo's game data and players with the field and the two platoons as the mission.
+bool writeArmourFieldFolder(const std::string& folder, std::string& error);
