@@ -46,6 +46,11 @@ class CellUnit : public Unit {
     Route* route() override { return &plannedRoute; }
     void digestFields(DigestSink& sink) const override;
 
+    // The one-cell part of the savegame record, after the container record: footprint, quarter and
+    // side mask (8 bytes); a loaded side mask keeps its side bits only.
+    void saveCellPart(SaveOut& out) const;
+    void loadCellPart(SaveIn& in);
+
     // Steps that the kinds call.
     void initMotionFromRecord(const UnitInitRecord& record);
     // Moves the footprint to a cell, quarter and mask kind (QUARTER_OFF_MAP: off the map).

@@ -9,6 +9,8 @@
 
 class Avia;
 class Desc;
+class SaveIn;
+class SaveOut;
 class Unit;
 struct Shot;
 struct SoldierRecord;
@@ -34,6 +36,9 @@ struct FireTimer {
     // down to -reload, where the burst loses a shot and the timer restarts at 0 (a reload below zero
     // counts as none); without a burst it counts down to 0.
     void countDown(int32_t reload);
+    // The savegame's 3 bytes: timer i16, burst u8.
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
 };
 
 // Which burst sounds a shot brings (advanceBurst).

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class SaveIn;
+class SaveOut;
 class Unit;
 
 // Goal kinds. Every kind from GOAL_KIND_FOLLOW on names a unit and is handed to that unit's
@@ -40,6 +42,11 @@ struct MoveGoal {
     void setPoint(int32_t x, int32_t y);
     void setUnit(uint8_t unitKind, const Unit* unit);
     void clear() { *this = MoveGoal{}; }
+    // The savegame's 5 bytes: kind u8, then the point or the unit's key as the value holds them.
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
+    // A goal unit's saved key becomes the handle of the unit loaded under it (none when no unit was).
+    void relocate();
 };
 
 // The goal cell of a mover: GOAL_NONE without a goal, or when the goal unit is gone or unseen by the

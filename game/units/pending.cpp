@@ -31,16 +31,6 @@ void Unit::drawLayer4() {}
 void Unit::drawLayer5() {}
 void Unit::drawSpecial() {}
 void Unit::updateOwnStatus(int32_t) {}
-// Savegames and the computer player. Units cannot be saved or loaded yet: both fail rather than
-// pretend.
-bool Unit::load(SaveIn&) {
-    return false;
-}
+// The computer player.
 void Unit::aiTick(int32_t) {}
-bool Unit::save(SaveOut&) {
-    return false;
-}
-bool Unit::relocate() {
-    return false;
-}
 

@@ -62,6 +62,9 @@ constexpr int8_t ROUTE_NO_DIRECTION = -1;       // lastDirection of an emptied r
 constexpr uint8_t ROUTE_FAIL_SCORE_LIMIT = 150; // above it planning gives up
 constexpr uint32_t ROUTE_NO_LINK = 0;
 
+class SaveIn;
+class SaveOut;
+
 // A unit's planned steps toward its goal, with the driver's bookkeeping.
 struct Route {
     uint8_t state = ROUTE_RESET;
@@ -90,6 +93,10 @@ struct Route {
     int32_t truncate(int32_t n);
     // A new, changed or cleared goal: nothing planned, the next plan a fresh one.
     void reset();
+    // The savegame record. The plan link is the movement pass's, rebuilt every tick: not written, and
+    // none after load.
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
 };
 
 // What a search found: the length of the whole back-traced way (1 per straight, 1.4142135623 per

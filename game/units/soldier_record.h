@@ -25,6 +25,8 @@
 
 #include <cstdint>
 
+class SaveIn;
+class SaveOut;
 class Unit;
 class UnitDesc;
 struct OccupantInfo;
@@ -51,6 +53,12 @@ struct SoldierRecord {
     int16_t morale = 0; // -32767..32767
 
     bool operator==(const SoldierRecord&) const = default;
+
+    // The savegame's 21-byte image, the description by its savegame key. False when a write failed.
+    [[nodiscard]] bool save(SaveOut& out) const;
+    // Reads the image; the description is mapped at once. Key 0 gives an empty record; a key of no
+    // loaded description refuses the load.
+    [[nodiscard]] bool load(SaveIn& in);
 
     void zero();                           // every field 0
     void copy(const SoldierRecord& other); // every field
@@ -88,6 +96,10 @@ struct GunCrewRecord : SoldierRecord {
     uint8_t secondByte = 0;                // always 0 so far
 
     bool operator==(const GunCrewRecord&) const = default;
+
+    // The savegame's 23-byte image: the record, the marker and the second byte.
+    [[nodiscard]] bool save(SaveOut& out) const;
+    [[nodiscard]] bool load(SaveIn& in);
 
     void clear(); // every field 0, the place empty
     // The record operations of the same name, and the place filled (empty when initFromDesc is given

@@ -10,8 +10,10 @@
 #include "game/units/unit_container.h"
 #include "game/units/unit_handle.h"
 #include "game/units/unit_order.h"
+#include "game/units/unit_saved_refs.h"
 
 #include <cstdint>
+#include <memory>
 
 class Avia;
 class DigestSink;
@@ -317,6 +319,16 @@ class Unit {
     uint32_t aiFlags = 0;
     Unit* aiUnit = nullptr;
     UnitContainer container{};
+    // The record's keys between load and relocate; null otherwise.
+    std::unique_ptr<UnitSavedRefs> savedRefs;
+
+    // The parts of the savegame record that every class writes first: the 101-byte common block
+    // and the container record. False when a write failed, or the read was refused.
+    [[nodiscard]] bool saveCommon(SaveOut& out) const;
+    [[nodiscard]] bool loadCommon(SaveIn& in);
+    // Maps the keys of the common part; the classes' relocate calls it first. False when the order
+    // queue head is no chain of the order pool.
+    [[nodiscard]] bool relocateCommon();
 
   private:
     // Takes queued orders into the current order until one starts (true); idle when none does.

@@ -9,9 +9,12 @@
 #include "game/units/soldier_record.h"
 
 #include <cstdint>
+#include <vector>
 
 class Avia;
 class DigestSink;
+class SaveIn;
+class SaveOut;
 class Unit;
 class UnitDesc;
 struct Shot;
@@ -27,6 +30,16 @@ constexpr const char* CONTAINER_FIRE_TIMERS_TAG = "cont_fires";
 // Whether a soldier of the description, owned by `owner`, could get into the target: a probe unit of
 // that kind asks its own action 6 and the target's action 8. Used for stored soldiers that are not units.
 bool canStoredSoldierBoard(const UnitDesc* desc, uint32_t owner, Unit* target);
+
+// Container records saved in a savegame: the most places of either array a record may ask for.
+constexpr uint32_t CONTAINER_SAVE_MOST_PLACES = 1024;
+
+// The unit keys a loaded container record holds until its references are mapped: the owner's and,
+// per passenger place in use, its target's.
+struct ContainerKeys {
+    uint32_t owner = 0;
+    std::vector<uint32_t> targets;
+};
 
 struct UnitContainer {
     Unit* owner = nullptr;               // the unit whose container this is; null until allocated
@@ -70,6 +83,16 @@ struct UnitContainer {
     Unit* alightById(uint32_t recordId);
     // Where the occupant with a record id is: passengers by index, crew by index + 100.
     bool findById(uint32_t recordId, int32_t& index);
+
+    // The savegame record: owner, capacities, counts, scan countdown, the crew records, the passenger
+    // entries (record, target, firing picture, timer) and the medic mark. False when a write failed.
+    [[nodiscard]] bool save(SaveOut& out) const;
+    // Reads the record into fresh arrays of the saved capacities; the owner and the passengers'
+    // targets stay null, their keys go to `keys`. Refuses capacities beyond CONTAINER_SAVE_MOST_PLACES,
+    // counts beyond the capacities and records of unknown descriptions.
+    [[nodiscard]] bool load(SaveIn& in, ContainerKeys& keys);
+    // Maps the keys that load kept to the units of the loading session.
+    void relocate(const ContainerKeys& keys);
 
     // The owner's morale becomes the mean of the stored records' morale.
     void updateMorale();

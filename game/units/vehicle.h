@@ -63,7 +63,8 @@ int32_t directionDifference(int32_t a, int32_t b);
 
 class Vehicle : public Unit {
   public:
-    using Unit::relocate;
+    // The common relocation, then the goal's unit: every vehicle class's relocate starts with it.
+    [[nodiscard]] bool relocate() override;
 
     // Common operations.
     int32_t marchSpeed() override;
@@ -118,6 +119,16 @@ class Vehicle : public Unit {
     virtual bool exitPoint();
     // Passengers choose targets and fire from inside; each set has bit i for passenger place i.
     virtual void passengersFire(uint8_t& outOfReach, uint8_t& done);
+
+    // The vehicle part of the savegame record, after the container record: body, footprint, route,
+    // goal, waypoint and run-over counter (the towed guns stop there), then the motion tail that the
+    // other vehicle classes add: disabled, the movement curve state and the reversing flag.
+    void saveVehiclePart(SaveOut& out) const;
+    void loadVehiclePart(SaveIn& in);
+    void saveMotionTail(SaveOut& out) const;
+    void loadMotionTail(SaveIn& in);
+    // relocateCommon and the goal, without letting go of the saved keys.
+    [[nodiscard]] bool relocateVehiclePart();
 
     // Steps of initialisation that the kinds call.
     void initBodyFromRecord(const UnitInitRecord& record);

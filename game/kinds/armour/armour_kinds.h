@@ -4,7 +4,11 @@
 #include "game/kinds/kinds.h"
 
 // "tank": a turret gun and a hull gun.
-class TankUnit : public GunVehicleUnit {};
+class TankUnit : public GunVehicleUnit {
+  public:
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+};
 
 // "tank2": two guns in the turret, one target for both.
 class Tank2Unit : public GunVehicleUnit {
@@ -15,6 +19,9 @@ class Tank2Unit : public GunVehicleUnit {
     void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override;
     int32_t chooseTarget() override;
     int32_t attackTarget() override;
+    // The same record as "tank".
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
 };
 
 class ApcDesc;
@@ -52,6 +59,10 @@ class ApcUnit : public GunVehicleUnit {
     void hitch(Unit* gun) override;
     void unhitched() override;
     void hitchPoint(float& x, float& y) override;
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    // The towed gun after the family's references.
+    [[nodiscard]] bool relocate() override;
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.
@@ -96,6 +107,10 @@ class MzenitUnit : public GunVehicleUnit {
     void die(uint32_t flags, uint32_t killerOwner) override;
     void forgetPlane(Avia* plane) override;
     int32_t launchShot(Shot& shot) override;
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    // The air target after the family's references.
+    [[nodiscard]] bool relocate() override;
     void digestFields(DigestSink& sink) const override;
 
     // The family's operations: every shot goes through weapon 1's timer and from the next barrel.
@@ -133,6 +148,8 @@ class SamoUnit : public GunVehicleUnit {
     int32_t canAttackPoint(int32_t x, int32_t y) override;
     void afterFire(int32_t weapon) override;
     void weaponTick(int32_t extraRange1, int32_t extraRange2, bool turnWhileMoving) override;
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
 };
 
 // A new unit of an armoured class; null for any other class or without memory.

@@ -63,6 +63,7 @@ struct FireControlResult {
 
 class GunVehicleUnit : public Vehicle {
   public:
+    using Vehicle::relocate; // the footprint's move stays in reach beside the savegame's relocate
     // Common operations, in table order.
     void riderOffset(int32_t value, int32_t& dx, int32_t& dy) override;
     int32_t expectedDamage(int32_t hitType, int32_t damage) override;
@@ -86,6 +87,19 @@ class GunVehicleUnit : public Vehicle {
     int32_t performOnTarget(const TargetQuery& query, int32_t action) override;
     int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
     void digestFields(DigestSink& sink) const override;
+    // The weapons' targets after the vehicle part's references ("tank", "tank2" and "samo" whole).
+    [[nodiscard]] bool relocate() override;
+
+    // The savegame record up to the class fields: the common part, the vehicle part with its motion
+    // tail, then the armed vehicle part (targets, weapon timers, scan, computer-player countdowns, the
+    // switch and the hull figures). The kinds' save and load call these first.
+    [[nodiscard]] bool saveCommon(SaveOut& out) const;
+    [[nodiscard]] bool loadCommon(SaveIn& in);
+    // The turret and the second weapon's recoil (5 bytes): the class fields of the turreted kinds.
+    void saveTurretPart(SaveOut& out) const;
+    void loadTurretPart(SaveIn& in);
+    // relocateVehiclePart and the weapons' targets, without letting go of the saved keys.
+    [[nodiscard]] bool relocateWeapons();
 
     // The family's operations.
     // Aims weapon w (0 or 1) at targets[w]: the solution's flags, FIRE_MAY_FIRE only when the weapon

@@ -1,0 +1,46 @@
+#include "game/units/unit_save_records.h"
+
+#include "game/flow/savegame.h"
+#include "game/units/fire_solution.h"
+
+void TurretAim::save(SaveOut& out) const {
+    out.u8(recoil);
+    out.u8(direction);
+    out.u8(wanted);
+    out.u8(turnDelay);
+}
+
+void TurretAim::load(SaveIn& in) {
+    recoil = in.u8();
+    direction = in.u8();
+    wanted = in.u8();
+    turnDelay = in.u8();
+}
+
+void ScanCountdown::save(SaveOut& out) const {
+    out.u16(ticks);
+}
+
+void ScanCountdown::load(SaveIn& in) {
+    ticks = in.u16();
+}
+
+void BytePair::save(SaveOut& out) const {
+    out.u8(first);
+    out.u8(second);
+}
+
+void BytePair::load(SaveIn& in) {
+    first = in.u8();
+    second = in.u8();
+}
+
+void FireTimer::save(SaveOut& out) const {
+    out.i16(timer);
+    out.u8(burst);
+}
+
+void FireTimer::load(SaveIn& in) {
+    timer = in.i16();
+    burst = in.u8();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Small value groups that several unit classes write into their savegame records in the same shape.
+// A class copies its fields into one of these to write it and out of it after reading it.
+#include <cstdint>
+
+class SaveIn;
+class SaveOut;
+
+// A turret or barrel: the recoil countdown after a shot, its direction 0..31, the wanted direction
+// (255: follow the body) and the turn-delay countdown. 4 bytes.
+struct TurretAim {
+    uint8_t recoil = 0;
+    uint8_t direction = 0;
+    uint8_t wanted = 0;
+    uint8_t turnDelay = 0;
+
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
+};
+
+// A countdown to the next target scan. 2 bytes.
+struct ScanCountdown {
+    uint16_t ticks = 0;
+
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
+};
+
+// Two bytes written one after the other (an animation and its frame, a building step).
+struct BytePair {
+    uint8_t first = 0;
+    uint8_t second = 0;
+
+    void save(SaveOut& out) const;
+    void load(SaveIn& in);
+};
