@@ -3,7 +3,11 @@
 // format fixes (layers only as wide and high as the map, files by length, a phrase's terminated
 // text); what loading redoes (exchange files, alerts); and damaged savegames, each refused with the
 // savegame's log line and torn down cleanly.
+#include "draw/screen_desc.h"
 #include "engine/bytes/little_endian.h"
+#include "engine/data/data.h"
+#include "engine/frame/host_records.h"
+#include "engine/frame/module_frame.h"
 #include "engine/file/file.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/memory_stream.h"
@@ -11,6 +15,7 @@
 #include "game/flow/save_sections.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_dom.h"
+#include "game/world/land/rhombs.h"
 #include "game/world/land/land_most.h"
 #include "game/world/land/land_types.h"
 #include "game/world/land/land_unit.h"
@@ -25,6 +30,7 @@
 #include "tests/game/world/map/map_fixture.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/desc/weather_descriptions.h"
+#include "tools/sprite/rhombs_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -370,6 +377,47 @@ TEST_F(MapStateSaveTest, AnImageKeepsItsUnitDescriptionByKey) {
     ASSERT_TRUE(loadSections(saved));
     EXPECT_EQ(LandUnit::instance().image(3).desc, nullptr);
     unitsKind().head = listed;
+}
+
+// The tiles are saved by the numbers the map's files give them, and the tile loading that follows the
+// load turns them into indexes of the loaded tiles again.
+TEST_F(MapStateSaveTest, TilesAreSavedByTheirFileNumbers) {
+    const auto tileAt = [](int32_t x, int32_t y) { return static_cast<uint32_t>(7 - (x + 2 * y) % 3); };
+    const auto brightnessAt = [](int32_t x, int32_t y) { return static_cast<uint32_t>((x + y) % 32) << 16; };
+    loadPlayedMap();
+    for (int32_t y = 0; y < HEIGHT; ++y)
+        for (int32_t x = 0; x < WIDTH; ++x)
+            mapGrid.cellRhombs[cellIndex(x, y)] = brightnessAt(x, y) | tileAt(x, y);
+    RhombColours colours{};
+    colours.fill(0x1234);
+    ASSERT_TRUE(writeRhombsFiles(gameFolder(), std::vector<RhombTile>(8, flatRhomb(3)), colours));
+    ASSERT_NE(mountDirectory((gameFolder() + "/").c_str(), ""), 0u);
+    auto screen = std::make_unique<ScreenDesc>();
+    SharedRecord shared{};
+    shared.screen = screen.get();
+    HostContext context{};
+    context.shared = &shared;
+    hostContext = &context;
+    setPaletteSources({});
+    dataMapNumber = 0;
+    ASSERT_TRUE(loadRhombs());
+    ASSERT_EQ(rhombCount(), 3);
+    EXPECT_NE(mapGrid.cellRhombs[cellIndex(1, 0)] & RHOMB_TILE_MASK, tileAt(1, 0)); // an index now
+
+    const Saved saved = saveSections();
+    const size_t tiles = layoutOf(saved.mapState).tiles;
+    for (int32_t y : {0, 41, 79})
+        for (int32_t x : {0, 1, 2, 99})
+            EXPECT_EQ(loadU32LE(saved.mapState.data() + tiles + 4 * (size_t(y) * WIDTH + x)),
+                      brightnessAt(x, y) | tileAt(x, y))
+                << x << "," << y;
+    freeRhombs();
+    ASSERT_TRUE(loadSections(saved));
+    EXPECT_EQ(mapGrid.cellRhombs[cellIndex(2, 5)], brightnessAt(2, 5) | tileAt(2, 5));
+    ASSERT_TRUE(loadRhombs());
+    EXPECT_EQ(saveSections().mapState, saved.mapState);
+    freeRhombs();
+    hostContext = nullptr;
 }
 
 // One damaged savegame: which section, where the damage goes and what the log says.
