@@ -12,14 +12,11 @@
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_dom.h"
 #include "game/world/land/land_most.h"
-#include "game/world/land/land_unit.h"
 #include "game/world/map/airfields.h"
-#include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
 #include "game/world/map/visibility.h"
-#include "game/world/mission/mission_objects.h"
 #include "game/world/mission/players.h"
 
 #include <algorithm>
@@ -262,41 +259,6 @@ void digestAirfields(DigestSink& sink) {
     }
 }
 
-// Where arrivals enter and what the scripts name: the entry points and the mission objects.
-void digestMissionPlaces(DigestSink& sink) {
-    for (const EntryPoint& entry : g_entryPoints) {
-        for (int32_t value : {entry.x0, entry.y0, entry.width, entry.x1, entry.y1, entry.zoneCount})
-            sink.add(static_cast<uint32_t>(value), 4);
-        sink.add(entry.cleared, 4);
-        for (int32_t zone : entry.zones)
-            sink.add(static_cast<uint32_t>(zone), 4);
-        sink.add(entry.side, 1);
-        sink.add(entry.player, 1);
-    }
-    for (const MisObject& point : g_misObjects) {
-        sink.add(static_cast<uint16_t>(point.x), 2);
-        sink.add(static_cast<uint16_t>(point.y), 2);
-    }
-}
-
-// The ring of dead units' images: which record the next image takes decides which old image leaves
-// the map.
-void digestUnitImages(DigestSink& sink) {
-    const LandUnit& images = LandUnit::instance();
-    for (int32_t record = 0; record < UNIT_IMAGE_COUNT; ++record) {
-        const UnitImage& image = images.image(record);
-        if (image.object == nullptr)
-            continue;
-        sink.add(static_cast<uint32_t>(record), 4);
-        sink.addDesc(image.desc);
-        sink.add(landIndexOf(image.object), 4);
-        sink.add(static_cast<uint16_t>(image.x), 2);
-        sink.add(static_cast<uint16_t>(image.y), 2);
-        sink.add(image.direction, 2);
-    }
-    sink.add(static_cast<uint32_t>(images.cursor()), 4);
-}
-
 void digestMarchGroups(DigestSink& sink) {
     for (const MarchGroup* group = marchGroupList(); group != nullptr; group = group->next) {
         sink.add(static_cast<uint32_t>(group->speed), 4);
@@ -340,8 +302,6 @@ constexpr Section SECTIONS[] = {
     {"gameMode", digestGameMode},
     {"zones", digestZones},
     {"airfields", digestAirfields},
-    {"missionPlaces", digestMissionPlaces},
-    {"unitImages", digestUnitImages},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

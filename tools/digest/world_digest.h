@@ -15,10 +15,9 @@
 //     them among them), marks (craters), rhombs, occupancy, unit chains, visibility per side (the
 //     fog) with whether it stands still, building ids, reservations, huge-unit cover, path obstacles;
 //   - the land objects of every cell with their sides byte (each side's memory of them), the houses
-//     and bridges, and the ring of dead units' images;
+//     and bridges;
 //   - the players table with its sides and derived masks, the game mode's kills, losses and score,
-//     the zones' census counters, the airfields' parking places, the entry points and the mission
-//     objects.
+//     the zones' census counters and the airfields' parking places.
 //
 // Out, as only the local machine decides them and they may differ between peers and runs: the
 // selection and its state bits, the highlight, the drawing mark, the key groups (of units and of

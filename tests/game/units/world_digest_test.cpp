@@ -25,14 +25,11 @@
 #include "game/units/vehicle.h"
 #include "game/world/land/land_dom.h"
 #include "game/world/land/land_most.h"
-#include "game/world/land/land_unit.h"
 #include "game/world/map/airfields.h"
-#include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
 #include "game/world/map/visibility.h"
-#include "game/world/mission/mission_objects.h"
 #include "game/world/mission/players.h"
 
 #include "tests/game/flow/quiet_game.h"
@@ -155,9 +152,6 @@ class WorldDigestTest : public UnitCoreTest {
 
     ~WorldDigestTest() override {
         gameMode_.reset();
-        LandUnit::instance().freeGraphics();
-        std::fill(std::begin(g_entryPoints), std::end(g_entryPoints), EntryPoint{});
-        std::fill(std::begin(g_misObjects), std::end(g_misObjects), MisObject{});
         bridgeLand().clearBridges();
         House::clearAll();
         mapGrid.objects.free();
@@ -482,16 +476,6 @@ const Change CHANGES[] = {
     {"land memory of a side", true, [](W& w) { w.object->sides |= 0x4; }},
     {"house stage", true, [](W&) { houseRecord(0).stage = 2; }},
     {"bridge hit points", true, [](W&) { bridgeLand().bridges[0].hp = 10; }},
-    {"dead unit image", true,
-     [](W& w) {
-         LandUnit::instance().restoreImage(
-             5, UnitImage{.desc = nullptr, .object = w.object, .x = 200, .y = 230, .direction = 3});
-     }},
-    {"dead unit image ring", true, [](W&) { LandUnit::instance().restoreCursor(7); }},
-    {"entry point", true, [](W&) { g_entryPoints[3].width = 9; }},
-    {"entry point zones", true, [](W&) { g_entryPoints[15].zones[6] = 2; }},
-    {"entry point arrival", true, [](W&) { g_entryPoints[0].cleared = 2; }},
-    {"mission object", true, [](W&) { g_misObjects[99].y = 3; }},
     // The players, the game mode and the zones.
     {"player kind", true, [](W&) { players[1].kind = PLAYER_LEFT; }},
     {"player side", true, [](W&) { players[2].side = 3; }},
