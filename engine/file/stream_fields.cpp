@@ -18,6 +18,11 @@ int64_t streamRemaining(const Stream& stream) {
     return position < size ? int64_t{size} - position : 0;
 }
 
+uint32_t streamLengthBound(const Stream& stream, uint32_t most) {
+    const int64_t left = streamRemaining(stream);
+    return left >= 0 && left < int64_t{most} ? static_cast<uint32_t>(left) : most;
+}
+
 bool readStreamU32(Stream& stream, uint32_t& value) {
     uint8_t bytes[4];
     if (stream.read(bytes, sizeof bytes) != static_cast<int32_t>(sizeof bytes) || stream.failed())

@@ -10,6 +10,9 @@
 
 // Bytes between the stream's position and its end, or -1 when the stream tells no size.
 int64_t streamRemaining(const Stream& stream);
+// The most that a length read from the stream may be: `most`, and no more than the bytes left when the
+// stream tells its size.
+uint32_t streamLengthBound(const Stream& stream, uint32_t most);
 // A little-endian u32; false at the end or on damage.
 [[nodiscard]] bool readStreamU32(Stream& stream, uint32_t& value);
 // Exactly length bytes into bytes (resized to them); false, with bytes empty, when the stream ends

@@ -158,24 +158,6 @@ bool saveMenuSavBlock(SaveOut&) {
 }
 
 // Map state and buildings.
-bool saveMapState(SaveOut&) {
-    return false;
-}
-bool loadMapState(SaveIn& in) {
-    return in.refuse("the map state cannot be read yet");
-}
-bool relocateMapState() {
-    return false;
-}
-bool saveBuildings(SaveOut&) {
-    return false;
-}
-bool loadBuildings(SaveIn& in) {
-    return in.refuse("the buildings cannot be read yet");
-}
-bool relocateBuildings() {
-    return false;
-}
 
 // Units and pools.
 bool saveUnits(SaveOut&) {

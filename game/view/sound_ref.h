@@ -3,9 +3,15 @@
 // flag it is played with. Descriptions, phrases and interface resources hold one by value.
 #include <cstdint>
 
-class Stream;
+class SaveIn;
+class SaveOut;
 struct SoundScheme;
 struct Tokenizer;
+
+// The bytes of the scheme's name in the savegame form, terminator included.
+constexpr uint32_t SOUND_REF_NAME_BYTES = 64;
+// The savegame form of a reference: volume, delay, forced and load-now flags, the scheme's name.
+constexpr uint32_t SOUND_REF_SAVE_SIZE = 4 + 4 + 1 + 1 + SOUND_REF_NAME_BYTES;
 
 struct SoundRef {
     SoundScheme* scheme; // null: no sound
@@ -23,10 +29,13 @@ struct SoundRef {
     // Plays the sound at map pixel (px, py) when it is forced or the local side sees that cell now;
     // nothing without a scheme.
     void playIfVisible(int32_t px, int32_t py) const;
-    // The savegame form: the scheme by its name ("none" without one), so that a load finds it again
-    // in whatever scheme table the loading session has; false when the stream takes fewer bytes.
-    [[nodiscard]] bool save(Stream& stream) const;
-    // Reads the savegame form and looks the name up again, quietly and without loading it: a scheme
-    // that is gone leaves no sound. False, with the reference cleared, on a short or damaged stream.
-    [[nodiscard]] bool load(Stream& stream);
+    // The savegame form (SOUND_REF_SAVE_SIZE bytes): the values and the scheme by its name ("none"
+    // without one, cut to 63 characters); loadNow tells the loading session to load the scheme's
+    // samples at once.
+    void save(SaveOut& out, uint8_t loadNow) const;
+    // Reads the savegame form and looks the name up again (loading the samples when the form says so):
+    // an unknown name is reported and leaves no sound; while the sound system is off the scheme is
+    // left as it was. False when the savegame ends early (the load is refused, the reference as it
+    // was).
+    [[nodiscard]] bool load(SaveIn& in);
 };

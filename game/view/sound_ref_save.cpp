@@ -1,57 +1,53 @@
-// A sound reference in a savegame. The form (little-endian):
-//   u32       length n of the scheme name ("none" without a scheme)
-//   n bytes   the scheme name, without a terminator
+// A sound reference in a savegame, 74 bytes (little-endian):
 //   u32       volume, the bits of a 32-bit real
 //   u32       delay, milliseconds
 //   u8        forced flag
-#include "engine/bytes/byte_reader.h"
-#include "engine/bytes/byte_writer.h"
-#include "engine/file/stream_fields.h"
+//   u8        load-now flag: whether the loading session loads the scheme's samples at once
+//   64 bytes  the scheme's name, zero-terminated ("none" without a scheme); the bytes after the
+//             terminator mean nothing and are written as zeros
+// The scheme is saved by name, so that a load finds it again in whatever scheme table the loading
+// session has.
+#include "game/flow/savegame.h"
+#include "game/view/sound/sound_system.h"
 #include "game/view/sound_ref.h"
 #include "game/view/view.h"
 
 #include <bit>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 constexpr char NO_SCHEME_NAME[] = "none";
-constexpr uint32_t TAIL_SIZE = 4 + 4 + 1; // volume, delay, forced
+// The field holds a scheme's whole name.
+static_assert(SOUND_REF_NAME_BYTES == SOUND_NAME_BYTES);
 } // namespace
 
-bool SoundRef::save(Stream& stream) const {
+void SoundRef::save(SaveOut& out, uint8_t loadNow) const {
     const char* name = scheme != nullptr ? SoundSystem::schemeName(scheme) : NO_SCHEME_NAME;
-    const size_t length = std::strlen(name);
-    ByteWriter out;
-    out.writeU32(static_cast<uint32_t>(length));
-    out.writeBytes(name, length);
-    out.writeU32(std::bit_cast<uint32_t>(volume));
-    out.writeU32(delay);
-    out.writeU8(forced);
-    return writeStreamBytes(stream, out.bytes());
+    // A name that fills its field has no room for the terminator: it is cut to make room, so that the
+    // reader always finds one.
+    char field[SOUND_REF_NAME_BYTES] = {};
+    std::strncpy(field, name, SOUND_REF_NAME_BYTES - 1);
+    out.u32(std::bit_cast<uint32_t>(volume));
+    out.u32(delay);
+    out.u8(forced);
+    out.u8(loadNow);
+    out.bytes(field, sizeof field);
 }
 
-bool SoundRef::load(Stream& stream) {
-    clear();
-    uint32_t length = 0;
-    std::vector<uint8_t> name;
-    std::vector<uint8_t> tail;
-    if (!readStreamU32(stream, length) || !readStreamBytes(stream, length, name) ||
-        !readStreamBytes(stream, TAIL_SIZE, tail))
+bool SoundRef::load(SaveIn& in) {
+    const uint32_t volumeBits = in.u32();
+    const uint32_t newDelay = in.u32();
+    const uint8_t newForced = in.u8();
+    const uint8_t loadNow = in.u8();
+    char field[SOUND_REF_NAME_BYTES] = {};
+    if (!in.bytes(field, sizeof field))
         return false;
-    ByteReader in(tail.data(), tail.size());
-    const float newVolume = std::bit_cast<float>(in.readU32());
-    const uint32_t newDelay = in.readU32();
-    const uint8_t newForced = in.readU8();
-    // The name may hold a zero byte of a damaged file: the lookup sees it up to there, as the
-    // string that was saved.
-    const std::string text(name.begin(), name.end());
-    SoundScheme* found = nullptr;
-    if (SoundSystem::findScheme(text.c_str(), &found, 0, 1) != 0)
-        scheme = found;
-    volume = newVolume;
+    field[SOUND_REF_NAME_BYTES - 1] = '\0'; // a damaged file's name ends at the field's end
+    volume = std::bit_cast<float>(volumeBits);
     delay = newDelay;
     forced = newForced;
+    // An unknown name is reported and leaves no sound; while the sound system is off the scheme stays
+    // as it was.
+    (void)SoundSystem::findScheme(field, &scheme, loadNow, 0);
     return true;
 }

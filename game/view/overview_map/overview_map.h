@@ -5,11 +5,12 @@
 // it; a left press and move on it moves the view there. OverviewMap::load, unload, show, hide and the
 // drawing operations of the other parts (view.h) work on the one window.
 #include "game/view/screen/window.h"
+#include "game/world/map/map_exchange.h"
 
 #include <cstdint>
 #include <vector>
 
-constexpr const char* OVERVIEW_FILE = "XCHNG\\TOGAME\\mis_mini1024";
+constexpr const char* OVERVIEW_FILE = TOGAME_MIS_MINI1024;
 // The file: u32 width, u32 height, u32 unused, then width x height pixels of 3 bytes (blue, green,
 // red), the rows bottom-up.
 constexpr uint32_t OVERVIEW_HEADER_BYTES = 12;

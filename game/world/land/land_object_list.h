@@ -30,6 +30,13 @@ constexpr int32_t RECLAIM_PRIORITIES = 32;
 constexpr uint32_t LAND_OBJECT_KEY_TAG = 0x4C000000u;
 
 struct LandObjectServices; // land_object_list_local.h
+class SaveIn;
+class SaveOut;
+
+// A land object in a savegame is named by a key: this base plus its entry's index times the saved
+// entry's size; 0 names none. The base is no address, only a number that keeps every key non-zero.
+constexpr uint32_t LAND_OBJECT_SAVE_BASE = 0x10000000u;
+constexpr uint32_t LAND_OBJECT_SAVE_SIZE = 12; // next key, data, type, offset x, offset y, sides
 
 // The pool size for a map whose map_objects file holds recordCount records.
 constexpr uint32_t mapObjectCapacityFor(uint32_t recordCount) {
@@ -65,6 +72,24 @@ class MapObjectList {
     // this pool.
     uint32_t ownerKey(const LandObject& object) const;
 
+    // The savegame key of an entry of this pool; 0 for null.
+    uint32_t saveKey(const LandObject* object) const;
+    // The pool in a savegame: u32 capacity, u32 key base, every entry (its next link as a key, data,
+    // type, offsets, sides), u32 key of the first free entry.
+    void save(SaveOut& out) const;
+    // Replaces the pool by one read from a savegame, with every link between entries; the cells'
+    // heads are the caller's to set. The load is refused for a capacity above MAP_OBJECT_MAX, a
+    // land type that is none of the system's, or a link that savedObject refuses; the pool is then
+    // empty.
+    [[nodiscard]] bool load(SaveIn& in);
+    // The entry that a key of the savegame last loaded names, into object (null for 0). False, the
+    // load refused, for a key outside the pool or between two entries.
+    [[nodiscard]] bool savedObject(SaveIn& in, uint32_t key, LandObject*& object) const;
+    // After a load, with the map cells' heads set: every list reaches each entry once at most, the
+    // cells' lists only objects in use and the free list only free entries; otherwise the load is
+    // refused (a walk over a list with a loop would never end).
+    [[nodiscard]] bool checkSavedLinks(SaveIn& in) const;
+
   private:
     friend void setLandObjectServices(MapObjectList& list, const LandObjectServices* services);
     const LandObjectServices& services() const;
@@ -73,4 +98,5 @@ class MapObjectList {
     LandObject* entries_ = nullptr;
     LandObject* freeHead_ = nullptr;
     const LandObjectServices* services_ = nullptr; // null: the land types and the view
+    uint32_t savedBase_ = LAND_OBJECT_SAVE_BASE; // the key base of the savegame last loaded
 };

@@ -60,6 +60,9 @@ class LandUnit final : public LandType {
 
     const UnitImage& image(int32_t record) const { return images_[record]; }
     int32_t cursor() const { return cursor_; }
+    // A savegame's image record and ring cursor, put back as they were saved (the caller checks them).
+    void restoreImage(int32_t record, const UnitImage& image) { images_[record] = image; }
+    void restoreCursor(int32_t cursor) { cursor_ = cursor; }
     // Visits the description of every kept image, skipping null ones; false as soon as visit is.
     [[nodiscard]] bool visitDescs(bool (*visit)(UnitDesc& desc)) const;
 

@@ -24,7 +24,7 @@ struct EntryPoint {
     int32_t x0 = 0, y0 = 0; // the segment's start cell
     int32_t width = 0;      // cells of the segment, 0..128; 0 disables the entry point
     int32_t x1 = 0, y1 = 0; // the end cell, toward which units head
-    uint32_t cleared = 0;   // a word cleared at load (an arrival's use of the entry point)
+    uint32_t cleared = 0;   // an arrival's use of the entry point (its savegame key), cleared at load
     int32_t zoneCount = 0;
     int32_t zones[ENTRY_POINT_MAX_ZONES] = {};
     uint8_t side = ENTRY_POINT_SIDE_NONE;     // the flags mode's owner side

@@ -15,6 +15,8 @@ constexpr const char* TOGAME_MAP_OBJECTS = "XCHNG\\TOGAME\\map_objects";
 constexpr const char* TOGAME_MIS_ZONES = "XCHNG\\TOGAME\\mis_zones";
 constexpr const char* TOGAME_MAP_MINES = "XCHNG\\TOGAME\\map_mines";
 constexpr const char* TOGAME_MAP_MINI = "XCHNG\\TOGAME\\map_mini";
+// The mission's overview picture, which the view reads; a mission may come without one.
+constexpr const char* TOGAME_MIS_MINI1024 = "XCHNG\\TOGAME\\mis_mini1024";
 
 constexpr const char* FROMGAME_MAP_INFO = "XCHNG\\FROMGAME\\map_info";
 constexpr const char* FROMGAME_MAP_FLAGS = "XCHNG\\FROMGAME\\map_flags";

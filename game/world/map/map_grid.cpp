@@ -20,6 +20,10 @@ void setAlertClock(AlertClock clock) {
     g_alertClock = clock != nullptr ? clock : timeGetTime;
 }
 
+DWORD alertClockNow() {
+    return g_alertClock();
+}
+
 void clearMapLayers() {
     fillLayer(mapGrid.cellRhombs, 0u);
     fillLayer<LandObject*>(mapGrid.cellLand, nullptr);

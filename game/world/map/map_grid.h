@@ -107,3 +107,5 @@ void clearMapLayers();
 // The millisecond clock of the alert timers; null restores timeGetTime.
 using AlertClock = DWORD (*)();
 void setAlertClock(AlertClock clock);
+// The alert timers' clock now.
+DWORD alertClockNow();

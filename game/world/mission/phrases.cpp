@@ -9,20 +9,18 @@
 #include "game/world/mission/phrases.h"
 
 #include "engine/bytes/byte_reader.h"
-#include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/stream_copy.h"
 #include "engine/file/stream_fields.h"
 #include "engine/heap/tagged_heap.h"
-#include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/flow.h"
+#include "game/flow/savegame.h"
 #include "game/units/session_values.h"
 #include "game/view/view.h"
 #include "game/world/mission/mission.h"
 #include "game/world/mission/phrases_local.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,15 +31,13 @@ constexpr char NO_PHRASES_FILE[] = "no togame.misphrases2";
 constexpr char TOO_MANY_PHRASES[] = "too many phrases (%u) in togame.misphrases2";
 constexpr char SHORT_PHRASES_FILE[] = "short togame.misphrases2 at phrase %u";
 constexpr char NO_PHRASE_MEMORY[] = "no memory for %u phrases";
-constexpr char DAMAGED_SAVED_PHRASES[] = "%s: damaged phrases in the savegame (phrase %u of %u)\n";
 
 constexpr char TABLE_TAG[] = "phrases";
 constexpr char TEXT_TAG[] = "phrase_text";
 
 constexpr uint32_t FILE_RECORD_MIN = 4 + 4; // the two lengths of an empty record
-// A saved phrase without a text: the sound reference with an empty name (its length, volume, delay,
-// forced) and the text length.
-constexpr uint32_t SAVED_PHRASE_MIN = 4 + 4 + 4 + 1 + 4;
+// A saved phrase without a text: the sound reference and the text length.
+constexpr uint32_t SAVED_PHRASE_MIN = SOUND_REF_SAVE_SIZE + 4;
 
 constexpr int32_t NO_PLACE = -1;
 constexpr int32_t MESSAGE_WINDOW_PAGE = 8; // of "menu.dat"
@@ -150,28 +146,27 @@ void Phrase::showWindow(int32_t x, int32_t y) const {
         Minimap::blinkAtCell(x, y, BLINK_MARK);
 }
 
-bool Phrase::save(Stream& stream) const {
-    if (!sound.save(stream))
-        return false;
+void Phrase::save(SaveOut& out) const {
+    sound.save(out, 0);
     const size_t length = text != nullptr ? std::strlen(text) + 1 : 0;
-    ByteWriter out;
-    out.writeU32(static_cast<uint32_t>(length));
-    out.writeBytes(text, length);
-    return writeStreamBytes(stream, out.bytes());
+    out.u32(static_cast<uint32_t>(length));
+    out.bytes(text, length);
 }
 
-bool Phrase::load(Stream& stream) {
+bool Phrase::load(SaveIn& in) {
     freeText();
-    uint32_t length = 0;
-    std::vector<uint8_t> bytes;
-    if (!sound.load(stream) || !readStreamU32(stream, length) || !readStreamBytes(stream, length, bytes)) {
-        sound.clear();
+    if (!sound.load(in))
         return false;
-    }
+    const uint32_t length = in.u32();
+    if (!in.within(length, streamLengthBound(in.stream(), SAVED_PHRASE_TEXT_MAX), "phrase text length"))
+        return false;
+    std::vector<uint8_t> bytes(length);
+    if (!in.bytes(bytes.data(), bytes.size()))
+        return false;
     if (length == 0)
         return true;
     text = newText(bytes.data(), bytes.size());
-    return text != nullptr;
+    return text != nullptr || in.refuse("no memory for a phrase text");
 }
 
 void Phrase::freeText() {
@@ -226,49 +221,25 @@ bool loadPhrases() {
     return true;
 }
 
-bool savePhraseTable(Stream& stream) {
-    ByteWriter out;
-    out.writeU32(g_phrases.count);
-    if (!writeStreamBytes(stream, out.bytes()))
-        return false;
-    for (uint32_t i = 0; i < g_phrases.count; ++i) {
-        if (!g_phrases.phrases[i].save(stream))
-            return false;
-    }
-    return true;
+void savePhraseTable(SaveOut& out) {
+    out.u32(g_phrases.count);
+    for (uint32_t i = 0; i < g_phrases.count; ++i)
+        g_phrases.phrases[i].save(out);
 }
 
-bool loadPhraseTable(Stream& stream) {
+bool loadPhraseTable(SaveIn& in) {
     freeTable();
-    uint32_t count = 0;
-    const bool countRead = readStreamU32(stream, count);
-    const int64_t remaining = streamRemaining(stream);
-    if (!countRead || (remaining >= 0 && count > remaining / SAVED_PHRASE_MIN)) {
-        logf(DAMAGED_SAVED_PHRASES, MIS_PHRASE_TAG, 0u, count);
+    const uint32_t count = in.u32();
+    if (!in.within(count, streamLengthBound(in.stream(), UINT32_MAX) / SAVED_PHRASE_MIN, "phrase count"))
         return false;
-    }
-    // The phrases are read before the table is made: a stream that tells no size (gzip) cannot vouch
-    // for the count, and the list grows only as phrases really arrive.
-    std::vector<Phrase> loaded;
-    const auto dropLoaded = [&loaded] {
-        for (Phrase& phrase : loaded)
-            phrase.freeText();
-    };
+    if (!resizePhrases(count))
+        return in.refuse("no memory for the phrases");
     for (uint32_t i = 0; i < count; ++i) {
-        Phrase phrase{};
-        if (!phrase.load(stream)) {
-            dropLoaded();
-            logf(DAMAGED_SAVED_PHRASES, MIS_PHRASE_TAG, i, count);
+        if (!g_phrases.phrases[i].load(in)) {
+            freeTable();
             return false;
         }
-        loaded.push_back(phrase);
     }
-    if (!resizePhrases(count)) {
-        dropLoaded();
-        logf(DAMAGED_SAVED_PHRASES, MIS_PHRASE_TAG, 0u, count);
-        return false;
-    }
-    std::copy(loaded.begin(), loaded.end(), g_phrases.phrases);
     return true;
 }
 

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
-class Stream;
+class SaveIn;
+class SaveOut;
 
 // The log tag of every phrase loading failure.
 constexpr const char* MIS_PHRASE_TAG = "MIS_PHRASE";
+// The longest text a savegame's phrase may bring, terminator included.
+constexpr uint32_t SAVED_PHRASE_TEXT_MAX = 1u << 20;
 
 struct Phrase {
     char* text; // owned (tagged heap), zero-terminated; null: none
@@ -21,12 +24,13 @@ struct Phrase {
     // unless in a network game, the text in the mission description, the window, and the minimap
     // blinking at cell (x, y) unless a coordinate is -1.
     void showWindow(int32_t x, int32_t y) const;
-    // The savegame form: the sound reference, then u32 length (the text's length plus its terminator,
-    // 0 without a text) and that many bytes. False when the stream takes fewer bytes.
-    [[nodiscard]] bool save(Stream& stream) const;
-    // Frees the text and reads the savegame form. False on a short or damaged stream, with the phrase
-    // left empty.
-    [[nodiscard]] bool load(Stream& stream);
+    // The savegame form: the sound reference (its load-now flag 0), then u32 length (the text's
+    // length plus its terminator, 0 without a text) and that many bytes.
+    void save(SaveOut& out) const;
+    // Frees the text and reads the savegame form; the text gets a terminator whatever the bytes hold.
+    // False, the load refused and the phrase left empty, when the savegame ends early or the length
+    // is above SAVED_PHRASE_TEXT_MAX or what is left of the savegame.
+    [[nodiscard]] bool load(SaveIn& in);
     // Frees the text.
     void freeText();
 };
@@ -48,7 +52,7 @@ Phrase* missionPhrase(uint32_t index);
 // cannot be allocated (then no phrase is left).
 [[nodiscard]] bool resizePhrases(uint32_t count);
 // The table in a savegame: u32 count, then each phrase's savegame form.
-[[nodiscard]] bool savePhraseTable(Stream& stream);
-// Reads the savegame form into a new table; false, logged under MIS_PHRASE_TAG, on a count or a
-// length that the stream does not hold, and then no phrase is left.
-[[nodiscard]] bool loadPhraseTable(Stream& stream);
+void savePhraseTable(SaveOut& out);
+// Reads the savegame form into a new table; false, the load refused and no phrase left, on a count
+// that the rest of the savegame cannot hold or a damaged phrase.
+[[nodiscard]] bool loadPhraseTable(SaveIn& in);

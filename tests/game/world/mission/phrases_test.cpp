@@ -4,8 +4,8 @@
 #include "game/world/mission/phrases.h"
 
 #include "engine/bytes/little_endian.h"
-#include "engine/file/file_stream.h"
-#include "engine/file/gz_file_stream.h"
+#include "engine/file/memory_stream.h"
+#include "game/flow/savegame.h"
 #include "game/world/mission/mission.h"
 #include "game/world/mission/phrases_local.h"
 #include "tests/engine/file/file_fixture.h"
@@ -199,43 +199,22 @@ TEST_F(PhrasesTest, DamagedCountsAndLengthsFailTheLoadWithTheirLine) {
     }
 }
 
-// Savegames through both kinds of stream: a disk file tells its size, a gzip stream does not.
-enum class SaveKind { DISK, GZIP };
-
-class SavedPhrasesTest : public PhrasesTest, public ::testing::WithParamInterface<SaveKind> {
+// The table in a savegame, which is put together and read back in memory.
+class SavedPhrasesTest : public PhrasesTest {
   protected:
-    std::unique_ptr<Stream> newStream() const {
-        if (GetParam() == SaveKind::GZIP)
-            return std::make_unique<GzFileStream>();
-        return std::make_unique<FileStream>();
+    // The table saved.
+    static Bytes savedTable() {
+        MemoryStream stream;
+        SaveOut out(stream);
+        savePhraseTable(out);
+        EXPECT_TRUE(out.ok());
+        return stream.take();
     }
-    // The table saved, as the stream wrote it.
-    void saveTable() {
-        auto stream = newStream();
-        ASSERT_TRUE(stream->open("game.sav", OPEN_CREATE));
-        ASSERT_TRUE(savePhraseTable(*stream));
-        stream->close();
-    }
-    [[nodiscard]] bool loadTable() {
-        auto stream = newStream();
-        EXPECT_TRUE(stream->open("game.sav", OPEN_READ));
-        return loadPhraseTable(*stream);
-    }
-    // The saved bytes, uncompressed, whatever the kind.
-    Bytes savedBytes() {
-        auto stream = newStream();
-        EXPECT_TRUE(stream->open("game.sav", OPEN_READ));
-        Bytes bytes;
-        uint8_t chunk[256];
-        for (int32_t got; (got = stream->read(chunk, sizeof chunk)) > 0;)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        return bytes;
-    }
-    void writeSaved(const Bytes& bytes) {
-        auto stream = newStream();
-        ASSERT_TRUE(stream->open("game.sav", OPEN_CREATE));
-        ASSERT_EQ(stream->write(bytes.data(), static_cast<uint32_t>(bytes.size())),
-                  static_cast<int32_t>(bytes.size()));
+    [[nodiscard]] static bool loadTable(const Bytes& bytes) {
+        MemoryStream stream(bytes);
+        SaveIn in(stream, 1);
+        in.section("map state");
+        return loadPhraseTable(in);
     }
     // Two phrases with sounds' play values and one without a text.
     void makeTable() {
@@ -249,11 +228,11 @@ class SavedPhrasesTest : public PhrasesTest, public ::testing::WithParamInterfac
     }
 };
 
-TEST_P(SavedPhrasesTest, TableComesBackFromTheSavegame) {
+TEST_F(SavedPhrasesTest, TableComesBackFromTheSavegame) {
     makeTable();
-    saveTable();
+    const Bytes saved = savedTable();
     ASSERT_TRUE(resizePhrases(0));
-    ASSERT_TRUE(loadTable());
+    ASSERT_TRUE(loadTable(saved));
     ASSERT_EQ(g_phrases.count, 3u);
     EXPECT_EQ(phraseTexts(), (std::vector<std::string>{"First line\r\nsecond", "Hold.", "(null)"}));
     const SoundRef& first = missionPhrase(0)->sound;
@@ -263,59 +242,75 @@ TEST_P(SavedPhrasesTest, TableComesBackFromTheSavegame) {
     EXPECT_EQ(first.forced, 1);
     EXPECT_EQ(missionPhrase(1)->sound.volume, 2.5f);
     EXPECT_EQ(missionPhrase(1)->sound.forced, 0);
+    EXPECT_EQ(savedTable(), saved);
 }
 
-TEST_P(SavedPhrasesTest, PhraseLoadReplacesItsText) {
-    makeTable();
-    saveTable();
-    Bytes saved = savedBytes();
-    // The first phrase alone, after the count.
-    writeSaved(Bytes(saved.begin() + 4, saved.end()));
-    auto stream = newStream();
-    ASSERT_TRUE(stream->open("game.sav", OPEN_READ));
-    Phrase& target = *missionPhrase(1);
-    ASSERT_TRUE(target.load(*stream));
-    EXPECT_STREQ(target.text, "First line\r\nsecond");
-    EXPECT_EQ(target.sound.delay, 1500u);
+// The form of one phrase: the 74-byte sound reference, the text's length with its terminator, the
+// text and the terminator.
+TEST_F(SavedPhrasesTest, APhraseIsItsSoundReferenceThenItsTerminatedText) {
+    writePhrases(phraseFile({phrase("abc")}));
+    ASSERT_TRUE(loadPhrases());
+    missionPhrase(0)->sound.volume = 1.5f;
+    missionPhrase(0)->sound.delay = 0x01020304;
+    missionPhrase(0)->sound.forced = 7;
+    const Bytes saved = savedTable();
+    ASSERT_EQ(saved.size(), 4u + 74u + 4u + 4u);
+    EXPECT_EQ(loadU32LE(saved.data()), 1u);
+    EXPECT_EQ(loadU32LE(saved.data() + 4), 0x3FC00000u); // 1.5f
+    EXPECT_EQ(loadU32LE(saved.data() + 8), 0x01020304u);
+    EXPECT_EQ(saved[12], 7);
+    EXPECT_EQ(saved[13], 0); // phrases load their sounds when they play
+    const Bytes name(saved.begin() + 14, saved.begin() + 78);
+    Bytes expectedName(64, 0);
+    std::memcpy(expectedName.data(), "none", 4);
+    EXPECT_EQ(name, expectedName);
+    EXPECT_EQ(loadU32LE(saved.data() + 78), 4u);
+    EXPECT_EQ(Bytes(saved.begin() + 82, saved.end()), (Bytes{'a', 'b', 'c', 0}));
 }
 
-// Offsets in the saved table: the count, then the first phrase: its scheme name's length and "none",
-// volume, delay, forced, the text's length.
+TEST_F(SavedPhrasesTest, ATextWithoutTerminatorGetsOne) {
+    writePhrases(phraseFile({phrase("abc")}));
+    ASSERT_TRUE(loadPhrases());
+    Bytes saved = savedTable();
+    saved.back() = 'd'; // the terminator overwritten
+    ASSERT_TRUE(loadTable(saved));
+    EXPECT_STREQ(missionPhrase(0)->text, "abcd");
+}
+
+// Offsets in the saved table: the count, then the first phrase's text length after its sound.
 constexpr size_t SAVED_COUNT = 0;
-constexpr size_t SAVED_FIRST_NAME_LENGTH = 4;
-constexpr size_t SAVED_FIRST_TEXT_LENGTH = 4 + 4 + 4 + 4 + 4 + 1;
+constexpr size_t SAVED_FIRST_TEXT_LENGTH = 4 + 74;
 
-TEST_P(SavedPhrasesTest, DamagedSavedCountsAndLengthsFailAndLeaveNoPhrase) {
+TEST_F(SavedPhrasesTest, DamagedSavedCountsAndLengthsAreRefusedAndLeaveNoPhrase) {
     const struct {
         const char* what;
         size_t offset; // where the value goes
         uint32_t value;
-        size_t cutFromEnd; // bytes taken off the end
+        ptrdiff_t keep; // bytes kept: all for 0, all but -keep when negative
+        const char* line;
     } cases[] = {
-        {"count larger than the stream", SAVED_COUNT, 1000, 0},
-        {"count 0xFFFFFFFF", SAVED_COUNT, 0xFFFFFFFFu, 0},
-        {"count one more than the phrases", SAVED_COUNT, 4, 0},
-        {"text length past the end", SAVED_FIRST_TEXT_LENGTH, 100000, 0},
-        {"text length 0xFFFFFFFF", SAVED_FIRST_TEXT_LENGTH, 0xFFFFFFFFu, 0},
-        {"scheme name length 0xFFFFFFFF", SAVED_FIRST_NAME_LENGTH, 0xFFFFFFFFu, 0},
-        {"stream cut inside the last phrase", SAVED_COUNT, 3, 1},
+        {"count larger than the savegame", SAVED_COUNT, 1000, 0, "phrase count"},
+        {"count 0xFFFFFFFF", SAVED_COUNT, 0xFFFFFFFFu, 0, "phrase count"},
+        {"count one more than the phrases", SAVED_COUNT, 4, 0, "phrase count"},
+        {"text length past the end", SAVED_FIRST_TEXT_LENGTH, 100000, 0, "phrase text length"},
+        {"text length 0xFFFFFFFF", SAVED_FIRST_TEXT_LENGTH, 0xFFFFFFFFu, 0, "phrase text length"},
+        {"savegame cut inside the last phrase", SAVED_COUNT, 3, -1, "the file ends early"},
+        {"savegame cut inside the last sound", SAVED_COUNT, 3, -20, "the file ends early"},
+        {"savegame cut inside the first sound", SAVED_COUNT, 3, 4 + 40, "phrase count"},
     };
     makeTable();
-    saveTable();
-    const Bytes saved = savedBytes();
+    const Bytes saved = savedTable();
     for (const auto& c : cases) {
-        Bytes damaged(saved.begin(), saved.end() - static_cast<ptrdiff_t>(c.cutFromEnd));
+        Bytes damaged(saved.begin(), c.keep > 0 ? saved.begin() + c.keep : saved.end() + c.keep);
         storeU32LE(damaged.data() + c.offset, c.value);
-        writeSaved(damaged);
         makeTable();
         log_.clear();
-        EXPECT_FALSE(loadTable()) << c.what;
-        EXPECT_EQ(log_.linesStartingWith("MIS_PHRASE: damaged phrases in the savegame").size(), 1u) << c.what;
+        EXPECT_FALSE(loadTable(damaged)) << c.what;
+        EXPECT_EQ(log_.linesStartingWith("SAVER: savegame refused in section map state: "),
+                  std::vector<std::string>{std::string("SAVER: savegame refused in section map state: ") + c.line + "\n"})
+            << c.what;
         expectNoTable(c.what);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Streams, SavedPhrasesTest, ::testing::Values(SaveKind::DISK, SaveKind::GZIP),
-                         [](const auto& info) { return info.param == SaveKind::DISK ? "Disk" : "Gzip"; });
 
 } // namespace
