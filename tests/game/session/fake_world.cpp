@@ -310,6 +310,15 @@ bool CGame::loadState(SaveIn&) {
 bool CGame::relocate() {
     return false;
 }
+bool CGameFlags::saveState(SaveOut&) {
+    return false;
+}
+bool CGameFlags::loadState(SaveIn&) {
+    return false;
+}
+bool CGameFlags::relocate() {
+    return false;
+}
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
