@@ -7,7 +7,6 @@
 #include "game/units/avia_list.h"
 #include "game/units/digest_sink.h"
 #include "game/units/march_group.h"
-#include "game/units/session_values.h"
 #include "game/units/shot_pool.h"
 #include "game/units/units.h"
 #include "game/world/desc/unit_desc.h"
@@ -101,9 +100,6 @@ void digestShotList(const Shot* shot, DigestSink& sink) {
 void digestClock(DigestSink& sink) {
     sink.add(g_unitTick, 4);
     sink.add(session.tickCount, 4);
-    // The turn length decides the tick at which every pack runs; the cap bounds every experience gain.
-    sink.add(session.turnTicks, 4);
-    sink.add(g_experienceCap, 4);
 }
 
 void digestPause(DigestSink& sink) {

@@ -9,8 +9,7 @@
 //     common record, orders and order queue, crew and passengers, and each class's own fields (the
 //     one-cell units' and vehicles' footprints, goals and routes, the armour's targets, fire timers,
 //     scan countdown, turret, hatches and flashes);
-//   - the world tick, the session's count of world ticks, its turn length and the experience cap,
-//     and the session's pause word;
+//   - the world tick and the session's count of world ticks, and the session's pause word;
 //   - the flying planes, the march groups, the shot pool's lists, the timed mines;
 //   - the changeable map layers within the map's size: cell flags (mines and the sides that know
 //     them among them), marks (craters), rhombs, occupancy, unit chains, visibility per side (the

@@ -572,15 +572,4 @@ TEST_F(SaveSectionsTest, AnEmptySlotInTheNewSessionMakesItsPlayerLeave) {
     gameTextCount = savedCount;
 }
 
-TEST_F(SaveSectionsTest, TheTurnLengthAndTheExperienceCapAreInTheWorldDigest) {
-    const uint64_t before = worldDigest();
-    session.turnTicks += 1;
-    EXPECT_NE(worldDigest(), before);
-    session.turnTicks -= 1;
-    g_experienceCap += 1;
-    EXPECT_NE(worldDigest(), before);
-    g_experienceCap -= 1;
-    EXPECT_EQ(worldDigest(), before);
-}
-
 } // namespace
