@@ -42,6 +42,7 @@ constexpr int32_t GAME_EXIT_NOT_ASKED = -1;
 constexpr uint32_t LEFT_OUT_OF_STEP = 0;
 constexpr uint32_t LEFT_SILENT = 1; // silent and voted out
 constexpr uint32_t LEFT_BY_COMMAND = 2;
+constexpr uint32_t LEFT_ABSENT = 3; // not in the session that a network savegame was loaded into
 
 // The game modes' log tag, description sections and messages.
 constexpr const char* CGAME_TAG = "CGAME";
@@ -51,7 +52,7 @@ constexpr const char* CGAME_KEY_ERROR = "Error in \"%s\" key: %s\n";
 // Language texts of the game modes. Each is posted as it stands, with the player as message value 1;
 // the figures a text shows are further message values for its markup, never appended to it.
 constexpr uint32_t TEXT_GAME_ENDED = 46;  // + end code, with the player
-constexpr uint32_t TEXT_PLAYER_LEFT = 53; // + reason, with the player
+constexpr uint32_t TEXT_PLAYER_LEFT = 53; // + reason, with the player; an absent player has left (55)
 // Values 2..7: score, manned, unmanned, support available, arriving, and the smallest arrival
 // countdown in ticks (0 with nothing arriving).
 constexpr uint32_t TEXT_MENU_INFO = 61;
@@ -220,6 +221,10 @@ class CGameFlags : public CGame {
     // in the game (human or computer) is on the sender's side.
     [[nodiscard]] bool maySendEndCode(uint32_t player, int32_t code) const override;
     const char* sectionName() const override { return CGAME_FLAGS_SECTION; }
+    // The mode's own state has no saved form yet: saving fails and loading refuses.
+    [[nodiscard]] bool saveState(SaveOut& out) override;
+    [[nodiscard]] bool loadState(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
 };
 
 namespace MissionScripts {

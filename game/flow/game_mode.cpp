@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -38,6 +39,12 @@ constexpr EndCodeRule END_CODE_RULES[] = {
     {},                                                     // 5
 };
 constexpr int32_t END_CODE_RULE_COUNT = 6;
+
+// The text a player's leaving posts, by reason (LEFT_*). A player absent from the session a network
+// savegame was loaded into has left it as one who left by command did: there is no text of its own.
+constexpr uint32_t PLAYER_LEFT_TEXTS[] = {TEXT_PLAYER_LEFT + LEFT_OUT_OF_STEP, TEXT_PLAYER_LEFT + LEFT_SILENT,
+                                          TEXT_PLAYER_LEFT + LEFT_BY_COMMAND,
+                                          TEXT_PLAYER_LEFT + LEFT_BY_COMMAND};
 
 bool isPlayerIndex(uint32_t player) {
     return player < static_cast<uint32_t>(PLAYER_COUNT);
@@ -189,7 +196,8 @@ void CGame::onPlayerLeft(uint32_t player, uint32_t reason) {
         return;
     endGameFor(player, GAME_END_DROPPED);
     players[player].setRemoved();
-    postGameText(TEXT_PLAYER_LEFT + reason, player);
+    if (reason < std::size(PLAYER_LEFT_TEXTS))
+        postGameText(PLAYER_LEFT_TEXTS[reason], player);
 }
 
 void CGame::requestEndGame(int32_t code, int32_t exit) {

@@ -371,23 +371,16 @@ bool finishLoading() {
 }
 
 void readTurnSettings() {
+    readLocalSettings();
     const SessionSetup& setup = session.sharedRecord->setup;
-    session.networkGame = setup.network != 0 ? 1 : 0;
     if (session.networkGame) {
         session.tickMs = setup.tickMs;
-        // A turn of fewer than two ticks would build its pack again while its last tick waits.
-        session.turnTicks =
-            setup.turnTicks < Net::MIN_TICKS_PER_TURN ? Net::MIN_TICKS_PER_TURN : setup.turnTicks;
-        session.ownerColours = readSettingInt(Str::fromResource(STR_SETTING_OWNER_COLOURS), 1) != 0;
+        session.turnTicks = turnTicksOf(setup.turnTicks);
     } else {
         session.tickMs = static_cast<uint32_t>(readSettingInt(Str::fromResource(STR_SETTING_TICK_MS),
                                                               static_cast<int32_t>(SINGLE_PLAY_TICK_MS)));
         session.turnTicks = SINGLE_PLAY_TURN_TICKS;
-        session.ownerColours = false;
     }
-    session.weatherDrops = readSettingInt(Str::fromResource(STR_SETTING_WEATHER_DROPS), 1) != 0;
-    GameInterface::setWeatherDrops(session.weatherDrops);
-    errorHostStrings = session.sharedRecord->resources;
 }
 
 bool loadingDone() {

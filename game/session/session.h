@@ -3,6 +3,7 @@
 // frame per host frame, and its end and teardown. The session owns the session clock, the
 // game-mode object and the order in which every subsystem of the module starts, runs and stops.
 #include "engine/frame/host_records.h"
+#include "game/flow/net.h"
 #include "game/world/land/clipped_land.h" // CLIPPED_LAND_FILE, deleted at the session's end
 
 #include <cstdint>
@@ -75,12 +76,21 @@ void readTurnSettings();
 // The start from "XCHNG\game.sav" (the savegame readers of single play and of a network game); false
 // when the savegame is refused (with the savegame box) or a start step fails.
 [[nodiscard]] bool loadSavegame(bool network);
+// What a new game and a loaded savegame both take from the host and the settings: the network flag,
+// the owner colours of network games, the weather drops and the string table of the error boxes.
+void readLocalSettings();
 
 [[nodiscard]] bool loadingDone(); // true once loading is over for every peer
 [[nodiscard]] bool frame();       // false when the session is over
 int done();                       // always 1
 void teardown();
 } // namespace Session
+
+// A turn of fewer than two ticks would build its pack again while its last tick waits: such a length
+// becomes the shortest turn.
+inline uint32_t turnTicksOf(uint32_t ticks) {
+    return ticks < Net::MIN_TICKS_PER_TURN ? Net::MIN_TICKS_PER_TURN : ticks;
+}
 
 // Reads the picture and palette colour-scale percentages and hands them to the palettes.
 void loadColourScaleSettings();

@@ -139,7 +139,8 @@ void setStage(int32_t stage);
 void freeInterfaceResources();
 [[nodiscard]] bool loadMouseCursors(); // "misc\mouse"; false on a bad description
 [[nodiscard]] bool loadUserPalette();  // "user.pl"; false when it cannot be read
-[[nodiscard]] bool loadWoofers();      // ambient sound sources; true
+constexpr const char* MIS_WOOFERS_FILE = "XCHNG\\TOGAME\\mis_woofers";
+[[nodiscard]] bool loadWoofers(); // ambient sound sources; true
 void freeWoofers();
 
 // A speech event of the local player's unit at a cell: event 128 (under attack) shows the under-attack

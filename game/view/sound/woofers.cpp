@@ -24,7 +24,6 @@
 #include <vector>
 
 namespace {
-constexpr char MIS_WOOFERS_FILE[] = "XCHNG\\TOGAME\\mis_woofers";
 constexpr char WOOFERS_ERROR_TAG[] = "SOUND_WOOFERS";
 constexpr char NO_WOOFERS[] = "no woofers";
 constexpr char DAMAGED_WOOFERS[] = "damaged woofers: %u sources in %u bytes";

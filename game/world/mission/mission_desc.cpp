@@ -3,13 +3,12 @@
 #include "game/world/mission/mission.h"
 
 namespace {
-constexpr char MIS_DESC_FILE[] = "XCHNG\\TOGAME\\mis_desc";
 constexpr int32_t LINE_SIZE = 256; // a longer line comes in pieces, which is all the same here
 } // namespace
 
 bool readMissionDesc() {
     FileStream file;
-    if (!file.open(MIS_DESC_FILE, OPEN_READ))
+    if (!file.open(MISSION_DESC_FILE, OPEN_READ))
         return true;
     char line[LINE_SIZE];
     while (file.readLine(line, LINE_SIZE) >= 0) {

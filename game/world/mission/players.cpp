@@ -80,7 +80,10 @@ void computePlayerMasks() {
     if (g_playMode == PlayMode::NETWORK) {
         for (int i = 0; i < PLAYING_OWNER_COUNT; ++i) {
             const uint8_t kind = players[i].kind;
-            if (kind == PLAYER_HUMAN || kind == PLAYER_COMPUTER || kind == PLAYER_LEFT)
+            // A removed player keeps its colour: the masks are made again when a network savegame is
+            // loaded, and the other players' colours must not move then.
+            if (kind == PLAYER_HUMAN || kind == PLAYER_COMPUTER || kind == PLAYER_LEFT ||
+                kind == PLAYER_REMOVED)
                 playerColourSlot[i] = playerColourSlotCount++;
         }
     }

@@ -51,6 +51,9 @@ struct PlayerPlane {
     uint16_t state;
 };
 constexpr uint16_t PLANE_READY = 0;
+// The most planes a group holds in a savegame: far more than a mission gives a group and every plane
+// that could come back to it; a larger count is damage.
+constexpr uint32_t PLANE_GROUP_SAVE_MOST = 0xFFFF;
 
 // One group of support planes of a player, all of one plane type. The nodes come from the tagged heap
 // ("playerplane") and belong to the group.

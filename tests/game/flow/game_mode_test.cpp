@@ -437,6 +437,40 @@ TEST_F(GameModeTest, APlayerWhoLeavesIsEndedOnceAndRemoved) {
     EXPECT_EQ(CommandQueue::count, 0);        // a dropped player sends no leave command of its own
 }
 
+// Each reason of leaving posts its own text with the player; a player absent from the session a
+// network savegame was loaded into has left, and there is no text beyond the three of leaving.
+TEST_F(GameModeTest, ALeavingPlayerPostsTheTextOfItsReason) {
+    const char* texts[60] = {};
+    texts[53] = "out of step";
+    texts[54] = "voted out";
+    texts[55] = "left";
+    texts[56] = "not a text of leaving";
+    const char** savedTexts = gameTexts;
+    const uint32_t savedCount = gameTextCount;
+    gameTexts = texts;
+    gameTextCount = 60;
+    struct Case {
+        uint32_t reason;
+        const char* posted;
+    };
+    const Case cases[] = {{LEFT_OUT_OF_STEP, "out of step"},
+                          {LEFT_SILENT, "voted out"},
+                          {LEFT_BY_COMMAND, "left"},
+                          {LEFT_ABSENT, "left"}};
+    auto mode = newGame<CGameFlags>();
+    for (const Case& c : cases) {
+        messageLog.queue.clear();
+        players[4].kind = PLAYER_COMPUTER;
+        mode->onPlayerLeft(4, c.reason);
+        ASSERT_EQ(messageLog.queue.size(), 1u) << c.reason;
+        EXPECT_EQ(messageLog.queue.back().text, c.posted) << c.reason;
+        EXPECT_EQ(messageLog.queue.back().values[1], 4u) << c.reason;
+    }
+    messageLog.queue.clear();
+    gameTexts = savedTexts;
+    gameTextCount = savedCount;
+}
+
 TEST_F(GameModeTest, AskingToEndQueuesTheEndOrTheLeaveCommand) {
     struct Case {
         uint8_t kind;

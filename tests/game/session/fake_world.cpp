@@ -312,6 +312,15 @@ bool CGame::relocate() {
 }
 // No save command reaches the session's frames here.
 void CGame::writeRequestedSaves() {}
+bool CGameFlags::saveState(SaveOut&) {
+    return false;
+}
+bool CGameFlags::loadState(SaveIn&) {
+    return false;
+}
+bool CGameFlags::relocate() {
+    return false;
+}
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
