@@ -59,6 +59,13 @@ int32_t depotArrivalUnplacedCount(const DepotArrival&) {
 const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival&, int32_t) {
     return nullptr;
 }
+// No arrival is saved yet: none has a key, and no key names one.
+uint32_t depotArrivalSaveKey(const DepotArrival*) {
+    return 0;
+}
+DepotArrival* relocatedDepotArrival(uint32_t) {
+    return nullptr;
+}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}
@@ -112,6 +119,9 @@ bool loadClockSectionV0(SaveIn& in, uint32_t) {
     return in.refuse("the clock section cannot be read yet");
 }
 void shiftStartTimeAfterLoad() {}
+uint32_t savedNetTick() {
+    return 0;
+}
 bool saveMapNumber(SaveOut&) {
     return false;
 }
@@ -196,21 +206,6 @@ bool relocateBuildings() {
 }
 
 // Units and pools.
-bool saveUnits(SaveOut&) {
-    return false;
-}
-bool loadUnits(SaveIn& in) {
-    return in.refuse("the units cannot be read yet");
-}
-bool relocateUnits() {
-    return false;
-}
-bool savePools(SaveOut&) {
-    return false;
-}
-bool loadPools(SaveIn& in) {
-    return in.refuse("the shot and effect pools cannot be read yet");
-}
 
 // Mission scripts, statistics and groups: none of them is kept yet, so the section holds nothing; its
 // reader computes the zones' bounds, which the scripts name places by.
