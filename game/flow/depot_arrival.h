@@ -10,3 +10,9 @@ struct DepotArrival;
 // (null outside).
 int32_t depotArrivalUnplacedCount(const DepotArrival& arrival);
 const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival& arrival, int32_t index);
+
+// Savegames name a depot arrival by its key in the arrivals' relocator (its position in the arrival
+// list + 1); 0 for none. The arrival a saved key names once the arrivals are read; null for 0 and
+// unknown keys.
+uint32_t depotArrivalSaveKey(const DepotArrival* arrival);
+DepotArrival* relocatedDepotArrival(uint32_t key);

@@ -83,25 +83,6 @@ void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
 
 // The savegame's sections that are not written yet refuse: a savegame without them could not be
 // resumed.
-// Map state and buildings.
-
-// Units and pools.
-bool saveUnits(SaveOut&) {
-    return false;
-}
-bool loadUnits(SaveIn& in) {
-    return in.refuse("the units cannot be read yet");
-}
-bool relocateUnits() {
-    return false;
-}
-bool savePools(SaveOut&) {
-    return false;
-}
-bool loadPools(SaveIn& in) {
-    return in.refuse("the shot and effect pools cannot be read yet");
-}
-
 // Mission scripts, statistics and groups: none of them is kept yet, so the section holds nothing; its
 // reader computes the zones' bounds, which the scripts name places by.
 bool saveScriptsSection(SaveOut& out) {

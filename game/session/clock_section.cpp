@@ -80,3 +80,7 @@ bool loadClockSectionV0(SaveIn& in, uint32_t firstWord) {
 void shiftStartTimeAfterLoad() {
     session.sessionStartTime += g_loadedClock.loadedAt - g_loadedClock.savedAt;
 }
+
+uint32_t savedNetTick() {
+    return g_loadedClock.savedNetTick;
+}

@@ -4,6 +4,7 @@
 #include "engine/bytes/byte_writer.h"
 #include "engine/heap/tagged_heap.h"
 #include "game/units/units.h"
+#include "game/world/desc/animat_desc.h"
 #include "game/world/desc/desc.h"
 #include "game/world/map/map_grid.h"
 
@@ -18,6 +19,10 @@ class DescAnimatTiming final : public AnimatTiming {
     uint16_t clockNow(const Desc* animat) override { return animatClockNow(animat); }
     int32_t fileTicks(const Desc* animat, int32_t file) override { return animatFileTicks(animat, file); }
     bool trampled(const Desc* animat) override { return animatTrampled(animat); }
+    bool runsOnFrames(const Desc* animat) override {
+        const auto* desc = dynamic_cast<const AnimatDesc*>(animat);
+        return desc != nullptr && desc->async != 0;
+    }
 };
 
 DescAnimatTiming g_descAnimatTiming;
@@ -172,7 +177,7 @@ void removeTrampledAnimats(int32_t x, int32_t y) {
 }
 
 void writeAnimatPool(ByteWriter& writer, const DescRefs& refs) {
-    writer.writeU16(g_animatFree);
+    writer.writeU32(g_animatFree);
     for (int32_t i = 0; i < ANIMAT_POOL_SIZE; ++i)
         writeAnimat(writer, g_animats[i], refs);
 }
@@ -180,13 +185,14 @@ void writeAnimatPool(ByteWriter& writer, const DescRefs& refs) {
 bool readAnimatPool(ByteReader& reader, const DescRefs& refs) {
     if (g_animats == nullptr)
         return false;
-    const uint16_t freeHead = reader.readU16();
+    const uint32_t freeWord = reader.readU32();
     std::vector<AnimatInstance> records(ANIMAT_POOL_SIZE);
     std::vector<uint32_t> descRefs(ANIMAT_POOL_SIZE);
     for (size_t i = 0; i < records.size(); ++i)
         readAnimat(reader, records[i], descRefs[i]);
-    if (!reader.ok())
+    if (!reader.ok() || freeWord > ANIMAT_NONE || !isAnimatIndex(static_cast<uint16_t>(freeWord)))
         return false;
+    const auto freeHead = static_cast<uint16_t>(freeWord);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!isAnimatIndex(records[i].next))
             return false;
@@ -212,4 +218,14 @@ bool readAnimatPool(ByteReader& reader, const DescRefs& refs) {
         g_animats[i] = records[i];
     g_animatFree = freeHead;
     return true;
+}
+
+void rebaseFrameTimedAnimats(uint32_t savedClock) {
+    if (g_animats == nullptr)
+        return;
+    for (int32_t i = 0; i < ANIMAT_POOL_SIZE; ++i) {
+        AnimatInstance& instance = g_animats[i];
+        if (instance.desc != nullptr && g_animatTiming->runsOnFrames(instance.desc))
+            instance.startTick = static_cast<uint16_t>(instance.startTick - savedClock);
+    }
 }

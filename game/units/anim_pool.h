@@ -25,8 +25,8 @@ constexpr int32_t ANIMAT_SWEEP_ROWS = 8;
 // Size of an instance's saved image: desc u32, next u16, screenX, screenY, depth u16, file u8,
 // variant u8, layers u8, startTick u16.
 constexpr uint32_t ANIMAT_IMAGE_SIZE = 17;
-// Size of the pool's saved image: the free head (u16), then every record in index order.
-constexpr uint32_t ANIMAT_POOL_IMAGE_SIZE = 2 + ANIMAT_POOL_SIZE * ANIMAT_IMAGE_SIZE;
+// Size of the pool's saved image: the free head (u32), then every record in index order.
+constexpr uint32_t ANIMAT_POOL_IMAGE_SIZE = 4 + ANIMAT_POOL_SIZE * ANIMAT_IMAGE_SIZE;
 
 // One effect on the map; its description places and draws it.
 struct AnimatInstance {
@@ -50,6 +50,8 @@ class AnimatTiming {
     virtual int32_t fileTicks(const Desc* animat, int32_t file) = 0;
     // Whether passing units remove its instances.
     virtual bool trampled(const Desc* animat) = 0;
+    // Whether its instances run on the frame counter rather than the game tick.
+    virtual bool runsOnFrames(const Desc* animat) = 0;
 };
 // Null puts the descriptions' answers back.
 void setAnimatTiming(AnimatTiming* timing);
@@ -85,3 +87,7 @@ void writeAnimatPool(ByteWriter& writer, const DescRefs& refs);
 // is unknown, or the free chain and the chains of the map's cells (already in the map grid) do not
 // hold every record exactly once.
 [[nodiscard]] bool readAnimatPool(ByteReader& reader, const DescRefs& refs);
+// After a load: the frame counter that some instances run on starts again at 0 in the loading
+// session, so each of those instances' start times goes back by the clock's value at saving (low 16
+// bits), and they keep their age. Instances on the game tick keep theirs, as the tick is restored.
+void rebaseFrameTimedAnimats(uint32_t savedClock);

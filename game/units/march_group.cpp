@@ -105,6 +105,7 @@ bool saveMarchGroups(Stream& stream) {
     return stream.write(writer.bytes().data(), static_cast<uint32_t>(size)) == size;
 }
 
+// The groups come back in their saved order.
 bool loadMarchGroups(Stream& stream) {
     freeMarchGroups();
     uint32_t count = 0;
@@ -131,6 +132,16 @@ bool loadMarchGroups(Stream& stream) {
         group->references = static_cast<int32_t>(references);
         g_marchGroupTable.set(static_cast<int32_t>(i), oldId, group);
     }
+    // Each new group went to the head: turned round, the list is in the saved order again, so that a
+    // save after the load writes the same groups in the same order.
+    MarchGroup* reversed = nullptr;
+    while (g_marchGroups != nullptr) {
+        MarchGroup* next = g_marchGroups->next;
+        g_marchGroups->next = reversed;
+        reversed = g_marchGroups;
+        g_marchGroups = next;
+    }
+    g_marchGroups = reversed;
     return true;
 }
 

@@ -232,10 +232,10 @@ int32_t shotIndex(const Shot& shot) {
 }
 
 void writeShotPool(ByteWriter& writer, const DescRefs& refs) {
-    writer.writeU32(SHOT_IMAGE_BASE);
     writer.writeU32(shotPointer(g_freeShots));
-    writer.writeU32(shotPointer(g_waitingShots));
+    writer.writeU32(SHOT_IMAGE_BASE);
     writer.writeU32(shotPointer(g_flyingShots));
+    writer.writeU32(shotPointer(g_waitingShots));
     for (int32_t i = 0; i < SHOT_POOL_SIZE; ++i)
         writeShot(writer, g_shots[i], refs);
 }
@@ -243,10 +243,12 @@ void writeShotPool(ByteWriter& writer, const DescRefs& refs) {
 bool readShotPool(ByteReader& reader, const DescRefs& refs) {
     if (g_shots == nullptr)
         return false;
-    const uint32_t base = reader.readU32();
+    // The heads in the image's order: free, (the base), flying, waiting.
     uint32_t headPointers[3];
-    for (uint32_t& pointer : headPointers)
-        pointer = reader.readU32();
+    headPointers[0] = reader.readU32();
+    const uint32_t base = reader.readU32();
+    headPointers[2] = reader.readU32();
+    headPointers[1] = reader.readU32();
     std::vector<SavedShot> saved(SHOT_POOL_SIZE);
     for (SavedShot& record : saved)
         readShot(reader, record);

@@ -24,8 +24,8 @@ constexpr uint32_t SHOT_IMAGE_SIZE = 33;
 // The 32-bit address at which the writer places the block in its image; a record's next pointer is
 // written as this base plus its index times SHOT_IMAGE_SIZE, and 0 is the null pointer.
 constexpr uint32_t SHOT_IMAGE_BASE = 0x00010000;
-// Size of the pool's saved image: the base the pointers were written against and the free, waiting
-// and flying heads (u32 each), then every record in index order.
+// Size of the pool's saved image: the free head, the base the pointers were written against, the
+// flying and the waiting heads (u32 each), then every record in index order.
 constexpr uint32_t SHOT_POOL_IMAGE_SIZE = 16 + SHOT_POOL_SIZE * SHOT_IMAGE_SIZE;
 
 // How a saved record names a description (shot or animation). A description pointer is no value that

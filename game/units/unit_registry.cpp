@@ -1,5 +1,6 @@
 // The unit registry: ids, the global list and its walk, owner changes, kills and deletions.
 #include "game/units/unit_registry.h"
+#include "game/units/unit_registry_save.h"
 
 #include "engine/log/error_box.h"
 #include "game/flow/flow.h"
@@ -165,6 +166,104 @@ Unit* unitByHandle(UnitHandle handle) {
     if (handle.isNone() || slot >= UNIT_ID_TABLE_SIZE || g_slotGeneration[slot] != handle.generation())
         return nullptr;
     return g_slotUnit[slot];
+}
+
+namespace {
+// The free slots whose ids are occupied, and the free ids whose slots are occupied, each ascending:
+// the i-th id's entry of the saved table carries the i-th slot's generation.
+struct StrandedSlots {
+    std::vector<uint16_t> slots;
+    std::vector<uint16_t> ids;
+};
+
+StrandedSlots strandedSlots() {
+    StrandedSlots stranded;
+    for (uint32_t i = 0; i < UNIT_ID_TABLE_SIZE; ++i) {
+        const bool idTaken = g_unitTable[i] != nullptr;
+        const bool slotTaken = g_slotUnit[i] != nullptr;
+        if (idTaken && !slotTaken)
+            stranded.slots.push_back(static_cast<uint16_t>(i));
+        if (!idTaken && slotTaken)
+            stranded.ids.push_back(static_cast<uint16_t>(i));
+    }
+    return stranded;
+}
+
+bool isUnitId(uint32_t id) {
+    const uint32_t number = id % UNIT_IDS_PER_OWNER;
+    return id / UNIT_IDS_PER_OWNER < UNIT_OWNER_COUNT && number >= UNIT_NUMBER_FIRST &&
+           number <= UNIT_NUMBER_LAST;
+}
+
+void clearRegistryTables() {
+    for (uint32_t i = 0; i < UNIT_ID_TABLE_SIZE; ++i) {
+        g_unitTable[i] = nullptr;
+        g_slotOfId[i] = 0;
+        g_slotUnit[i] = nullptr;
+        g_slotGeneration[i] = 0;
+    }
+}
+
+// Enters each loaded unit under its id and slot; what was wrong, or null.
+const char* registerLoadedUnits(std::span<Unit* const> units, std::span<const uint32_t> keys,
+                                std::span<const uint32_t, UNIT_ID_TABLE_SIZE> entries) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        Unit* unit = units[i];
+        const UnitHandle handle{keys[i]};
+        if (!isUnitId(unit->id))
+            return "a unit's id is no unit id";
+        if (handle.slot() == 0 || handle.slot() >= UNIT_ID_TABLE_SIZE)
+            return "a unit's key names no handle slot";
+        if (entries[unit->id] != handle.value)
+            return "the id table does not give a unit its id";
+        if (g_unitTable[unit->id] != nullptr || g_slotUnit[handle.slot()] != nullptr)
+            return "two units share an id or a handle slot";
+        g_unitTable[unit->id] = unit;
+        g_slotOfId[unit->id] = handle.slot();
+        g_slotUnit[handle.slot()] = unit;
+        g_slotGeneration[handle.slot()] = handle.generation();
+    }
+    return nullptr;
+}
+} // namespace
+
+void saveUnitIdTable(std::span<uint32_t, UNIT_ID_TABLE_SIZE> entries) {
+    for (uint32_t id = 0; id < UNIT_ID_TABLE_SIZE; ++id) {
+        const bool taken = g_unitTable[id] != nullptr;
+        const uint16_t slot = taken ? g_slotOfId[id] : static_cast<uint16_t>(id);
+        entries[id] = taken ? makeUnitHandle(slot, g_slotGeneration[slot]).value
+                            : uint32_t{g_slotGeneration[slot]} << 16;
+    }
+    const StrandedSlots stranded = strandedSlots();
+    for (size_t i = 0; i < stranded.ids.size() && i < stranded.slots.size(); ++i)
+        entries[stranded.ids[i]] = uint32_t{g_slotGeneration[stranded.slots[i]]} << 16;
+}
+
+const char* restoreUnitRegistry(std::span<Unit* const> units, std::span<const uint32_t> keys,
+                                std::span<const uint32_t, UNIT_ID_TABLE_SIZE> entries) {
+    if (unitList != nullptr)
+        return "units exist before the units are read";
+    if (keys.size() != units.size())
+        return "a unit without its key";
+    clearRegistryTables();
+    if (const char* wrong = registerLoadedUnits(units, keys, entries)) {
+        clearRegistryTables();
+        return wrong;
+    }
+    for (uint32_t slot = 0; slot < UNIT_ID_TABLE_SIZE; ++slot)
+        if (g_slotUnit[slot] == nullptr && g_unitTable[slot] == nullptr)
+            g_slotGeneration[slot] = static_cast<uint16_t>(entries[slot] >> 16);
+    const StrandedSlots stranded = strandedSlots();
+    for (size_t i = 0; i < stranded.ids.size() && i < stranded.slots.size(); ++i)
+        g_slotGeneration[stranded.slots[i]] = static_cast<uint16_t>(entries[stranded.ids[i]] >> 16);
+    // The list in the order given, which is the saved list's order.
+    Unit** link = &unitList;
+    for (Unit* unit : units) {
+        *link = unit;
+        link = &unit->nextUnit;
+    }
+    *link = nullptr;
+    return nullptr;
 }
 
 void resetUnitRegistry() {

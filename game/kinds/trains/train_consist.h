@@ -43,6 +43,8 @@ struct TrainConsist {
     int32_t speed = 0;                              // 1/256 pixel per tick, never negative
     int32_t maxSpeed = 0;                           // 0 when no wagon can drive
     int32_t acceleration = TRAIN_MIN_ACCELERATION;  // 1/256 pixel per tick per tick
+    // From loading until the relocation: the saved keys of the arrival, the head and the tail.
+    uint32_t savedArrival = 0, savedHead = 0, savedTail = 0;
 
     // A new empty consist at the front of the list; null without memory.
     static TrainConsist* create(TrainConsist*& list, uint32_t direction);

@@ -195,6 +195,7 @@ TEST_F(MarchGroupSaveTest, GroupsAndTheirMembersSurviveASaveAndLoad) {
     for (MarchGroup* g = marchGroupList(); g != nullptr; g = g->next)
         ++count;
     EXPECT_EQ(count, 2);
+    EXPECT_EQ(saved(), bytes) << "the groups come back in their saved order";
 }
 
 TEST_F(MarchGroupSaveTest, DamagedSectionsAreRefusedAndLeaveNoGroups) {

@@ -59,10 +59,14 @@ class ScriptedTiming final : public AnimatTiming {
     bool trampled(const Desc* animat) override {
         return std::find(trampledDescs.begin(), trampledDescs.end(), animat) != trampledDescs.end();
     }
+    bool runsOnFrames(const Desc* animat) override {
+        return std::find(frameDescs.begin(), frameDescs.end(), animat) != frameDescs.end();
+    }
 
     uint32_t clock = 0;
     int32_t ticks[4] = {0, 0, 0, 0};
     std::vector<const Desc*> trampledDescs;
+    std::vector<const Desc*> frameDescs; // instances on the frame counter
 };
 
 // References numbered by a table of the test.
@@ -388,8 +392,8 @@ std::vector<uint8_t> rebased(std::vector<uint8_t> bytes, uint32_t base) {
         if (pointer != 0)
             storeU32LE(&bytes[offset], pointer - SHOT_IMAGE_BASE + base);
     };
-    storeU32LE(bytes.data(), base);
-    for (size_t offset : {4u, 8u, 12u})
+    storeU32LE(&bytes[4], base);
+    for (size_t offset : {0u, 8u, 12u})
         move(offset);
     for (size_t i = 0; i < SHOT_POOL_SIZE; ++i)
         move(16 + i * SHOT_IMAGE_SIZE);
@@ -504,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::vector<uint8_t>& b) {
                        storeU32LE(&b[shotRecord(200)], SHOT_IMAGE_BASE + 200 * SHOT_IMAGE_SIZE);
                    }},
-        ShotDamage{"RecordOnTwoLists", [](std::vector<uint8_t>& b) { storeU32LE(&b[12], loadU32LE(&b[4])); }},
+        ShotDamage{"RecordOnTwoLists", [](std::vector<uint8_t>& b) { storeU32LE(&b[12], loadU32LE(&b[0])); }},
         ShotDamage{"RecordsOnNoList",
                    [](std::vector<uint8_t>& b) { storeU32LE(&b[shotRecord(SHOT_POOL_SIZE - 2)], 0); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -572,7 +576,7 @@ TEST_F(AnimatImageTest, AnImageReadBackRebuildsTheRecordsAndTheFreeChain) {
 }
 
 size_t animatRecord(size_t index) {
-    return 2 + index * ANIMAT_IMAGE_SIZE;
+    return 4 + index * ANIMAT_IMAGE_SIZE;
 }
 
 struct AnimatDamage {
@@ -600,7 +604,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnimatDamage{"Short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
         AnimatDamage{"FreeHeadPastThePool",
-                     [](std::vector<uint8_t>& b) { storeU16LE(&b[0], ANIMAT_POOL_SIZE); }},
+                     [](std::vector<uint8_t>& b) { storeU32LE(&b[0], ANIMAT_POOL_SIZE); }},
+        AnimatDamage{"FreeHeadPastSixteenBits", [](std::vector<uint8_t>& b) { storeU32LE(&b[0], 0x10000u); }},
         AnimatDamage{
             "NextPastThePool",
             [](std::vector<uint8_t>& b) { storeU16LE(&b[animatRecord(500) + 4], ANIMAT_POOL_SIZE + 9); }},
