@@ -142,8 +142,15 @@ class CGame {
     // this tick is over (writeRequestedSaves), so that it holds the whole tick and a load starts the
     // next turn; said once it is written.
     void requestSave(uint32_t player, const char* name, const uint8_t* identity);
-    // Writes the savegames asked for during this tick's turn, in the order asked; after the world update.
-    void writeRequestedSaves();
+    // The save commands of this tick's turn, in the order given, taken for writing
+    // (SaveGame::writeRequested).
+    struct SaveRequest {
+        uint32_t player;
+        std::string name;
+        bool hasIdentity;
+        uint8_t identity[SAVE_IDENTITY_BYTES];
+    };
+    std::deque<SaveRequest> takeSaveRequests() { return std::move(saveRequests_); }
     // The game ends for a human player with an end code (GAME_END_*).
     virtual void endGameFor(uint32_t player, int32_t code) = 0;
     // A player's own end-of-game entry: the game ends for it when the mode lets a player send that code
@@ -167,12 +174,6 @@ class CGame {
     uint32_t score[GAME_STAT_PLAYERS] = {};
 
   protected:
-    struct SaveRequest {
-        uint32_t player;
-        std::string name;
-        bool hasIdentity;
-        uint8_t identity[SAVE_IDENTITY_BYTES];
-    };
     std::deque<SaveRequest> saveRequests_;
 
     void credit(uint32_t owner, uint32_t killer, int32_t statClass, int32_t scoreValue);
@@ -275,6 +276,9 @@ void readScrambleSettings();
 // Writes the savegame of single play, or of a network game with the save identity; true once written.
 [[nodiscard]] bool write(const char* name);
 [[nodiscard]] bool writeMultiplayer(const char* name, const uint8_t* identity);
+// After the world update of a tick: writes the savegames that the tick's turn asked the game mode for,
+// and says so for each one written.
+void writeRequested();
 // Before an in-game load ends the battle: whether the savegame of the name (without extension) can be
 // read at all (it inflates whole and its head, magic and version are right); false shows the
 // "Can't open savegame." box, and the battle goes on.

@@ -138,21 +138,6 @@ void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identi
     saveRequests_.push_back(std::move(request));
 }
 
-void CGame::writeRequestedSaves() {
-    while (!saveRequests_.empty()) {
-        const SaveRequest request = std::move(saveRequests_.front());
-        saveRequests_.pop_front();
-        const char* name = request.name.c_str();
-        // Only a savegame that was written is announced.
-        const bool written =
-            session.networkGame
-                ? SaveGame::writeMultiplayer(name, request.hasIdentity ? request.identity : nullptr)
-                : SaveGame::write(name);
-        if (written)
-            announceSavedGame(request.player, name);
-    }
-}
-
 void announceSavedGame(uint32_t player, const char* name) {
     postGameText(session.networkGame ? TEXT_SAVED_NETWORK : TEXT_SAVED_SINGLE, player,
                  {MessageLog::textValue(name)});

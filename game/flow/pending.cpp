@@ -48,6 +48,13 @@ int32_t depotArrivalUnplacedCount(const DepotArrival&) {
 const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival&, int32_t) {
     return nullptr;
 }
+// No arrival is saved yet: none has a key, and no key names one.
+uint32_t depotArrivalSaveKey(const DepotArrival*) {
+    return 0;
+}
+DepotArrival* relocatedDepotArrival(uint32_t) {
+    return nullptr;
+}
 // No census and no carried forces are kept yet: units are counted and carried nowhere.
 void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
 void MissionStats::countUnmanned(uint32_t, uint8_t) {}

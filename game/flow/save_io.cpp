@@ -2,6 +2,7 @@
 #include "engine/file/stream.h"
 #include "engine/log/debug_log.h"
 #include "game/flow/flow.h"
+#include "game/flow/save_sections.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/desc.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 SaveRelocators g_saveRelocators;
+uint32_t g_savedNetTick = 0;
 
 } // namespace
 
@@ -128,4 +130,12 @@ uint32_t unitSaveKey(const Unit* unit) {
 
 Unit* relocatedUnit(uint32_t key) {
     return static_cast<Unit*>(g_saveRelocators.units.map(key));
+}
+
+uint32_t savedNetTick() {
+    return g_savedNetTick;
+}
+
+void setSavedNetTick(uint32_t tick) {
+    g_savedNetTick = tick;
 }

@@ -15,8 +15,10 @@
 // reader already took while it looked for the magic.
 [[nodiscard]] bool saveClockSection(SaveOut& out);
 [[nodiscard]] bool loadClockSection(SaveIn& in);
-// The turn driver's tick that the loaded clock section carried (the driver starts again at 0).
+// The turn driver's tick that the loaded clock section carried (the driver starts again at 0); the
+// effects section rebases the effects timed on it.
 uint32_t savedNetTick();
+void setSavedNetTick(uint32_t tick);
 [[nodiscard]] bool loadClockSectionV0(SaveIn& in, uint32_t firstWord);
 // The play time leaves out the time between saving and loading (after section 15).
 void shiftStartTimeAfterLoad();

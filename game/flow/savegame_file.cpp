@@ -16,11 +16,8 @@
 #include "engine/text/text.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
-#include "game/flow/net_drv.h"
-#include "game/flow/save_sections.h"
 #include "game/flow/savegame_names.h"
 #include "game/session/session.h"
-#include "game/view/load_screen/save_progress.h"
 #include "platform/win32/files.h"
 
 #include <cstdio>
@@ -31,70 +28,6 @@ namespace {
 
 bool g_scrambleSingle = false;
 bool g_scrambleNetwork = false;
-
-// The progress bar's marks between the sections.
-constexpr int32_t PROGRESS_AFTER_MAP = 85;
-constexpr int32_t PROGRESS_AFTER_UNITS = 95;
-constexpr int32_t PROGRESS_DONE = 100;
-
-// Bit p for the player of every peer present in the game.
-uint32_t presentPlayerMask() {
-    uint32_t mask = 0;
-    for (uint32_t peer = 0; peer < static_cast<uint32_t>(Net::PEER_SLOTS); ++peer) {
-        const int32_t player = Net::playerOfSlot[peer];
-        if ((netDrv.peerMask() & (1u << peer)) != 0 && player >= 0 && player < 32)
-            mask |= 1u << player;
-    }
-    return mask;
-}
-
-bool writeSections(SaveOut& out, bool network) {
-    CGame* mode = session.gameMode;
-    if (mode == nullptr)
-        return false;
-    const bool head = saveClockSection(out) && saveMapNumber(out) && saveRandomStates(out) &&
-                      mode->saveState(out) && saveDescriptionRefs(out) && saveMissionDescFile(out) &&
-                      (network ? savePlayersSectionNetwork(out) : savePlayersSection(out, false)) &&
-                      saveMapState(out);
-    if (!head)
-        return false;
-    SaveProgress::setPercent(PROGRESS_AFTER_MAP);
-    if (!saveBuildings(out) || !saveScriptsSection(out) || !saveUnits(out))
-        return false;
-    SaveProgress::setPercent(PROGRESS_AFTER_UNITS);
-    if (!saveArrivals(out) || !savePlanes(out) || !savePools(out) || !saveWooferBlock(out) ||
-        !saveViewState(out))
-        return false;
-    SaveProgress::setPercent(PROGRESS_DONE);
-    return out.ok();
-}
-
-// The whole file in memory: the plain head, then the part the scrambler covers (from the magic on).
-struct SavegameBytes {
-    std::vector<uint8_t> head;
-    std::vector<uint8_t> body;
-};
-
-bool buildSavegame(SavegameBytes& bytes, const uint8_t* identity) {
-    MemoryStream head;
-    SaveOut headOut(head);
-    if (identity != nullptr) {
-        headOut.bytes(identity, SAVE_IDENTITY_BYTES);
-        headOut.u32(presentPlayerMask());
-    }
-    SaveProgress::setPercent(0);
-    if (!saveMenuSavBlock(headOut) || !headOut.ok())
-        return false;
-    MemoryStream body;
-    SaveOut out(body);
-    out.u32(SAVE_MAGIC);
-    out.u32(SAVE_VERSION);
-    if (!writeSections(out, identity != nullptr))
-        return false;
-    bytes.head = head.take();
-    bytes.body = body.take();
-    return true;
-}
 
 bool writeAll(Stream& stream, const std::vector<uint8_t>& bytes) {
     return bytes.empty() || stream.write(bytes.data(), static_cast<uint32_t>(bytes.size())) ==
@@ -126,31 +59,17 @@ bool replaceFile(const std::string& from, const std::string& to) {
     return !source.empty() && !target.empty() && std::rename(source.c_str(), target.c_str()) == 0;
 }
 
-bool writeSavegame(const char* name, const uint8_t* identity) {
-    // The name comes from a command that any peer may have sent: it must name a file in the folder.
-    if (name == nullptr || !isPlainSaveName(name))
-        return false;
-    const std::string path = savegameFolder() + name;
-    const std::string temporary = path + SAVE_TEMPORARY_SUFFIX;
-    const bool network = identity != nullptr;
-    SaveProgress::open();
-    SavegameBytes bytes;
-    const bool built = buildSavegame(bytes, identity);
-    const bool saved = built &&
-                       writeSavegameFile(temporary, bytes, network ? g_scrambleNetwork : g_scrambleSingle) &&
-                       replaceFile(temporary, path);
-    SaveProgress::close();
-    if (!saved) {
-        (void)DeleteFileA(temporary.c_str());
-        showError(SaveGame::SAVER_TAG, "Can't create savegame\n%s", path.c_str());
-        return false;
-    }
-    logf("savegame \"%s\" written: %zu bytes before packing\n", path.c_str(),
-         bytes.head.size() + bytes.body.size());
-    return true;
-}
-
 } // namespace
+
+bool writeSavegameBytes(const std::string& path, const SavegameBytes& bytes, bool network) {
+    const std::string temporary = path + SAVE_TEMPORARY_SUFFIX;
+    const bool written =
+        writeSavegameFile(temporary, bytes, network ? g_scrambleNetwork : g_scrambleSingle) &&
+        replaceFile(temporary, path);
+    if (!written)
+        (void)DeleteFileA(temporary.c_str());
+    return written;
+}
 
 bool readSavegameBytes(const char* name, std::vector<uint8_t>& bytes) {
     ScrambledGzStream file;
@@ -217,15 +136,6 @@ namespace SaveGame {
 void readScrambleSettings() {
     g_scrambleSingle = readSettingInt(Str::fromResource(STR_SETTING_SCRAMBLE_SAVES), 0) != 0;
     g_scrambleNetwork = session.sharedRecord != nullptr && session.sharedRecord->setup.scrambleNetSaves != 0;
-}
-
-bool write(const char* name) {
-    return writeSavegame(name, nullptr);
-}
-
-bool writeMultiplayer(const char* name, const uint8_t* identity) {
-    static constexpr uint8_t NO_IDENTITY[SAVE_IDENTITY_BYTES] = {};
-    return writeSavegame(name, identity != nullptr ? identity : NO_IDENTITY);
 }
 
 bool check(const char* name) {

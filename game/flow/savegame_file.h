@@ -5,6 +5,7 @@
 #include "game/flow/savegame.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // "2REV" as a little-endian u32, and the version written.
@@ -19,6 +20,17 @@ constexpr const char* GAME_SAV_FILE = "XCHNG\\game.sav";
 constexpr const char* MENU_SAV_FILE = "XCHNG\\menu.sav";
 // Host string naming the integer setting that scrambles single-play savegames (default 0).
 constexpr uint32_t STR_SETTING_SCRAMBLE_SAVES = 167;
+
+// A whole savegame in memory: the plain head (a network save's identity and player mask, the menu
+// block), then the part the scrambler covers (from the magic on).
+struct SavegameBytes {
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> body;
+};
+// Writes the savegame to a temporary file beside `path` (gzip, scrambled as the settings read by
+// SaveGame::readScrambleSettings ask for this kind of game) and renames it over `path` once every write
+// and the close succeeded; false, with the old file untouched and no temporary left, otherwise.
+[[nodiscard]] bool writeSavegameBytes(const std::string& path, const SavegameBytes& bytes, bool network);
 
 // The bytes after the scrambler header of a file that starts with one (XCHNG\game.sav), inflated and
 // unscrambled; false when the file cannot be opened, its header is short or its data is damaged.

@@ -54,6 +54,7 @@ bool loadClockSection(SaveIn& in) {
     g_loadedClock.loadedAt = timeGetTime();
     readTiming(in, in.u32());
     g_loadedClock.savedNetTick = in.u32();
+    setSavedNetTick(g_loadedClock.savedNetTick);
     Session::readLocalSettings();
     session.frameTime = timeGetTime();
     const uint32_t cap = in.u32();
@@ -79,8 +80,4 @@ bool loadClockSectionV0(SaveIn& in, uint32_t firstWord) {
 
 void shiftStartTimeAfterLoad() {
     session.sessionStartTime += g_loadedClock.loadedAt - g_loadedClock.savedAt;
-}
-
-uint32_t savedNetTick() {
-    return g_loadedClock.savedNetTick;
 }

@@ -399,7 +399,7 @@ bool frame() {
         tickUnitHighlights();
     } else {
         updateWorld();
-        session.gameMode->writeRequestedSaves();
+        SaveGame::writeRequested();
         interfaceFrame(1);
         tickUnitHighlights();
     }

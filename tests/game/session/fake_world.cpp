@@ -311,7 +311,7 @@ bool CGame::relocate() {
     return false;
 }
 // No save command reaches the session's frames here.
-void CGame::writeRequestedSaves() {}
+void SaveGame::writeRequested() {}
 bool CGameFlags::saveState(SaveOut&) {
     return false;
 }
