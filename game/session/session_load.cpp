@@ -130,6 +130,9 @@ Step readSavegame(std::vector<uint8_t> bytes, bool network) {
     shiftStartTimeAfterLoad();
     if ((step = relocateAll(in)) != Step::GO_ON)
         return step;
+    // The units live in the tick of the last world update, as they did when the game was saved: the
+    // savegame was written right after it.
+    g_unitTick = session.tickCount;
     return finishLoad(in, network);
 }
 
