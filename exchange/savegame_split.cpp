@@ -10,30 +10,10 @@
 
 namespace {
 
-// The whole inflated savegame; false when it cannot be opened or zlib finds it damaged or cut short.
+// The whole inflated savegame of a Windows-style name.
 bool inflateWhole(const char* name, std::vector<uint8_t>& bytes) {
     const std::string path = resolveWindowsPath(name);
-    if (path.empty())
-        return false;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    uint8_t piece[65536];
-    bool good = true;
-    for (;;) {
-        const int got = gzread(file, piece, sizeof piece);
-        int error = Z_OK;
-        gzerror(file, &error);
-        if (got < 0 || error != Z_OK) {
-            good = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), piece, piece + got);
-    }
-    return gzclose(file) == Z_OK && good;
+    return !path.empty() && inflateSavegameFile(path, bytes);
 }
 
 bool writeFile(const char* name, const uint8_t* data, size_t size) {
@@ -69,6 +49,28 @@ bool split(const char* savegame, size_t skipped) {
 }
 
 } // namespace
+
+bool inflateSavegameFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    uint8_t piece[65536];
+    bool good = true;
+    for (;;) {
+        const int got = gzread(file, piece, sizeof piece);
+        int error = Z_OK;
+        gzerror(file, &error);
+        if (got < 0 || error != Z_OK) {
+            good = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    return gzclose(file) == Z_OK && good;
+}
 
 bool extractSaveGame(const char* savegame) {
     return split(savegame, 0);

@@ -6,12 +6,17 @@
 // The menu splits a savegame when the player chooses it; the host does the same for a load from its
 // command line or from the battle. Names are Windows-style names of the platform's file layer.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr uint32_t SAVEGAME_IDENTITY_BYTES = 16;
 constexpr uint32_t SAVEGAME_NETWORK_HEAD_BYTES = 20; // identity and player mask
 constexpr const char* SPLIT_MENU_SAV = "XCHNG\\menu.sav";
 constexpr const char* SPLIT_GAME_SAV = "XCHNG\\game.sav";
 
+// The whole inflated content of a gzip savegame at a disk path; false when it cannot be opened or zlib
+// finds it damaged or cut short.
+[[nodiscard]] bool inflateSavegameFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes the two files of a single-play savegame; false, with neither file left behind, when the
 // savegame cannot be opened, is damaged, or its menu block is longer than the file.
 [[nodiscard]] bool extractSaveGame(const char* savegame);

@@ -1,6 +1,7 @@
 #include "tools/save/savegame_image.h"
 
 #include "engine/file/scrambler.h"
+#include "exchange/savegame_split.h"
 
 #include <zlib.h>
 
@@ -29,22 +30,7 @@ std::vector<uint8_t> throughScrambler(std::vector<uint8_t> body, const SavegameH
 } // namespace
 
 bool readSavegameImage(const std::string& path, std::vector<uint8_t>& bytes) {
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    uint8_t piece[65536];
-    bool good = true;
-    for (int got = 0; (got = gzread(file, piece, sizeof piece)) != 0;) {
-        int error = Z_OK;
-        gzerror(file, &error);
-        if (got < 0 || error != Z_OK) {
-            good = false;
-            break;
-        }
-        bytes.insert(bytes.end(), piece, piece + got);
-    }
-    return gzclose(file) == Z_OK && good;
+    return inflateSavegameFile(path, bytes);
 }
 
 bool writeSavegameImage(const std::string& path, const std::vector<uint8_t>& bytes) {
