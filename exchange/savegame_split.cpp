@@ -1,5 +1,7 @@
 #include "exchange/savegame_split.h"
 
+#include "engine/bytes/little_endian.h"
+
 #include "platform/win32/files.h"
 
 #include <zlib.h>
@@ -27,15 +29,11 @@ bool writeFile(const char* name, const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && written;
 }
 
-uint32_t loadU32(const uint8_t* at) {
-    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-
 bool split(const char* savegame, size_t skipped) {
     std::vector<uint8_t> bytes;
     if (!inflateWhole(savegame, bytes) || bytes.size() < skipped + 4)
         return false;
-    const uint64_t menuLength = loadU32(bytes.data() + skipped);
+    const uint64_t menuLength = loadU32LE(bytes.data() + skipped);
     const size_t menuStart = skipped + 4;
     if (menuLength > bytes.size() - menuStart)
         return false;

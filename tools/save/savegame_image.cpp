@@ -1,5 +1,6 @@
 #include "tools/save/savegame_image.h"
 
+#include "engine/bytes/little_endian.h"
 #include "engine/file/scrambler.h"
 #include "exchange/savegame_split.h"
 
@@ -8,15 +9,6 @@
 #include <cstring>
 
 namespace {
-
-uint32_t loadU32(const uint8_t* at) {
-    return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-}
-
-void storeU32(uint8_t* at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // The body's bytes through the scrambler the head names (scrambling and unscrambling are the same XOR).
 std::vector<uint8_t> throughScrambler(std::vector<uint8_t> body, const SavegameHead& head) {
@@ -50,18 +42,18 @@ bool readSavegameHead(const std::vector<uint8_t>& bytes, bool network, SavegameH
         if (bytes.size() < 20)
             return false;
         std::memcpy(head.identity, bytes.data(), sizeof head.identity);
-        head.playerMask = loadU32(bytes.data() + 16);
+        head.playerMask = loadU32LE(bytes.data() + 16);
         at = 20;
     }
     if (bytes.size() < at + 4)
         return false;
-    head.menuLength = loadU32(bytes.data() + at);
+    head.menuLength = loadU32LE(bytes.data() + at);
     at += 4;
     if (head.menuLength > bytes.size() - at || bytes.size() - at - head.menuLength < 8)
         return false;
     head.scramblerAt = at + head.menuLength;
-    head.scrambleFlag = loadU32(bytes.data() + head.scramblerAt);
-    head.scrambleSeed = loadU32(bytes.data() + head.scramblerAt + 4);
+    head.scrambleFlag = loadU32LE(bytes.data() + head.scramblerAt);
+    head.scrambleSeed = loadU32LE(bytes.data() + head.scramblerAt + 4);
     head.bodyAt = head.scramblerAt + 8;
     return true;
 }
@@ -97,7 +89,7 @@ bool patchSavegameWord(std::vector<uint8_t>& bytes, const SavegameHead& head, si
     std::vector<uint8_t> body = plainSavegameBody(bytes, head);
     if (bodyOffset + 4 > body.size())
         return false;
-    storeU32(body.data() + bodyOffset, value);
+    storeU32LE(body.data() + bodyOffset, value);
     setPlainSavegameBody(bytes, head, body);
     return true;
 }

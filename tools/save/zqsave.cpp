@@ -10,6 +10,7 @@
 //                                             the u32 at OFFSET of the body (0: the magic, 4: the version)
 //                                             set to VALUE, through the scrambler
 // Numbers may be decimal or 0x hexadecimal. A damaged copy is written gzip-packed, as savegames are.
+#include "engine/bytes/little_endian.h"
 #include "exchange/savegame_split.h"
 #include "tools/save/savegame_image.h"
 
@@ -55,10 +56,8 @@ int showHeader(const std::vector<uint8_t>& bytes, bool network) {
                 head.scrambleFlag, head.scrambleSeed);
     const std::vector<uint8_t> body = plainSavegameBody(bytes, head);
     if (body.size() >= 8) {
-        const uint32_t magic =
-            uint32_t{body[0]} | uint32_t{body[1]} << 8 | uint32_t{body[2]} << 16 | uint32_t{body[3]} << 24;
-        const uint32_t version =
-            uint32_t{body[4]} | uint32_t{body[5]} << 8 | uint32_t{body[6]} << 16 | uint32_t{body[7]} << 24;
+        const uint32_t magic = loadU32LE(body.data());
+        const uint32_t version = loadU32LE(body.data() + 4);
         std::printf("magic 0x%08" PRIx32 " version 0x%" PRIx32 "\nbody %zu bytes\n", magic, version,
                     body.size());
     }

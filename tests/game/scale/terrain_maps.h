@@ -5,5 +5,5 @@
 // quarters of each cell along the diagonal, and rivers of deep water across the map with shallow fords.
 #include <cstdint>
 
-// Lays the seed's terrain over the map; the caller clears the map's layers first.
+// Draws the terrain of a seed into a map whose layers were cleared beforehand.
 void drawTerrain(uint32_t seed);
