@@ -20,3 +20,13 @@ std::string savegamePath(const char* name, bool network) {
 std::string replayPath(const char* name, bool network) {
     return savegameFolder() + name + (network ? NETWORK_REPLAY_EXTENSION : SINGLE_REPLAY_EXTENSION);
 }
+
+std::string savegameStem(const std::string& fileName) {
+    for (const char* extension : {SINGLE_EXTENSION, NETWORK_EXTENSION}) {
+        const std::string suffix = extension;
+        if (fileName.size() > suffix.size() &&
+            fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return fileName.substr(0, fileName.size() - suffix.size());
+    }
+    return fileName;
+}

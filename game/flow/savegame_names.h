@@ -13,3 +13,6 @@ std::string savegameFolder();
 // "folder + name + .kss" (".kms" in network games), and the replay's "folder + name + .rrs" (".rrm").
 std::string savegamePath(const char* name, bool network);
 std::string replayPath(const char* name, bool network);
+// The name a savegame file was given without its extension (".kss" or ".kms"): the name its replay
+// copy takes. A file name without either extension is its own stem.
+std::string savegameStem(const std::string& fileName);

@@ -11,9 +11,11 @@
 #include "game/flow/save_sections.h"
 #include "game/flow/savegame_file.h"
 #include "game/kinds/kinds.h"
+#include "game/session/clock_section.h"
 #include "game/session/session.h"
 #include "game/units/units.h"
 #include "game/view/view.h"
+#include "game/world/map/map.h"
 #include "game/world/mission/mission.h"
 
 #include <vector>
@@ -104,8 +106,12 @@ Step finishLoad(SaveIn& in, bool network) {
     if ((step = startStep(session.gameMode->afterStart())) != Step::GO_ON ||
         (step = section(in, "view", loadViewState(in))) != Step::GO_ON)
         return step;
-    if (network)
+    if (network) {
+        // The players are those of the session the savegame was loaded into: names from its player
+        // map, absent players gone; the sides that still take part follow from that.
         applyMplayInfoNames();
+        computeSideMasks();
+    }
     setLoadedRandomStates();
     LoadScreen::setStage(20);
     return Step::GO_ON;
@@ -126,7 +132,10 @@ Step readSavegame(std::vector<uint8_t> bytes, bool network) {
         step = readWorldBody(in);
     if (step != Step::GO_ON)
         return step;
-    // The play time leaves out the pause between saving and loading (a network game also the loading).
+    // The play time leaves out the pause between saving and loading; a network game also leaves out
+    // the loading itself, which on a slow peer may take long.
+    if (network)
+        restartLoadClock();
     shiftStartTimeAfterLoad();
     if ((step = relocateAll(in)) != Step::GO_ON)
         return step;

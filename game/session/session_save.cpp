@@ -113,12 +113,22 @@ void writeRequested() {
         return;
     for (const CGame::SaveRequest& request : session.gameMode->takeSaveRequests()) {
         const char* name = request.name.c_str();
+        // A replay being played back repeats the recorded saves; writing them would overwrite the
+        // player's savegames (and their replays) of that name with older ones.
+        if (Replay::mode() == Replay::MODE_PLAYBACK) {
+            logf("savegame \"%s\" of the recording is not written again\n", name);
+            continue;
+        }
         // Only a savegame that was written is announced.
         const bool written = session.networkGame
                                  ? writeMultiplayer(name, request.hasIdentity ? request.identity : nullptr)
                                  : write(name);
-        if (written)
-            announceSavedGame(request.player, name);
+        if (!written)
+            continue;
+        // The replay so far ends with the turn that saved: a game loaded from the savegame records on
+        // from there, and the two make one replay of the whole battle.
+        (void)Replay::saveCopy(savegameStem(request.name).c_str());
+        announceSavedGame(request.player, name);
     }
 }
 

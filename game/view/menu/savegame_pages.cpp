@@ -99,10 +99,10 @@ void MenuWindow::saveUnderEditedName() {
     const auto* edit = dynamic_cast<const MN_EDITBOX*>(findControl(MENU_EDIT_BOX));
     if (edit == nullptr)
         return;
-    // Only a save that was queued closes the menu; a refused one leaves the page as it is.
+    // Only a save that was queued closes the menu; a refused one leaves the page as it is. The replay
+    // is copied beside the savegame when the savegame is written, so that both end at the same turn.
     if (!saveGame(edit->text()))
         return;
-    (void)Replay::saveCopy(edit->text());
     requestedPage = MENU_PAGE_CLOSED;
 }
 

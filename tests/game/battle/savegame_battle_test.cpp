@@ -4,23 +4,33 @@
 // last world update). The battle plays on for 1,000 ticks. A second session splits the savegame as the
 // host does before a load, starts from it, and plays 1,000 ticks: its world equals the first battle's
 // at the tick the savegame was written and after every tick that follows.
+//
+// The first battle is recorded. The savegame's replay, which ends with the turn that saved, is taken
+// as the replay being recorded when the second session loads (as the host does), so the two sessions
+// record one replay of the whole battle: played back from the mission's start, it has the first
+// battle's world at every tick up to the save and the loaded battle's after it.
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
+#include "game/flow/flow.h"
 #include "game/flow/net.h"
+#include "game/session/session.h"
 #include "game/units/shot_pool.h"
 #include "game/units/unit.h"
-#include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
+#include "platform/win32/files.h"
+#include "platform/win32/win32.h"
 #include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
+#include "tools/mission/replay_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +42,12 @@ constexpr int32_t COMMAND_TICK = 40;
 constexpr int32_t SAVE_LIMIT_TICK = 1500;
 constexpr int32_t TICKS_AFTER_SAVE = 1000;
 constexpr const char* SAVEGAME = "BATTLE.kss";
+constexpr const char* SAVEGAME_REPLAY = "BATTLE.rrs";
+// A play-back that has not reached the recording's last tick by then has stalled.
+constexpr int32_t PLAYBACK_FRAME_LIMIT = 3 * (SAVE_LIMIT_TICK + TICKS_AFTER_SAVE);
+
+// The world digest after every world tick of a session, by the session's tick count.
+using DigestsByTick = std::map<uint32_t, uint64_t>;
 
 bool shotsFlying() {
     return flyingShots() != nullptr;
@@ -43,22 +59,22 @@ struct SavedBattle {
     uint64_t digestAtSave = 0; // the world as written
     std::vector<std::string> linesAtSave;
     DigestTrail afterSave; // every tick that followed
+    DigestsByTick byTick;  // every tick of the battle, before and after the save
+    uint32_t tickCountAtSave = 0;
 };
 
+// The interface's selection of the local player's platoon: only the local selection bit, which is the
+// machine's own; the world learns of it through the command.
 void selectLocalPlatoon() {
-    uint8_t mask[SELECTION_MASK_BYTES] = {};
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        if (unit->owner != Net::localPlayer)
-            continue;
-        const uint32_t number = unit->id % UNIT_IDS_PER_OWNER;
-        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
-    }
-    applySelection(Net::localPlayer, mask);
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->owner == Net::localPlayer && unit->isAlive())
+            unit->state |= UNIT_SELECTED;
 }
 
 SavedBattle playAndSave(const std::string& folder) {
     SavedBattle battle;
     HostedSession host(folder);
+    host.shared().setup.replayMode = Replay::MODE_RECORD;
     battle.started = host.start();
     if (!battle.started)
         return battle;
@@ -66,14 +82,18 @@ SavedBattle playAndSave(const std::string& folder) {
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK + TICKS_AFTER_SAVE; ++tick) {
         if (tick == COMMAND_TICK) {
             selectLocalPlatoon();
-            (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
-                                  pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
+            // Through the command queue, so that the order travels in a pack and is recorded.
+            if (CommandQueue::pushSelectionPoint(COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
+                                                 pixelOfCell(MEETING_ROW)) == 0)
+                return battle;
         }
         if (!saveAsked && tick > COMMAND_TICK && shotsFlying())
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
         host.frame();
+        battle.byTick[session.tickCount] = worldDigest();
         if (battle.saveTick < 0 && std::filesystem::exists(folder + "/" + SAVEGAME)) {
             battle.saveTick = tick;
+            battle.tickCountAtSave = session.tickCount;
             battle.digestAtSave = worldDigest();
             battle.linesAtSave = worldDigestLines();
             continue;
@@ -93,14 +113,24 @@ struct LoadedBattle {
     uint64_t digestAtStart = 0;
     std::vector<std::string> linesAtStart;
     DigestTrail trail;
+    DigestsByTick byTick;
 };
+
+// The savegame's replay becomes the replay being recorded, as the host makes it before a load.
+bool takeSavegameReplay(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::copy_file(folder + "/" + SAVEGAME_REPLAY, resolveWindowsPath(Replay::FILE_NAME),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return !ec;
+}
 
 LoadedBattle loadAndPlay(const std::string& folder) {
     LoadedBattle battle;
-    if (!extractSaveGame(SAVEGAME))
+    if (!extractSaveGame(SAVEGAME) || !takeSavegameReplay(folder))
         return battle;
     HostedSession host(folder, "loaded.log");
     host.shared().setup.loadSave = 1;
+    host.shared().setup.replayMode = Replay::MODE_RECORD;
     battle.started = host.start();
     if (!battle.started)
         return battle;
@@ -109,9 +139,38 @@ LoadedBattle loadAndPlay(const std::string& folder) {
     for (int32_t tick = 0; host.running() && tick < TICKS_AFTER_SAVE; ++tick) {
         host.frame();
         battle.trail.addTick();
+        battle.byTick[session.tickCount] = worldDigest();
     }
     host.end();
     return battle;
+}
+
+// The play-back keeps the recording's pace, not the host's fast frames: its clock advances by one
+// tick length in every frame, so that every frame is due for a tick.
+constexpr DWORD FRAME_MS = 40;
+DWORD g_now = 100000;
+DWORD frameClock() {
+    return g_now;
+}
+
+// The replay of both sessions played back from the mission's start, until it ends.
+DigestsByTick playBack(const std::string& folder) {
+    DigestsByTick digests;
+    win32SetClock(frameClock);
+    HostedSession host(folder, "playback.log");
+    host.shared().setup.replayMode = Replay::MODE_PLAYBACK;
+    if (!host.start())
+        return digests;
+    for (int32_t frame = 0; host.running() && frame < PLAYBACK_FRAME_LIMIT; ++frame) {
+        const uint32_t before = session.tickCount;
+        g_now += FRAME_MS;
+        host.frame();
+        if (session.tickCount != before)
+            digests[session.tickCount] = worldDigest();
+    }
+    host.end();
+    win32SetClock(nullptr);
+    return digests;
 }
 
 class SavegameBattle : public ::testing::Test {
@@ -119,6 +178,8 @@ class SavegameBattle : public ::testing::Test {
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(writeArmourFieldFolder(game_.path(), error)) << error;
+        // The head the menu writes ahead of a recording.
+        ASSERT_TRUE(writeReplayFile(game_.path(), ReplayWriter().bytes(), error)) << error;
     }
     TempFolder game_;
 };
@@ -137,6 +198,25 @@ TEST_F(SavegameBattle, ALoadedBattleGoesOnAsIfItHadNeverBeenSaved) {
         EXPECT_EQ(saved.linesAtSave[i], loaded.linesAtStart[i]) << "digest line " << i;
     EXPECT_EQ(saved.linesAtSave.size(), loaded.linesAtStart.size());
     expectSameTrail(saved.afterSave, loaded.trail);
+
+    // One battle: the first session's ticks up to the save, the loaded session's after it.
+    DigestsByTick whole;
+    for (const auto& [tick, digest] : saved.byTick)
+        if (tick <= saved.tickCountAtSave)
+            whole[tick] = digest;
+    for (const auto& [tick, digest] : loaded.byTick)
+        whole[tick] = digest;
+    ASSERT_TRUE(std::filesystem::exists(game_.file(SAVEGAME_REPLAY))) << "the savegame has no replay";
+    const DigestsByTick played = playBack(game_.path());
+    ASSERT_FALSE(played.empty()) << readTextFile(game_.file("playback.log"));
+    // The play-back runs out the turn in which the loaded session stopped.
+    EXPECT_GE(played.rbegin()->first, whole.rbegin()->first) << "the play-back stops short of the battle\n"
+                                                        << readTextFile(game_.file("playback.log"));
+    for (const auto& [tick, digest] : whole) {
+        const auto found = played.find(tick);
+        ASSERT_NE(found, played.end()) << "the play-back has no tick " << tick;
+        ASSERT_EQ(found->second, digest) << "the play-back parts from the battle at tick " << tick;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the battle ends.
 #include "engine/file/memory_stream.h"
 #include "game/flow/savegame_file.h"
+#include "game/flow/savegame_names.h"
 #include "tests/support/temp_folder.h"
 #include "tools/save/savegame_image.h"
 
@@ -165,3 +166,14 @@ TEST(SavegameFileTest, TheVersionDecidesTheClockForm) {
 }
 
 } // namespace
+
+TEST(SavegameFileTest, TheReplayCopyTakesTheSavegamesNameWithoutItsExtension) {
+    const struct {
+        const char* file;
+        const char* stem;
+    } rows[] = {{"BATTLE.kss", "BATTLE"}, {"BATTLE.kms", "BATTLE"}, {"a.b.kss", "a.b"},
+                {"BATTLE", "BATTLE"},     {".kss", ".kss"},         {"BATTLE.KSS", "BATTLE.KSS"},
+                {"BATTLE.kss.txt", "BATTLE.kss.txt"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(savegameStem(row.file), row.stem) << row.file;
+}
