@@ -1,7 +1,6 @@
 #include "tests/game/battle/armour_field.h"
 
 #include "game/world/land/land_types.h"
-#include "tools/demo/demo_folder.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/unit_files.h"
@@ -56,13 +55,23 @@ MissionUnits armourPlatoons() {
     return mission;
 }
 
-} // namespace
-
-bool writeArmourFieldFolder(const std::string& folder, std::string& error) {
+// The field, its entry points and the platoons over a game folder the demo's writers made.
+bool writeArmourMission(const std::string& folder, std::string& error) {
     const std::vector<EntryPointRecord> entries = {
         {.x0 = 18, .y0 = 3, .x1 = 22, .y1 = 10, .width = 8},
         {.x0 = 18, .y0 = FIELD_SIZE - 4, .x1 = 22, .y1 = FIELD_SIZE - 11, .width = 8}};
-    return writeDemoFolder(folder, error) && writeMapFiles(folder, openField(), {}, error) &&
+    return writeMapFiles(folder, openField(), {}, error) &&
            writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
            writeMissionUnits(folder, armourPlatoons(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+}
+
+} // namespace
+
+bool writeArmourFieldFolder(const std::string& folder, std::string& error) {
+    return writeDemoFolder(folder, error) && writeArmourMission(folder, error);
+}
+
+bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
+                                   std::string& error) {
+    return writeDemoNetworkFolder(folder, seats, error) && writeArmourMission(folder, error);
 }

@@ -3,6 +3,7 @@
 // tools with two platoons, one vehicle of every armoured kind a side and its crew of riflemen, facing
 // each other out of sight and reach.
 #include "game/units/unit.h"
+#include "tools/demo/demo_folder.h"
 
 #include <cstdint>
 #include <string>
@@ -30,3 +31,6 @@ inline int16_t pixelOfCell(int32_t cell) {
 
 // The demo's game data and players with the field and the two platoons as the mission.
 bool writeArmourFieldFolder(const std::string& folder, std::string& error);
+// The same as a network game of two players, each platoon under a human player of its own side.
+bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
+                                   std::string& error);

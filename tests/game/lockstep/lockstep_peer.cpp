@@ -15,16 +15,24 @@
 // dialog opens ("nowindow" when it has no window), "dropped MASK TICK CLOCK" when the driver's mask of
 // present peers changes, and "end TICK" at the end.
 //
+// With --field armour the two machines play the armour field (two armoured platoons facing each other)
+// instead of the demo mission, with a script of its own. --save-at-tick N --save-name NAME makes the
+// creating machine save the game under NAME after world tick N (every machine writes the savegame
+// when the command executes); --load NAME starts the session from the savegame NAME in the folder
+// instead of a new game, and writes the digest of the loaded world before its first tick.
+//
 // Usage:
 //   lockstep_peer --role create [--address 127.0.0.1:0] --port-file FILE --folder DIR --ticks N --out FILE
 //   lockstep_peer --role join --port-file FILE --folder DIR --ticks N --out FILE
 //   lockstep_peer --role single --folder DIR --ticks N --out FILE
-// (each with an optional --world FILE, --kill-at-tick N, --partner-gone FILE and --events FILE)
+// (each with an optional --world FILE, --kill-at-tick N, --partner-gone FILE, --events FILE,
+// --field demo|armour, --save-at-tick N, --save-name NAME and --load NAME)
 // The creator writes the port it listens on to the port file; the joiner waits for that file and
 // joins the session at the host of its address (loopback by default) on that port.
 #include "engine/bytes/byte_reader.h"
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
+#include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
@@ -35,6 +43,7 @@
 #include "game/world/mission/players.h"
 #include "platform/dplay/enet_direct_play.h"
 #include "platform/win32/win32.h"
+#include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/armour_descriptions.h"
@@ -51,6 +60,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +78,8 @@ constexpr int EXIT_ENDED = 7;    // the session ended before the ticks were done
 constexpr int EXIT_OUTPUT = 8;   // the digest file could not be written
 constexpr int EXIT_SCRIPT = 9;   // an order of the script could not be queued
 constexpr int EXIT_PLAYERS = 10; // the players table is not the two sides of the demo
+constexpr int EXIT_LOAD = 11;    // the savegame to load could not be read
+constexpr int EXIT_SAVE = 12;    // the save command could not be queued
 
 // The clock of a turn: 40 ms ticks, four to a turn.
 constexpr uint32_t TICK_MS = 40;
@@ -97,6 +109,7 @@ constexpr char HELLO[] = "lockstep hello";
 constexpr char READY[] = "lockstep ready";
 
 enum class Role { CREATE, JOIN, SINGLE };
+enum class Field { DEMO, ARMOUR };
 
 struct Options {
     Role role = Role::SINGLE;
@@ -109,13 +122,18 @@ struct Options {
     uint32_t killAtTick = 0; // optional: the peer kills itself after this world tick
     std::string partnerGone; // optional: the clock runs ahead once this file exists
     std::string events;      // optional: what the wait for a dead partner came to
+    Field field = Field::DEMO;
+    uint32_t saveAtTick = 0; // optional: the creator saves the game after this world tick
+    std::string saveName;    // the savegame's file name in the game folder
+    std::string loadName;    // optional: the session starts from this savegame
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: lockstep_peer --role create|join|single [--address HOST:PORT] [--port-file FILE]"
                  " --folder DIR --ticks N --out FILE [--world FILE] [--kill-at-tick N]"
-                 " [--partner-gone FILE] [--events FILE]\n");
+                 " [--partner-gone FILE] [--events FILE] [--field demo|armour] [--save-at-tick N]"
+                 " [--save-name NAME] [--load NAME]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -139,12 +157,22 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.portFile = value;
         } else if (key == "--folder") {
             options.folder = value;
-        } else if (key == "--ticks" || key == "--kill-at-tick") {
+        } else if (key == "--ticks" || key == "--kill-at-tick" || key == "--save-at-tick") {
             char* end = nullptr;
             const unsigned long ticks = std::strtoul(value.c_str(), &end, 10);
             if (end == value.c_str() || *end != '\0' || ticks == 0 || ticks > 1000000)
                 return false;
-            (key == "--ticks" ? options.ticks : options.killAtTick) = static_cast<uint32_t>(ticks);
+            (key == "--ticks"          ? options.ticks
+             : key == "--kill-at-tick" ? options.killAtTick
+                                       : options.saveAtTick) = static_cast<uint32_t>(ticks);
+        } else if (key == "--field") {
+            if (value != "demo" && value != "armour")
+                return false;
+            options.field = value == "demo" ? Field::DEMO : Field::ARMOUR;
+        } else if (key == "--save-name") {
+            options.saveName = value;
+        } else if (key == "--load") {
+            options.loadName = value;
         } else if (key == "--out") {
             options.output = value;
         } else if (key == "--world") {
@@ -158,6 +186,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (argc % 2 == 0 || !roleGiven || options.folder.empty() || options.ticks == 0 || options.output.empty())
+        return false;
+    if ((options.saveAtTick != 0) != !options.saveName.empty())
         return false;
     return options.role == Role::SINGLE || !options.portFile.empty();
 }
@@ -331,7 +361,7 @@ void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play) {
 constexpr uint16_t COMMAND_MOVE = 0x4009;
 constexpr uint16_t COMMAND_ATTACK = 0xC00A;
 
-enum class Chosen { PLATOON, RIFLEMEN, TANKS };
+enum class Chosen { PLATOON, RIFLEMEN, TANKS, ARMOUR };
 
 // One order of the script: at a world tick, the local player selects some of its units and orders
 // them, for owner 0 and owner 1 to a cell of their own (the attack goes to the enemy unit nearest to
@@ -350,8 +380,15 @@ constexpr ScriptStep SCRIPT[] = {
     {.tick = 130, .chosen = Chosen::PLATOON, .code = COMMAND_MOVE, .cell = {{36, 20}, {20, 44}}},
 };
 
-uint16_t pixelOfCell(int32_t cell) {
-    return static_cast<uint16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
+// The armour field's script: both platoons close in, and after the savegame's tick move again, so that
+// a loaded game must carry out orders given after the load.
+constexpr ScriptStep ARMOUR_SCRIPT[] = {
+    {.tick = 2, .chosen = Chosen::ARMOUR, .code = COMMAND_MOVE, .cell = {{18, MEETING_ROW}, {18, 30}}},
+    {.tick = 600, .chosen = Chosen::ARMOUR, .code = COMMAND_MOVE, .cell = {{24, 22}, {12, 32}}},
+};
+
+uint16_t scriptPixel(int32_t cell) {
+    return static_cast<uint16_t>(pixelOfCell(cell));
 }
 
 // A unit of a kind, in either side's paint.
@@ -368,6 +405,8 @@ bool isChosen(const Unit& unit, Chosen chosen) {
         return isKind(unit, "rifleman");
     case Chosen::TANKS:
         return isKind(unit, "tank");
+    case Chosen::ARMOUR:
+        return true;
     }
     return false;
 }
@@ -405,12 +444,18 @@ Unit* nearestEnemy(int32_t cellX, int32_t cellY) {
 }
 
 // Queues the script's orders that fall on this tick; false when an order could not be queued.
-bool queueScript(uint32_t tick) {
+bool queueScript(Field field, uint32_t tick) {
     const uint32_t owner = Net::localPlayer < 2 ? Net::localPlayer : 0;
-    for (const ScriptStep& step : SCRIPT) {
+    const auto script = field == Field::DEMO ? std::span<const ScriptStep>(SCRIPT)
+                                             : std::span<const ScriptStep>(ARMOUR_SCRIPT);
+    for (const ScriptStep& step : script) {
         if (step.tick != tick)
             continue;
-        if (selectOwn(step.chosen) == 0) {
+        const uint32_t selected = selectOwn(step.chosen);
+        // A platoon that the battle has destroyed has nothing left to order.
+        if (selected == 0 && step.chosen == Chosen::ARMOUR)
+            continue;
+        if (selected == 0) {
             std::fprintf(stderr, "lockstep_peer: nothing to select at tick %u\n", tick);
             return false;
         }
@@ -425,7 +470,7 @@ bool queueScript(uint32_t tick) {
                 CommandQueue::pushSelectionPointTarget(step.code, static_cast<uint16_t>(target->pixelX()),
                                                        static_cast<uint16_t>(target->pixelY()), target->id);
         } else {
-            queued = CommandQueue::pushSelectionPoint(step.code, pixelOfCell(cellX), pixelOfCell(cellY));
+            queued = CommandQueue::pushSelectionPoint(step.code, scriptPixel(cellX), scriptPixel(cellY));
         }
         if (queued == 0) {
             std::fprintf(stderr, "lockstep_peer: the order of tick %u was not queued\n", tick);
@@ -504,6 +549,9 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
                      options.events.c_str());
         return EXIT_OUTPUT;
     }
+    // A loaded game's world before its first tick, to compare with the world that was saved.
+    if (!options.loadName.empty())
+        std::fprintf(out, "%" PRIu32 " %016" PRIx64 "\n", session.tickCount, worldDigest());
     WaitWatch watch{.dialogOpen = false, .present = netDrv.peerMask()};
     const uint32_t lastTurnEnd = (options.ticks + TURN_TICKS - 1) / TURN_TICKS * TURN_TICKS;
     const uint32_t stopTick = lastTurnEnd + TRAILING_TURNS * TURN_TICKS;
@@ -535,8 +583,11 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
             for (const std::string& line : worldDigestLines())
                 std::fprintf(world, "%s\n", line.c_str());
         }
-        if (!queueScript(session.tickCount))
+        if (!queueScript(options.field, session.tickCount))
             result = EXIT_SCRIPT;
+        if (options.saveAtTick == session.tickCount && options.role != Role::JOIN &&
+            CommandQueue::pushSaveGame(options.saveName.c_str()) == 0)
+            result = EXIT_SAVE;
         if (options.killAtTick != 0 && session.tickCount >= options.killAtTick) {
             // What was written so far stays for the test; then the machine dies as in a crash.
             std::fflush(out);
@@ -565,6 +616,21 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
     return result;
 }
 
+// The game folder of the field played: the demo mission or the armour field, in network form when
+// the machine has seats.
+bool writeGameFolder(const Options& options, const DemoNetworkSeats* seats, std::string& error) {
+    if (options.field == Field::ARMOUR)
+        return seats != nullptr ? writeArmourFieldNetworkFolder(options.folder, *seats, error)
+                                : writeArmourFieldFolder(options.folder, error);
+    return seats != nullptr ? writeDemoNetworkFolder(options.folder, *seats, error)
+                            : writeDemoFolder(options.folder, error);
+}
+
+// Splits the savegame into the exchange folder's files as the menu does before a load.
+bool prepareLoad(const std::string& name, bool network) {
+    return network ? extractMultiplayerSave(name.c_str()) : extractSaveGame(name.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -591,19 +657,21 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const bool written = directPlay != nullptr ? writeDemoNetworkFolder(options.folder, seats, error)
-                                               : writeDemoFolder(options.folder, error);
     int result = EXIT_FOLDER;
-    if (!written) {
+    if (!writeGameFolder(options, directPlay != nullptr ? &seats : nullptr, error)) {
         std::fprintf(stderr, "lockstep_peer: %s\n", error.c_str());
     } else if (chdir(options.folder.c_str()) != 0) {
         // The session reads and writes its files relative to the game folder, as under the host.
         std::fprintf(stderr, "lockstep_peer: cannot enter %s\n", options.folder.c_str());
+    } else if (!options.loadName.empty() && !prepareLoad(options.loadName, directPlay != nullptr)) {
+        std::fprintf(stderr, "lockstep_peer: the savegame %s cannot be read\n", options.loadName.c_str());
+        result = EXIT_LOAD;
     } else {
         if (!options.partnerGone.empty())
             win32SetClock(survivorClock);
         HostedSession host(options.folder, "lockstep.log");
         chooseNetworkGame(host, directPlay);
+        host.shared().setup.loadSave = options.loadName.empty() ? 0 : 1;
         result = play(host, options, directPlay != nullptr ? &seats : nullptr);
     }
     if (directPlay != nullptr) {

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -263,6 +264,38 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPl
         after.insert(creator[i].second);
     }
     EXPECT_GT(after.size(), 1u) << "the world moved on after the drop";
+}
+
+// A save asked for in a network game runs on every machine in the same turn. The network game's mode
+// (capture the flags) has no saved form yet, so every machine refuses the save alike: no savegame and
+// no half-written file is left in either folder, and both machines play on in step.
+TEST_F(LockstepTest, ANetworkSaveThatCannotBeWrittenIsRefusedOnBothMachinesWhichPlayOnInStep) {
+    constexpr uint32_t SAVE_TICKS = 600;
+    const std::vector<std::string> armourSave = {"--field", "armour", "--save-at-tick", "400", "--save-name",
+                                                 "BATTLE.kms"};
+    int creatorExit = -1;
+    int joinerExit = -1;
+    {
+        std::vector<std::string> creatorArguments = peerArguments("creator", "create", SAVE_TICKS);
+        creatorArguments.insert(creatorArguments.end(), armourSave.begin(), armourSave.end());
+        std::vector<std::string> joinerArguments = peerArguments("joiner", "join", SAVE_TICKS);
+        joinerArguments.insert(joinerArguments.end(), {"--field", "armour"});
+        Child creator(creatorArguments, scratch_.file("creator.out"), scratch_.file("creator.err"));
+        Child joiner(joinerArguments, scratch_.file("joiner.out"), scratch_.file("joiner.err"));
+        creatorExit = creator.wait();
+        joinerExit = joiner.wait();
+    }
+    ASSERT_EQ(creatorExit, 0) << log("creator");
+    ASSERT_EQ(joinerExit, 0) << log("joiner");
+    const auto creator = readDigests(scratch_.file("creator.digests"));
+    ASSERT_EQ(creator.size(), SAVE_TICKS);
+    EXPECT_EQ(creator, readDigests(scratch_.file("joiner.digests"))) << "the machines parted";
+    for (const char* name : {"creator", "joiner"}) {
+        const std::string gameLog = readTextFile(scratch_.file(std::string(name) + "/lockstep.log"));
+        EXPECT_NE(gameLog.find("SAVER: Can't create savegame"), std::string::npos) << log(name);
+        EXPECT_FALSE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms"))) << name;
+        EXPECT_FALSE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms.tmp"))) << name;
+    }
 }
 
 TEST(DemoNetworkFolder, SeatsBothPlayersOnTheirSidesWithTheirIdsAndTheLocalIndex) {
