@@ -38,10 +38,19 @@ class SaveOut {
     // For helpers that write through the stream themselves; fail() records that one failed.
     Stream& stream() { return stream_; }
     void fail() { ok_ = false; }
+    // The writer's progress bar, which long sections advance between their parts (0..100); a writer
+    // without one ignores the marks.
+    using ProgressHook = void (*)(int32_t percent);
+    void setProgressHook(ProgressHook hook) { progress_ = hook; }
+    void progress(int32_t percent) const {
+        if (progress_ != nullptr)
+            progress_(percent);
+    }
 
   private:
     Stream& stream_;
     bool ok_ = true;
+    ProgressHook progress_ = nullptr;
 };
 
 // Reads the fields of a section. Overflow policy: a read past the end gives 0 (a byte read copies

@@ -66,6 +66,7 @@ bool buildSavegame(SavegameBytes& bytes, const uint8_t* identity) {
         return false;
     MemoryStream body;
     SaveOut out(body);
+    out.setProgressHook(SaveProgress::setPercent);
     out.u32(SAVE_MAGIC);
     out.u32(SAVE_VERSION);
     if (!writeSections(out, identity != nullptr))

@@ -272,20 +272,28 @@ bool finishMapState(SaveIn& in) {
 bool saveMapState(SaveOut& out) {
     saveMapInfo(out);
     saveTileLayer(out);
+    out.progress(10);
     saveLandHeads(out);
+    out.progress(20);
     saveLayer(out, mapGrid.cellFlags);
+    out.progress(30);
     saveLayer(out, mapGrid.cellOccupancy);
+    out.progress(40);
     saveLayer(out, mapGrid.cellUnits);
     saveLayer(out, mapGrid.cellAnimats);
+    out.progress(50);
     saveLayer(out, mapGrid.cellVisibility);
     saveLayer(out, mapGrid.cellBuildings);
     for (uint32_t time : mapGrid.alertBlockTimers)
         out.u32(time);
+    out.progress(60);
     for (const EmbeddedFile& embedded : EMBEDDED_FILES)
         saveEmbeddedFile(out, embedded);
+    out.progress(70);
     mapGrid.objects.save(out);
     saveLayer(out, mapGrid.cellHugeCover);
     saveLayer(out, mapGrid.cellMarks);
+    out.progress(80);
     saveLayer(out, mapGrid.cellObstacles);
     for (const EntryPoint& entry : g_entryPoints)
         saveEntryPoint(out, entry);

@@ -306,6 +306,21 @@ TEST_F(MapStateSaveTest, LayersHoldOnlyTheMapsCellsAndTheSectionsHaveTheirSizes)
     EXPECT_EQ(saved.mapState[at.landEntries + (head - LAND_OBJECT_SAVE_BASE) + 8], LAND_TREE);
 }
 
+std::vector<int32_t> g_progressMarks;
+void noteProgress(int32_t percent) {
+    g_progressMarks.push_back(percent);
+}
+
+TEST_F(MapStateSaveTest, TheMapStateAdvancesTheProgressBarInTenthsUpToEighty) {
+    loadPlayedMap();
+    MemoryStream stream;
+    SaveOut out(stream);
+    out.setProgressHook(noteProgress);
+    g_progressMarks.clear();
+    ASSERT_TRUE(saveMapState(out));
+    EXPECT_EQ(g_progressMarks, (std::vector<int32_t>{10, 20, 30, 40, 50, 60, 70, 80}));
+}
+
 TEST_F(MapStateSaveTest, AMissingOverviewIsStoredEmptyAndNotMadeAgain) {
     loadPlayedMap(false);
     const Saved saved = saveSections();
