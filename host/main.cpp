@@ -69,12 +69,14 @@ std::string savedName(const ModuleRecords& records) {
     return std::string(name, strnlen(name, sizeof records.shared.saveName));
 }
 
-// Prepares the start from a savegame; false (said in the log) when it cannot be split.
-bool prepareLoad(ModuleRecords& records, const std::string& name, bool recording, HostLog& log) {
+// Prepares the start from a savegame; false when it cannot be split, said in the log and with the box
+// the game shows for a savegame it cannot open.
+bool prepareLoad(ModuleRecords& records, const std::string& name, bool recording, HWND window, HostLog& log) {
     std::string note;
     std::string error;
     if (!prepareSavegameLoad(records, name, recording, note, error)) {
         log.hostLine(error);
+        MessageBoxA(window, SAVEGAME_BOX_TEXT, SAVEGAME_BOX_TITLE, MB_ICONHAND);
         return false;
     }
     if (!note.empty())
@@ -211,16 +213,17 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
             screenshotFailed = true;
         }
     };
-    if (!options.loadName.empty() &&
-        !prepareLoad(*records, options.loadName, options.replay == ReplayMode::RECORD, log))
-        return EXIT_FAILED;
+    const bool recording = options.replay == ReplayMode::RECORD;
+    // A savegame that cannot be split starts no game: the host ends as after a failed start.
+    bool savegameUnreadable =
+        !options.loadName.empty() && !prepareLoad(*records, options.loadName, recording, window.hwnd(), log);
     // The game draws its own cursor over the battle.
     window.showSystemCursor(false);
-    PhaseResult result = runGamePhase(phase);
+    PhaseResult result = savegameUnreadable ? PhaseResult{PhaseEnd::GAME_OVER, 0} : runGamePhase(phase);
     int64_t framesRun = result.frames;
     // Until there is a menu phase, the host starts the mission again from the exchange folder as it
     // is; a frame limit counts the frames of every run.
-    while (restartAsked(result, *records)) {
+    while (!savegameUnreadable && restartAsked(result, *records)) {
         if (options.frames && framesRun >= *options.frames)
             break;
         const bool load = records->shared.outcome == OUTCOME_LOAD_SAVE;
@@ -230,12 +233,14 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         if (load) {
             log.hostLine("the game asks to load a savegame after " + std::to_string(result.frames) +
                          " frames");
-            if (!prepareLoad(*records, savedName(*records), options.replay == ReplayMode::RECORD, log))
+            if (!prepareLoad(*records, savedName(*records), recording, window.hwnd(), log)) {
+                savegameUnreadable = true;
                 break;
+            }
         } else {
             log.hostLine("the game asks for a restart after " + std::to_string(result.frames) +
                          " frames: starting the mission again");
-            if (options.replay == ReplayMode::RECORD && !startReplayFile(gameFolder, error)) {
+            if (recording && !startReplayFile(gameFolder, error)) {
                 log.hostLine(error);
                 break;
             }
@@ -247,7 +252,8 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     }
     result.frames = framesRun;
     window.showSystemCursor(true);
-    if (startFailed(result))
+    const bool failed = savegameUnreadable || startFailed(result);
+    if (failed)
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
     else
         log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
@@ -256,7 +262,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     audio.close();
     backEnd.closeDirectDraw();
     backEnd.unload();
-    if (startFailed(result) || screenshotFailed)
+    if (failed || screenshotFailed)
         return EXIT_FAILED;
     return 0;
 }

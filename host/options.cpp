@@ -121,6 +121,9 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    // A recording plays back from its mission's start: it holds nothing to play on a loaded battle.
+    if (!options.loadName.empty() && options.replay == ReplayMode::PLAY)
+        result.error = "--load cannot go with --replay play: a recording plays back from its mission's start";
     return result;
 }
 
@@ -142,7 +145,8 @@ std::string usageText(const std::string& programName) {
            "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
            "                      (a new recording), or play that recording back\n"
            "  --load NAME         start from the single-play savegame NAME.kss of the savegame folder\n"
-           "                      (the game folder unless the settings name one)\n"
+           "                      (the game folder unless the settings name one); not with\n"
+           "                      --replay play\n"
            "  --log-files         keep a line in the debug log for every file the game opens\n"
            "  --help              show this text\n"
            "\n"

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The box the game shows for a savegame it cannot open; the host shows it for one it cannot split.
+constexpr const char* SAVEGAME_BOX_TITLE = "SAVER";
+constexpr const char* SAVEGAME_BOX_TEXT = "Can't open savegame.";
+
 // The savegame folder the game reads from its settings (host string 53; empty: the game folder), from
 // the ini file or the registry as the game module chooses between them.
 std::string savegameFolderSetting(ModuleRecords& records);

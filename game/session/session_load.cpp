@@ -160,7 +160,12 @@ bool loadSavegame(bool network) {
     saveRelocators().freeAll();
     if (step == Step::REFUSED)
         showError(SaveGame::SAVER_TAG, "%s", SaveGame::CANT_OPEN_SAVEGAME);
-    return step == Step::GO_ON;
+    if (step != Step::GO_ON)
+        return false;
+    // The tick names the savegame's moment, as its writing did.
+    logf("savegame loaded at tick %u\n", session.tickCount);
+    logLoadedUnits();
+    return true;
 }
 
 } // namespace Session

@@ -91,7 +91,7 @@ bool writeSavegame(const char* name, const uint8_t* identity) {
         showError(SaveGame::SAVER_TAG, "Can't create savegame\n%s", path.c_str());
         return false;
     }
-    logf("savegame \"%s\" written: %zu bytes before packing\n", path.c_str(),
+    logf("savegame \"%s\" written at tick %u: %zu bytes before packing\n", path.c_str(), session.tickCount,
          bytes.head.size() + bytes.body.size());
     return true;
 }

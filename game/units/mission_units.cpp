@@ -168,19 +168,6 @@ int32_t percentOf(int32_t percent, int32_t full, int32_t highest) {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{percent} * full / 100, 0, highest));
 }
 
-// How many units, crew members and passengers the mission brought, for the log.
-void logLoadedUnits() {
-    uint32_t count = 0;
-    int32_t crew = 0;
-    int32_t passengers = 0;
-    for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        ++count;
-        crew += unit->container.crewCount;
-        passengers += unit->container.passengerCount;
-    }
-    logf("units loaded: %u, crew %i, passengers %i\n", count, crew, passengers);
-}
-
 } // namespace
 
 bool loadMissionUnits() {

@@ -15,6 +15,9 @@
 void unitsDone();
 // The mission's units from the exchange folder; false on failure.
 [[nodiscard]] bool loadMissionUnits();
+// The log line of how many units, crew members and passengers the battle starts with, from its
+// mission or its savegame.
+void logLoadedUnits();
 [[nodiscard]] bool initShotPools(); // false on failure
 void freeShotPools();
 void updateShots();

@@ -22,6 +22,7 @@ HostContext* g_context = nullptr;
 bool g_showInput = false; // log what the module reads of the host's keyboard and cursor
 bool g_showClock = false; // log the module's clock at the start and at every frame
 std::string g_lastInput;  // the last input line logged
+std::string g_loadAtEnd;  // the savegame the session asks the host to load when it ends; empty: none
 
 void logLine(const char* text) {
     DebugLog* log = g_context ? g_context->log : nullptr;
@@ -59,6 +60,8 @@ void configureFromEnvironment() {
         g_showInput = std::atoi(show) != 0;
     if (const char* show = std::getenv("FAKE_GAME_SHOW_CLOCK"))
         g_showClock = std::atoi(show) != 0;
+    if (const char* name = std::getenv("FAKE_GAME_LOAD_AT_END"))
+        g_loadAtEnd = name;
 }
 
 Win32Instance* instance() {
@@ -147,8 +150,15 @@ FAKE_EXPORT uint32_t VModule_Play() {
     }
     ++g_report.playCalls;
     paintWhite();
-    if (g_config.gameOverAfter > 0 && g_report.playCalls >= g_config.gameOverAfter)
+    if (g_config.gameOverAfter > 0 && g_report.playCalls >= g_config.gameOverAfter) {
         g_context->state = g_config.finalState;
+        // As the battle asks for the savegame the player chose on its load page.
+        if (!g_loadAtEnd.empty() && g_context->shared != nullptr) {
+            SharedRecord& shared = *g_context->shared;
+            shared.outcome = OUTCOME_LOAD_SAVE;
+            std::snprintf(shared.saveName, sizeof shared.saveName, "%s", g_loadAtEnd.c_str());
+        }
+    }
     return 1;
 }
 

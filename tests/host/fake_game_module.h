@@ -5,7 +5,8 @@
 // FAKE_GAME_SHOW_INPUT=1 logs the host's key state, focus and cursor at the start and at every frame
 // where they changed, as "frame F: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20"; FAKE_GAME_SHOW_CLOCK=1
 // logs its clock at the start and at every frame, "clock F: T", and moves the frame clock on after
-// each frame as the game module does).
+// each frame as the game module does; FAKE_GAME_LOAD_AT_END=NAME asks, as the session ends, to load the
+// savegame NAME).
 #include "platform/win32/win32.h"
 
 #include <cstdint>

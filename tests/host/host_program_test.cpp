@@ -157,6 +157,34 @@ TEST_F(HostProgram, GameThatNeverStartedSaysSoInsteadOfEndingItsPhase) {
     }
 }
 
+TEST_F(HostProgram, SavegameThatCannotBeSplitShowsTheSavegameBoxAndEndsAsAFailedStart) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        size_t sessionsStarted; // only the battle that asked for the load, if any
+    };
+    const Case cases[] = {
+        {"from the command line", {"--load", "NOWHERE"}, {}, 0},
+        {"asked by the battle", {}, {"FAKE_GAME_OVER_AFTER=3", "FAKE_GAME_LOAD_AT_END=NOWHERE"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--frames", "20"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ProgramRun result = run(arguments, c.environment);
+        const std::string log = logText();
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.err;
+        EXPECT_TRUE(contains(log, "the savegame NOWHERE.kss cannot be read or is damaged")) << c.name << "\n"
+                                                                                            << log;
+        // Headless, the box goes to stderr.
+        EXPECT_TRUE(contains(result.err, "SAVER: Can't open savegame.\n")) << c.name << "\n" << result.err;
+        EXPECT_TRUE(contains(log, "zqhost: the game failed to start: exit code 1")) << c.name << "\n" << log;
+        EXPECT_FALSE(contains(log, "game phase over")) << c.name << "\n" << log;
+        EXPECT_EQ(linesWith(log, {"FakeGame: session started"}).size(), c.sessionsStarted) << c.name << "\n"
+                                                                                           << log;
+    }
+}
+
 TEST_F(HostProgram, GameThatRanEndsItsPhaseWithTheFramesPlayed) {
     ProgramRun result = run({"--headless", "--frames", "3"});
     ASSERT_EQ(result.exitCode, 0) << result.err;

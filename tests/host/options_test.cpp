@@ -34,6 +34,8 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_TRUE(result.options.gamePhase);
     EXPECT_TRUE(parseOptions({"--log-files"}).options.logFileOpens);
     EXPECT_EQ(parseOptions({"--load", "DEMO"}).options.loadName, "DEMO");
+    // A loaded battle goes on recording the savegame's replay.
+    EXPECT_TRUE(parseOptions({"--load", "DEMO", "--replay", "record"}).ok());
 }
 
 TEST(HostOptions, TestHooksSetTheirFields) {
@@ -97,6 +99,8 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--load"},
         {"--load", "../elsewhere"}, // a savegame of the savegame folder only
         {"--load", "saves/DEMO"},
+        {"--load", "DEMO", "--replay", "play"}, // a recording plays back from its mission's start only
+        {"--replay", "play", "--load", "DEMO"},
     };
     for (const auto& arguments : cases) {
         OptionsResult result = parseOptions(arguments);
