@@ -227,6 +227,10 @@ const char* registerLoadedUnits(std::span<Unit* const> units, std::span<const ui
 }
 } // namespace
 
+std::span<const uint16_t, UNIT_ID_TABLE_SIZE> unitSlotGenerations() {
+    return g_slotGeneration;
+}
+
 void saveUnitIdTable(std::span<uint32_t, UNIT_ID_TABLE_SIZE> entries) {
     for (uint32_t id = 0; id < UNIT_ID_TABLE_SIZE; ++id) {
         const bool taken = g_unitTable[id] != nullptr;

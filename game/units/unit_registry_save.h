@@ -1,11 +1,14 @@
 #pragma once
-// The unit registry in a savegame: the id table with every handle slot's generation, and the
-// registration of loaded units under their saved ids and handles.
+// The unit registry's state beyond its units, which a savegame keeps: the id table with every handle
+// slot's generation, and the registration of loaded units under their saved ids and handles.
 #include "game/units/unit_registry.h"
 
 #include <cstdint>
 #include <span>
 
+// Every handle slot's generation, by slot: how often the slot was given up. A unit made later takes a
+// free slot with that slot's generation in its handle.
+std::span<const uint16_t, UNIT_ID_TABLE_SIZE> unitSlotGenerations();
 // The id table as a savegame keeps it, one entry per id: the handle of the unit registered under the
 // id; for an id without a unit, a slot's generation in the high half with the low half 0. That slot is
 // the id's own, unless a unit under another id holds it while the slot of an occupied id lies free

@@ -7,21 +7,27 @@
 #include "game/units/avia_list.h"
 #include "game/units/digest_sink.h"
 #include "game/units/march_group.h"
+#include "game/units/session_values.h"
 #include "game/units/shot_pool.h"
+#include "game/units/unit_registry_save.h"
 #include "game/units/units.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_dom.h"
 #include "game/world/land/land_most.h"
+#include "game/world/land/land_unit.h"
 #include "game/world/map/airfields.h"
+#include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
 #include "game/world/map/visibility.h"
+#include "game/world/mission/mission_objects.h"
 #include "game/world/mission/players.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -266,6 +272,64 @@ void digestMarchGroups(DigestSink& sink) {
     }
 }
 
+// The entry points with the zones and owners that the flags mode gave them.
+void digestEntryPoints(DigestSink& sink) {
+    for (const EntryPoint& entry : g_entryPoints) {
+        for (int32_t value : {entry.x0, entry.y0, entry.width, entry.x1, entry.y1, entry.zoneCount})
+            sink.add(static_cast<uint32_t>(value), 4);
+        for (int32_t zone : entry.zones)
+            sink.add(static_cast<uint32_t>(zone), 4);
+        sink.add(entry.cleared, 4);
+        sink.add(entry.side, 1);
+        sink.add(entry.player, 1);
+    }
+}
+
+// The mission's marked points, set or not.
+void digestMissionObjects(DigestSink& sink) {
+    for (const MisObject& point : g_misObjects) {
+        sink.add(static_cast<uint16_t>(point.x), 2);
+        sink.add(static_cast<uint16_t>(point.y), 2);
+    }
+}
+
+// The ring of dead units' images: each record in use with its number, and the cursor, which decides
+// the record that the next image takes and so the image that a full ring gives up. A free record's
+// old values are read by nothing.
+void digestDeadUnitImages(DigestSink& sink) {
+    const LandUnit& ring = LandUnit::instance();
+    for (int32_t record = 0; record < UNIT_IMAGE_COUNT; ++record) {
+        const UnitImage& image = ring.image(record);
+        if (image.object == nullptr)
+            continue;
+        sink.add(static_cast<uint32_t>(record), 2);
+        sink.addDesc(image.desc);
+        sink.add(landIndexOf(image.object), 4);
+        sink.add(static_cast<uint16_t>(image.x), 2);
+        sink.add(static_cast<uint16_t>(image.y), 2);
+        sink.add(image.direction, 2);
+    }
+    sink.add(static_cast<uint32_t>(ring.cursor()), 4);
+}
+
+// The turn length in ticks and the tick time.
+void digestTurn(DigestSink& sink) {
+    sink.add(session.turnTicks, 4);
+    sink.add(session.tickMs, 4);
+}
+
+void digestExperienceCap(DigestSink& sink) {
+    sink.add(g_experienceCap, 4);
+}
+
+// Every handle slot's generation: a unit made later takes a free slot with its generation, so the
+// free slots' generations decide the handles of units to come. Those of the slots in use are also in
+// their units' handles.
+void digestUnitSlots(DigestSink& sink) {
+    const std::span<const uint16_t, UNIT_ID_TABLE_SIZE> generations = unitSlotGenerations();
+    sink.addRaw(generations.data(), generations.size_bytes());
+}
+
 struct Section {
     const char* name;
     void (*digest)(DigestSink& sink);
@@ -302,6 +366,12 @@ constexpr Section SECTIONS[] = {
     {"gameMode", digestGameMode},
     {"zones", digestZones},
     {"airfields", digestAirfields},
+    {"entryPoints", digestEntryPoints},
+    {"missionObjects", digestMissionObjects},
+    {"deadUnitImages", digestDeadUnitImages},
+    {"turn", digestTurn},
+    {"experienceCap", digestExperienceCap},
+    {"unitSlots", digestUnitSlots},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

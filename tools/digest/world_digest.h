@@ -17,7 +17,10 @@
 //   - the land objects of every cell with their sides byte (each side's memory of them), the houses
 //     and bridges;
 //   - the players table with its sides and derived masks, the game mode's kills, losses and score,
-//     the zones' census counters and the airfields' parking places.
+//     the zones' census counters and the airfields' parking places;
+//   - the mission's entry points and marked points (mission objects), the ring of dead units' images
+//     with its cursor, the turn length and tick time, the experience cap, and every handle slot's
+//     generation (those of the free slots become the handles of units made later).
 //
 // Out, as only the local machine decides them and they may differ between peers and runs: the
 // selection and its state bits, the highlight, the drawing mark, the key groups (of units and of

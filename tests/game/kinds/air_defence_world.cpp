@@ -3,6 +3,7 @@
 #include "game/kinds/kinds.h"
 #include "game/units/mission_unit_record.h"
 #include "game/units/unit_registry.h"
+#include "game/world/land/land_unit.h"
 
 #include <memory>
 #include <stdexcept>
@@ -127,6 +128,8 @@ void AirDefenceWorld::restart() {
     AviaList::clear();
     AviaList::nextId = 0;
     enemies_.clear();
+    // The fallen of the run before leave no images in this one.
+    LandUnit::instance().freeGraphics();
     map_ =
         std::make_unique<TextMap>(std::vector<std::string>(pw::MAP_CELLS, std::string(pw::MAP_CELLS, '.')));
 }

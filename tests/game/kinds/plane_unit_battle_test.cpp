@@ -120,7 +120,7 @@ TEST_F(PlaneBattle, TaxisTakesOffFliesLandsAndParksAlikeInBothRuns) {
     const RunLog second = fight(SECOND_LOCAL_SEED, true);
     ASSERT_FALSE(HasFatalFailure());
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x33552CF831E6DAF5ull);
+    expectRecordedTrail(first.digests, 0x200B99775814AEFDull);
 }
 
 } // namespace

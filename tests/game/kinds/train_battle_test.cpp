@@ -91,6 +91,6 @@ TEST_F(TrainBattle, TheTrainStopsCouplesAndStopsAgainAlikeInEveryRun) {
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x4AA0EE88CF4002C9ull);
+    expectRecordedTrail(first.digests, 0x20B1D89F79BB7FFBull);
 }
 } // namespace

@@ -227,6 +227,6 @@ TEST_F(TrainShipBattle, TheTrainDrivesRepairsUnloadsAndFallsToTheShipAlikeInEver
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xC45CD69485590D18ull);
+    expectRecordedTrail(first.digests, 0x280CA8FF4DB4373Full);
 }
 } // namespace

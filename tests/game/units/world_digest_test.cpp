@@ -21,15 +21,20 @@
 #include "game/units/cell_unit.h"
 #include "game/units/march_group.h"
 #include "game/units/order_pool.h"
+#include "game/units/session_values.h"
 #include "game/units/shot_pool.h"
+#include "game/units/unit_registry_save.h"
 #include "game/units/vehicle.h"
 #include "game/world/land/land_dom.h"
 #include "game/world/land/land_most.h"
+#include "game/world/land/land_unit.h"
 #include "game/world/map/airfields.h"
+#include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/map/mines.h"
 #include "game/world/map/visibility.h"
+#include "game/world/mission/mission_objects.h"
 #include "game/world/mission/players.h"
 
 #include "tests/game/flow/quiet_game.h"
@@ -37,6 +42,7 @@
 #include "tests/game/units/text_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <iterator>
@@ -67,7 +73,7 @@ class TestPlane final : public Avia {
 class TestGameMode final : public QuietGame {};
 
 // One unit of every class, a plane, a shot in flight, a timed mine, land objects, a house and a
-// bridge, and a game mode, on a small map.
+// bridge, a dead unit's image, entry points, mission objects and a game mode, on a small map.
 class WorldDigestTest : public UnitCoreTest {
   public:
     WorldDigestTest() : map_({"........", "........", "........", "........", "........", "........"}) {
@@ -77,6 +83,9 @@ class WorldDigestTest : public UnitCoreTest {
         savedSession_ = session;
         savedAirfields_ = std::make_unique<Airfields>(g_airfields);
         std::copy(std::begin(g_mapZones), std::end(g_mapZones), savedZones_);
+        std::copy(std::begin(g_entryPoints), std::end(g_entryPoints), savedEntryPoints_);
+        std::copy(std::begin(g_misObjects), std::end(g_misObjects), savedMisObjects_);
+        savedExperienceCap_ = g_experienceCap;
         syncRandom = 1;
         localRandom = 1;
         g_unitTick = 100;
@@ -144,6 +153,14 @@ class WorldDigestTest : public UnitCoreTest {
         bridgeLand().clearBridges();
         bridgeLand().bridges[0].type = 0;
         bridgeLand().bridges[0].hp = 90;
+        image = LandUnit::add(&gunerDesc_, 6 * 32 + 8, 6 * 32 + 8, 5, 0);
+        if (image == nullptr)
+            throw std::runtime_error("no dead unit's image");
+        g_entryPoints[1] = EntryPoint{.x0 = 1, .y0 = 1, .width = 4, .x1 = 6, .y1 = 1};
+        g_misObjects[2] = MisObject{.x = 3, .y = 4};
+        session.turnTicks = 4;
+        session.tickMs = 40;
+        g_experienceCap = UNIT_EXPERIENCE_CAP;
 
         players[1].kind = PLAYER_HUMAN;
         players[1].side = 1;
@@ -154,6 +171,7 @@ class WorldDigestTest : public UnitCoreTest {
         gameMode_.reset();
         bridgeLand().clearBridges();
         House::clearAll();
+        LandUnit::instance().freeGraphics();
         mapGrid.objects.free();
         mineList.clear();
         freeShotPools();
@@ -167,6 +185,9 @@ class WorldDigestTest : public UnitCoreTest {
         session = savedSession_;
         g_airfields = *savedAirfields_;
         std::copy(std::begin(savedZones_), std::end(savedZones_), g_mapZones);
+        std::copy(std::begin(savedEntryPoints_), std::end(savedEntryPoints_), g_entryPoints);
+        std::copy(std::begin(savedMisObjects_), std::end(savedMisObjects_), g_misObjects);
+        g_experienceCap = savedExperienceCap_;
         g_unitTick = 0;
         g_visibilityDecayOff = false;
     }
@@ -192,6 +213,9 @@ class WorldDigestTest : public UnitCoreTest {
     SessionState savedSession_{};
     std::unique_ptr<Airfields> savedAirfields_;
     MapZone savedZones_[MAP_ZONE_COUNT];
+    EntryPoint savedEntryPoints_[ENTRY_POINT_COUNT];
+    MisObject savedMisObjects_[MIS_OBJECT_COUNT] = {};
+    uint32_t savedExperienceCap_ = 0;
     std::unique_ptr<TestGameMode> gameMode_;
 
     TestUnit* root = nullptr;
@@ -214,6 +238,7 @@ class WorldDigestTest : public UnitCoreTest {
     TestPlane plane;
     Shot* shot = nullptr;
     LandObject* object = nullptr;
+    LandObject* image = nullptr;
 };
 
 // A change of one field of the world, and whether every peer shares it.
@@ -535,7 +560,21 @@ const Change CHANGES[] = {
     {"local end code", false, [](W&) { g_gameMode->result = 1; }},
     {"cell outside the map", false,
      [](W&) { mapGrid.cellFlags[cellIndex(mapInfo.width, mapInfo.height - 1)] ^= 1; }},
+    // What nothing reads: the old values of a free record of the dead units' images.
+    {"free dead unit image record", false,
+     [](W& w) {
+         LandUnit::instance().restoreImage(
+             7, UnitImage{.desc = &w.minerDesc_, .object = nullptr, .x = 40, .y = 50, .direction = 3});
+     }},
 };
+
+// A row's name as a test name: its letters and digits, anything else an underscore.
+template <typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    return name;
+}
 
 class WorldDigestChangeTest : public WorldDigestTest, public ::testing::WithParamInterface<Change> {};
 
@@ -565,13 +604,90 @@ TEST_P(WorldDigestChangeTest, ChangesTheDigestExactlyWhenShared) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, WorldDigestChangeTest, ::testing::ValuesIn(CHANGES),
-                         [](const ::testing::TestParamInfo<Change>& info) {
-                             std::string name = info.param.name;
-                             std::replace_if(
-                                 name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fields, WorldDigestChangeTest, ::testing::ValuesIn(CHANGES), rowName<Change>);
+
+// A change of one kind of shared state and the part of the digest that holds it.
+struct PartChange {
+    const char* name;
+    const char* part;
+    void (*apply)(WorldDigestTest& world);
+};
+
+// The record of the dead unit's image that the fixture made, changed by `change`.
+void changeImage(void (*change)(UnitImage& image)) {
+    const LandUnit& ring = LandUnit::instance();
+    UnitImage changed = ring.image(ring.cursor());
+    ASSERT_NE(changed.object, nullptr);
+    change(changed);
+    LandUnit::instance().restoreImage(ring.cursor(), changed);
+}
+
+// Gives the handle slot of a free id another generation, as a savegame's id table would, with every
+// unit registered again under its own id and handle.
+void setFreeSlotGeneration(uint16_t id, uint16_t generation) {
+    ASSERT_EQ(unitById(id), nullptr);
+    std::vector<Unit*> units;
+    std::vector<uint32_t> keys;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        units.push_back(unit);
+        keys.push_back(unitHandle(unit).value);
+    }
+    std::array<uint32_t, UNIT_ID_TABLE_SIZE> entries{};
+    saveUnitIdTable(entries);
+    ASSERT_NE(entries[id], uint32_t{generation} << 16);
+    entries[id] = uint32_t{generation} << 16;
+    unitList = nullptr;
+    ASSERT_EQ(restoreUnitRegistry(units, keys, entries), nullptr);
+}
+
+const PartChange PART_CHANGES[] = {
+    {"entry point segment", "entryPoints", [](W&) { g_entryPoints[1].width = 5; }},
+    {"entry point end cell", "entryPoints", [](W&) { g_entryPoints[1].y1 = 2; }},
+    {"entry point zone", "entryPoints", [](W&) { g_entryPoints[1].zones[2] = 4; }},
+    {"entry point flags owner", "entryPoints", [](W&) { g_entryPoints[0].player = 2; }},
+    {"entry point disabled one", "entryPoints", [](W&) { g_entryPoints[15].x0 = 3; }},
+    {"mission object set", "missionObjects", [](W&) { g_misObjects[42].x = 7; }},
+    {"mission object moved", "missionObjects", [](W&) { g_misObjects[2].y = 5; }},
+    {"dead unit image place", "deadUnitImages", [](W&) { changeImage([](UnitImage& i) { i.x += 1; }); }},
+    {"dead unit image picture", "deadUnitImages",
+     [](W&) { changeImage([](UnitImage& i) { i.direction = 9; }); }},
+    {"dead unit image kind", "deadUnitImages",
+     [](W&) { changeImage([](UnitImage& i) { i.desc = nullptr; }); }},
+    {"dead unit image ring cursor", "deadUnitImages",
+     [](W&) { LandUnit::instance().restoreCursor(LandUnit::instance().cursor() + 1); }},
+    {"turn length", "turn", [](W&) { session.turnTicks = 6; }},
+    {"tick time", "turn", [](W&) { session.tickMs = 25; }},
+    {"experience cap", "experienceCap", [](W&) { g_experienceCap = 1000; }},
+    {"free handle slot generation", "unitSlots", [](W&) { setFreeSlotGeneration(5, 7); }},
+};
+
+class WorldDigestPartTest : public WorldDigestTest, public ::testing::WithParamInterface<PartChange> {};
+
+// The digest, the section's line and the section's part change; no other part does.
+TEST_P(WorldDigestPartTest, ChangesTheDigestInItsOwnPartOnly) {
+    const PartChange& change = GetParam();
+    const uint64_t before = worldDigest();
+    const std::vector<std::string> linesBefore = worldDigestLines();
+    const std::vector<DigestPart> partsBefore = worldDigestParts();
+    change.apply(*this);
+    const std::vector<std::string> lines = worldDigestLines();
+    const std::vector<DigestPart> parts = worldDigestParts();
+    EXPECT_NE(worldDigest(), before);
+    ASSERT_EQ(parts.size(), partsBefore.size());
+    std::vector<std::string> changedParts;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].value != partsBefore[i].value)
+            changedParts.push_back(parts[i].name);
+    EXPECT_EQ(changedParts, std::vector<std::string>{change.part});
+    ASSERT_EQ(lines.size(), linesBefore.size());
+    std::vector<std::string> changedLines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] != linesBefore[i])
+            changedLines.push_back(lines[i].substr(0, lines[i].find(' ')));
+    EXPECT_EQ(changedLines, std::vector<std::string>{change.part});
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, WorldDigestPartTest, ::testing::ValuesIn(PART_CHANGES), rowName<PartChange>);
 
 // The lines of a failing comparison: the generator's line, one per unit in list order, then one per
 // section; a change shows in the line of its own unit or section only.
