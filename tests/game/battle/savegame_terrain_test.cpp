@@ -1,11 +1,12 @@
 // A battle whose terrain has changed, saved in the middle and loaded in a fresh session, goes on as if
 // it had never been saved. On the terrain field a tank shells the bridge until it is damaged, a column
 // of four armoured kinds marches along the north bank as one group, at its slowest member's speed, and
-// the timed mines of the south bank count down. At tick 400 the local player saves; the savegame is
-// written after the world update of the turn that runs the command, when all three are under way. The
-// battle plays on for 1,000 ticks, in which the mines go off. A second session splits the savegame as
-// the host does before a load, starts from it, and plays 1,000 ticks: it starts with the three in the
-// state they were saved in, and its world equals the first battle's at the tick the savegame was
+// the timed mines of the south bank count down. At tick 400 the tank is given more shells to fire at
+// the bridge and the local player saves; the savegame is written after the world update of the turn
+// that runs the command, when all of it is under way. The battle plays on for 1,000 ticks, in which
+// the mines go off and the bridge takes the rest of its shells. A second session splits the savegame
+// as the host does before a load, starts from it, and plays 1,000 ticks: it starts with the three in
+// the state they were saved in, and its world equals the first battle's at the tick the savegame was
 // written and after every tick that follows.
 #include "game/flow/command_queue.h"
 #include "game/flow/net.h"
@@ -17,6 +18,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/land/land_buildings.h"
+#include "game/world/land/land_most.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/mines.h"
 #include "tests/game/battle/battle_runs.h"
@@ -41,6 +43,8 @@ constexpr int32_t FIRST_SHELL_TICK = 20;
 // The tank waits this long after each shell for it to land before it fires the next.
 constexpr int32_t SHELL_SETTLE_TICKS = 40;
 constexpr int32_t SAVE_TICK = 400;
+// The shells queued for the tank as the save is asked for, fired after it.
+constexpr int32_t SHELLS_AFTER_SAVE = 3;
 // The save command's turn has long run by then.
 constexpr int32_t SAVE_LIMIT_TICK = SAVE_TICK + 100;
 constexpr int32_t TICKS_AFTER_SAVE = 1000;
@@ -51,6 +55,7 @@ struct TerrainState {
     int32_t timedMinesCounting = 0; // timed mines listed with a countdown above 0
     int32_t minedCells = 0;         // of the field's timed mine cells, those that still hold a mine
     bool bridgeDamaged = false;
+    int32_t bridgeStage = 0;
     int32_t marchGroups = 0;
     int32_t marchGroupReferences = 0; // summed over the groups
     int32_t marchers = 0;             // units in a march group
@@ -65,6 +70,7 @@ TerrainState terrainState() {
         if ((mapGrid.cellFlags[cellIndex(mine.x, mine.y)] & CELL_MINE) != 0)
             ++state.minedCells;
     state.bridgeDamaged = isBridgeDamagedAt(TERRAIN_BRIDGE_AIM.x, TERRAIN_BRIDGE_AIM.y);
+    state.bridgeStage = bridgeLand().bridges[0].stage;
     for (const MarchGroup* group = marchGroupList(); group != nullptr; group = group->next) {
         ++state.marchGroups;
         state.marchGroupReferences += group->references;
@@ -129,6 +135,14 @@ class Shelling {
         settledFrom_ = tick;
     }
 
+    // Shells queued one after another, which the tank fires whatever happens meanwhile.
+    void queueShells(int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            (void)shooter_.queueOrderAt(ORDER_ATTACK_GROUND,
+                                        static_cast<uint16_t>(pixelOfCell(TERRAIN_BRIDGE_AIM.x)),
+                                        static_cast<uint16_t>(pixelOfCell(TERRAIN_BRIDGE_AIM.y)), nullptr);
+    }
+
     int32_t shells = 0;
 
   private:
@@ -168,8 +182,10 @@ SavedBattle playAndSave(const std::string& folder) {
             battle.columnSize = marchColumn();
         if (!saveAsked)
             shelling.beforeTick(tick);
-        if (tick == SAVE_TICK)
+        if (tick == SAVE_TICK) {
+            shelling.queueShells(SHELLS_AFTER_SAVE);
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
+        }
         host.frame();
         if (battle.saveTick < 0 && std::filesystem::exists(folder + "/" + SAVEGAME)) {
             battle.saveTick = tick;
@@ -191,14 +207,7 @@ SavedBattle playAndSave(const std::string& folder) {
     return battle;
 }
 
-class SavegameTerrain : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(writeTerrainFieldFolder(game_.path(), error)) << error;
-    }
-    TempFolder game_;
-};
+using SavegameTerrain = WrittenFolderTest<writeTerrainFieldFolder>;
 
 TEST_F(SavegameTerrain, ALoadedBattleKeepsItsTimedMinesDamagedBridgeAndMarchGroup) {
     WorkingFolder inGame(game_.path());
@@ -223,6 +232,8 @@ TEST_F(SavegameTerrain, ALoadedBattleKeepsItsTimedMinesDamagedBridgeAndMarchGrou
     // In the ticks after the save the mines went off.
     EXPECT_EQ(saved.stateAtEnd.timedMinesCounting, 0);
     EXPECT_EQ(saved.stateAtEnd.minedCells, 0);
+    // And the bridge took more damage: the queued shells were fired after the save.
+    EXPECT_GT(saved.stateAtEnd.bridgeStage, atSave.bridgeStage);
 
     TerrainState atLoad;
     const LoadedBattle loaded = loadAndPlaySavegame(game_.path(), SAVEGAME, TICKS_AFTER_SAVE, "loaded.log",
@@ -231,6 +242,7 @@ TEST_F(SavegameTerrain, ALoadedBattleKeepsItsTimedMinesDamagedBridgeAndMarchGrou
     EXPECT_EQ(atLoad.timedMinesCounting, atSave.timedMinesCounting);
     EXPECT_EQ(atLoad.minedCells, atSave.minedCells);
     EXPECT_TRUE(atLoad.bridgeDamaged);
+    EXPECT_EQ(atLoad.bridgeStage, atSave.bridgeStage);
     EXPECT_EQ(atLoad.marchGroups, atSave.marchGroups);
     EXPECT_EQ(atLoad.marchGroupReferences, atSave.marchGroupReferences);
     EXPECT_EQ(atLoad.marchers, atSave.marchers);
