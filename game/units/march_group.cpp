@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 
 namespace {
 MarchGroup* g_marchGroups = nullptr;
@@ -80,6 +81,11 @@ bool readU32(Stream& stream, uint32_t& value) {
     value = reader.readU32();
     return true;
 }
+// A group holds a member from the moment it is formed until its last member leaves, and its speed is
+// one of its members' speeds, the speed of a group without members at most.
+bool savedGroupFits(const MarchGroup& group) {
+    return group.references >= 1 && group.speed >= 0 && group.speed <= MARCH_SPEED_NONE;
+}
 } // namespace
 
 uint32_t marchGroupSaveId(const MarchGroup* group) {
@@ -130,6 +136,10 @@ bool loadMarchGroups(Stream& stream) {
         }
         group->speed = static_cast<int32_t>(speed);
         group->references = static_cast<int32_t>(references);
+        if (!savedGroupFits(*group)) {
+            freeMarchGroups();
+            return false;
+        }
         g_marchGroupTable.set(static_cast<int32_t>(i), oldId, group);
     }
     // Each new group went to the head: turned round, the list is in the saved order again, so that a
@@ -142,6 +152,20 @@ bool loadMarchGroups(Stream& stream) {
         g_marchGroups = next;
     }
     g_marchGroups = reversed;
+    return true;
+}
+
+bool loadedMarchGroupsHoldTheirMembers() {
+    // Only looked up, never walked: the order of the map plays no part.
+    std::unordered_map<const MarchGroup*, int32_t> members;
+    for (const Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (const auto* group = static_cast<const MarchGroup*>(g_marchGroupTable.map(unit->savedMarchGroup)))
+            ++members[group];
+    for (const MarchGroup* group = g_marchGroups; group != nullptr; group = group->next) {
+        const auto found = members.find(group);
+        if (found != members.end() && found->second > group->references)
+            return false;
+    }
     return true;
 }
 

@@ -33,8 +33,14 @@ uint32_t marchGroupSaveId(const MarchGroup* group);
 // write failed.
 [[nodiscard]] bool saveMarchGroups(Stream& stream);
 // Empties the list and reads the records back, each a new group entered under its saved identity.
-// False, with the list empty, when the stream ends early or the count is more than it can hold.
+// False, with the list empty, when the stream ends early, the count is more than it can hold, or a
+// record has no references or a speed above MARCH_SPEED_NONE or below 0, which no group has while a
+// game can be saved.
 [[nodiscard]] bool loadMarchGroups(Stream& stream);
+// Once the units and the groups are read: false when a group has fewer references than loaded units
+// whose savedMarchGroup names it. Releasing those members would free the group while some still point
+// at it. (More references than members is what a battle leaves when a member dies in the group.)
+[[nodiscard]] bool loadedMarchGroupsHoldTheirMembers();
 // Every unit's marchGroup becomes the group loaded under its savedMarchGroup identity (none when no
 // group has it); the relocation table is freed afterwards.
 void relocateMarchGroups();

@@ -183,6 +183,8 @@ bool loadUnits(SaveIn& in) {
         return false;
     if (!loadMarchGroups(in.stream()))
         return in.refuse("march groups");
+    if (!loadedMarchGroupsHoldTheirMembers())
+        return in.refuse("a march group has more members than references");
     return loadTrainConsists(in);
 }
 

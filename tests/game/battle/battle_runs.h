@@ -33,20 +33,24 @@ void beginEffectsRun(EffectsRun effects, int32_t emptyX, int32_t emptyY);
 // Before each tick: the disturbed run draws once more from the effects generator.
 void stepEffectsRun(EffectsRun effects);
 
-// A game folder written by `write` for the battle that `playBattle` plays in it (from the folder, as
-// the host runs the session), and the session's log.
-template <auto write, auto playBattle>
-class FolderBattle : public ::testing::Test {
+// A game folder written by `write` (folder, error) before each test.
+template <auto write> class WrittenFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(write(game_.path(), error)) << error;
     }
-    auto play(EffectsRun effects) {
-        WorkingFolder inGame(game_.path());
-        return playBattle(game_.path(), effects);
-    }
-    std::string log() const { return readTextFile(game_.file("battle.log")); }
 
     TempFolder game_;
+};
+
+// A game folder written by `write` for the battle that `playBattle` plays in it (from the folder, as
+// the host runs the session), and the session's log.
+template <auto write, auto playBattle> class FolderBattle : public WrittenFolderTest<write> {
+  protected:
+    auto play(EffectsRun effects) {
+        WorkingFolder inGame(this->game_.path());
+        return playBattle(this->game_.path(), effects);
+    }
+    std::string log() const { return readTextFile(this->game_.file("battle.log")); }
 };

@@ -207,6 +207,9 @@ TEST_F(MarchGroupSaveTest, DamagedSectionsAreRefusedAndLeaveNoGroups) {
         {"a count beyond the records there", {2, 0, 0, 0, 1, 0, 0, 0, 44, 1, 0, 0, 2, 0, 0, 0}},
         {"a huge count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
         {"a record cut short", {1, 0, 0, 0, 1, 0, 0, 0, 44, 1}},
+        {"a record without references", {1, 0, 0, 0, 1, 0, 0, 0, 44, 1, 0, 0, 0, 0, 0, 0}},
+        {"a speed above a group without members", {1, 0, 0, 0, 1, 0, 0, 0, 0, 0x80, 0, 0, 1, 0, 0, 0}},
+        {"a speed below 0", {1, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         ASSERT_NE(MarchGroup::create(), nullptr); // what was there before the load goes
@@ -215,6 +218,13 @@ TEST_F(MarchGroupSaveTest, DamagedSectionsAreRefusedAndLeaveNoGroups) {
     }
     ASSERT_TRUE(load({0, 0, 0, 0}));
     EXPECT_EQ(marchGroupList(), nullptr);
+    // The speeds at either end of what a group can have.
+    ASSERT_TRUE(
+        load({2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0x7F, 0, 0, 1, 0, 0, 0}));
+    ASSERT_NE(marchGroupList(), nullptr);
+    EXPECT_EQ(marchGroupList()->speed, 0);
+    ASSERT_NE(marchGroupList()->next, nullptr);
+    EXPECT_EQ(marchGroupList()->next->speed, MARCH_SPEED_NONE);
 }
 
 } // namespace

@@ -73,6 +73,12 @@ size_t unitAt(size_t i) {
 size_t poolAt(size_t units) {
     return unitAt(units) + 4;
 }
+// The record's march group identity, and the first saved group's references after a pool of the
+// battle's 3000 nodes.
+constexpr size_t RECORD_MARCH_GROUP_AT = 8 + 15;
+size_t firstGroupReferencesAt(size_t units) {
+    return poolAt(units) + 4 + 14 * 3000 + 4 + 8;
+}
 
 class UnitsSectionTest : public ::testing::Test {
   protected:
@@ -266,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsDamage{"IdTableDisownsAUnit",
                     [](std::vector<uint8_t>& b) { storeU32LE(&b[ID_TABLE_AT + 4 * 2], 0); }},
         UnitsDamage{"TwoUnitsUnderOneId", [](std::vector<uint8_t>& b) { storeU16LE(&b[unitAt(1) + 8], 2); }},
-        UnitsDamage{"ListHeadIsNotTheFirstUnit", [](std::vector<uint8_t>& b) { storeU32LE(&b[0], 5); }}),
+        UnitsDamage{"ListHeadIsNotTheFirstUnit", [](std::vector<uint8_t>& b) { storeU32LE(&b[0], 5); }},
+        UnitsDamage{"MarchGroupWithoutReferences",
+                    [](std::vector<uint8_t>& b) { storeU32LE(&b[firstGroupReferencesAt(UNITS)], 0); }},
+        // Unit c names b's group too, which counts one member.
+        UnitsDamage{"MarchGroupWithMoreMembersThanReferences",
+                    [](std::vector<uint8_t>& b) { storeU32LE(&b[unitAt(1) + RECORD_MARCH_GROUP_AT], 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
