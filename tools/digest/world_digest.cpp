@@ -312,10 +312,10 @@ void digestDeadUnitImages(DigestSink& sink) {
     sink.add(static_cast<uint32_t>(ring.cursor()), 4);
 }
 
-// The turn length in ticks and the tick time.
+// The turn length in ticks. The tick time is left out: in single play it is the player's speed
+// setting, which paces the clock and nothing else, so a play-back at another speed is the same battle.
 void digestTurn(DigestSink& sink) {
     sink.add(session.turnTicks, 4);
-    sink.add(session.tickMs, 4);
 }
 
 void digestExperienceCap(DigestSink& sink) {

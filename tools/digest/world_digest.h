@@ -19,16 +19,17 @@
 //   - the players table with its sides and derived masks, the game mode's kills, losses and score,
 //     the zones' census counters and the airfields' parking places;
 //   - the mission's entry points and marked points (mission objects), the ring of dead units' images
-//     with its cursor, the turn length and tick time, the experience cap, and every handle slot's
-//     generation (those of the free slots become the handles of units made later).
+//     with its cursor, the turn length, the experience cap, and every handle slot's generation (those
+//     of the free slots become the handles of units made later).
 //
-// Out, as only the local machine decides them and they may differ between peers and runs: the
-// selection and its state bits, the highlight, the drawing mark, the key groups (of units and of
-// stored soldiers), the camera and everything else of the view, each unit's drawing records (colours
-// last drawn, the vehicle's view words, the figures on an armoured hull, its hull places and passenger
-// marks), the stage a building was last drawn at, the players' colour variants, the local player's
-// end code, the effects generator, the animation pool with the cells' animation heads (it holds the
-// local-only effects too), the alert timers (stamped by the local clock) and the minimap.
+// Out, as only the local machine decides them and they may differ between peers and runs: the tick
+// time (the single player's speed setting), the selection and its state bits, the highlight, the
+// drawing mark, the key groups (of units and of stored soldiers), the camera and everything else of
+// the view, each unit's drawing records (colours last drawn, the vehicle's view words, the figures on
+// an armoured hull, its hull places and passenger marks), the stage a building was last drawn at, the
+// players' colour variants, the local player's end code, the effects generator, the animation pool
+// with the cells' animation heads (it holds the local-only effects too), the alert timers (stamped by
+// the local clock) and the minimap.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -352,6 +352,6 @@ TEST_F(HugeBattle, TheTrainRepairsItsTrackAndFallsToTheShipAlikeInEveryRun) {
     EXPECT_TRUE(first.captured);
     const RunLog second = run(0x9E3779B9u, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xF4E6E69A57E596E7ull);
+    expectRecordedTrail(first.digests, 0xCFE51D7C28BE7147ull);
 }
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(PlaneBattle, TaxisTakesOffFliesLandsAndParksAlikeInBothRuns) {
     const RunLog second = fight(SECOND_LOCAL_SEED, true);
     ASSERT_FALSE(HasFatalFailure());
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x200B99775814AEFDull);
+    expectRecordedTrail(first.digests, 0xB7FB7B36113168D4ull);
 }
 
 } // namespace

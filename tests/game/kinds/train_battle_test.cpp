@@ -91,6 +91,6 @@ TEST_F(TrainBattle, TheTrainStopsCouplesAndStopsAgainAlikeInEveryRun) {
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x20B1D89F79BB7FFBull);
+    expectRecordedTrail(first.digests, 0x192FA1C8E41E845Eull);
 }
 } // namespace

@@ -227,6 +227,6 @@ TEST_F(TrainShipBattle, TheTrainDrivesRepairsUnloadsAndFallsToTheShipAlikeInEver
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x280CA8FF4DB4373Full);
+    expectRecordedTrail(first.digests, 0xB34C688A57DAA4BCull);
 }
 } // namespace

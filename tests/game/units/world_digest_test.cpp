@@ -558,6 +558,8 @@ const Change CHANGES[] = {
     {"bridge drawn stage", false, [](W&) { bridgeLand().bridges[0].drawnStage = 3; }},
     {"player colour variant", false, [](W&) { playerColourSlot[1] = 4; }},
     {"local end code", false, [](W&) { g_gameMode->result = 1; }},
+    // The speed setting paces the clock only.
+    {"tick time", false, [](W&) { session.tickMs = 25; }},
     {"cell outside the map", false,
      [](W&) { mapGrid.cellFlags[cellIndex(mapInfo.width, mapInfo.height - 1)] ^= 1; }},
     // What nothing reads: the old values of a free record of the dead units' images.
@@ -656,7 +658,6 @@ const PartChange PART_CHANGES[] = {
     {"dead unit image ring cursor", "deadUnitImages",
      [](W&) { LandUnit::instance().restoreCursor(LandUnit::instance().cursor() + 1); }},
     {"turn length", "turn", [](W&) { session.turnTicks = 6; }},
-    {"tick time", "turn", [](W&) { session.tickMs = 25; }},
     {"experience cap", "experienceCap", [](W&) { g_experienceCap = 1000; }},
     {"free handle slot generation", "unitSlots", [](W&) { setFreeSlotGeneration(5, 7); }},
 };
