@@ -1,5 +1,8 @@
 #include "tests/game/battle/armour_field.h"
 
+#include "game/flow/net.h"
+#include "game/units/unit_group.h"
+#include "game/units/unit_registry.h"
 #include "game/world/land/land_types.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/mission/entry_point_files.h"
@@ -13,6 +16,7 @@ namespace {
 constexpr uint8_t FACING_SOUTH = 8;
 constexpr uint8_t FACING_NORTH = 24;
 constexpr uint8_t CREW_SKILL_PERCENT = 30;
+constexpr uint16_t COMMAND_MOVE = 0x4009;
 
 // An open field of two alternating grass tiles in full light: nothing blocks sight, movement or shots.
 MapFiles openField() {
@@ -65,4 +69,17 @@ bool writeArmourFieldFolder(const std::string& folder, std::string& error) {
     return writeDemoFolder(folder, error) && writeMapFiles(folder, openField(), {}, error) &&
            writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
            writeMissionUnits(folder, armourPlatoons(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+}
+
+void sendLocalPlatoonToMeeting() {
+    uint8_t mask[SELECTION_MASK_BYTES] = {};
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (unit->owner != Net::localPlayer)
+            continue;
+        const uint32_t number = unit->id % UNIT_IDS_PER_OWNER;
+        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
+    }
+    applySelection(Net::localPlayer, mask);
+    (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
+                          pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
 }

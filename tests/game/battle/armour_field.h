@@ -30,3 +30,6 @@ inline int16_t pixelOfCell(int32_t cell) {
 
 // The demo's game data and players with the field and the two platoons as the mission.
 bool writeArmourFieldFolder(const std::string& folder, std::string& error);
+// Selects every unit of the local player and orders them, as one group, to the meeting row, from
+// which the platoons see and reach each other.
+void sendLocalPlatoonToMeeting();

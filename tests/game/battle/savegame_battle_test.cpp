@@ -6,12 +6,7 @@
 // at the tick the savegame was written and after every tick that follows.
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
-#include "game/flow/net.h"
 #include "game/units/shot_pool.h"
-#include "game/units/unit.h"
-#include "game/units/unit_group.h"
-#include "game/units/unit_registry.h"
-#include "game/world/desc/unit_desc.h"
 #include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
@@ -26,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t COMMAND_MOVE = 0x4009;
 constexpr int32_t COMMAND_TICK = 40;
 // A battle whose shots have not flown by then cannot show that they are saved.
 constexpr int32_t SAVE_LIMIT_TICK = 1500;
@@ -45,17 +39,6 @@ struct SavedBattle {
     DigestTrail afterSave; // every tick that followed
 };
 
-void selectLocalPlatoon() {
-    uint8_t mask[SELECTION_MASK_BYTES] = {};
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        if (unit->owner != Net::localPlayer)
-            continue;
-        const uint32_t number = unit->id % UNIT_IDS_PER_OWNER;
-        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
-    }
-    applySelection(Net::localPlayer, mask);
-}
-
 SavedBattle playAndSave(const std::string& folder) {
     SavedBattle battle;
     HostedSession host(folder);
@@ -64,11 +47,8 @@ SavedBattle playAndSave(const std::string& folder) {
         return battle;
     bool saveAsked = false;
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK + TICKS_AFTER_SAVE; ++tick) {
-        if (tick == COMMAND_TICK) {
-            selectLocalPlatoon();
-            (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
-                                  pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
-        }
+        if (tick == COMMAND_TICK)
+            sendLocalPlatoonToMeeting();
         if (!saveAsked && tick > COMMAND_TICK && shotsFlying())
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
         host.frame();
