@@ -237,6 +237,7 @@ struct BodyDamage {
     uint32_t patchValue = 0;
     size_t flipAt = 0; // a byte of the body inverted; 0: none
     std::string refusedIn;
+    std::string reason{}; // what the refusal says; empty: any reason
 };
 
 // Where the damages land, found from the sections' own layouts in the savegame's body.
@@ -291,8 +292,9 @@ class SavegameFiles : public ::testing::Test {
     static const SectionSpan& section(const std::string& name) {
         const auto found = std::find_if(saved().sections.begin(), saved().sections.end(),
                                         [&](const SectionSpan& span) { return span.name == name; });
+        static const SectionSpan NONE;
         EXPECT_NE(found, saved().sections.end()) << name;
-        return *found;
+        return found != saved().sections.end() ? *found : NONE;
     }
 
     // Whether two bodies hold the same battle: equal but for the timer at saving and the effects
@@ -486,24 +488,35 @@ TEST_F(SavegameFiles, EveryDamageIsRefusedWithTheBoxAndTheSectionNamed) {
                          .refusedIn = span.name});
     }
     const BodyDamage patches[] = {
-        {.name = "another version", .patchAt = 4, .patchValue = SAVE_VERSION + 1, .refusedIn = "head"},
+        {.name = "another version",
+         .patchAt = 4,
+         .patchValue = SAVE_VERSION + 1,
+         .refusedIn = "head",
+         .reason = "the savegame is of another version"},
         {.name = "a unit count over its bound",
          .patchAt = at.unitCount,
          .patchValue = 0xFFFF,
-         .refusedIn = "units"},
-        {.name = "a flipped byte in the unit count", .flipAt = at.unitCount + 3, .refusedIn = "units"},
+         .refusedIn = "units",
+         .reason = "unit count"},
+        {.name = "a flipped byte in the unit count",
+         .flipAt = at.unitCount + 3,
+         .refusedIn = "units",
+         .reason = "unit count"},
         {.name = "a unit of an unknown description",
          .patchAt = at.firstUnitDesc,
          .patchValue = 0xFFFF,
-         .refusedIn = "units"},
+         .refusedIn = "units",
+         .reason = "a unit's description is unknown"},
         {.name = "a crew over its capacity",
          .patchAt = at.crewCount,
          .patchValue = saved().crew.crewPlaces + 1,
-         .refusedIn = "units"},
+         .refusedIn = "units",
+         .reason = "a container's crew is over its capacity"},
         {.name = "a cell's land object off a record",
          .patchAt = at.firstLandKey,
          .patchValue = LAND_OBJECT_SAVE_BASE + 1,
-         .refusedIn = "map state"},
+         .refusedIn = "map state",
+         .reason = "land object reference off a record"},
     };
     cases.insert(cases.end(), std::begin(patches), std::end(patches));
     for (const BodyDamage& c : cases) {
@@ -522,7 +535,7 @@ TEST_F(SavegameFiles, EveryDamageIsRefusedWithTheBoxAndTheSectionNamed) {
         ASSERT_TRUE(outcome.split);
         EXPECT_FALSE(outcome.started);
         EXPECT_EQ(outcome.boxes, std::vector<std::string>{SAVER_BOX}) << outcome.log;
-        const std::string line = "SAVER: savegame refused in section " + c.refusedIn + ":";
+        const std::string line = "SAVER: savegame refused in section " + c.refusedIn + ": " + c.reason;
         EXPECT_NE(outcome.log.find(line), std::string::npos) << outcome.log;
     }
 }
