@@ -6,6 +6,9 @@
 
 namespace {
 
+// The name a refusal of this section gives in the log.
+constexpr char SECTION_NAME[] = "game mode";
+
 void saveTable(SaveOut& out, const uint32_t (&table)[GAME_STAT_PLAYERS][GAME_STAT_CLASSES]) {
     for (const auto& row : table)
         for (const uint32_t value : row)
@@ -31,6 +34,7 @@ bool CGame::saveState(SaveOut& out) {
 }
 
 bool CGame::loadState(SaveIn& in) {
+    in.section(SECTION_NAME);
     loadTable(in, kills);
     loadTable(in, losses);
     for (uint32_t& value : score)
@@ -57,6 +61,7 @@ bool CGameFlags::saveState(SaveOut& out) {
 }
 
 bool CGameFlags::loadState(SaveIn& in) {
+    in.section(SECTION_NAME);
     return in.refuse("the flags mode cannot be read yet");
 }
 

@@ -120,6 +120,7 @@ bool savePlanes(SaveOut& out) {
     return out.ok();
 }
 bool loadPlanes(SaveIn& in) {
+    in.section("planes");
     const uint32_t count = in.u32();
     return in.ok() && (count == 0 || in.refuse("planes in the air cannot be read yet"));
 }

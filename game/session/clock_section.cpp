@@ -72,6 +72,9 @@ bool loadClockSectionV0(SaveIn& in, uint32_t firstWord) {
     g_loadedClock = {};
     g_loadedClock.loadedAt = g_loadedClock.savedAt = timeGetTime();
     readTiming(in, firstWord);
+    // No effect of the old form is timed on a saved driver tick: none left from an earlier load may
+    // rebase them.
+    setSavedNetTick(0);
     Session::readLocalSettings();
     session.frameTime = timeGetTime();
     g_experienceCap = UNIT_EXPERIENCE_CAP;

@@ -1,5 +1,8 @@
 #include "tests/game/battle/armour_field.h"
 
+#include "game/flow/net.h"
+#include "game/flow/command_queue.h"
+#include "game/units/units.h"
 #include "game/world/land/land_types.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
@@ -12,6 +15,7 @@ namespace {
 constexpr uint8_t FACING_SOUTH = 8;
 constexpr uint8_t FACING_NORTH = 24;
 constexpr uint8_t CREW_SKILL_PERCENT = 30;
+constexpr uint16_t COMMAND_MOVE = 0x4009;
 
 // An open field of two alternating grass tiles in full light: nothing blocks sight, movement or shots.
 MapFiles openField() {
@@ -74,4 +78,12 @@ bool writeArmourFieldFolder(const std::string& folder, std::string& error) {
 bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
                                    std::string& error) {
     return writeDemoNetworkFolder(folder, seats, error) && writeArmourMission(folder, error);
+}
+
+void sendLocalPlatoonToMeeting() {
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit->owner == Net::localPlayer && unit->isAlive())
+            unit->state |= UNIT_SELECTED;
+    (void)CommandQueue::pushSelectionPoint(COMMAND_MOVE, static_cast<uint16_t>(pixelOfCell(FIRST_COLUMN + 4)),
+                                           static_cast<uint16_t>(pixelOfCell(MEETING_ROW)));
 }

@@ -34,3 +34,7 @@ bool writeArmourFieldFolder(const std::string& folder, std::string& error);
 // The same as a network game of two players, each platoon under a human player of its own side.
 bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
                                    std::string& error);
+// Selects every unit of the local player and orders them, as one group, to the meeting row, from
+// which the platoons see and reach each other. The order goes through the command queue as the
+// player's does: it runs in the next turn and a replay records it.
+void sendLocalPlatoonToMeeting();

@@ -9,10 +9,16 @@ namespace {
 constexpr int32_t SCREEN_WIDTH = 800;
 constexpr int32_t SCREEN_HEIGHT = 600;
 
+// The headless window's box: nobody can answer it, so it is kept for the test and taken as seen.
+int recordBox(HWND window, const char* text, const char* caption, UINT) {
+    static_cast<std::vector<std::string>*>(window->owner)->push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
 } // namespace
 
 HostedSession::HostedSession(const std::string& gameFolder, const std::string& logName)
-    : window_{.width = SCREEN_WIDTH, .height = SCREEN_HEIGHT},
+    : window_{.owner = &boxes_, .width = SCREEN_WIDTH, .height = SCREEN_HEIGHT, .messageBox = recordBox},
       screen_(std::make_unique<RecordingScreen>(SCREEN_WIDTH, SCREEN_HEIGHT)),
       records_(std::make_unique<ModuleRecords>()) {
     log_.setMirrorToStderr(false);

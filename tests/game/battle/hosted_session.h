@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RecordingScreen;
 
@@ -30,9 +31,11 @@ class HostedSession {
     void end();
     // What the menu chose for the game, to change before start (a network game, its transport).
     SharedRecord& shared() { return records_->shared; }
+    // Every message box the session showed, as "title: text", oldest first.
+    const std::vector<std::string>& boxes() const { return boxes_; }
 
   private:
-    Win32Window window_; // headless: no display, errors go to the log
+    Win32Window window_; // headless: no display, errors go to the log and to boxes_
     // The headless back-end: every draw slot answers, nothing reaches a display.
     std::unique_ptr<RecordingScreen> screen_;
     std::unique_ptr<ModuleRecords> records_; // the string table's handle points into it: never moved
@@ -42,4 +45,5 @@ class HostedSession {
     bool recordsReady_ = false;
     bool started_ = false;
     size_t unitSpriteCalls_ = 0;
+    std::vector<std::string> boxes_;
 };

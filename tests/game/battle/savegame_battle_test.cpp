@@ -12,17 +12,13 @@
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
-#include "game/flow/net.h"
 #include "game/session/session.h"
 #include "game/units/shot_pool.h"
-#include "game/units/unit.h"
-#include "game/units/unit_registry.h"
-#include "game/world/desc/unit_desc.h"
+#include "platform/win32/files.h"
+#include "platform/win32/win32.h"
 #include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
-#include "platform/win32/files.h"
-#include "platform/win32/win32.h"
 #include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
 #include "tools/mission/replay_file.h"
@@ -36,7 +32,6 @@
 
 namespace {
 
-constexpr uint16_t COMMAND_MOVE = 0x4009;
 constexpr int32_t COMMAND_TICK = 40;
 // A battle whose shots have not flown by then cannot show that they are saved.
 constexpr int32_t SAVE_LIMIT_TICK = 1500;
@@ -63,14 +58,6 @@ struct SavedBattle {
     uint32_t tickCountAtSave = 0;
 };
 
-// The interface's selection of the local player's platoon: only the local selection bit, which is the
-// machine's own; the world learns of it through the command.
-void selectLocalPlatoon() {
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit->owner == Net::localPlayer && unit->isAlive())
-            unit->state |= UNIT_SELECTED;
-}
-
 SavedBattle playAndSave(const std::string& folder) {
     SavedBattle battle;
     HostedSession host(folder);
@@ -80,13 +67,8 @@ SavedBattle playAndSave(const std::string& folder) {
         return battle;
     bool saveAsked = false;
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK + TICKS_AFTER_SAVE; ++tick) {
-        if (tick == COMMAND_TICK) {
-            selectLocalPlatoon();
-            // Through the command queue, so that the order travels in a pack and is recorded.
-            if (CommandQueue::pushSelectionPoint(COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
-                                                 pixelOfCell(MEETING_ROW)) == 0)
-                return battle;
-        }
+        if (tick == COMMAND_TICK)
+            sendLocalPlatoonToMeeting();
         if (!saveAsked && tick > COMMAND_TICK && shotsFlying())
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
         host.frame();

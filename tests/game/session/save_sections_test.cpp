@@ -406,6 +406,8 @@ TEST_F(SaveSectionsTest, ATurnShorterThanTwoTicksBecomesTwoInBothForms) {
 // game takes them, and a play time that only the loading time could shift.
 TEST_F(SaveSectionsTest, TheOldClockFormTakesANewGamesCapAndSettings) {
     g_experienceCap = 100;
+    // An earlier load's driver tick must not rebase the effects of this one.
+    setSavedNetTick(700);
     session.weatherDrops = false;
     session.ownerColours = true;
     const Bytes old = {4, 0, 0, 0, 0x10, 0x27, 0, 0, 50, 0, 0, 0};
@@ -418,6 +420,7 @@ TEST_F(SaveSectionsTest, TheOldClockFormTakesANewGamesCapAndSettings) {
     EXPECT_EQ(session.sessionStartTime, 10000u);
     EXPECT_EQ(session.tickCount, 50u);
     EXPECT_EQ(g_experienceCap, UNIT_EXPERIENCE_CAP);
+    EXPECT_EQ(savedNetTick(), 0u);
     EXPECT_TRUE(session.weatherDrops);
     EXPECT_FALSE(session.ownerColours); // a single game
     shiftStartTimeAfterLoad();
