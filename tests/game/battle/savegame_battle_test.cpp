@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint16_t COMMAND_MOVE = 0x4009;
 constexpr int32_t COMMAND_TICK = 40;
 // A battle whose shots have not flown by then cannot show that they are saved.
 constexpr int32_t SAVE_LIMIT_TICK = 1500;
@@ -45,17 +44,6 @@ struct SavedBattle {
     DigestTrail afterSave; // every tick that followed
 };
 
-void selectLocalPlatoon() {
-    uint8_t mask[SELECTION_MASK_BYTES] = {};
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
-        if (unit->owner != Net::localPlayer)
-            continue;
-        const uint32_t number = unit->id % UNIT_IDS_PER_OWNER;
-        mask[number >> 3] = static_cast<uint8_t>(mask[number >> 3] | 1u << (number & 7));
-    }
-    applySelection(Net::localPlayer, mask);
-}
-
 SavedBattle playAndSave(const std::string& folder) {
     SavedBattle battle;
     HostedSession host(folder);
@@ -65,9 +53,7 @@ SavedBattle playAndSave(const std::string& folder) {
     bool saveAsked = false;
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK + TICKS_AFTER_SAVE; ++tick) {
         if (tick == COMMAND_TICK) {
-            selectLocalPlatoon();
-            (void)runGroupCommand(Net::localPlayer, COMMAND_MOVE, pixelOfCell(FIRST_COLUMN + 4),
-                                  pixelOfCell(MEETING_ROW), UNIT_ID_NONE, 0);
+            (void)sendLocalPlatoonToMeeting();
         }
         if (!saveAsked && tick > COMMAND_TICK && shotsFlying())
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
