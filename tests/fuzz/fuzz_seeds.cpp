@@ -310,7 +310,8 @@ void playAndSaveArmourField(const std::string& folder, const char* single, const
 }
 
 // "XCHNG\game.sav" as the split of a savegame of the armour field battle leaves it, in single-play and
-// network form: the bytes inflated, behind the gzip prefix, and as the file.
+// network form, as a pack seed (see SeedFolder::writePack): the plain bytes, which the reader takes as
+// they are, the same behind the gzip prefix, and gzip-packed.
 void writeSavegameSeeds(const fs::path& root) {
     SeedFolder seeds(root, "savegame_fuzz");
     TempFolder game;
