@@ -6,11 +6,8 @@
 // at the tick the savegame was written and after every tick that follows.
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
-#include "game/flow/net.h"
 #include "game/units/shot_pool.h"
 #include "game/units/unit.h"
-#include "game/units/unit_group.h"
-#include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
 #include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
