@@ -24,6 +24,15 @@ function(zq_module name)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/exports.map)
 endfunction()
 
+# zq_link_whole(TARGET LIBS...): a program that runs the game module's code without the module: every
+# library named is there whole, as zq_module puts it (its static chain registrations must survive).
+function(zq_link_whole name)
+    foreach(library IN LISTS ARGN)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+    endforeach()
+    target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
 # zq_test_library(NAME LIBS...): with ZQ_TEST_LIBRARY on, one shared library of the objects of every
 # library named, which the test programs link instead of copying the libraries into each of them.
 # Static chain registrations are all there, as in a module. Libraries left out of it (the draw

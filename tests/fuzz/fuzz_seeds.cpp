@@ -2,9 +2,15 @@
 // zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
 // starts from files as the game's tools make them.
 #include "engine/bytes/byte_writer.h"
+#include "exchange/savegame_split.h"
+#include "game/flow/flow.h"
+#include "game/units/shot_pool.h"
 #include "game/world/land/land_types.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
+#include "tests/game/battle/armour_field.h"
+#include "tests/game/battle/hosted_session.h"
+#include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/mission/entry_point_files.h"
@@ -281,6 +287,52 @@ void writeReplaySeeds(const fs::path& root) {
     seeds.write("cut", cut);
 }
 
+// The armour field battle, played by the game module as the host runs it until the local platoon's
+// march brings the shots; then saved in single-play and network form under the names given.
+void playAndSaveArmourField(const std::string& folder, const char* single, const char* network) {
+    constexpr int32_t COMMAND_TICK = 40;
+    constexpr int32_t SAVE_LIMIT_TICK = 1500;
+    HostedSession host(folder, "seeds.log");
+    if (!host.start())
+        throw std::runtime_error("the armour field battle did not start, see " + folder + "/seeds.log");
+    bool flying = false;
+    for (int32_t tick = 0; tick < SAVE_LIMIT_TICK && host.running() && !flying; ++tick) {
+        if (tick == COMMAND_TICK && !sendLocalPlatoonToMeeting())
+            throw std::runtime_error("the platoon's march was refused");
+        host.frame();
+        flying = flyingShots() != nullptr;
+    }
+    if (!flying)
+        throw std::runtime_error("no shot flew in the armour field battle");
+    if (!SaveGame::write(single) || !SaveGame::writeMultiplayer(network, nullptr))
+        throw std::runtime_error("the armour field battle was not saved, see " + folder + "/seeds.log");
+    host.end();
+}
+
+// "XCHNG\game.sav" as the split of a savegame of the armour field battle leaves it, in single-play and
+// network form, as a pack seed (see SeedFolder::writePack): the plain bytes, which the reader takes as
+// they are, the same behind the gzip prefix, and gzip-packed.
+void writeSavegameSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "savegame_fuzz");
+    TempFolder game;
+    std::string error;
+    if (!writeArmourFieldFolder(game.path(), error))
+        throw std::runtime_error("cannot write the armour field: " + error);
+    WorkingFolder inGame(game.path());
+    const struct {
+        const char* seed;
+        const char* savegame;
+        bool (*split)(const char*);
+    } forms[] = {{"single", "SEED.kss", extractSaveGame}, {"network", "SEED.kms", extractMultiplayerSave}};
+    playAndSaveArmourField(game.path(), forms[0].savegame, forms[1].savegame);
+    for (const auto& form : forms) {
+        Bytes inflated;
+        if (!form.split(form.savegame) || !inflateSavegameFile(game.file("XCHNG/game.sav"), inflated))
+            throw std::runtime_error(std::string("cannot split the savegame ") + form.savegame);
+        seeds.writePack(form.seed, inflated);
+    }
+}
+
 // A small map with something in every layer the loader reads, and records of every land type.
 MapFiles seedMap() {
     MapFiles map = MapFiles::blank(12, 10);
@@ -532,6 +584,7 @@ int main(int argc, char** argv) {
         writeCommandPackSeeds(root);
         writeReplaySeeds(root);
         writeNetDrvSeeds(root);
+        writeSavegameSeeds(root);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zqfuzzseeds: %s\n", error.what());
         return 1;

@@ -4,9 +4,13 @@
 // each other out of sight and reach.
 #include "game/units/unit.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/mission/entry_point_files.h"
+#include "tools/mission/map_files.h"
+#include "tools/mission/unit_files.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int32_t FIELD_SIZE = 40;
 constexpr uint32_t FIELD_MAP_NUMBER = 7;
@@ -24,17 +28,29 @@ struct ArmourCrew {
     int32_t crew;
 };
 constexpr ArmourCrew PLATOON[] = {{"tank", 3}, {"tank2", 4}, {"apc", 2}, {"mzenit", 3}, {"samo", 4}};
+constexpr uint8_t FACING_SOUTH = 8;
+constexpr uint8_t FACING_NORTH = 24;
 
 inline int16_t pixelOfCell(int32_t cell) {
     return static_cast<int16_t>(cell * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
+// An open field of size x size cells, two alternating grass tiles in full light: nothing blocks sight,
+// movement or shots.
+MapFiles openField(int32_t size);
+// A vehicle of the kind on the cell, facing as given, with its crew of riflemen of the owner's squad.
+MissionUnitEntry crewedVehicle(const ArmourCrew& kind, uint8_t owner, int32_t column, int32_t row,
+                               uint8_t facing);
+// The demo's game data and players with the map, its entry points and the units as the mission.
+bool writeFieldFolder(const std::string& folder, const MapFiles& map,
+                      const std::vector<EntryPointRecord>& entries, const MissionUnits& units,
+                      std::string& error);
+// The local player selects his platoon and orders it, as one group, to the meeting row, from which the
+// platoons see and reach each other. The order goes through the command queue as the player's does:
+// it runs in the next turn and a replay records it. False when it cannot be queued.
+bool sendLocalPlatoonToMeeting();
 // The demo's game data and players with the field and the two platoons as the mission.
 bool writeArmourFieldFolder(const std::string& folder, std::string& error);
 // The same as a network game of two players, each platoon under a human player of its own side.
 bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
                                    std::string& error);
-// Selects every unit of the local player and orders them, as one group, to the meeting row, from
-// which the platoons see and reach each other. The order goes through the command queue as the
-// player's does: it runs in the next turn and a replay records it.
-void sendLocalPlatoonToMeeting();

@@ -67,8 +67,8 @@ SavedBattle playAndSave(const std::string& folder) {
         return battle;
     bool saveAsked = false;
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK + TICKS_AFTER_SAVE; ++tick) {
-        if (tick == COMMAND_TICK)
-            sendLocalPlatoonToMeeting();
+        if (tick == COMMAND_TICK && !sendLocalPlatoonToMeeting())
+            return battle;
         if (!saveAsked && tick > COMMAND_TICK && shotsFlying())
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
         host.frame();

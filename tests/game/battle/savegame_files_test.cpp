@@ -202,7 +202,7 @@ void playAndSave(const std::string& folder, SavedFiles& saved) {
     bool saveAsked = false;
     for (int32_t tick = 0; host.running() && tick < SAVE_LIMIT_TICK; ++tick) {
         if (tick == COMMAND_TICK)
-            sendLocalPlatoonToMeeting();
+            (void)sendLocalPlatoonToMeeting();
         if (!saveAsked && tick > COMMAND_TICK && flyingShots() != nullptr)
             saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
         host.frame();
