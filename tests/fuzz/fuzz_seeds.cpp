@@ -9,6 +9,7 @@
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"

@@ -1,14 +1,10 @@
 #include "tests/game/battle/armour_field.h"
 
-#include "game/flow/command_queue.h"
-#include "game/flow/net.h"
-#include "game/units/units.h"
 #include "game/world/land/land_types.h"
 
 namespace {
 
 constexpr uint8_t CREW_SKILL_PERCENT = 30;
-constexpr uint16_t COMMAND_MOVE = 0x4009;
 
 MissionUnits armourPlatoons() {
     MissionUnits mission;
@@ -69,15 +65,6 @@ MissionUnitEntry crewedVehicle(const ArmourCrew& kind, uint8_t owner, int32_t co
             .direction = facing,
             .squad = squad,
             .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(kind.crew), soldier)};
-}
-
-bool sendLocalPlatoonToMeeting() {
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit->owner == Net::localPlayer && unit->isAlive())
-            unit->state |= UNIT_SELECTED;
-    return CommandQueue::pushSelectionPoint(COMMAND_MOVE,
-                                            static_cast<uint16_t>(pixelOfCell(FIRST_COLUMN + 4)),
-                                            static_cast<uint16_t>(pixelOfCell(MEETING_ROW))) != 0;
 }
 
 bool writeFieldFolder(const std::string& folder, const MapFiles& map,

@@ -45,10 +45,6 @@ MissionUnitEntry crewedVehicle(const ArmourCrew& kind, uint8_t owner, int32_t co
 bool writeFieldFolder(const std::string& folder, const MapFiles& map,
                       const std::vector<EntryPointRecord>& entries, const MissionUnits& units,
                       std::string& error);
-// The local player selects his platoon and orders it, as one group, to the meeting row, from which the
-// platoons see and reach each other. The order goes through the command queue as the player's does:
-// it runs in the next turn and a replay records it. False when it cannot be queued.
-bool sendLocalPlatoonToMeeting();
 // The demo's game data and players with the field and the two platoons as the mission.
 bool writeArmourFieldFolder(const std::string& folder, std::string& error);
 // The same as a network game of two players, each platoon under a human player of its own side.

@@ -17,6 +17,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/win32.h"
 #include "tests/game/battle/armour_field.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"

@@ -22,6 +22,7 @@
 #include "game/view/menu/savegame_files.h"
 #include "game/world/land/land_object_list.h"
 #include "tests/game/battle/armour_field.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
