@@ -463,6 +463,21 @@ TEST_F(SaveSectionsTest, AnUnknownDescriptionNameIsReportedAndNamesNone) {
     EXPECT_EQ(relocatedDesc(saveRelocators().animatDescs, 1), &descs_.smoke);
 }
 
+// A damaged savegame may name thousands of unknown descriptions: one box, the rest counted in the log.
+TEST_F(SaveSectionsTest, OnlyTheFirstUnknownDescriptionOfASavegameShowsItsBox) {
+    const Bytes bytes = saved(saveDescriptionRefs);
+    std::strncpy(descs_.tank.name, "ghost", DESC_NAME_SIZE);
+    std::strncpy(descs_.rifleman.name, "ghost2", DESC_NAME_SIZE);
+    std::strncpy(descs_.shell.name, "ghost3", DESC_NAME_SIZE);
+    ASSERT_TRUE(loaded(loadDescriptionRefs, bytes));
+    EXPECT_EQ(log_.linesStartingWith("KZ_DESC: Unknown").size(), 1u);
+    EXPECT_EQ(log_.linesStartingWith("SAVER: 1 more unknown units descriptions").size(), 1u);
+    EXPECT_EQ(log_.linesStartingWith("SAVER: 1 more unknown shots descriptions").size(), 1u);
+    EXPECT_EQ(relocatedDesc(saveRelocators().unitDescs, 1), nullptr);
+    EXPECT_EQ(relocatedDesc(saveRelocators().unitDescs, 2), nullptr);
+    EXPECT_EQ(relocatedDesc(saveRelocators().aviaDescs, 1), &descs_.fighter);
+}
+
 TEST_F(SaveSectionsTest, AMissingMissionDescriptionComesBackEmpty) {
     std::filesystem::remove(path("XCHNG/TOGAME/mis_desc"));
     const Bytes bytes = saved(saveMissionDescFile);
