@@ -47,6 +47,9 @@ RunningProgram startProgram(const ProgramCall& call, const std::string& scratchF
     if (child < 0)
         return program;
     if (child == 0) {
+        // A group of its own, so that a kill reaches what the program forked too (the toolkit shows
+        // its message boxes from a forked process, which would outlive the program).
+        (void)setpgid(0, 0);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
@@ -70,7 +73,7 @@ ProgramRun finishProgram(RunningProgram& program, bool kill) {
         return run;
     }
     if (kill)
-        ::kill(program.pid, SIGKILL);
+        ::kill(-program.pid, SIGKILL);
     int status = 0;
     while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {
     }
