@@ -1,8 +1,9 @@
 // Two machines of a network game in lockstep: two lockstep_peer processes play the demo mission over
 // a DirectPlay session on loopback, each ordering its own platoon, and after every world tick both
 // worlds have the same digest. When one of them dies, the other shows the wait dialog, votes the dead
-// one out when the dialog's minute has run on its clock, and plays on alone. The demo's network
-// folder seats both players with their ids.
+// one out when the dialog's minute has run on its clock, and plays on alone. A save asked for on the
+// armour field runs on both machines in the same turn. The demo's network folder seats both players
+// with their ids.
 #include "engine/frame/module_frame.h"
 #include "game/flow/mplay_info.h"
 #include "tests/support/temp_folder.h"
