@@ -21,11 +21,10 @@
 //
 // Times are the process's processor time (the machine is shared), the fastest of the runs in the table.
 //
-// The goals, read from "time, size, ratio to zlib on the same bytes (goals 1.5x, 3x)": the savegame
-// on disk is at most 1.5 times the size zlib's default level makes of the same bytes; a save takes
-// at most 3 times zlib's compression of those bytes, and the part of the load the savegame adds (load
-// minus start from the mission) at most 3 times zlib's inflation of them. They are printed against the
-// figures, not asserted.
+// The goals, measured against zlib's default level on the same bytes: the savegame on disk is at most
+// 1.5 times zlib's size; a save takes at most 3 times zlib's compression of those bytes, and the part
+// of the load the savegame adds (load minus start from the mission) at most 3 times zlib's inflation
+// of them. They are printed against the figures, not asserted.
 #include "bench/support/interleaved_start.h"
 #include "engine/file/scrambled_stream.h"
 #include "exchange/savegame_split.h"
