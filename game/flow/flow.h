@@ -1,6 +1,7 @@
 #pragma once
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
 #include "game/flow/command_queue.h"
+#include "game/flow/mission_stats.h"
 #include "game/flow/net.h"
 #include "game/flow/savegame.h"
 
@@ -285,33 +286,42 @@ void writeRequested();
 [[nodiscard]] bool check(const char* name);
 } // namespace SaveGame
 
-// The census of the mission statistics, refilled every 64 ticks.
-namespace MissionStats {
-// One manned unit or occupant of an owner, mission group and map zone.
-void countManned(uint32_t owner, uint8_t squad, int32_t zone);
-// One unit without crew and passengers of an owner and mission group.
-void countUnmanned(uint32_t owner, uint8_t squad);
-// The census count of a player's units in a map zone.
-int32_t unitsInZone(uint32_t player, int32_t zone);
-// A player's census: manned units and occupants, units without anyone, support that may be called,
-// support units arriving.
-struct PlayerCensus {
-    int32_t manned;
-    int32_t unmanned;
-    int32_t supportAvailable;
-    int32_t arriving;
-};
-PlayerCensus census(uint32_t player);
-} // namespace MissionStats
-
-// The forces each player carries to the next mission.
+// The forces each player (0..7) carries to the next mission.
+constexpr int32_t FORCE_LIST_COUNT = 8;
 namespace ForceList {
+// Empties the player's list.
+void clear(uint32_t player);
+// Every living unit in the zone (any zone for -1) is offered to the player's forces for the group
+// (-1 any): it joins when it or an occupant belongs to the group.
+void collectGroup(uint32_t player, int32_t group, int32_t zone);
+// Every unit whose owner is on the side joins the player's forces.
+void collectSide(uint32_t player, int32_t side);
+// Places the player's forces in a random cell of the zone pair each, in the group (-1: each record's).
+void placeOnMap(uint32_t player, uint8_t zoneA, uint8_t zoneB, int32_t group);
+// Support entry `support` becomes a support list made of the player's forces, in the group (-1: each
+// record's).
+void toSupportEntry(uint32_t player, int32_t support, int32_t group);
+// Vehicle and single-unit records plus their passengers.
+int32_t unitCount(uint32_t player);
 // A living unit joins the player's forces.
 void addUnit(uint32_t player, const Unit& unit);
 // A stored soldier of a unit in a map zone joins the player's forces with a value.
 void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32_t value);
 } // namespace ForceList
 
+// The support lists' call of a player for a mission group (-1 any): at least minCount and at most
+// maxCount of its ready lost-support records (factor x the return time since the loss) arrive together
+// through the entry point into the zone after delay ticks, with the percents given.
+void callSupport(uint32_t player, int32_t group, int32_t factor, int32_t entry, int32_t zone, int32_t health,
+                 int32_t ammo, int32_t skill, int32_t morale, int32_t delay, int32_t minCount,
+                 int32_t maxCount);
+// Support entry `support` (0..63) arrives for the player through the entry point into the zones after
+// delay ticks.
+void createArrival(uint32_t player, int32_t support, int32_t entry, int32_t zoneCount, const uint8_t* zones,
+                   int32_t delay);
+// The census of the arrivals on their way and of the support lists (MissionStats::countArriving and
+// countSupportAvailable).
+void countArrivals();
 // Arrivals of support units.
 void tickArrivals();                       // the tick of every arrival object, after the movement pass
 void arrivalsForgetUnit(const Unit* unit); // every arrival object forgets a unit that is going away

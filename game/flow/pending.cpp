@@ -37,7 +37,6 @@ bool readCampaignForces() {
 void freeCampaignForces() {}
 void writeCampaignForces() {}
 
-
 // No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
@@ -63,6 +62,21 @@ int32_t MissionStats::unitsInZone(uint32_t, int32_t) {
     return 0;
 }
 void ForceList::addUnit(uint32_t, const Unit&) {}
+// No force list is kept yet: there is nothing to empty, collect, place or count.
+void ForceList::clear(uint32_t) {}
+void ForceList::collectGroup(uint32_t, int32_t, int32_t) {}
+void ForceList::collectSide(uint32_t, int32_t) {}
+void ForceList::placeOnMap(uint32_t, uint8_t, uint8_t, int32_t) {}
+void ForceList::toSupportEntry(uint32_t, int32_t, int32_t) {}
+int32_t ForceList::unitCount(uint32_t) {
+    return 0;
+}
+// No lost support is recorded and no support entry is read yet: nothing is ready to call, nothing
+// arrives, and nothing waits or travels to be counted.
+void callSupport(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                 int32_t, int32_t) {}
+void createArrival(uint32_t, int32_t, int32_t, int32_t, const uint8_t*, int32_t) {}
+void countArrivals() {}
 // No forces are carried yet, so no stored soldier joins them.
 void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
 // Support entries are not read yet: a mission has none, and nothing that relies on one can call it.
