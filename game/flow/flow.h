@@ -136,6 +136,8 @@ class CGame {
     virtual void scriptFlagPairA(uint32_t /*mask*/, int32_t /*count*/, int32_t /*planeGroup*/) {}
     virtual void scriptFlagPairB(uint32_t /*mask*/, int32_t /*count*/, int32_t /*planeGroup*/) {}
     virtual void scriptFlagValue(uint32_t /*mask*/, int32_t /*phrase*/) {}
+    // A script turns on the capture rule of the flags mode's options.
+    virtual void setCaptureRule() {}
     // Network games: posts the local player's score and census.
     void menuInfo() const;
 
