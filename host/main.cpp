@@ -63,6 +63,28 @@ bool restartAsked(const PhaseResult& result, const ModuleRecords& records) {
            (records.shared.outcome == OUTCOME_RESTART || records.shared.outcome == OUTCOME_LOAD_SAVE);
 }
 
+// The outcome the game wrote into the shared record for the menu, in words.
+std::string outcomeText(int32_t outcome) {
+    switch (outcome) {
+    case OUTCOME_NONE:
+        return "none";
+    case OUTCOME_VICTORY:
+        return "victory";
+    case OUTCOME_DEFEAT:
+        return "defeat";
+    case OUTCOME_NO_RESULT:
+        return "no result";
+    case OUTCOME_LOAD_SAVE:
+        return "load a savegame";
+    case OUTCOME_QUIT:
+        return "quit";
+    case OUTCOME_RESTART:
+        return "restart";
+    default:
+        return "unknown (" + std::to_string(outcome) + ")";
+    }
+}
+
 // The name the game left in the shared record, bounded by its field.
 std::string savedName(const ModuleRecords& records) {
     const char* name = records.shared.saveName;
@@ -255,8 +277,11 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     const bool failed = savegameUnreadable || startFailed(result);
     if (failed)
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
-    else
+    else {
         log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
+        // What the menu would read next: tests of whole missions see how the game ended.
+        log.hostLine("the game's outcome: " + outcomeText(records->shared.outcome));
+    }
     log.setPrefixSource(nullptr);
 
     audio.close();

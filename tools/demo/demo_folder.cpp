@@ -1,5 +1,7 @@
 #include "tools/demo/demo_folder.h"
 
+#include "tools/demo/demo_mission_logic.h"
+
 #include "game/world/land/land_types.h"
 #include "game/world/map/map_grid.h"
 #include "tools/audio/demo_sound_names.h"
@@ -466,13 +468,13 @@ MapFiles demoMap() {
         airfields.push_back(airfield);
     }
     setMapAirfields(map, airfields);
-    PhraseRecord orders;
-    orders.scheme = "none";
-    orders.text = "Hold the crossing.\r\nReinforcements are on their way.";
-    PhraseRecord warning;
-    warning.scheme = "none";
-    warning.text = "The bridge must not fall.";
-    map.phrases.phrases = {orders, warning};
+    // The phrases the mission's scripts say: its orders and its warnings.
+    for (const std::string& text : demoPhraseTexts()) {
+        PhraseRecord phrase;
+        phrase.scheme = "none";
+        phrase.text = text;
+        map.phrases.phrases.push_back(phrase);
+    }
     // Ambient sound: the river murmurs by the bridge, the wind sighs in the trees of the north bank.
     map.woofers.woofers = {{.scheme = DEMO_SOUND_RIVER,
                             .x = BRIDGE_CELL_X * 32 + 16,
@@ -513,7 +515,7 @@ std::string armourOf(uint8_t owner, const char* type) {
 // and a medic on foot.
 void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const uint8_t squad = static_cast<uint8_t>(owner + 1);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_PLATOON + owner);
     const MissionSoldierEntry crew = demoSoldier("rifleman", squad);
     mission.units.push_back({.name = armourOf(owner, "tank"),
                              .owner = owner,
@@ -544,7 +546,7 @@ void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cel
 // a supply crate behind them.
 void addSquad(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction, int32_t crateRow) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 5);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_SQUAD + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     int32_t cellX = DEMO_SQUAD_FIRST_X;
     for (const char* member : DEMO_SQUAD)
@@ -579,7 +581,7 @@ constexpr int32_t ARMOUR_SOUTH_ROW = 43;
 // fully manned, in the side's paint.
 void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 3);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_ARMOUR + owner);
     int32_t cellX = ARMOUR_FIRST_CELL_X;
     for (const ArmourCrew& vehicle : ARMOUR_PLATOON) {
         mission.units.push_back({.name = armourOf(owner, vehicle.kind),
@@ -599,7 +601,7 @@ void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8
 void addGunLine(MissionUnits& mission, uint8_t owner, const std::array<DemoCell, 3>& cells,
                 uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 7);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_GUNS + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry gunner = demoSoldier((prefix + "rifleman").c_str(), squad);
     for (size_t i = 0; i < DEMO_GUNS.size(); ++i)
@@ -619,7 +621,7 @@ void addGunLine(MissionUnits& mission, uint8_t owner, const std::array<DemoCell,
 void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, const DemoCell& jeep,
                   const DemoCell& scout, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 9);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_TRANSPORT + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry rifleman = demoSoldier((prefix + "rifleman").c_str(), squad);
     const auto driven = [&](const char* name, const DemoCell& cell, uint8_t facing) {
@@ -642,7 +644,7 @@ void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, con
 void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, const DemoCell& rockets,
                 uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 11);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_LORRIES + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry driver = demoSoldier((prefix + "rifleman").c_str(), squad);
     mission.units.push_back({.name = "lorry",
@@ -664,7 +666,7 @@ void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, con
 // Beside each farmhouse, three riflemen of its bank's side, each house's squad of its own.
 void addHouseSquads(MissionUnits& mission) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    auto squad = static_cast<uint8_t>(13);
+    auto squad = DEMO_GROUP_HOUSES;
     for (const DemoHouseSquad& group : DEMO_HOUSE_SQUADS) {
         const std::string prefix = group.owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
         for (int32_t i = 0; i < DEMO_HOUSE_SQUAD_SIZE; ++i)
@@ -683,7 +685,7 @@ void addHouseSquads(MissionUnits& mission) {
 // one without a crew entry, so that it starts nobody's.
 void addNests(MissionUnits& mission) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    auto squad = static_cast<uint8_t>(19); // after the aeroplanes' crews
+    auto squad = DEMO_GROUP_NESTS;
     for (const DemoNest& nest : DEMO_NESTS) {
         const uint8_t owner = nest.owner == DEMO_NOBODY ? 0 : nest.owner;
         MissionUnitEntry entry{.name = "mgnest",
@@ -711,7 +713,7 @@ void addNests(MissionUnits& mission) {
 // side's riflemen.
 void addPlane(MissionUnits& mission, uint8_t owner, const DemoParking& place) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
-    const auto squad = static_cast<uint8_t>(owner + 17);
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_PLANES + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry pilot = demoSoldier((prefix + "rifleman").c_str(), squad);
     mission.units.push_back({.name = DEMO_PLANE,
@@ -740,7 +742,12 @@ MissionUnits demoUnits() {
     addTransport(mission, 0, DEMO_NORTH_GUNS[0], {9, 17}, {6, 20}, 8);
     addTransport(mission, 1, DEMO_SOUTH_GUNS[0], {9, 46}, {6, 44}, 24);
     mission.units.push_back(
-        {.name = "tank", .owner = 0, .x = 40 * 32 + 16, .y = 28 * 32 + 16, .healthPercent = 40});
+        {.name = "tank",
+         .owner = 0,
+         .x = 40 * 32 + 16,
+         .y = 28 * 32 + 16,
+         .squad = DEMO_GROUP_ABANDONED,
+         .healthPercent = 40});
     addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
     addNests(mission);
@@ -818,9 +825,9 @@ NetworkPlayers demoNetworkPlayers(const DemoNetworkSeats& seats) {
 // briefing, and notes after '#' that are never shown.
 constexpr const char* DEMO_MISSION_DESCRIPTION =
     "$DEMO BRIEFING\r\n"
-    "HOLD THE BRIDGE OVER THE RIVER.\r\n"
+    "HOLD THE BRIDGE OVER THE RIVER AND TAKE THE SOUTH BANK WITHIN TEN MINUTES.\r\n"
     "THE FARMHOUSE NORTH OF THE RIVER IS YOURS. KEEP YOUR TANKS AND YOUR SOLDIERS TOGETHER AND DO NOT "
-    "LET THE ENEMY CROSS THE BRIDGE.\r\n"
+    "LET THE ENEMY CROSS THE BRIDGE. YOUR PLATOON MUST NOT BE LOST.\r\n"
     "#NOTES FOR THE MISSION MAKER\r\n";
 
 // The overview picture of the demo map, drawn from its terrain tiles: grass, the grass checker and
@@ -961,7 +968,7 @@ SinglePlayers demoMissionPlayers() {
     return demoPlayers();
 }
 
-bool writeDemoFolder(const std::string& folder, std::string& error) {
+bool writeDemoDataFolder(const std::string& folder, std::string& error) {
     const fs::path root(folder);
     return writeGameData(root, error) &&
            writeMission(
@@ -970,6 +977,10 @@ bool writeDemoFolder(const std::string& folder, std::string& error) {
                    return writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), reason);
                },
                error);
+}
+
+bool writeDemoFolder(const std::string& folder, std::string& error) {
+    return writeDemoDataFolder(folder, error) && writeDemoMissionLogic(folder, DemoMissionTimes{}, error);
 }
 
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error) {

@@ -11,6 +11,20 @@
 #include <cstdint>
 #include <string>
 
+// The mission groups of the demo, in the squad byte of every unit and stored soldier. A side's group of
+// a kind is the first side's number plus the owner (0 north, 1 south); the farmhouse squads and the
+// machine-gun nests number one group each, in the order of their tables below.
+constexpr uint8_t DEMO_GROUP_ABANDONED = 0; // the abandoned tank by the river
+constexpr uint8_t DEMO_GROUP_PLATOON = 1;
+constexpr uint8_t DEMO_GROUP_ARMOUR = 3;
+constexpr uint8_t DEMO_GROUP_SQUAD = 5;
+constexpr uint8_t DEMO_GROUP_GUNS = 7;
+constexpr uint8_t DEMO_GROUP_TRANSPORT = 9;
+constexpr uint8_t DEMO_GROUP_LORRIES = 11;
+constexpr uint8_t DEMO_GROUP_HOUSES = 13;
+constexpr uint8_t DEMO_GROUP_PLANES = 17;
+constexpr uint8_t DEMO_GROUP_NESTS = 19;
+
 // The infantry squads of the demo: each side's stands in a row on its bank of the river, facing the
 // other across the water within sight, in this order from the first cell eastward; far enough west of
 // the bridge that the vehicles crossing it are out of their reach.
@@ -134,8 +148,13 @@ constexpr DemoAirfield DEMO_AIRFIELDS[2] = {
     {{43, 55}, {54, 55}, {{{38, 55}, 0}, {{48, 49}, 3}, {{53, 49}, 3}}}};
 constexpr const char* DEMO_PLANE = "airplane";
 
-// False, with a reason, when a file cannot be written.
+// The folder with the single mission and its logic (demo_mission_logic.h): its mission groups and
+// scripts. False, with a reason, when a file cannot be written.
 bool writeDemoFolder(const std::string& folder, std::string& error);
+// The same folder without the mission's logic: the game data, the players, the map and the units, for
+// tests that put a mission of their own on the demo's data (the demo's scripts name its zones, groups
+// and phrases, which another map does not have).
+bool writeDemoDataFolder(const std::string& folder, std::string& error);
 
 // The seats of the demo mission played as a network game: the DirectPlay player id of each of its two
 // players (owner 0 on side 0, owner 1 on side 1), and which of them this machine plays.
@@ -145,8 +164,10 @@ struct DemoNetworkSeats {
 };
 
 // The same folder with the mission's players in network form ("mplay_info" and the nations'
-// "mis_players"): the same map and units, each platoon under a human player of its own side. False,
-// with a reason, when a file cannot be written or the local index names no seat.
+// "mis_players"): the same map and units, each platoon under a human player of its own side. The
+// mission's scripts are written for a player against the computer, so the network game has none (and
+// a network game resets its groups). False, with a reason, when a file cannot be written or the local
+// index names no seat.
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);
 
 // The demo mission's map, units and players as the folder holds them, for tests that look for them on

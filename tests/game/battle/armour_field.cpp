@@ -70,7 +70,7 @@ MissionUnitEntry crewedVehicle(const ArmourCrew& kind, uint8_t owner, int32_t co
 bool writeFieldFolder(const std::string& folder, const MapFiles& map,
                       const std::vector<EntryPointRecord>& entries, const MissionUnits& units,
                       std::string& error) {
-    return writeDemoFolder(folder, error) && writeFieldMission(folder, map, entries, units, error);
+    return writeDemoDataFolder(folder, error) && writeFieldMission(folder, map, entries, units, error);
 }
 
 bool writeArmourFieldFolder(const std::string& folder, std::string& error) {

@@ -167,7 +167,7 @@ bool writeLorryFolder(const std::string& folder, std::string& error) {
     const std::vector<EntryPointRecord> entries = {
         {.x0 = 14, .y0 = 3, .x1 = 18, .y1 = 8, .width = 8},
         {.x0 = 14, .y0 = FIELD_SIZE - 4, .x1 = 18, .y1 = FIELD_SIZE - 9, .width = 8}};
-    if (!writeDemoFolder(folder, error))
+    if (!writeDemoDataFolder(folder, error))
         return false;
     const DescWriter data(folder + "/data");
     if (!data.appendLines("shots\\shell", SHELL_BREAKS_BRIDGES) ||

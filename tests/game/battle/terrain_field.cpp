@@ -104,7 +104,7 @@ bool writeTerrainFieldFolder(const std::string& folder, std::string& error) {
     const std::vector<EntryPointRecord> entries = {
         {.x0 = 18, .y0 = 3, .x1 = 22, .y1 = 10, .width = 8},
         {.x0 = 18, .y0 = TERRAIN_FIELD_SIZE - 4, .x1 = 22, .y1 = TERRAIN_FIELD_SIZE - 11, .width = 8}};
-    if (!writeDemoFolder(folder, error))
+    if (!writeDemoDataFolder(folder, error))
         return false;
     const DescWriter data(folder + "/data");
     if (!data.appendLines("shots\\shell", SHELL_BREAKS_BRIDGES) ||

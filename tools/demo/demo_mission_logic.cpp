@@ -1,0 +1,161 @@
+#include "tools/demo/demo_mission_logic.h"
+
+#include "tools/demo/demo_folder.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+// The computer player's group modes the demo gives its enemy.
+constexpr uint32_t MODE_NONE = 0;         // the human player's groups: nobody steers them
+constexpr uint32_t MODE_HOLD_ZONES = 2;   // soldiers and garrisons keep to their zone pair
+constexpr uint32_t MODE_HOLD_ZONE = 4;    // guns and nests hold their first zone, aim at the second
+constexpr uint32_t MODE_ARMOUR_ZONES = 5; // armour keeps to its zone pair
+constexpr uint32_t MODE_TRANSPORT = 7;    // carriers and vans carry the soldiers of their zones
+constexpr uint32_t MODE_SUPPLY = 9;       // the supply lorry serves its zones
+constexpr uint32_t MODE_AIR = 11;         // plane units
+
+// What each script does, in slot order. The times are put in for the names in braces; ';' starts a
+// comment. Operands are pushed in the order the assembler's mnemonics list them.
+constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
+    // The start: the countdown on the screen, the orders, and the warnings' timers.
+    "{MISSION} countdown_set\n"
+    "{ORDERS} say\n"
+    "{WARNING_TIMER} {WARNING} timer_set\n"
+    "{LAST_WARNING_TIMER} {LAST_WARNING} timer_set\n"
+    "finish\n",
+
+    // Half the time is gone.
+    "{WARNING_TIMER} timer_expired stop_unless\n"
+    "{WARNING_PHRASE} say\n"
+    "finish\n",
+
+    // A minute is left.
+    "{LAST_WARNING_TIMER} timer_expired stop_unless\n"
+    "{LAST_WARNING_PHRASE} say\n"
+    "finish\n",
+
+    // Won: no manned unit of the enemy stands south of the river, and the game is not decided yet.
+    "0 0 {ENEMY} {SOUTH} player_in_zone   ; the enemy's manned units in the south equal 0\n"
+    "var {OUTCOME} 0 0 var_cmp and        ; nothing decided\n"
+    "stop_unless\n"
+    "var {OUTCOME} 1 var_set\n"
+    "1 end_game\n"
+    "finish\n",
+
+    // Lost: the countdown has run out or the player's platoon has no one left, and the game is not
+    // decided yet.
+    "0 0 countdown_cmp                    ; the countdown equals 0\n"
+    "1 {PLATOON} 0 0 group_count or       ; the platoon's manned units equal 0\n"
+    "var {OUTCOME} 0 0 var_cmp and        ; nothing decided\n"
+    "stop_unless\n"
+    "var {OUTCOME} 2 var_set\n"
+    "2 end_game\n"
+    "finish\n",
+};
+
+// The text with every "{NAME}" replaced by its value.
+std::string withValues(std::string_view text, const std::vector<std::pair<std::string, int64_t>>& values) {
+    std::string out(text);
+    for (const auto& [name, value] : values) {
+        const std::string key = "{" + name + "}";
+        for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at))
+            out.replace(at, key.size(), std::to_string(value));
+    }
+    return out;
+}
+
+MisGroupRecord groupRecord(uint32_t mode, uint8_t number, uint8_t zoneA, uint8_t zoneB) {
+    // A group's soldiers follow leaders of their own group: its officer, its vehicles.
+    return {.modeWord = mode, .zoneA = zoneA, .zoneB = zoneB, .leaderA = number, .leaderB = number};
+}
+
+// A side's group of a kind: the player's, which nobody steers, on the north bank; the enemy's in its
+// mode on the south bank.
+void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t enemyMode, uint8_t aimZone) {
+    groups[first] = groupRecord(MODE_NONE, first, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    const auto enemy = static_cast<uint8_t>(first + DEMO_ENEMY_OWNER);
+    groups[enemy] = groupRecord(enemyMode, enemy, DEMO_SOUTH_ZONE, aimZone);
+}
+
+} // namespace
+
+std::vector<std::string> demoPhraseTexts() {
+    return {"Hold the bridge and take the south bank.\r\n"
+            "Clear the enemy from the far side of the river within ten minutes.",
+            "Five minutes are left, and the enemy still holds the south bank.",
+            "One minute left: clear the south bank now."};
+}
+
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
+    const std::vector<std::pair<std::string, int64_t>> values = {
+        {"MISSION", times.missionSeconds},
+        {"WARNING", times.warningSeconds},
+        {"LAST_WARNING", times.lastWarningSeconds},
+        {"ORDERS", DEMO_PHRASE_ORDERS},
+        {"WARNING_PHRASE", DEMO_PHRASE_WARNING},
+        {"LAST_WARNING_PHRASE", DEMO_PHRASE_LAST_WARNING},
+        {"WARNING_TIMER", DEMO_WARNING_TIMER},
+        {"LAST_WARNING_TIMER", DEMO_LAST_WARNING_TIMER},
+        {"OUTCOME", DEMO_OUTCOME_VARIABLE},
+        {"ENEMY", DEMO_ENEMY_OWNER},
+        {"SOUTH", DEMO_SOUTH_ZONE},
+        {"PLATOON", DEMO_GROUP_PLATOON + DEMO_PLAYER_OWNER},
+    };
+    std::vector<std::string> texts;
+    for (std::string_view text : SCRIPT_TEXTS)
+        texts.push_back(withValues(text, values));
+    return texts;
+}
+
+bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error) {
+    file = MissionScriptFile{};
+    const std::vector<std::string> texts = demoScriptTexts(times);
+    for (size_t slot = 0; slot < texts.size(); ++slot) {
+        MissionScriptSlot script;
+        if (!assembleScript(texts[slot], script.words, error)) {
+            error = "demo script " + std::to_string(slot) + ": " + error;
+            return false;
+        }
+        file.slots.push_back(std::move(script));
+    }
+    return true;
+}
+
+std::vector<MisGroupRecord> demoMissionGroups() {
+    std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
+    for (size_t number = 0; number < groups.size(); ++number)
+        groups[number] = groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    groups[DEMO_GROUP_ABANDONED] = groupRecord(MODE_NONE, DEMO_GROUP_ABANDONED, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
+    addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
+    addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
+    // The guns and nests hold the south bank and aim at the north bank.
+    addSidePair(groups, DEMO_GROUP_GUNS, MODE_HOLD_ZONE, DEMO_NORTH_ZONE);
+    addSidePair(groups, DEMO_GROUP_TRANSPORT, MODE_TRANSPORT, DEMO_SOUTH_ZONE);
+    // The lorries' group holds the supply lorry and the rocket lorry: the supply lorry's mode.
+    addSidePair(groups, DEMO_GROUP_LORRIES, MODE_SUPPLY, DEMO_SOUTH_ZONE);
+    addSidePair(groups, DEMO_GROUP_PLANES, MODE_AIR, DEMO_SOUTH_ZONE);
+    // The farmhouse squads and the nests, each a group of its own on its bank.
+    for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house) {
+        const auto number = static_cast<uint8_t>(DEMO_GROUP_HOUSES + house);
+        const bool enemy = DEMO_HOUSE_SQUADS[house].owner == DEMO_ENEMY_OWNER;
+        groups[number] = enemy ? groupRecord(MODE_HOLD_ZONES, number, DEMO_SOUTH_ZONE, DEMO_SOUTH_ZONE)
+                               : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    }
+    for (size_t nest = 0; nest < std::size(DEMO_NESTS); ++nest) {
+        const auto number = static_cast<uint8_t>(DEMO_GROUP_NESTS + nest);
+        const bool enemy = DEMO_NESTS[nest].owner == DEMO_ENEMY_OWNER;
+        groups[number] = enemy ? groupRecord(MODE_HOLD_ZONE, number, DEMO_SOUTH_ZONE, DEMO_NORTH_ZONE)
+                               : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    }
+    return groups;
+}
+
+bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times, std::string& error) {
+    MissionScriptFile scripts;
+    return demoMissionScripts(times, scripts, error) &&
+           writeMisGroups(gameFolder, demoMissionGroups(), ExchangeCut::whole(), error) &&
+           writeMisScripts(gameFolder, scripts, ExchangeCut::whole(), error);
+}

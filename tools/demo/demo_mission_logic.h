@@ -1,0 +1,63 @@
+#pragma once
+// The demo mission's logic: its mission groups ("mis_groups", a group per squad the demo numbers) and
+// its scripts ("mis_scripts", assembled from the readable text in demo_mission_logic.cpp).
+//
+// The mission: the player (owner 0, side 0, the north bank, zone 1) holds the bridge and has ten
+// minutes to clear the south bank (zone 2) of the enemy (owner 1). The orders are said at the start
+// and the countdown shown; a warning comes when half the time is gone and a last warning a minute
+// before the end. The game is won once no manned unit of the enemy stands south of the river; it is
+// lost when the countdown runs out or the player's own platoon has no one left.
+#include "tools/mission/exchange_file.h"
+#include "tools/mission/mission_group_files.h"
+#include "tools/mission/mission_script_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The owners and zones the scripts name.
+constexpr uint8_t DEMO_PLAYER_OWNER = 0;
+constexpr uint8_t DEMO_ENEMY_OWNER = 1;
+constexpr uint8_t DEMO_NORTH_ZONE = 1;
+constexpr uint8_t DEMO_SOUTH_ZONE = 2;
+
+// The mission's phrases, in the order of the map's phrase table.
+enum DemoPhrase : uint32_t { DEMO_PHRASE_ORDERS = 0, DEMO_PHRASE_WARNING = 1, DEMO_PHRASE_LAST_WARNING = 2 };
+// The phrases' texts, in that order.
+std::vector<std::string> demoPhraseTexts();
+
+// The script variable that holds the outcome once one script decided it: 0 none yet, then the end
+// code the script asked for (1 won, 2 lost), so that the other can no longer end the game.
+constexpr uint32_t DEMO_OUTCOME_VARIABLE = 0;
+// The script timers of the two warnings.
+constexpr uint32_t DEMO_WARNING_TIMER = 0;
+constexpr uint32_t DEMO_LAST_WARNING_TIMER = 1;
+
+// The times of the mission, in seconds from its start: the countdown, and when the warnings come.
+struct DemoMissionTimes {
+    int32_t missionSeconds = 600;
+    int32_t warningSeconds = 300;
+    int32_t lastWarningSeconds = 540;
+};
+
+// The scripts in slot order: the orders, the warning, the last warning, the victory and the defeat.
+enum DemoScript : size_t {
+    DEMO_SCRIPT_ORDERS,
+    DEMO_SCRIPT_WARNING,
+    DEMO_SCRIPT_LAST_WARNING,
+    DEMO_SCRIPT_VICTORY,
+    DEMO_SCRIPT_DEFEAT,
+    DEMO_SCRIPT_COUNT
+};
+
+// The text of each script with the times put in, in slot order.
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times);
+// The assembled scripts; false, with the assembler's reason, when a text does not assemble.
+[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error);
+// The demo's mission groups, group 0 first.
+std::vector<MisGroupRecord> demoMissionGroups();
+
+// Writes "mis_groups" and "mis_scripts" into the game folder's exchange folder; false, with a reason,
+// on failure.
+[[nodiscard]] bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times,
+                                         std::string& error);
