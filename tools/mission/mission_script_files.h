@@ -36,16 +36,16 @@ std::vector<uint8_t> scriptBytes(const std::vector<uint32_t>& words);
 // One slot of the file: the script's words (its end word last, as assembled; none for an empty slot)
 // and the damage to write.
 struct MissionScriptSlot {
-    std::vector<uint32_t> words;
-    bool withoutEndWord = false;            // a last end word is left out
-    uint32_t strayBytes = 0;                // bytes added after the words: L no multiple of 4
-    std::optional<uint32_t> lengthOverride; // written in place of L; the bytes follow as they are
+    std::vector<uint32_t> words{};
+    bool withoutEndWord = false;              // a last end word is left out
+    uint32_t strayBytes = 0;                  // bytes added after the words: L no multiple of 4
+    std::optional<uint32_t> lengthOverride{}; // written in place of L; the bytes follow as they are
 };
 
 // The scripts of a mission; countOverride is written in place of the number of slots.
 struct MissionScriptFile {
-    std::vector<MissionScriptSlot> slots;
-    std::optional<uint32_t> countOverride;
+    std::vector<MissionScriptSlot> slots{};
+    std::optional<uint32_t> countOverride{};
 };
 
 // The bytes of "mis_scripts": u32 N, then per slot u32 L and L bytes.
