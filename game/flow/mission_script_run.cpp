@@ -13,6 +13,7 @@
 #include "game/world/map/entry_points.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
+#include "game/world/map/visibility.h"
 #include "game/world/mission/mission_objects.h"
 #include "game/world/mission/phrases.h"
 #include "game/world/mission/players.h"
@@ -24,8 +25,7 @@ namespace {
 
 using enum ScriptOperand;
 
-constexpr int32_t SUPPORT_ENTRY_COUNT = 64;
-constexpr int32_t SIGHT_RADIUS_LIMIT = 64;
+constexpr int32_t SUPPORT_ENTRY_COUNT = 64; // the entries of "mis_support"
 constexpr int32_t WEAPON_COUNT = 2;
 constexpr uint32_t LITERAL_VALUE_MASK = 0x7FFFFFFF;
 constexpr uint32_t ENTRY_BYTE_MASK = 255;
@@ -202,7 +202,7 @@ const char* outOfRange(ScriptOperand kind, int32_t v) {
     case PHRASE:
         return v >= 0 && static_cast<uint32_t>(v) < g_phrases.count ? nullptr : "phrase";
     case RADIUS:
-        return below(v, SIGHT_RADIUS_LIMIT) ? nullptr : "radius";
+        return below(v, VIS_CIRCLE_RADII) ? nullptr : "radius";
     case WEAPON:
         return below(v, WEAPON_COUNT) ? nullptr : "weapon";
     }
