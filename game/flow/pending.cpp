@@ -29,8 +29,6 @@ int32_t MissionScripts::nextMissionArg() {
     return 0;
 }
 
-void updateMissionGroupOwners() {}
-
 bool readCampaignForces() {
     return true;
 }
@@ -54,13 +52,7 @@ uint32_t depotArrivalSaveKey(const DepotArrival*) {
 DepotArrival* relocatedDepotArrival(uint32_t) {
     return nullptr;
 }
-// No census and no carried forces are kept yet: units are counted and carried nowhere.
-void MissionStats::countManned(uint32_t, uint8_t, int32_t) {}
-void MissionStats::countUnmanned(uint32_t, uint8_t) {}
-// No census is taken yet: no zone holds counted units.
-int32_t MissionStats::unitsInZone(uint32_t, int32_t) {
-    return 0;
-}
+// No carried forces are kept yet: units are carried nowhere.
 void ForceList::addUnit(uint32_t, const Unit&) {}
 // No force list is kept yet: there is nothing to empty, collect, place or count.
 void ForceList::clear(uint32_t) {}
@@ -90,10 +82,7 @@ bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
     return true;
 }
 
-// No census is taken and no support is called yet: a player has nothing counted and nothing arriving.
-MissionStats::PlayerCensus MissionStats::census(uint32_t) {
-    return {};
-}
+// No support is called yet: a player has nothing arriving.
 int32_t smallestArrivalCountdown(uint32_t) {
     return 0;
 }

@@ -28,11 +28,11 @@ constexpr uint32_t AVIA_SELECTED = 1u << 0;         // selected by the local pla
 constexpr uint32_t AVIA_COMMAND_SELECTED = 1u << 1; // chosen by the command being executed
 
 // Plane order kinds.
-constexpr uint32_t AVIA_ORDER_RETURN = 1;      // back to the home airfield or point; always the last order
-constexpr uint32_t AVIA_ORDER_FLY = 2;         // fly to the point
-constexpr uint32_t AVIA_ORDER_ATTACK = 3;      // attack the target unit
-constexpr uint32_t AVIA_ORDER_ACT = 4;         // bomb, reconnoitre, drop or patrol at the point, by class
-constexpr uint32_t AVIA_ORDER_RETURN_TO = 23;  // as the return, to the point or airfield in the order
+constexpr uint32_t AVIA_ORDER_RETURN = 1;     // back to the home airfield or point; always the last order
+constexpr uint32_t AVIA_ORDER_FLY = 2;        // fly to the point
+constexpr uint32_t AVIA_ORDER_ATTACK = 3;     // attack the target unit
+constexpr uint32_t AVIA_ORDER_ACT = 4;        // bomb, reconnoitre, drop or patrol at the point, by class
+constexpr uint32_t AVIA_ORDER_RETURN_TO = 23; // as the return, to the point or airfield in the order
 
 // homeY's value when homeX is an airfield index rather than a point.
 constexpr int32_t AVIA_HOME_IS_AIRFIELD = 0;
@@ -137,6 +137,9 @@ class Avia {
     // Steers for the head order's point spread on both axes by one draw of the game generator (two
     // steps), so that planes sent together do not meet at one point; nothing for an empty queue.
     void aimNearHeadPoint();
+    // The cargo's part of a mission group's ammunition mean: the sum of the percentages of weapon k (0
+    // first, else second) of the cargo records of the group; count grows by the records counted.
+    int32_t cargoGroupAmmoPercent(int32_t weapon, int32_t& count, uint8_t group) const;
     // Orders queued of kinds other than fly and return.
     int32_t countClassOrders() const;
     // A plain return order (not a return to a given place) is queued.
@@ -148,16 +151,16 @@ class Avia {
     bool showsBars() const;
 
     const AviaDesc* desc = nullptr;
-    Avia* next = nullptr;  // the next plane of the plane list
-    uint32_t owner = 0;    // player 0..11
-    uint32_t planeId = 0;  // 0..1023
-    uint32_t flags = 0;    // AVIA_SELECTED, AVIA_COMMAND_SELECTED
+    Avia* next = nullptr;       // the next plane of the plane list
+    uint32_t owner = 0;         // player 0..11
+    uint32_t planeId = 0;       // 0..1023
+    uint32_t flags = 0;         // AVIA_SELECTED, AVIA_COMMAND_SELECTED
     uint16_t orderHead = 65535; // head of the order queue in the order pool
-    float x = 0.0f;        // map pixels
+    float x = 0.0f;             // map pixels
     float y = 0.0f;
-    float height = 0.0f;   // above the ground, pixels
-    float heading = 0.0f;  // radians, in [0, 2 pi)
-    float speed = 0.0f;    // pixels per tick
+    float height = 0.0f;  // above the ground, pixels
+    float heading = 0.0f; // radians, in [0, 2 pi)
+    float speed = 0.0f;   // pixels per tick
     uint32_t straightTicks = 0;
     int32_t health = 0; // hit points; 0: shot down, takes no commands and is no target
     uint32_t lastHitTick = 0;

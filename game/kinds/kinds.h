@@ -67,6 +67,9 @@ void launchGroup(uint32_t owner, uint32_t group, uint32_t count, const PlaneOrde
 void notifyOwner(uint32_t owner);
 // Every flying plane drops a unit that is going away from its queued orders.
 void forgetTarget(const Unit* unit);
+// The statistics census of the planes in the air: each plane is a manned unit of its owner and group
+// in zone 0, wherever it flies, and so is each passenger of its cargo in the passenger's group.
+void countIntoStats();
 // A plane unit of the airfield lifts off: a flying plane takes its position, direction, speed, hit
 // points, squad, owner, flying orders and a copy of its occupants. true: the plane flies and the caller
 // deletes the unit; false: nothing changed and the unit stays on the ground.
