@@ -5,29 +5,10 @@
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/depot_arrival.h"
+#include "game/flow/mission_scripts.h"
 #include "game/flow/save_sections.h"
 #include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"
-
-// The scripts name places by zone: the zone bounds come first, even before scripts exist.
-bool MissionScripts::init() {
-    computeZoneBounds();
-    return true;
-}
-void MissionScripts::start() {}
-void MissionScripts::tick() {}
-void MissionScripts::free() {}
-// No script runs a mission countdown yet.
-int32_t MissionScripts::countdown() {
-    return -1;
-}
-// No script chooses a follow-up mission yet: every game goes on to the next mission.
-int32_t MissionScripts::nextMission() {
-    return MISSION_FOLLOW_UP_NEXT;
-}
-int32_t MissionScripts::nextMissionArg() {
-    return 0;
-}
 
 bool readCampaignForces() {
     return true;
@@ -93,15 +74,6 @@ void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
 
 // The savegame's sections that are not written yet refuse: a savegame without them could not be
 // resumed.
-// Mission scripts, statistics and groups: none of them is kept yet, so the section holds nothing; its
-// reader computes the zones' bounds, which the scripts name places by.
-bool saveScriptsSection(SaveOut& out) {
-    return out.ok();
-}
-bool loadScriptsSection(SaveIn& in) {
-    computeZoneBounds();
-    return in.ok();
-}
 // Arrivals: no arrival object exists yet, so the section holds nothing.
 bool saveArrivals(SaveOut& out) {
     return out.ok();

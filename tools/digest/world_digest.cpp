@@ -2,6 +2,9 @@
 
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_group.h"
+#include "game/flow/mission_scripts.h"
+#include "game/flow/mission_stats.h"
 #include "game/kinds/avia.h"
 #include "game/session/session.h"
 #include "game/units/avia_list.h"
@@ -330,6 +333,84 @@ void digestUnitSlots(DigestSink& sink) {
     sink.addRaw(generations.data(), generations.size_bytes());
 }
 
+// The mission logic: the follow-up mission, every script still running (its words), the countdown,
+// timers, variables and plane route. Whether a script's bad word was logged is the log's business.
+void digestMissionScripts(DigestSink& sink) {
+    const MissionScriptState& state = g_scriptState;
+    sink.add(static_cast<uint32_t>(state.nextMission), 4);
+    sink.add(static_cast<uint32_t>(state.nextMissionArg), 4);
+    sink.add(state.scriptCount, 4);
+    for (uint32_t slot = 0; slot < state.scriptCount; ++slot) {
+        const MissionScript& script = state.table[slot];
+        sink.add(script.length, 4);
+        if (script.present())
+            sink.addRaw(script.bytes, script.length);
+    }
+    sink.add(static_cast<uint32_t>(state.countdown), 4);
+    for (const ScriptTimer& timer : state.timers) {
+        sink.add(timer.expireTick, 4);
+        sink.add(timer.period, 4);
+    }
+    for (int32_t variable : state.variables)
+        sink.add(static_cast<uint32_t>(variable), 4);
+    sink.add(state.planeRouteCount, 4);
+    for (uint32_t i = 0; i < state.planeRouteCount && i < PLANE_ROUTE_MOST; ++i) {
+        const PlaneRouteEntry& entry = state.planeRoute[i];
+        sink.add(entry.order, 4);
+        sink.add(entry.x, 2);
+        sink.add(entry.y, 2);
+        sink.add(entry.unitId, 2);
+    }
+}
+
+// The 100 mission groups: what the mission and the scripts set, the support clock, the targets'
+// accumulator, the alarm, the census and the waypoint cycle.
+void digestMissionGroups(DigestSink& sink) {
+    for (const MissionGroup& group : g_missionGroups) {
+        sink.add(group.owner, 1);
+        sink.add(group.mode, 1);
+        sink.add(group.flags, 4);
+        sink.add(group.leaderGroups[0], 1);
+        sink.add(group.leaderGroups[1], 1);
+        sink.add(group.zones[0], 1);
+        sink.add(group.zones[1], 1);
+        sink.add(group.supportInterval, 4);
+        sink.add(group.mannedThreshold, 2);
+        sink.add(group.supportIntervalAbove, 4);
+        sink.add(group.arrivalDelay, 4);
+        for (uint8_t value : {group.entryPoint, group.arrivalZone, group.arrivalHealth, group.arrivalAmmo,
+                              group.arrivalSkill, group.arrivalMorale})
+            sink.add(value, 1);
+        sink.add(group.lastSupportTick, 4);
+        sink.add(group.targetCount, 4);
+        sink.add(static_cast<uint16_t>(group.targetX), 2);
+        sink.add(static_cast<uint16_t>(group.targetY), 2);
+        sink.add(group.alarm, 1);
+        for (uint16_t count : {group.manned, group.unmanned, group.supportAvailable, group.arriving})
+            sink.add(count, 2);
+        sink.addRaw(group.mannedInZone, sizeof group.mannedInZone);
+        sink.addRaw(group.mannedBySide, sizeof group.mannedBySide);
+        sink.addRaw(group.unmannedBySide, sizeof group.unmannedBySide);
+        sink.addRaw(group.supportBySide, sizeof group.supportBySide);
+        sink.addRaw(group.arrivingBySide, sizeof group.arrivingBySide);
+        for (const MissionGroupWaypoint& waypoint : group.waypoints) {
+            sink.add(waypoint.zoneA, 1);
+            sink.add(waypoint.zoneB, 1);
+        }
+        sink.add(static_cast<uint32_t>(group.waypointIndex), 4);
+        sink.add(static_cast<uint32_t>(group.waypointCount), 4);
+    }
+}
+
+// The owners' census.
+void digestPlayerStats(DigestSink& sink) {
+    for (const PlayerStats& stats : g_playerStats) {
+        for (uint16_t count : {stats.manned, stats.unmanned, stats.supportAvailable, stats.arriving})
+            sink.add(count, 2);
+        sink.addRaw(stats.mannedInZone, sizeof stats.mannedInZone);
+    }
+}
+
 struct Section {
     const char* name;
     void (*digest)(DigestSink& sink);
@@ -372,6 +453,9 @@ constexpr Section SECTIONS[] = {
     {"turn", digestTurn},
     {"experienceCap", digestExperienceCap},
     {"unitSlots", digestUnitSlots},
+    {"missionScripts", digestMissionScripts},
+    {"missionGroups", digestMissionGroups},
+    {"playerStats", digestPlayerStats},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

@@ -20,7 +20,10 @@
 //     the zones' census counters and the airfields' parking places;
 //   - the mission's entry points and marked points (mission objects), the ring of dead units' images
 //     with its cursor, the turn length, the experience cap, and every handle slot's generation (those
-//     of the free slots become the handles of units made later).
+//     of the free slots become the handles of units made later);
+//   - the mission logic: the scripts still running with the script state (follow-up mission,
+//     countdown, timers, variables, plane route), the 100 mission groups with their census, and the
+//     owners' census.
 //
 // Out, as only the local machine decides them and they may differ between peers and runs: the tick
 // time (the single player's speed setting), the selection and its state bits, the highlight, the

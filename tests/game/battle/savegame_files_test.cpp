@@ -11,6 +11,8 @@
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_scripts.h"
+#include "game/flow/mission_stats.h"
 #include "game/flow/net.h"
 #include "game/flow/save_sections.h"
 #include "game/flow/savegame_file.h"
@@ -21,9 +23,10 @@
 #include "game/units/unit_registry.h"
 #include "game/view/menu/savegame_files.h"
 #include "game/world/land/land_object_list.h"
+#include "game/world/map/map_zones.h"
 #include "tests/game/battle/armour_field.h"
-#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
 #include "tools/save/savegame_image.h"
@@ -243,10 +246,14 @@ struct BodyDamage {
 
 // Where the damages land, found from the sections' own layouts in the savegame's body.
 struct DamagePlaces {
-    size_t unitCount = 0;     // the units section's count, after the list head and the id table
-    size_t firstUnitDesc = 0; // the first unit's description key, after its own key
-    size_t crewCount = 0;     // the crew count of the first vehicle with a crew
-    size_t firstLandKey = 0;  // the land object key of the map's first cell
+    size_t unitCount = 0;       // the units section's count, after the list head and the id table
+    size_t firstUnitDesc = 0;   // the first unit's description key, after its own key
+    size_t crewCount = 0;       // the crew count of the first vehicle with a crew
+    size_t firstLandKey = 0;    // the land object key of the map's first cell
+    size_t scriptCount = 0;     // the scripts section's slot count, after the follow-up mission
+    size_t planeRouteCount = 0; // the entries of the plane route in use, after its 64 entries
+    size_t waypointCount = 0;   // the first mission group's waypoint count
+    size_t waypointIndex = 0;   // and its current waypoint
 };
 
 class SavegameFiles : public ::testing::Test {
@@ -360,6 +367,17 @@ class SavegameFiles : public ::testing::Test {
                 << "the crew's record is not found once";
         }
         at.crewCount = static_cast<size_t>(found - body.begin()) + CONTAINER_CREW_COUNT_AT;
+        // The field's mission has no scripts: the slot count is 0, and the plane route follows it.
+        const SectionSpan& scripts = section("scripts");
+        at.scriptCount = scripts.begin + 8;
+        EXPECT_EQ(loadU32LE(&body[at.scriptCount]), 0u);
+        at.planeRouteCount = at.scriptCount + 4 + PLANE_ROUTE_CAPACITY * PLANE_ROUTE_ENTRY_BYTES;
+        // After the route: the countdown, the owners' census, the zones, the timers and the variables.
+        const size_t firstGroup = at.planeRouteCount + 4 + 4 +
+                                  PLAYER_STATS_COUNT * (8 + 2 * MISSION_GROUP_ZONES) + MAP_ZONE_COUNT * 80 +
+                                  SCRIPT_TIMER_COUNT * 8 + SCRIPT_VARIABLE_COUNT * 4;
+        at.waypointIndex = firstGroup + 43;
+        at.waypointCount = firstGroup + 47;
         return at;
     }
 
@@ -513,6 +531,26 @@ TEST_F(SavegameFiles, EveryDamageIsRefusedWithTheBoxAndTheSectionNamed) {
          .patchValue = saved().crew.crewPlaces + 1,
          .refusedIn = "units",
          .reason = "a container's crew is over its capacity"},
+        {.name = "a script slot count over its bound",
+         .patchAt = at.scriptCount,
+         .patchValue = SCRIPT_SLOTS_MOST + 1,
+         .refusedIn = "scripts",
+         .reason = "script slots"},
+        {.name = "a plane route longer than the scripts fill",
+         .patchAt = at.planeRouteCount,
+         .patchValue = PLANE_ROUTE_MOST + 1,
+         .refusedIn = "scripts",
+         .reason = "plane route entries"},
+        {.name = "a group with a 17th waypoint",
+         .patchAt = at.waypointCount,
+         .patchValue = MISSION_GROUP_WAYPOINTS + 1,
+         .refusedIn = "scripts",
+         .reason = "a mission group's waypoint count"},
+        {.name = "a group's current waypoint beyond its cycle",
+         .patchAt = at.waypointIndex,
+         .patchValue = 1,
+         .refusedIn = "scripts",
+         .reason = "a mission group's current waypoint"},
         {.name = "a cell's land object off a record",
          .patchAt = at.firstLandKey,
          .patchValue = LAND_OBJECT_SAVE_BASE + 1,

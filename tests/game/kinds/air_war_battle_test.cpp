@@ -263,7 +263,7 @@ TEST_F(AirWarBattle, RaidDropAndReconnaissanceUnderFlakAgreeEveryTick) {
     EXPECT_TRUE(first.spiedGroundSeen);
     const WarLog second = fight(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xF670F4F4C7916508ull);
+    expectRecordedTrail(first.digests, 0x61586BADD926C03Aull);
     EXPECT_EQ(second.landed, first.landed);
     EXPECT_EQ(second.planesLeft, first.planesLeft);
 }

@@ -352,6 +352,6 @@ TEST_F(HugeBattle, TheTrainRepairsItsTrackAndFallsToTheShipAlikeInEveryRun) {
     EXPECT_TRUE(first.captured);
     const RunLog second = run(0x9E3779B9u, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xCFE51D7C28BE7147ull);
+    expectRecordedTrail(first.digests, 0x990D8B94CD5A93CFull);
 }
 } // namespace

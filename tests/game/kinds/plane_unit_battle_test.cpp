@@ -120,7 +120,7 @@ TEST_F(PlaneBattle, TaxisTakesOffFliesLandsAndParksAlikeInBothRuns) {
     const RunLog second = fight(SECOND_LOCAL_SEED, true);
     ASSERT_FALSE(HasFatalFailure());
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xB7FB7B36113168D4ull);
+    expectRecordedTrail(first.digests, 0xDC3000BA956ED9A0ull);
 }
 
 } // namespace

@@ -91,6 +91,6 @@ TEST_F(TrainBattle, TheTrainStopsCouplesAndStopsAgainAlikeInEveryRun) {
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0x192FA1C8E41E845Eull);
+    expectRecordedTrail(first.digests, 0x2E546506D5664AB0ull);
 }
 } // namespace

@@ -227,6 +227,6 @@ TEST_F(TrainShipBattle, TheTrainDrivesRepairsUnloadsAndFallsToTheShipAlikeInEver
 
     const RunLog second = run(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xB34C688A57DAA4BCull);
+    expectRecordedTrail(first.digests, 0x8207B88063A24B6Aull);
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "engine/random/random.h"
 #include "engine/text/text.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_scripts.h"
+#include "game/flow/mission_stats.h"
 #include "game/flow/mplay_info.h"
 #include "game/flow/save_file_block.h"
 #include "game/flow/save_sections.h"
@@ -16,6 +18,7 @@
 #include "game/view/map_view/map_view_local.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_zones.h"
 #include "game/world/mission/players.h"
 #include "platform/win32/win32.h"
 #include "tests/engine/file/file_fixture.h"
@@ -191,6 +194,58 @@ bool loadSinglePlayers(SaveIn& in) {
     return loadPlayersSection(in, false);
 }
 
+// The mission logic: a running script beside a finished one, a route, the countdown, the census, a
+// repeating timer, variables, and groups with their settings, waypoints and census.
+void fillScripts() {
+    resetMissionScriptState();
+    computeZoneBounds();
+    const uint8_t script[12] = {0x01, 0, 0, 0x80, 11, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+    EXPECT_TRUE(allocateScriptTable(2));
+    EXPECT_TRUE(setMissionScript(0, script, sizeof script));
+    MissionScriptState& state = g_scriptState;
+    state.nextMission = 3;
+    state.nextMissionArg = 7;
+    state.planeRouteCount = 3;
+    for (uint32_t i = 0; i < state.planeRouteCount; ++i)
+        state.planeRoute[i] = {.order = 2 + i, .x = static_cast<uint16_t>(100 + i), .y = 200, .unitId = 1025};
+    state.countdown = 7500;
+    state.timers[5] = {.expireTick = 150, .period = 250};
+    state.variables[3] = -9;
+    state.variables[99] = 0x7FFFFF01;
+    for (int32_t owner = 0; owner < PLAYER_STATS_COUNT; ++owner) {
+        g_playerStats[owner].manned = static_cast<uint16_t>(owner + 1);
+        g_playerStats[owner].mannedInZone[owner] = 4;
+    }
+    g_mapZones[2].stats[1] = 6;
+    for (int32_t number = 0; number < MISSION_GROUP_COUNT; ++number) {
+        MissionGroup& group = g_missionGroups[number];
+        group.reset();
+        group.mode = static_cast<uint8_t>(number & 15);
+        group.flags = 0x0ABCDEF0u + static_cast<uint32_t>(number);
+        group.lastSupportTick = 64u * static_cast<uint32_t>(number);
+        group.targetX = static_cast<int16_t>(-number);
+        group.alarm = 1;
+        group.manned = static_cast<uint16_t>(number);
+        group.mannedInZone[64] = 2;
+        group.arrivingBySide[3] = 1;
+    }
+    for (uint8_t zone = 1; zone <= 5; ++zone)
+        g_missionGroups[4].addWaypoint(zone, static_cast<uint8_t>(zone + 10));
+    g_missionGroups[4].waypointIndex = 2;
+}
+void clearScripts() {
+    resetMissionScriptState();
+    MissionStats::clear();
+    for (MissionGroup& group : g_missionGroups) {
+        group = MissionGroup{};
+        group.reset();
+    }
+}
+constexpr size_t SCRIPTS_SECTION_SIZE =
+    8 + (4 + 4 + 12 + 4) + PLANE_ROUTE_CAPACITY * PLANE_ROUTE_ENTRY_BYTES + 4 + 4 +
+    PLAYER_STATS_COUNT * (8 + 2 * MISSION_GROUP_ZONES) + MAP_ZONE_COUNT * 80 + SCRIPT_TIMER_COUNT * 8 +
+    SCRIPT_VARIABLE_COUNT * 4 + MISSION_GROUP_COUNT * (MIS_GROUP_SAVE_RECORD_BYTES + 170);
+
 // One section: how a known state is put in place and a fresh one made, its writer and reader, and the
 // size the format gives it (0 where the content decides).
 struct SectionCase {
@@ -220,6 +275,7 @@ const SectionCase SECTION_CASES[] = {
     {"single players", fillAllPlayers, clearPlayers, saveSinglePlayers, loadSinglePlayers, 0},
     {"network players", fillAllPlayers, clearPlayers, savePlayersSectionNetwork, loadPlayersSectionNetwork,
      0},
+    {"scripts", fillScripts, clearScripts, saveScriptsSection, loadScriptsSection, SCRIPTS_SECTION_SIZE},
 };
 
 class SaveSectionsTest : public FileTest {
