@@ -92,3 +92,13 @@ void runMissionScripts();
 // Runs a script from its first word: 1 when it must run again, 0 when it has finished. Without its end
 // word a script stops at the end of its block.
 int32_t runScript(MissionScript& script);
+
+// One run of a script: the value stack as the run left it, and whether the script said it has
+// finished. runScript keeps it for the run's length; tests read it afterwards.
+struct ScriptRun {
+    int32_t stack[SCRIPT_STACK_SIZE] = {};
+    int32_t depth = 0; // values on the stack
+    bool finished = false;
+};
+// runScript with the run's record supplied by the caller (emptied first); the same answer.
+int32_t runScriptWith(MissionScript& script, ScriptRun& run);

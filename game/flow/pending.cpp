@@ -102,7 +102,3 @@ bool loadPlanes(SaveIn& in) {
 bool relocatePlanes() {
     return true;
 }
-// The script interpreter is not built yet: a script does nothing and runs again next time.
-int32_t runScript(MissionScript&) {
-    return 1;
-}

@@ -410,6 +410,33 @@ const DamageCase DAMAGE_CASES[] = {
      "a cargo line names an unknown unit"},
 };
 
+TEST_F(SaveSectionsTest, ALoadedMissionGoesOnWhereItsLogicStood) {
+    fillScripts();
+    const Bytes bytes = saved(saveScriptsSection);
+    clearScripts();
+    ASSERT_TRUE(loaded(loadScriptsSection, bytes));
+    // The finished script stays finished; the running one is there word for word.
+    ASSERT_EQ(g_scriptState.scriptCount, 2u);
+    EXPECT_TRUE(g_scriptState.table[0].present());
+    EXPECT_FALSE(g_scriptState.table[1].present());
+    EXPECT_EQ(g_scriptState.table[0].word(1), 11u);
+    EXPECT_EQ(MissionScripts::nextMission(), 3);
+    EXPECT_EQ(MissionScripts::nextMissionArg(), 7);
+    EXPECT_EQ(MissionScripts::countdown(), 7500);
+    // The repeating timer keeps both words; the group with five waypoints at the third goes on to the
+    // fourth; the census of owners, zones and groups is back before the next recount.
+    EXPECT_EQ(g_scriptState.timers[5].expireTick, 150u);
+    EXPECT_EQ(g_scriptState.timers[5].period, 250u);
+    g_missionGroups[4].nextWaypoint();
+    EXPECT_EQ(g_missionGroups[4].waypointIndex, 3);
+    EXPECT_EQ(g_missionGroups[4].zones[0], 4);
+    EXPECT_EQ(g_missionGroups[4].zones[1], 14);
+    EXPECT_EQ(g_playerStats[5].manned, 6);
+    EXPECT_EQ(g_mapZones[2].stats[1], 6);
+    EXPECT_EQ(g_missionGroups[9].manned, 9);
+    EXPECT_EQ(g_missionGroups[9].countBySide(CENSUS_ARRIVING, 3), 1u);
+}
+
 TEST_F(SaveSectionsTest, AValueOutOfItsRangeIsRefusedWithTheSaverLine) {
     for (const DamageCase& c : DAMAGE_CASES) {
         // A refused players section leaves no player behind: every case starts from the whole table.
