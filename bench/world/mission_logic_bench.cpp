@@ -9,6 +9,7 @@
 // stop-if, and one group order behind them. All their conditions hold but the last one's: one script in
 // ten orders its group to a random cell of a zone, as a mission does now and then; the others stop
 // short of it. No script finishes, so every run runs all of them.
+#include "engine/frame/module_frame.h"
 #include "game/flow/flow.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_scripts.h"
@@ -89,8 +90,9 @@ std::string scriptText(int32_t slot) {
     const int32_t player = slot % 2;
     const int32_t zone = slot % 64;
     const std::string order = "1 " + std::to_string(group) + " 1 " +
-                              (slot % ORDERING_SCRIPT_EVERY == 0 ? "0" : "100000") + " group_count stop_unless\n" +
-                              std::to_string(group) + " " + std::to_string(zone) + " group_order_zone\n";
+                              (slot % ORDERING_SCRIPT_EVERY == 0 ? "0" : "100000") +
+                              " group_count stop_unless\n" + std::to_string(group) + " " +
+                              std::to_string(zone) + " group_order_zone\n";
     const size_t room = SCRIPT_WORDS - 1 - wordsOf(order);
     std::string text;
     size_t words = 0;
@@ -222,7 +224,9 @@ void printTable() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("mission_census", runCensus)->Iterations(ITERATIONS)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("mission_census", runCensus)
+        ->Iterations(ITERATIONS)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("mission_scripts", runScripts)
         ->Iterations(ITERATIONS)
         ->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,14 @@ constexpr int32_t VIEW_HEIGHT = DEMO_SHOT_HEIGHT;
 constexpr int32_t CELL = 32;
 // The demo's user colour of the view frame.
 constexpr uint32_t FRAME_GREY = 0x808080;
+// The mission's countdown shows in the same grey in the screen's top-left corner, above this row; the
+// frame is looked for below it.
+constexpr int32_t BELOW_COUNTDOWN = 64;
+
+// The frame's grey pixels: below the countdown.
+ColourBox frameBox(const RgbImage& image) {
+    return colourBox(image, FRAME_GREY, 0, BELOW_COUNTDOWN);
+}
 // The demo's tooltip window, over the bottom of the minimap's well.
 constexpr int32_t TIP_LEFT = 16;
 constexpr int32_t TIP_TOP = VIEW_HEIGHT - 32;
@@ -50,7 +58,7 @@ TEST_F(OverviewScreenshot, HeldKeyShowsTheWholeMapWithTheViewFrameOverTheScreen)
     EXPECT_TRUE(isGreen(image.pixel(VIEW_WIDTH / 2, VIEW_HEIGHT / 2 + 100)));
     // The view frame: a quarter of the view's size on a 64-cell map (4 world pixels a picture pixel),
     // around the picture's middle where the first view looks.
-    const ColourBox frame = colourBox(image, FRAME_GREY);
+    const ColourBox frame = frameBox(image);
     ASSERT_GT(frame.pixels, 0);
     EXPECT_EQ(frame.right - frame.left + 1, VIEW_WIDTH / 4);
     EXPECT_EQ(frame.bottom - frame.top + 1, VIEW_HEIGHT / 4);
@@ -66,7 +74,7 @@ TEST_F(OverviewScreenshot, HeldKeyShowsTheWholeMapWithTheViewFrameOverTheScreen)
 TEST_F(OverviewScreenshot, LeftDragOnTheOverviewMovesTheView) {
     const std::string hold = "2 keydown Tab\n";
     const RgbImage still = shoot("still", hold);
-    const ColourBox before = colourBox(still, FRAME_GREY);
+    const ColourBox before = frameBox(still);
     // Pressed left of the frame's middle and moved further left: the frame follows, centred there.
     const int32_t x = VIEW_WIDTH / 2 - 160;
     const int32_t y = VIEW_HEIGHT / 2;
@@ -74,7 +82,7 @@ TEST_F(OverviewScreenshot, LeftDragOnTheOverviewMovesTheView) {
         shoot("dragged", hold + "4 press left " + std::to_string(x) + " " + std::to_string(y) +
                              "\n6 motion " + std::to_string(x - 16) + " " + std::to_string(y) +
                              "\n8 release left " + std::to_string(x - 16) + " " + std::to_string(y) + "\n");
-    const ColourBox after = colourBox(dragged, FRAME_GREY);
+    const ColourBox after = frameBox(dragged);
     ASSERT_GT(before.pixels, 0);
     ASSERT_GT(after.pixels, 0);
     EXPECT_LT(after.left, before.left - 100);

@@ -203,6 +203,9 @@ class PlaneSortie : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
+        // Rain off: a drop in the search box would join the plane's paint, and where drops fall depends
+        // on the local generator, which the mission's messages and their sounds draw from as well.
+        stopWeatherDrops();
         kind_ = scoutKind();
         ASSERT_NE(kind_, nullptr);
         altitude_ = kindValue(*kind_, "altitude");

@@ -741,13 +741,12 @@ MissionUnits demoUnits() {
     addGunLine(mission, 1, DEMO_SOUTH_GUNS, 24);
     addTransport(mission, 0, DEMO_NORTH_GUNS[0], {9, 17}, {6, 20}, 8);
     addTransport(mission, 1, DEMO_SOUTH_GUNS[0], {9, 46}, {6, 44}, 24);
-    mission.units.push_back(
-        {.name = "tank",
-         .owner = 0,
-         .x = 40 * 32 + 16,
-         .y = 28 * 32 + 16,
-         .squad = DEMO_GROUP_ABANDONED,
-         .healthPercent = 40});
+    mission.units.push_back({.name = "tank",
+                             .owner = 0,
+                             .x = 40 * 32 + 16,
+                             .y = 28 * 32 + 16,
+                             .squad = DEMO_GROUP_ABANDONED,
+                             .healthPercent = 40});
     addLorries(mission, 0, DEMO_NORTH_LORRY, DEMO_NORTH_ROCKETS, 8);
     addLorries(mission, 1, DEMO_SOUTH_LORRY, DEMO_SOUTH_ROCKETS, 24);
     addNests(mission);

@@ -36,8 +36,10 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
     "{LAST_WARNING_PHRASE} say\n"
     "finish\n",
 
-    // Won: no manned unit of the enemy stands south of the river, and the game is not decided yet.
+    // Won: the player's forces stand south of the river and no manned unit of the enemy is left
+    // there, and the game is not decided yet.
     "0 0 {ENEMY} {SOUTH} player_in_zone   ; the enemy's manned units in the south equal 0\n"
+    "1 0 {PLAYER} {SOUTH} player_in_zone and ; the player's are more than 0\n"
     "var {OUTCOME} 0 0 var_cmp and        ; nothing decided\n"
     "stop_unless\n"
     "var {OUTCOME} 1 var_set\n"
@@ -99,6 +101,7 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
         {"WARNING_TIMER", DEMO_WARNING_TIMER},
         {"LAST_WARNING_TIMER", DEMO_LAST_WARNING_TIMER},
         {"OUTCOME", DEMO_OUTCOME_VARIABLE},
+        {"PLAYER", DEMO_PLAYER_OWNER},
         {"ENEMY", DEMO_ENEMY_OWNER},
         {"SOUTH", DEMO_SOUTH_ZONE},
         {"PLATOON", DEMO_GROUP_PLATOON + DEMO_PLAYER_OWNER},
@@ -126,8 +129,10 @@ bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, 
 std::vector<MisGroupRecord> demoMissionGroups() {
     std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
     for (size_t number = 0; number < groups.size(); ++number)
-        groups[number] = groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
-    groups[DEMO_GROUP_ABANDONED] = groupRecord(MODE_NONE, DEMO_GROUP_ABANDONED, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+        groups[number] =
+            groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    groups[DEMO_GROUP_ABANDONED] =
+        groupRecord(MODE_NONE, DEMO_GROUP_ABANDONED, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
     addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);

@@ -5,8 +5,9 @@
 // The mission: the player (owner 0, side 0, the north bank, zone 1) holds the bridge and has ten
 // minutes to clear the south bank (zone 2) of the enemy (owner 1). The orders are said at the start
 // and the countdown shown; a warning comes when half the time is gone and a last warning a minute
-// before the end. The game is won once no manned unit of the enemy stands south of the river; it is
-// lost when the countdown runs out or the player's own platoon has no one left.
+// before the end. The game is won once the player's forces stand south of the river and no manned unit
+// of the enemy is left there; it is lost when the countdown runs out or the player's own platoon has no
+// one left.
 #include "tools/mission/exchange_file.h"
 #include "tools/mission/mission_group_files.h"
 #include "tools/mission/mission_script_files.h"
@@ -53,7 +54,8 @@ enum DemoScript : size_t {
 // The text of each script with the times put in, in slot order.
 std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times);
 // The assembled scripts; false, with the assembler's reason, when a text does not assemble.
-[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error);
+[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file,
+                                      std::string& error);
 // The demo's mission groups, group 0 first.
 std::vector<MisGroupRecord> demoMissionGroups();
 
