@@ -364,8 +364,8 @@ bool tarmacTileAt(int32_t x, int32_t y, uint32_t& tile) {
 
 // The demo mission's map: 64 by 64 cells of two alternating tiles under full light, a river of
 // waves across the middle that only the bridge crosses (and pontoons, once laid on its sites), a few
-// trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2, an
-// airfield on each bank and the railway in the north-east.
+// trees, a small minefield on each bank, the north bank as zone 1 and the south bank as zone 2 with
+// the enemy's river line as zone 3, an airfield on each bank and the railway in the north-east.
 MapFiles demoMap() {
     MapFiles map = MapFiles::blank(DEMO_MAP_SIZE, DEMO_MAP_SIZE);
     map.mapNumber = 2;
@@ -386,7 +386,7 @@ MapFiles demoMap() {
                     map.flags[cell] |= DEMO_PONTOON_SITE_KIND << CELL_PONTON_SITE_SHIFT;
                 map.obstacles[cell] = OBSTACLE_DEEP_WATER;
             } else
-                map.zones[cell] = y < RIVER_FIRST_ROW ? 1 : 2;
+                map.zones[cell] = demoZoneAt(x, y);
             uint32_t rail = 0;
             if (railTileAt(x, y, rail)) {
                 map.rhombs[cell] = (31u << 16) | rail;
@@ -824,7 +824,8 @@ NetworkPlayers demoNetworkPlayers(const DemoNetworkSeats& seats) {
 // briefing, and notes after '#' that are never shown.
 constexpr const char* DEMO_MISSION_DESCRIPTION =
     "$DEMO BRIEFING\r\n"
-    "HOLD THE BRIDGE OVER THE RIVER AND TAKE THE SOUTH BANK WITHIN TEN MINUTES.\r\n"
+    "HOLD THE BRIDGE OVER THE RIVER, CROSS IT AND CLEAR THE ENEMY'S RIVER LINE WEST OF THE BRIDGE WITHIN "
+    "TEN MINUTES.\r\n"
     "THE FARMHOUSE NORTH OF THE RIVER IS YOURS. KEEP YOUR TANKS AND YOUR SOLDIERS TOGETHER AND DO NOT "
     "LET THE ENEMY CROSS THE BRIDGE. YOUR PLATOON MUST NOT BE LOST.\r\n"
     "#NOTES FOR THE MISSION MAKER\r\n";
@@ -954,6 +955,14 @@ bool writeGameData(const fs::path& root, std::string& error) {
            writeSounds(root, error);
 }
 } // namespace
+
+uint8_t demoZoneAt(int32_t x, int32_t y) {
+    if (y < RIVER_FIRST_ROW)
+        return DEMO_NORTH_ZONE;
+    const bool riverLine =
+        y >= DEMO_RIVER_LINE_FIRST_ROW && y <= DEMO_RIVER_LINE_LAST_ROW && x < DEMO_RIVER_LINE_END_X;
+    return riverLine ? DEMO_RIVER_LINE_ZONE : DEMO_SOUTH_ZONE;
+}
 
 MapFiles demoMissionMap() {
     return demoMap();

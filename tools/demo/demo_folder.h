@@ -25,6 +25,18 @@ constexpr uint8_t DEMO_GROUP_HOUSES = 13;
 constexpr uint8_t DEMO_GROUP_PLANES = 17;
 constexpr uint8_t DEMO_GROUP_NESTS = 19;
 
+// The map's zones: the north bank, the south bank, and within the south bank the enemy's river line:
+// the rows along the river west of the bridge, where its infantry squad and machine-gun nest face the
+// north bank.
+constexpr uint8_t DEMO_NORTH_ZONE = 1;
+constexpr uint8_t DEMO_SOUTH_ZONE = 2;
+constexpr uint8_t DEMO_RIVER_LINE_ZONE = 3;
+constexpr int32_t DEMO_RIVER_LINE_FIRST_ROW = 33;
+constexpr int32_t DEMO_RIVER_LINE_LAST_ROW = 35;
+constexpr int32_t DEMO_RIVER_LINE_END_X = 36; // the bridge's column, where the line ends
+// The zone of a cell off the river.
+uint8_t demoZoneAt(int32_t x, int32_t y);
+
 // The infantry squads of the demo: each side's stands in a row on its bank of the river, facing the
 // other across the water within sight, in this order from the first cell eastward; far enough west of
 // the bridge that the vehicles crossing it are out of their reach.

@@ -1,7 +1,5 @@
 #include "tools/demo/demo_mission_logic.h"
 
-#include "tools/demo/demo_folder.h"
-
 #include <array>
 #include <string_view>
 
@@ -36,10 +34,10 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
     "{LAST_WARNING_PHRASE} say\n"
     "finish\n",
 
-    // Won: the player's forces stand south of the river and no manned unit of the enemy is left
+    // Won: the player's forces stand in the enemy's river line and no manned unit of the enemy is left
     // there, and the game is not decided yet.
-    "0 0 {ENEMY} {SOUTH} player_in_zone   ; the enemy's manned units in the south equal 0\n"
-    "1 0 {PLAYER} {SOUTH} player_in_zone and ; the player's are more than 0\n"
+    "0 0 {ENEMY} {RIVER_LINE} player_in_zone       ; the enemy's manned units there equal 0\n"
+    "1 0 {PLAYER} {RIVER_LINE} player_in_zone and  ; the player's are more than 0\n"
     "var {OUTCOME} 0 0 var_cmp and        ; nothing decided\n"
     "stop_unless\n"
     "var {OUTCOME} 1 var_set\n"
@@ -84,10 +82,10 @@ void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t en
 } // namespace
 
 std::vector<std::string> demoPhraseTexts() {
-    return {"Hold the bridge and take the south bank.\r\n"
-            "Clear the enemy from the far side of the river within ten minutes.",
-            "Five minutes are left, and the enemy still holds the south bank.",
-            "One minute left: clear the south bank now."};
+    return {"Hold the bridge, cross it and clear the enemy's river line west of it.\r\n"
+            "You have ten minutes. Do not lose your platoon.",
+            "Five minutes are left, and the enemy still holds its river line.",
+            "One minute left: clear the enemy's river line now."};
 }
 
 std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
@@ -103,7 +101,7 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
         {"OUTCOME", DEMO_OUTCOME_VARIABLE},
         {"PLAYER", DEMO_PLAYER_OWNER},
         {"ENEMY", DEMO_ENEMY_OWNER},
-        {"SOUTH", DEMO_SOUTH_ZONE},
+        {"RIVER_LINE", DEMO_RIVER_LINE_ZONE},
         {"PLATOON", DEMO_GROUP_PLATOON + DEMO_PLAYER_OWNER},
     };
     std::vector<std::string> texts;
@@ -136,6 +134,9 @@ std::vector<MisGroupRecord> demoMissionGroups() {
     addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
+    // The enemy's squad holds its river line.
+    groups[DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER] = groupRecord(
+        MODE_HOLD_ZONES, DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER, DEMO_RIVER_LINE_ZONE, DEMO_RIVER_LINE_ZONE);
     // The guns and nests hold the south bank and aim at the north bank.
     addSidePair(groups, DEMO_GROUP_GUNS, MODE_HOLD_ZONE, DEMO_NORTH_ZONE);
     addSidePair(groups, DEMO_GROUP_TRANSPORT, MODE_TRANSPORT, DEMO_SOUTH_ZONE);
@@ -152,8 +153,10 @@ std::vector<MisGroupRecord> demoMissionGroups() {
     for (size_t nest = 0; nest < std::size(DEMO_NESTS); ++nest) {
         const auto number = static_cast<uint8_t>(DEMO_GROUP_NESTS + nest);
         const bool enemy = DEMO_NESTS[nest].owner == DEMO_ENEMY_OWNER;
-        groups[number] = enemy ? groupRecord(MODE_HOLD_ZONE, number, DEMO_SOUTH_ZONE, DEMO_NORTH_ZONE)
-                               : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+        groups[number] =
+            enemy ? groupRecord(MODE_HOLD_ZONE, number,
+                                demoZoneAt(DEMO_NESTS[nest].cell.x, DEMO_NESTS[nest].cell.y), DEMO_NORTH_ZONE)
+                  : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
     }
     return groups;
 }

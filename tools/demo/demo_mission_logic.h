@@ -2,12 +2,13 @@
 // The demo mission's logic: its mission groups ("mis_groups", a group per squad the demo numbers) and
 // its scripts ("mis_scripts", assembled from the readable text in demo_mission_logic.cpp).
 //
-// The mission: the player (owner 0, side 0, the north bank, zone 1) holds the bridge and has ten
-// minutes to clear the south bank (zone 2) of the enemy (owner 1). The orders are said at the start
-// and the countdown shown; a warning comes when half the time is gone and a last warning a minute
-// before the end. The game is won once the player's forces stand south of the river and no manned unit
-// of the enemy is left there; it is lost when the countdown runs out or the player's own platoon has no
-// one left.
+// The mission: the player (owner 0, side 0, the north bank) holds the bridge and has ten minutes to
+// cross it and clear the enemy's river line (the zone on the south bank along the river west of the
+// bridge, demo_folder.h) of the enemy (owner 1). The orders are said at the start and the countdown
+// shown; a warning comes when half the time is gone and a last warning a minute before the end. The
+// game is won once the player's forces stand in the river line and no manned unit of the enemy is left
+// there; it is lost when the countdown runs out or the player's own platoon has no one left.
+#include "tools/demo/demo_folder.h"
 #include "tools/mission/exchange_file.h"
 #include "tools/mission/mission_group_files.h"
 #include "tools/mission/mission_script_files.h"
@@ -16,11 +17,9 @@
 #include <string>
 #include <vector>
 
-// The owners and zones the scripts name.
+// The owners the scripts name.
 constexpr uint8_t DEMO_PLAYER_OWNER = 0;
 constexpr uint8_t DEMO_ENEMY_OWNER = 1;
-constexpr uint8_t DEMO_NORTH_ZONE = 1;
-constexpr uint8_t DEMO_SOUTH_ZONE = 2;
 
 // The mission's phrases, in the order of the map's phrase table.
 enum DemoPhrase : uint32_t { DEMO_PHRASE_ORDERS = 0, DEMO_PHRASE_WARNING = 1, DEMO_PHRASE_LAST_WARNING = 2 };

@@ -232,7 +232,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0x55B8915D9DCDDE1Bull);
+    expectRecordedTrail(first.trail.digests, 0xDD7DF68CC7AD4899ull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);
