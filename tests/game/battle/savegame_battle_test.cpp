@@ -12,15 +12,17 @@
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_scripts.h"
 #include "game/session/session.h"
 #include "game/units/shot_pool.h"
 #include "platform/win32/files.h"
 #include "platform/win32/win32.h"
 #include "tests/game/battle/armour_field.h"
-#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/battle_runs.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/support/temp_folder.h"
+#include "tools/demo/demo_mission_logic.h"
 #include "tools/digest/world_digest.h"
 #include "tools/mission/replay_file.h"
 
@@ -194,12 +196,116 @@ TEST_F(SavegameBattle, ALoadedBattleGoesOnAsIfItHadNeverBeenSaved) {
     ASSERT_FALSE(played.empty()) << readTextFile(game_.file("playback.log"));
     // The play-back runs out the turn in which the loaded session stopped.
     EXPECT_GE(played.rbegin()->first, whole.rbegin()->first) << "the play-back stops short of the battle\n"
-                                                        << readTextFile(game_.file("playback.log"));
+                                                             << readTextFile(game_.file("playback.log"));
     for (const auto& [tick, digest] : whole) {
         const auto found = played.find(tick);
         ASSERT_NE(found, played.end()) << "the play-back has no tick " << tick;
         ASSERT_EQ(found->second, digest) << "the play-back parts from the battle at tick " << tick;
     }
+}
+
+// The demo mission's scripts go on from a savegame. They run on the armour field (the demo itself holds
+// units that cannot be saved yet) with the demo's phrases, their times shortened, so that the
+// warning's timer, set by the orders' script at the start, is due soon after the save: the warning's
+// script, which says the warning and finishes once the timer has run out, finishes at the same tick in
+// the loaded game as in the game that was never saved, and the two worlds agree at every tick after
+// the save.
+constexpr DemoMissionTimes SHORT_MISSION{
+    .missionSeconds = 60, .warningSeconds = 20, .lastWarningSeconds = 40};
+constexpr int32_t MISSION_SAVE_TICK = 100;
+constexpr int32_t MISSION_END_TICK = 700;
+constexpr int32_t NOT_YET = -1;
+
+// A session of the demo mission: the tick the warning's script finished at, and the world after every
+// tick from the save on.
+struct MissionRun {
+    bool started = false;
+    int32_t warningTick = NOT_YET;
+    uint32_t saveTick = 0;
+    DigestsByTick byTick;
+};
+
+bool warningScriptLeft() {
+    return DEMO_SCRIPT_WARNING < g_scriptState.scriptCount &&
+           g_scriptState.table[DEMO_SCRIPT_WARNING].present();
+}
+
+// Plays the session to MISSION_END_TICK; the first session saves at MISSION_SAVE_TICK, the loaded one
+// goes on from its savegame.
+MissionRun playMission(HostedSession& host, bool saves, const std::string& folder) {
+    MissionRun run;
+    run.started = host.start();
+    if (!run.started)
+        return run;
+    bool saveAsked = false;
+    bool saved = !saves;
+    while (host.running() && static_cast<int32_t>(session.tickCount) < MISSION_END_TICK) {
+        if (saves && !saveAsked && static_cast<int32_t>(session.tickCount) >= MISSION_SAVE_TICK)
+            saveAsked = CommandQueue::pushSaveGame(SAVEGAME) != 0;
+        const bool before = warningScriptLeft();
+        host.frame();
+        if (before && !warningScriptLeft())
+            run.warningTick = static_cast<int32_t>(session.tickCount);
+        if (!saved && std::filesystem::exists(folder + "/" + SAVEGAME)) {
+            saved = true;
+            run.saveTick = session.tickCount;
+        }
+        if (saved)
+            run.byTick[session.tickCount] = worldDigest();
+    }
+    host.end();
+    return run;
+}
+
+class SavedDemoMission : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeArmourFieldFolder(game_.path(), error)) << error;
+        MapFiles field = openField(FIELD_SIZE);
+        for (const std::string& text : demoPhraseTexts())
+            field.phrases.phrases.push_back({.scheme = "none", .text = text});
+        ASSERT_TRUE(writeMapFiles(game_.path(), field, {}, error)) << error;
+        ASSERT_TRUE(writeDemoMissionLogic(game_.path(), SHORT_MISSION, error)) << error;
+    }
+    TempFolder game_;
+};
+
+TEST_F(SavedDemoMission, AWarningTimerDueAfterTheSaveFiresAtTheSameTickInTheLoadedGame) {
+    WorkingFolder inGame(game_.path());
+    MissionRun unsaved;
+    {
+        HostedSession host(game_.path());
+        unsaved = playMission(host, true, game_.path());
+    }
+    ASSERT_TRUE(unsaved.started) << readTextFile(game_.file("battle.log"));
+    ASSERT_GT(unsaved.saveTick, 0u) << "no savegame was written\n" << readTextFile(game_.file("battle.log"));
+    const int32_t due = SHORT_MISSION.warningSeconds * SCRIPT_TICKS_PER_SECOND;
+    ASSERT_LT(static_cast<int32_t>(unsaved.saveTick), due) << "the save came after the timer was due";
+    // The script sees the timer run out in the first script run at or after its tick.
+    ASSERT_NE(unsaved.warningTick, NOT_YET) << "the warning never came";
+    EXPECT_GE(unsaved.warningTick, due);
+    EXPECT_LT(unsaved.warningTick, due + static_cast<int32_t>(SCRIPT_RUN_MASK) + 2);
+
+    ASSERT_TRUE(extractSaveGame(SAVEGAME));
+    MissionRun loaded;
+    {
+        HostedSession host(game_.path(), "loaded.log");
+        host.shared().setup.loadSave = 1;
+        loaded = playMission(host, false, game_.path());
+    }
+    ASSERT_TRUE(loaded.started) << readTextFile(game_.file("loaded.log"));
+    EXPECT_EQ(loaded.warningTick, unsaved.warningTick);
+    // The loaded world is the saved one at every tick the two sessions share.
+    size_t shared = 0;
+    for (const auto& [tick, digest] : loaded.byTick) {
+        const auto found = unsaved.byTick.find(tick);
+        if (found == unsaved.byTick.end())
+            continue;
+        ++shared;
+        ASSERT_EQ(found->second, digest) << "the loaded mission parts from the saved one at tick " << tick;
+    }
+    EXPECT_GE(shared, static_cast<size_t>(MISSION_END_TICK - due));
 }
 
 } // namespace
