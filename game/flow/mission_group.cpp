@@ -247,31 +247,14 @@ void MissionGroup::update(uint32_t phase) {
 }
 
 uint32_t MissionGroup::count(uint32_t mask) const {
-    uint32_t sum = 0;
-    if ((mask & CENSUS_MANNED) != 0)
-        sum += manned;
-    if ((mask & CENSUS_UNMANNED) != 0)
-        sum += unmanned;
-    if ((mask & CENSUS_SUPPORT_AVAILABLE) != 0)
-        sum += supportAvailable;
-    if ((mask & CENSUS_ARRIVING) != 0)
-        sum += arriving;
-    return sum;
+    return censusSum(mask, manned, unmanned, supportAvailable, arriving);
 }
 
 uint32_t MissionGroup::countBySide(uint32_t mask, int32_t side) const {
     if (side < 0 || side >= MISSION_GROUP_SIDES)
         return 0;
-    uint32_t sum = 0;
-    if ((mask & CENSUS_MANNED) != 0)
-        sum += mannedBySide[side];
-    if ((mask & CENSUS_UNMANNED) != 0)
-        sum += unmannedBySide[side];
-    if ((mask & CENSUS_SUPPORT_AVAILABLE) != 0)
-        sum += supportBySide[side];
-    if ((mask & CENSUS_ARRIVING) != 0)
-        sum += arrivingBySide[side];
-    return sum;
+    return censusSum(mask, mannedBySide[side], unmannedBySide[side], supportBySide[side],
+                     arrivingBySide[side]);
 }
 
 void MissionGroup::addWaypoint(uint8_t zoneA, uint8_t zoneB) {

@@ -27,6 +27,15 @@ constexpr uint32_t CENSUS_UNMANNED = 1u << 1;
 constexpr uint32_t CENSUS_SUPPORT_AVAILABLE = 1u << 2;
 constexpr uint32_t CENSUS_ARRIVING = 1u << 3;
 
+// The sum of the entries of a census quartet (manned, unmanned, support available, arriving) that
+// the mask selects.
+constexpr uint32_t censusSum(uint32_t mask, uint32_t manned, uint32_t unmanned, uint32_t supportAvailable,
+                             uint32_t arriving) {
+    return ((mask & CENSUS_MANNED) != 0 ? manned : 0) + ((mask & CENSUS_UNMANNED) != 0 ? unmanned : 0) +
+           ((mask & CENSUS_SUPPORT_AVAILABLE) != 0 ? supportAvailable : 0) +
+           ((mask & CENSUS_ARRIVING) != 0 ? arriving : 0);
+}
+
 // The group file the menu unpacks: 100 records of 28 bytes, group 0 first.
 constexpr const char* MIS_GROUPS_FILE = "XCHNG\\TOGAME\\mis_groups";
 constexpr uint32_t MIS_GROUP_FILE_RECORD_BYTES = 28;

@@ -98,16 +98,7 @@ bool countOne(CensusKind kind, uint32_t owner, uint8_t squad, MissionGroup*& gro
 } // namespace
 
 uint32_t PlayerStats::count(uint32_t mask) const {
-    uint32_t sum = 0;
-    if ((mask & CENSUS_MANNED) != 0)
-        sum += manned;
-    if ((mask & CENSUS_UNMANNED) != 0)
-        sum += unmanned;
-    if ((mask & CENSUS_SUPPORT_AVAILABLE) != 0)
-        sum += supportAvailable;
-    if ((mask & CENSUS_ARRIVING) != 0)
-        sum += arriving;
-    return sum;
+    return censusSum(mask, manned, unmanned, supportAvailable, arriving);
 }
 
 void MissionStats::clear() {

@@ -108,6 +108,50 @@ TEST_F(MissionScriptsTest, AScriptFileIsTakenOnlyWhenItHoldsEveryScriptItNames) 
     EXPECT_EQ(g_scriptState.table[0].word(2), SCRIPT_END_WORD);
 }
 
+// Words that add 1 to a variable: its reference, operation 0 (add), the value, opcode 48.
+std::vector<uint32_t> countRun(uint32_t variable) {
+    return {SCRIPT_LITERAL_BIT | (SCRIPT_VARIABLE_BASE + variable), SCRIPT_LITERAL_BIT | 0,
+            SCRIPT_LITERAL_BIT | 1, 48};
+}
+
+void setScript(uint32_t slot, std::vector<uint32_t> script) {
+    script.push_back(SCRIPT_END_WORD);
+    ByteWriter out;
+    for (uint32_t word : script)
+        out.writeU32(word);
+    const std::vector<uint8_t> bytes = out.bytes();
+    ASSERT_TRUE(setMissionScript(slot, bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
+TEST_F(MissionScriptsTest, ScriptsRunAtTheStartAndInTicks3And67And131AndAFinishedOneNeverAgain) {
+    ASSERT_TRUE(allocateScriptTable(2));
+    setScript(0, countRun(0));
+    std::vector<uint32_t> once = {11};
+    const std::vector<uint32_t> count1 = countRun(1);
+    once.insert(once.end(), count1.begin(), count1.end());
+    setScript(1, once);
+    make(tank_, OWNER_ENEMY, TextMap::at(3, 3), false);
+
+    MissionScripts::start();
+    EXPECT_EQ(g_scriptState.variables[0], 1);
+    EXPECT_EQ(g_scriptState.variables[1], 1);
+    EXPECT_FALSE(g_scriptState.table[1].present());
+    std::vector<uint32_t> ran, counted;
+    for (uint32_t tick = 0; tick < 140; ++tick) {
+        const int32_t before = g_scriptState.variables[0];
+        g_playerStats[OWNER_ENEMY] = PlayerStats{};
+        runTick();
+        if (g_scriptState.variables[0] != before)
+            ran.push_back(tick);
+        if (g_playerStats[OWNER_ENEMY].count(CENSUS_MANNED | CENSUS_UNMANNED) != 0)
+            counted.push_back(tick);
+    }
+    EXPECT_EQ(ran, (std::vector<uint32_t>{3, 67, 131}));
+    // The finished script stayed away; the census went on without it.
+    EXPECT_EQ(g_scriptState.variables[1], 1);
+    EXPECT_EQ(counted, (std::vector<uint32_t>{3, 67, 131}));
+}
+
 TEST_F(MissionScriptsTest, ATenSecondCountdownReachesZeroAfter250TicksAndStaysThere) {
     g_scriptState.countdown = 10 * SCRIPT_TICKS_PER_SECOND;
     for (int tick = 0; tick < 249; ++tick)
