@@ -4,18 +4,22 @@
 #include "engine/bytes/byte_writer.h"
 #include "exchange/savegame_split.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_scripts.h"
 #include "game/units/shot_pool.h"
 #include "game/world/land/land_types.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
-#include "tests/game/battle/platoon_orders.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/game/battle/platoon_orders.h"
 #include "tests/support/temp_folder.h"
 #include "tools/audio/wave_writer.h"
+#include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/map_files.h"
+#include "tools/mission/mission_group_files.h"
+#include "tools/mission/mission_script_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/replay_file.h"
 #include "tools/mission/unit_files.h"
@@ -411,6 +415,16 @@ NetworkPlayers seedNetworkPlayers() {
     return players;
 }
 
+// Groups with modes and zones, a support interval, percents out of their ranges and a group beyond the
+// units' numbers.
+std::vector<MisGroupRecord> seedGroups() {
+    std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
+    groups[1] = {.modeWord = 0x35, .zoneA = 1, .zoneB = 2, .leaderA = 1, .leaderB = 99, .supportInterval = 0};
+    groups[2] = {.modeWord = 0xFFFFFFF5, .zoneA = 64, .zoneB = 200, .health = 0, .ammo = 250, .skill = 101};
+    groups[99] = {.modeWord = 4, .entryPoint = 200, .arrivalZone = 65, .mannedThreshold = 0xFFFF};
+    return groups;
+}
+
 // Two units of each side, one with a crew and passengers, one of them unknown, and a bad record.
 MissionUnits seedUnits() {
     MissionUnits mission;
@@ -449,6 +463,7 @@ void writeMissionSeeds(const fs::path& root) {
     std::vector<EntryPointRecord> entries;
     addSeedEntries(map, entries);
     if (!writeMapFiles(folder.string(), map, {}, error) ||
+        !writeMisGroups(folder.string(), seedGroups(), ExchangeCut::whole(), error) ||
         !writeSinglePlayers(folder.string(), seedSinglePlayers(), ExchangeCut::whole(), error) ||
         !writeMisFlags(folder.string(), entries, ExchangeCut::whole(), error) ||
         !writeMissionUnits(folder.string(), seedUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error))
@@ -458,7 +473,78 @@ void writeMissionSeeds(const fs::path& root) {
                              ExchangeCut::whole(), error))
         throw std::runtime_error(error);
     seeds.write("network", folderInput(folder));
+    // The groups cut short in their third record.
+    if (!writeMisGroups(folder.string(), seedGroups(),
+                        ExchangeCut::firstBytes(MIS_GROUPS_RECORD_SIZE * 2 + 9), error))
+        throw std::runtime_error(error);
+    seeds.write("groups-cut", folderInput(folder));
     fs::remove_all(folder);
+}
+
+// One input of the mission script target: the groups' length and bytes, then the scripts' bytes;
+// NO_GROUPS writes no groups file.
+constexpr uint16_t NO_GROUPS = 0xFFFF;
+Bytes missionLogicInput(const Bytes& groups, const Bytes& scripts, uint16_t groupsLength) {
+    Bytes input = {static_cast<uint8_t>(groupsLength & 0xFF), static_cast<uint8_t>(groupsLength >> 8)};
+    if (groupsLength != NO_GROUPS)
+        input.insert(input.end(), groups.begin(), groups.end());
+    input.insert(input.end(), scripts.begin(), scripts.end());
+    return input;
+}
+Bytes missionLogicInput(const Bytes& groups, const Bytes& scripts) {
+    return missionLogicInput(groups, scripts, static_cast<uint16_t>(groups.size()));
+}
+
+MissionScriptFile demoScripts(const DemoMissionTimes& times) {
+    MissionScriptFile file;
+    std::string error;
+    if (!demoMissionScripts(times, file, error))
+        throw std::runtime_error(error);
+    return file;
+}
+
+// A script per opcode, each opcode after eight literals of one value, so that every opcode runs with
+// operands in their ranges (value 1) or on their edges (value 0), the stack left as it is.
+MissionScriptFile everyOpcode(uint32_t value) {
+    MissionScriptFile file;
+    for (uint32_t opcode = 1; opcode <= SCRIPT_OPCODE_LAST; ++opcode) {
+        MissionScriptSlot slot;
+        for (int i = 0; i < 8; ++i)
+            slot.words.push_back(SCRIPT_LITERAL_BIT | value);
+        slot.words.push_back(opcode);
+        slot.words.push_back(SCRIPT_END_WORD);
+        file.slots.push_back(slot);
+    }
+    return file;
+}
+
+// The demo mission's groups and scripts as the writers make them: whole, with its times short enough
+// for the timers, the warnings and the countdown's end to come within the target's ticks, and damaged;
+// and scripts of every opcode.
+void writeMissionScriptSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "mission_script_fuzz");
+    const Bytes groups = encodeMisGroups(demoMissionGroups());
+    const Bytes demo = encodeMisScripts(demoScripts(DemoMissionTimes{}));
+    const DemoMissionTimes quick{.missionSeconds = 8, .warningSeconds = 2, .lastWarningSeconds = 5};
+    seeds.write("demo", missionLogicInput(groups, demo));
+    seeds.write("demo-quick", missionLogicInput(groups, encodeMisScripts(demoScripts(quick))));
+    seeds.write("no-groups", missionLogicInput(groups, demo, NO_GROUPS));
+    seeds.write("groups-cut", missionLogicInput(Bytes(groups.begin(), groups.begin() + 100), demo));
+    seeds.write("no-scripts", missionLogicInput(groups, {}));
+    MissionScriptFile damaged = demoScripts(quick);
+    damaged.slots[DEMO_SCRIPT_VICTORY].withoutEndWord = true;
+    seeds.write("no-end-word", missionLogicInput(groups, encodeMisScripts(damaged)));
+    MissionScriptFile stray = demoScripts(quick);
+    stray.slots[DEMO_SCRIPT_WARNING].strayBytes = 3;
+    seeds.write("stray-bytes", missionLogicInput(groups, encodeMisScripts(stray)));
+    MissionScriptFile longer = demoScripts(quick);
+    longer.slots[DEMO_SCRIPT_ORDERS].lengthOverride = 0x10000;
+    seeds.write("length-beyond", missionLogicInput(groups, encodeMisScripts(longer)));
+    MissionScriptFile counted = demoScripts(quick);
+    counted.countOverride = 9;
+    seeds.write("count-beyond", missionLogicInput(groups, encodeMisScripts(counted)));
+    seeds.write("every-opcode-1", missionLogicInput(groups, encodeMisScripts(everyOpcode(1))));
+    seeds.write("every-opcode-0", missionLogicInput(groups, encodeMisScripts(everyOpcode(0))));
 }
 } // namespace
 
@@ -582,6 +668,7 @@ int main(int argc, char** argv) {
         writeWaveSeeds(root);
         writeUtf8Seeds(root);
         writeMissionSeeds(root);
+        writeMissionScriptSeeds(root);
         writeCommandPackSeeds(root);
         writeReplaySeeds(root);
         writeNetDrvSeeds(root);

@@ -1,9 +1,11 @@
 // Fuzz target of the mission's exchange files as the session start reads them: the players of a
 // single mission and of a network game ("mis_players", "mplay_info"), the map with its layers, land
 // names, land records, zones, mines, airfields and minimap, the timed mines of the map, the zones'
-// bounds with a few zone queries, the mission's units with their crews and passengers, and the entry
-// points; then the map state written back. Mission containers come from other players: loading must
-// refuse what is damaged, never read out of bounds, overflow or hang.
+// bounds with a few zone queries, the mission's units with their crews and passengers, the entry
+// points, and the mission groups ("mis_groups": loaded, given their owners by the units, counted by
+// the census and stepped through a cycle of their phases); then the map state written back. Mission
+// containers come from other players: loading must refuse what is damaged, never read out of bounds, overflow
+// or hang.
 //
 // The input is a folder input (see fuzz_folder.h) whose default file is "XCHNG\TOGAME\map_info"; the
 // game folder is the scratch folder. The plane and unit type names resolve against the description
@@ -14,6 +16,9 @@
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
+#include "game/flow/flow.h"
+#include "game/flow/mission_group.h"
+#include "game/flow/mission_stats.h"
 #include "game/units/units.h"
 #include "game/world/desc/desc.h"
 #include "game/world/map/entry_points.h"
@@ -86,6 +91,15 @@ void exerciseEntryPoints() {
         entry.collectZones();
     }
 }
+// The mission groups as a new game makes them: read from their file (a missing or short one leaves
+// groups reset), owned as their units say, counted by the census, and a cycle of their phases.
+void exerciseMissionGroups() {
+    (void)loadMissionGroups();
+    updateMissionGroupOwners();
+    MissionStats::recount();
+    for (uint32_t tick = 0; tick < 16; ++tick)
+        updateMissionGroups(tick);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -107,8 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (initMinesFromMap())
             tickTimedMines();
         exerciseZones();
-        if (unitsStart())
+        if (unitsStart()) {
             exerciseEntryPoints();
+            exerciseMissionGroups();
+        }
         unitsDone();
         saveMapFromGame();
     }
