@@ -81,11 +81,12 @@ void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t en
 
 } // namespace
 
+// The interface's font has no apostrophe and no colon: the texts do without.
 std::vector<std::string> demoPhraseTexts() {
-    return {"Hold the bridge, cross it and clear the enemy's river line west of it.\r\n"
+    return {"Hold the bridge, cross it and clear the enemy river line west of it.\r\n"
             "You have ten minutes. Do not lose your platoon.",
             "Five minutes are left, and the enemy still holds its river line.",
-            "One minute left: clear the enemy's river line now."};
+            "One minute left. Clear the enemy river line now."};
 }
 
 std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
