@@ -126,12 +126,12 @@ bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, 
 }
 
 std::vector<MisGroupRecord> demoMissionGroups() {
+    // Unless said below, a group is nobody's to steer, on the north bank: the abandoned tank's, and the
+    // numbers no unit carries.
     std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
     for (size_t number = 0; number < groups.size(); ++number)
         groups[number] =
             groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
-    groups[DEMO_GROUP_ABANDONED] =
-        groupRecord(MODE_NONE, DEMO_GROUP_ABANDONED, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
     addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
