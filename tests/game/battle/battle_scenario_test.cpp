@@ -9,8 +9,8 @@
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
 #include "game/world/desc/unit_desc.h"
-#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/battle_runs.h"
+#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/recorded_trail.h"
 #include "tests/support/temp_folder.h"
@@ -176,7 +176,8 @@ BattleRecord playBattle(const std::string& gameFolder) {
     record.arrived = groupArrived(record.groupIds);
     for (uint16_t id : record.groupIds)
         if (const Unit* unit = unitById(id))
-            record.afterMove.push_back({id, unit->desc->name, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
+            record.afterMove.push_back(
+                {id, unit->desc->name, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
 
     // The attack on the nearest enemy soldier, until someone dies.
     Unit* target = nearestEnemySoldier(MOVE_CELL_X, MOVE_CELL_Y);
