@@ -1,10 +1,12 @@
 // The world digest sees every kind of state that the battle shares (the generator, every unit class's
-// own fields, the planes, shots, mines, map layers, land objects, buildings, players, the pause word
-// and the game mode's statistics) and nothing that only the local machine decides.
+// own fields, the planes, shots, mines, map layers, land objects, buildings, players, the pause word,
+// the game mode's statistics and the mission logic) and nothing that only the local machine decides.
 #include "tools/digest/world_digest.h"
 
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/flow/mission_scripts.h"
+#include "game/flow/mission_stats.h"
 #include "game/kinds/airfield/plane_unit.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/kinds/avia.h"
@@ -156,6 +158,9 @@ class WorldDigestTest : public UnitCoreTest {
         image = LandUnit::add(&gunerDesc_, 6 * 32 + 8, 6 * 32 + 8, 5, 0);
         if (image == nullptr)
             throw std::runtime_error("no dead unit's image");
+        resetMissionScriptState();
+        resetMissionGroups();
+        MissionStats::clear();
         g_entryPoints[1] = EntryPoint{.x0 = 1, .y0 = 1, .width = 4, .x1 = 6, .y1 = 1};
         g_misObjects[2] = MisObject{.x = 3, .y = 4};
         session.turnTicks = 4;
@@ -188,6 +193,9 @@ class WorldDigestTest : public UnitCoreTest {
         std::copy(std::begin(savedEntryPoints_), std::end(savedEntryPoints_), g_entryPoints);
         std::copy(std::begin(savedMisObjects_), std::end(savedMisObjects_), g_misObjects);
         g_experienceCap = savedExperienceCap_;
+        resetMissionScriptState();
+        resetMissionGroups();
+        MissionStats::clear();
         g_unitTick = 0;
         g_visibilityDecayOff = false;
     }
@@ -660,6 +668,30 @@ const PartChange PART_CHANGES[] = {
     {"turn length", "turn", [](W&) { session.turnTicks = 6; }},
     {"experience cap", "experienceCap", [](W&) { g_experienceCap = 1000; }},
     {"free handle slot generation", "unitSlots", [](W&) { setFreeSlotGeneration(5, 7); }},
+    {"follow-up mission", "missionScripts", [](W&) { g_scriptState.nextMission = 4; }},
+    {"running script's words", "missionScripts",
+     [](W&) {
+         const uint8_t words[8] = {11, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+         ASSERT_TRUE(allocateScriptTable(1));
+         ASSERT_TRUE(setMissionScript(0, words, sizeof words));
+     }},
+    {"mission countdown", "missionScripts", [](W&) { g_scriptState.countdown = 100; }},
+    {"script timer period", "missionScripts", [](W&) { g_scriptState.timers[2].period = 25; }},
+    {"script variable", "missionScripts", [](W&) { g_scriptState.variables[7] = 3; }},
+    {"plane route entry", "missionScripts",
+     [](W&) {
+         g_scriptState.planeRouteCount = 1;
+         g_scriptState.planeRoute[0].x = 5;
+     }},
+    {"group mode", "missionGroups", [](W&) { g_missionGroups[5].mode = 3; }},
+    {"group owner", "missionGroups", [](W&) { g_missionGroups[99].owner = 1; }},
+    {"group last support call", "missionGroups", [](W&) { g_missionGroups[5].lastSupportTick = 16; }},
+    {"group targets", "missionGroups", [](W&) { g_missionGroups[5].targetY = -2; }},
+    {"group waypoint", "missionGroups", [](W&) { g_missionGroups[5].addWaypoint(1, 2); }},
+    {"group census in a zone", "missionGroups", [](W&) { g_missionGroups[5].mannedInZone[64] = 1; }},
+    {"group census of a side", "missionGroups", [](W&) { g_missionGroups[5].supportBySide[2] = 1; }},
+    {"owner census", "playerStats", [](W&) { g_playerStats[12].arriving = 1; }},
+    {"owner census in a zone", "playerStats", [](W&) { g_playerStats[2].mannedInZone[3] = 1; }},
 };
 
 class WorldDigestPartTest : public WorldDigestTest, public ::testing::WithParamInterface<PartChange> {};
