@@ -39,3 +39,10 @@ void writeFixedText(ByteWriter& out, const std::string& text, size_t width) {
     for (size_t i = length; i < width; ++i)
         out.writeU8(0);
 }
+
+std::vector<uint8_t> encodeWords(const std::vector<uint32_t>& values) {
+    ByteWriter out;
+    for (uint32_t value : values)
+        out.writeU32(value);
+    return out.take();
+}

@@ -36,3 +36,5 @@ std::vector<uint8_t> readExchangeFile(const std::string& gameFolder, const char*
 // A text in a fixed field: its first `width` bytes, zero-padded. A text of the whole width is written
 // without a terminator, as a damaged or careless file may hold it.
 void writeFixedText(ByteWriter& out, const std::string& text, size_t width);
+// 32-bit words as the exchange files hold them, little-endian one after the other.
+std::vector<uint8_t> encodeWords(const std::vector<uint32_t>& values);

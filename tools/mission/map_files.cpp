@@ -26,13 +26,6 @@ std::vector<uint8_t> encodeInfo(const MapFiles& map) {
     return out.take();
 }
 
-std::vector<uint8_t> encodeWords(const std::vector<uint32_t>& values) {
-    ByteWriter out;
-    for (uint32_t value : values)
-        out.writeU32(value);
-    return out.take();
-}
-
 // Each code XOR the low 16 bits of its column plus row, as the game stores them.
 std::vector<uint8_t> encodeObstacles(const MapFiles& map) {
     ByteWriter out;

@@ -286,10 +286,7 @@ std::string disassembleScript(const std::vector<uint32_t>& words) {
 }
 
 std::vector<uint8_t> scriptBytes(const std::vector<uint32_t>& words) {
-    ByteWriter out;
-    for (uint32_t word : words)
-        out.writeU32(word);
-    return out.take();
+    return encodeWords(words);
 }
 
 std::vector<uint8_t> encodeMisScripts(const MissionScriptFile& file) {
