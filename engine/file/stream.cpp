@@ -3,6 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 
+uint32_t Stream::readUpTo(void* buffer, uint32_t count) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    uint32_t got = 0;
+    while (got < count) {
+        const int32_t read = this->read(bytes + got, count - got);
+        if (read <= 0)
+            break;
+        got += static_cast<uint32_t>(read);
+    }
+    return got;
+}
+
 int32_t Stream::readLine(char* buffer, int32_t bufferSize) {
     if (buffer == nullptr || bufferSize <= 0)
         return -1;

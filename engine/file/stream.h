@@ -54,6 +54,10 @@ class Stream {
     // read is not the whole file. Kinds that cannot tell answer false.
     virtual bool failed() const { return false; }
 
+    // Reads until count bytes are in or the stream gives no more: the number of bytes read (count
+    // when the stream holds them all). A short count means the end of the file or a failed read.
+    uint32_t readUpTo(void* buffer, uint32_t count);
+
   protected:
     Stream() = default;
     Stream(const Stream&) = delete;

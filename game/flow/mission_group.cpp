@@ -64,14 +64,7 @@ uint32_t readGroupFile(uint8_t (&bytes)[MISSION_GROUP_COUNT * MIS_GROUP_FILE_REC
     found = file.open(MIS_GROUPS_FILE, OPEN_READ) != 0;
     if (!found)
         return 0;
-    uint32_t got = 0;
-    while (got < sizeof bytes) {
-        const int32_t read = file.read(bytes + got, static_cast<uint32_t>(sizeof bytes) - got);
-        if (read <= 0)
-            break;
-        got += static_cast<uint32_t>(read);
-    }
-    return got;
+    return file.readUpTo(bytes, sizeof bytes);
 }
 
 void writeWaypoints(SaveOut& out, const MissionGroupWaypoint (&waypoints)[MISSION_GROUP_WAYPOINTS]) {

@@ -50,14 +50,7 @@ bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
     if (size < 0)
         return false;
     bytes.resize(static_cast<size_t>(size));
-    uint32_t got = 0;
-    while (got < bytes.size()) {
-        const int32_t read = file.read(bytes.data() + got, static_cast<uint32_t>(bytes.size()) - got);
-        if (read <= 0)
-            return false;
-        got += static_cast<uint32_t>(read);
-    }
-    return true;
+    return file.readUpTo(bytes.data(), static_cast<uint32_t>(size)) == static_cast<uint32_t>(size);
 }
 
 void ageUnitMarks(Unit& unit) {

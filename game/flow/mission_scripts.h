@@ -96,7 +96,9 @@ int32_t runScript(MissionScript& script);
 // One run of a script: the value stack as the run left it, and whether the script said it has
 // finished. runScript keeps it for the run's length; tests read it afterwards.
 struct ScriptRun {
-    int32_t stack[SCRIPT_STACK_SIZE] = {};
+    // Only the entries below depth are ever read: the stack is not cleared for each run, a script
+    // runs every 64 ticks and clearing 4 KB would be a tenth of a run.
+    int32_t stack[SCRIPT_STACK_SIZE];
     int32_t depth = 0; // values on the stack
     bool finished = false;
 };

@@ -15,14 +15,8 @@ uint16_t g_table[USER_PALETTE_COLOURS] = {};
 static_assert(PLAYER_COUNT + USER_PALETTE_PLAYER_FIRST <= USER_PALETTE_COLOURS);
 
 bool readAll(Stream& stream, uint8_t* buffer, int32_t count) {
-    int32_t got = 0;
-    while (got < count) {
-        const int32_t read = stream.read(buffer + got, static_cast<uint32_t>(count - got));
-        if (read <= 0)
-            return false;
-        got += read;
-    }
-    return true;
+    return count >= 0 &&
+           stream.readUpTo(buffer, static_cast<uint32_t>(count)) == static_cast<uint32_t>(count);
 }
 } // namespace
 

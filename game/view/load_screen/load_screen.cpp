@@ -214,14 +214,7 @@ bool readLoadScreenFile(std::vector<uint8_t>& bytes, bool& missing) {
     if (size <= 0)
         return false;
     bytes.assign(static_cast<size_t>(size), 0);
-    uint32_t got = 0;
-    while (got < bytes.size()) {
-        const int32_t n = stream.read(bytes.data() + got, static_cast<uint32_t>(bytes.size() - got));
-        if (n <= 0)
-            break;
-        got += static_cast<uint32_t>(n);
-    }
-    return got == bytes.size() && !stream.failed();
+    return stream.readUpTo(bytes.data(), static_cast<uint32_t>(size)) == bytes.size() && !stream.failed();
 }
 
 // The records of a record pack whose every offset lies in order inside the bytes; false otherwise.

@@ -71,14 +71,7 @@ bool registerShadeTable() {
 
 // All `count` bytes, or false.
 bool readWhole(Stream& stream, uint8_t* buffer, uint32_t count) {
-    uint32_t got = 0;
-    while (got < count) {
-        const int32_t read = stream.read(buffer + got, count - got);
-        if (read <= 0)
-            return false;
-        got += static_cast<uint32_t>(read);
-    }
-    return !stream.failed();
+    return stream.readUpTo(buffer, count) == count && !stream.failed();
 }
 
 // Step 4: the used tiles of "rhombs.res", each into its index's slot, the file read up to the largest.

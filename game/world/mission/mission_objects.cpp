@@ -33,13 +33,7 @@ bool loadMisObjects() {
     if (!file.open(MIS_OBJECTS_FILE, OPEN_READ))
         return true;
     uint8_t bytes[MIS_OBJECTS_FILE_SIZE];
-    uint32_t got = 0;
-    while (got < MIS_OBJECTS_FILE_SIZE) {
-        const int32_t read = file.read(bytes + got, MIS_OBJECTS_FILE_SIZE - got);
-        if (read <= 0)
-            break;
-        got += static_cast<uint32_t>(read);
-    }
+    const uint32_t got = file.readUpTo(bytes, MIS_OBJECTS_FILE_SIZE);
     ByteReader in(bytes, got);
     for (MisObject& point : g_misObjects) {
         const auto x = static_cast<int16_t>(in.readU16());
