@@ -51,6 +51,7 @@ class SideColours : public DemoScreenshotTest {
         ASSERT_TRUE(
             writeMissionUnits(game_.path(), mission, ExchangeCut::whole(), ExchangeCut::whole(), error))
             << error;
+        keepOnlyTheStartScript();
     }
 
     std::vector<DemoCell> own_;
