@@ -6,6 +6,7 @@
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/demo/demo_mission_logic.h"
 #include "tools/sprite/interface_art.h" // PANEL_HEIGHT, panelLayout
 
 #include <gtest/gtest.h>
@@ -254,11 +255,25 @@ inline int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p
     return count;
 }
 
-// The view the demo starts on: the map's middle, in whole blocks.
+// The view the demo starts on: the mission's first script moves it from the map's middle so that the
+// centre of the start view's zone (the mean of its cells inside the map's margin) comes to the screen's
+// middle, in whole blocks.
 inline DemoCamera demoStartCamera(const MapFiles& map) {
     constexpr int32_t CELL = 32;
-    const int32_t x = (-map.height * CELL) / 2 - DEMO_SHOT_WIDTH / 2 + (map.width * CELL) / 2;
-    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - DEMO_SHOT_HEIGHT / 2;
+    constexpr int32_t MARGIN = 4;
+    int64_t sumX = 0, sumY = 0, count = 0;
+    for (int32_t y = MARGIN; y < map.height - MARGIN; ++y)
+        for (int32_t x = MARGIN; x < map.width - MARGIN; ++x)
+            if ((map.zones[map.cell(x, y)] & 63) == DEMO_START_VIEW_ZONE) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    EXPECT_GT(count, 0) << "the demo's map has no start view zone";
+    const auto centreX = static_cast<int32_t>(count > 0 ? sumX / count : map.width / 2);
+    const auto centreY = static_cast<int32_t>(count > 0 ? sumY / count : map.height / 2);
+    const int32_t x = (centreX - centreY) * CELL - DEMO_SHOT_WIDTH / 2;
+    const int32_t y = (centreX + centreY + 1) * (CELL / 2) - DEMO_SHOT_HEIGHT / 2;
     return {x & ~15, y & ~7};
 }
 
@@ -289,6 +304,16 @@ class DemoScreenshotTest : public ::testing::Test {
         EXPECT_EQ(image.width, static_cast<uint32_t>(DEMO_SHOT_WIDTH));
         EXPECT_EQ(image.height, static_cast<uint32_t>(DEMO_SHOT_HEIGHT));
         return image;
+    }
+
+    // A mission of the test's own units on the demo's map keeps the demo's start (its view, countdown
+    // and orders) but not the scripts that decide the game by groups the test's units may leave empty.
+    void keepOnlyTheStartScript() {
+        MissionScriptFile scripts;
+        std::string error;
+        ASSERT_TRUE(demoMissionScripts(DemoMissionTimes{}, scripts, error)) << error;
+        scripts.slots.resize(DEMO_SCRIPT_ORDERS + 1);
+        ASSERT_TRUE(writeMisScripts(game_.path(), scripts, ExchangeCut::whole(), error)) << error;
     }
 
     // Rain off for the next shots: its drops fall where the local generator puts them, which differs

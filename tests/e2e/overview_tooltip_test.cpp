@@ -37,13 +37,6 @@ bool isGreen(uint32_t rgb) {
     return c.g > c.r + 40 && c.g > c.b + 40;
 }
 
-// The demo's first view: the map's middle in the screen's middle, on whole blocks.
-DemoCamera startCamera(const MapFiles& map) {
-    const int32_t x = (-map.height * CELL) / 2 - VIEW_WIDTH / 2 + (map.width * CELL) / 2;
-    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - VIEW_HEIGHT / 2;
-    return {x & ~15, y & ~7};
-}
-
 class OverviewScreenshot : public DemoScreenshotTest {};
 } // namespace
 
@@ -57,12 +50,12 @@ TEST_F(OverviewScreenshot, HeldKeyShowsTheWholeMapWithTheViewFrameOverTheScreen)
             << p.x << "," << p.y;
     EXPECT_TRUE(isGreen(image.pixel(VIEW_WIDTH / 2, VIEW_HEIGHT / 2 + 100)));
     // The view frame: a quarter of the view's size on a 64-cell map (4 world pixels a picture pixel),
-    // around the picture's middle where the first view looks.
+    // where the first view looks.
     const ColourBox frame = frameBox(image);
     ASSERT_GT(frame.pixels, 0);
     EXPECT_EQ(frame.right - frame.left + 1, VIEW_WIDTH / 4);
     EXPECT_EQ(frame.bottom - frame.top + 1, VIEW_HEIGHT / 4);
-    const DemoCamera camera = startCamera(demoMissionMap());
+    const DemoCamera camera = demoStartCamera(demoMissionMap());
     EXPECT_EQ(frame.left, VIEW_WIDTH / 2 + camera.x / 4);
     EXPECT_EQ(frame.top, (VIEW_HEIGHT - VIEW_WIDTH / 2) / 2 + camera.y / 4);
 
@@ -92,7 +85,7 @@ TEST_F(OverviewScreenshot, LeftDragOnTheOverviewMovesTheView) {
 
 TEST_F(OverviewScreenshot, PointerOverAnOwnVehicleFillsTheTooltipsBars) {
     const MapFiles map = demoMissionMap();
-    const DemoCamera camera = startCamera(map);
+    const DemoCamera camera = demoStartCamera(map);
     const MissionUnits mission = demoMissionUnits();
     ScreenPoint target{-1, -1};
     for (const MissionUnitEntry& unit : mission.units) {

@@ -1,7 +1,7 @@
 // zqhost plays the demo headless as a new player reads it: the order buttons of a selected platoon
 // show drawn symbols and, with the pointer resting on one, the tooltip names the order; the selected
-// vehicles carry their status bars; the pause sign reads "PAUSED" in letters of a readable size; and
-// the open chat line lies on the panel's free band, clear of every button.
+// vehicles carry their status bars; the pause sign reads "PAUSE" and "PAUSED" in letters of a readable size;
+// and the open chat line lies on the panel's free band, clear of every button.
 #include "tests/e2e/demo_screenshot.h"
 #include "tools/sprite/interface_art.h"
 
@@ -129,7 +129,7 @@ TEST_F(PanelReading, ASelectedPlatoonShowsItsMarksOnEveryVehicle) {
 TEST_F(PanelReading, ThePauseSignReadsInLettersOfAReadableSize) {
     const RgbImage paused = shoot("paused", "5 keydown Pause\n6 keyup Pause\n");
     // The sign lies 10 pixels from the left, 192 above the bottom: its letters' bright pixels span
-    // most of its width and at least 12 rows.
+    // most of its width ("PAUSE" is the shorter of its two words) and at least 12 rows.
     const PanelRect sign = onScreen(51);
     const int32_t width = sign.right - sign.left + 1;
     const int32_t height = sign.bottom - sign.top + 1;
@@ -144,7 +144,7 @@ TEST_F(PanelReading, ThePauseSignReadsInLettersOfAReadableSize) {
                 letters.bottom = std::max(letters.bottom, y);
                 ++letters.pixels;
             }
-    EXPECT_GE(letters.right - letters.left + 1, 60);
+    EXPECT_GE(letters.right - letters.left + 1, 50);
     EXPECT_GE(letters.bottom - letters.top + 1, 12);
     EXPECT_GE(letters.pixels, 150);
 }

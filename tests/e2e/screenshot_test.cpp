@@ -41,19 +41,23 @@ bool isDeck(uint32_t rgb) {
 using Camera = DemoCamera;
 using Point = ScreenPoint;
 
-// Where the view starts: the map's middle, in whole blocks of 16 x 8 pixels.
-Camera startCamera(const MapFiles& map) {
-    const int32_t x = (-map.height * CELL) / 2 - VIEW_WIDTH / 2 + (map.width * CELL) / 2;
-    const int32_t y = ((map.height * CELL) / 2 + (map.width * CELL) / 2) / 2 - VIEW_HEIGHT / 2;
-    return {x & ~15, y & ~7};
-}
-
 Point toScreen(int32_t px, int32_t py, const Camera& camera) {
     return demoToScreen(px, py, camera);
 }
 
+// On the screen and not under the panel, which covers the screen's bottom left corner.
 bool onScreen(Point p, int32_t margin) {
-    return p.x >= margin && p.y >= margin && p.x < VIEW_WIDTH - margin && p.y < VIEW_HEIGHT - margin;
+    const bool underPanel = p.x < PANEL_WIDTH + margin && p.y >= DEMO_MAP_VIEW_BOTTOM - margin;
+    return p.x >= margin && p.y >= margin && p.x < VIEW_WIDTH - margin && p.y < VIEW_HEIGHT - margin &&
+           !underPanel;
+}
+
+// Whether a unit of the mission stands within a cell of a map cell: its figure reaches over the cell.
+bool besideAUnit(const MissionUnits& mission, int32_t cx, int32_t cy) {
+    for (const MissionUnitEntry& unit : mission.units)
+        if (std::abs(cx - unit.x / CELL) <= 1 && std::abs(cy - unit.y / CELL) <= 1)
+            return true;
+    return false;
 }
 
 template <typename Test>
@@ -79,14 +83,15 @@ TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {
     const RgbImage image = shoot("world");
     ASSERT_EQ(image.rgb.size(), size_t{3} * VIEW_WIDTH * VIEW_HEIGHT);
     const MapFiles map = demoMissionMap();
-    const Camera camera = startCamera(map);
+    const Camera camera = demoStartCamera(map);
 
     // Grass covers most of the view.
     const int32_t grass = countIn(image, {0, 0}, 0, VIEW_WIDTH - 1, 0, VIEW_HEIGHT - 1, isGrass);
     EXPECT_GT(grass, VIEW_WIDTH * VIEW_HEIGHT / 3);
 
-    // The middle of every water cell on screen is water, away from the bridge and from the woods on the
-    // banks, whose crowns and shadows reach over the nearest water.
+    // The middle of every water cell on screen is water, away from the bridge, from the woods on the
+    // banks, whose crowns and shadows reach over the nearest water, and from the units on the banks.
+    const MissionUnits mission = demoMissionUnits();
     int32_t waterCells = 0;
     for (int32_t cy = 0; cy < map.height; ++cy)
         for (int32_t cx = 0; cx < map.width; ++cx) {
@@ -99,7 +104,7 @@ TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {
                     (object.type == LAND_TREE && std::abs(cx - object.x / CELL) <= 3 &&
                      std::abs(cy - object.y / CELL) <= 3))
                     hidden = true;
-            if (!onScreen(p, 8) || hidden)
+            if (!onScreen(p, 8) || hidden || besideAUnit(mission, cx, cy))
                 continue;
             ++waterCells;
             EXPECT_GE(countIn(image, p, 2, 2, 2, 2, isWater), 20) << cx << "," << cy;
@@ -136,7 +141,7 @@ TEST_F(Screenshot, TerrainRiverHousesAndBridgeLieWhereTheMapPutsThem) {
 TEST_F(Screenshot, OwnArmourShowsWhereTheMissionPutsItAndTheEnemysStaysHidden) {
     const RgbImage image = shoot("armour");
     ASSERT_EQ(image.rgb.size(), size_t{3} * VIEW_WIDTH * VIEW_HEIGHT);
-    const Camera camera = startCamera(demoMissionMap());
+    const Camera camera = demoStartCamera(demoMissionMap());
     const MissionUnits mission = demoMissionUnits();
     std::vector<Point> own;
     int32_t shown = 0;

@@ -97,6 +97,7 @@ class SideColours : public DemoScreenshotTest {
         ASSERT_TRUE(
             writeMissionUnits(game_.path(), mission, ExchangeCut::whole(), ExchangeCut::whole(), error))
             << error;
+        keepOnlyTheStartScript();
     }
 
     // The kind of a van, lorry or anti-tank gun of either side, of its side's own kind; null for others.

@@ -13,10 +13,11 @@
 namespace {
 // The put-down button of a van with a gun hitched (or about to be) is its fifth order slot.
 constexpr size_t PUT_DOWN_BUTTON_RECT = 2 + 4; // the panel's order slots begin at layout rectangle 2
-// The put-down point: a cell of the far bank beyond the bridge, in the view the demo starts on.
+// The put-down point: a cell of the far bank beyond the bridge.
 constexpr int32_t PUT_DOWN_CELL_X = 36;
 constexpr int32_t PUT_DOWN_CELL_Y = 36;
-// When the script acts.
+// When the script acts: first the view moves over the gun, the bridge and the put-down point.
+constexpr int32_t VIEW_FRAME = 2;
 constexpr int32_t SELECT_FRAME = 5;
 constexpr int32_t HITCH_FRAME = 20;
 constexpr int32_t BUTTON_FRAME = 40;
@@ -39,21 +40,32 @@ class VanTow : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
-        const DemoCamera camera = demoStartCamera(demoMissionMap());
         const DemoCell gun = DEMO_NORTH_GUNS[0];
+        constexpr int32_t CELL = 32;
+        view_ = demoViewOn((gun.x + PUT_DOWN_CELL_X) * CELL / 2 + CELL / 2,
+                           (gun.y + PUT_DOWN_CELL_Y) * CELL / 2 + CELL / 2);
+        const DemoCamera camera = view_;
         gun_ = demoCellToScreen(gun, camera);
         van_ = demoCellToScreen({gun.x - 1, gun.y}, camera);
         putDown_ = demoCellToScreen({PUT_DOWN_CELL_X, PUT_DOWN_CELL_Y}, camera);
     }
 
+    // The view moved over the scene, and the pointer left where it rests.
+    std::string viewScript() const {
+        return scriptClick(VIEW_FRAME, "left", demoMinimapPointFor(view_)) +
+               scriptEvent(VIEW_FRAME + 2, "motion", RESTING_POINTER);
+    }
+
     std::string towScript() const {
-        return scriptSelectAround(SELECT_FRAME, van_, SELECT_HALF_WIDTH, SELECT_HALF_HEIGHT) +
+        return scriptClick(VIEW_FRAME, "left", demoMinimapPointFor(view_)) +
+               scriptSelectAround(SELECT_FRAME, van_, SELECT_HALF_WIDTH, SELECT_HALF_HEIGHT) +
                scriptClick(HITCH_FRAME, "right", gun_) +
                scriptClick(BUTTON_FRAME, "left", panelButton(PUT_DOWN_BUTTON_RECT)) +
                scriptClick(TARGET_FRAME, "right", putDown_) +
                scriptEvent(TARGET_FRAME + 4, "motion", RESTING_POINTER);
     }
 
+    DemoCamera view_{};
     Point gun_{};
     Point van_{};
     Point putDown_{};
@@ -61,13 +73,13 @@ class VanTow : public DemoScreenshotTest {
 } // namespace
 
 TEST_F(VanTow, TheVanTowsTheGunOverTheBridgeAndItsCrewSetItUpThereTheSameEveryRun) {
-    // The view the demo starts on shows the gun, the van and the put-down point.
+    // The view shows the gun, the van and the put-down point.
     for (const Point& p : {gun_, van_, putDown_})
         ASSERT_TRUE(p.x >= GUN_HALF_WIDTH && p.y >= GUN_ABOVE && p.x + GUN_HALF_WIDTH < DEMO_SHOT_WIDTH &&
                     p.y + GUN_BELOW < DEMO_MAP_VIEW_BOTTOM);
 
     // Without orders the gun stays where it stands and the far bank there is open grass.
-    const RgbImage quiet = shoot("quiet", "", LAST_FRAME);
+    const RgbImage quiet = shoot("quiet", viewScript(), LAST_FRAME);
     EXPECT_GE(countInGunBox(quiet, gun_, isGunColour), GUN_MIN_PIXELS);
     EXPECT_LE(countInGunBox(quiet, putDown_, isGunColour), EMPTY_MAX_PIXELS);
 

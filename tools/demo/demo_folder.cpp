@@ -976,6 +976,10 @@ bool writeGameData(const fs::path& root, std::string& error) {
 } // namespace
 
 uint8_t demoZoneAt(int32_t x, int32_t y) {
+    const bool startView = x >= DEMO_START_VIEW_FIRST_X && x <= DEMO_START_VIEW_LAST_X &&
+                           y >= DEMO_START_VIEW_FIRST_Y && y <= DEMO_START_VIEW_LAST_Y;
+    if (startView)
+        return DEMO_START_VIEW_ZONE;
     if (y < RIVER_FIRST_ROW)
         return DEMO_NORTH_ZONE;
     const bool riverLine =

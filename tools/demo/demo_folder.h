@@ -27,13 +27,21 @@ constexpr uint8_t DEMO_GROUP_NESTS = 19;
 
 // The map's zones: the north bank, the south bank, and within the south bank the enemy's river line:
 // the rows along the river west of the bridge, where its infantry squad and machine-gun nest face the
-// north bank.
+// north bank. Within the north bank, the start view's few cells: the mission's first script moves the
+// view to their middle, which lies between the player's platoon, its gun line and its squad by the
+// river, so that the player first sees his own forces and the bridge they are to take.
 constexpr uint8_t DEMO_NORTH_ZONE = 1;
 constexpr uint8_t DEMO_SOUTH_ZONE = 2;
 constexpr uint8_t DEMO_RIVER_LINE_ZONE = 3;
+constexpr uint8_t DEMO_START_VIEW_ZONE = 4;
 constexpr int32_t DEMO_RIVER_LINE_FIRST_ROW = 33;
 constexpr int32_t DEMO_RIVER_LINE_LAST_ROW = 35;
 constexpr int32_t DEMO_RIVER_LINE_END_X = 36; // the bridge's column, where the line ends
+// The start view's cells: columns and rows first .. last, whose middle is the view's.
+constexpr int32_t DEMO_START_VIEW_FIRST_X = 23;
+constexpr int32_t DEMO_START_VIEW_LAST_X = 25;
+constexpr int32_t DEMO_START_VIEW_FIRST_Y = 23;
+constexpr int32_t DEMO_START_VIEW_LAST_Y = 25;
 // The zone of a cell off the river.
 uint8_t demoZoneAt(int32_t x, int32_t y);
 

@@ -17,7 +17,9 @@ constexpr uint32_t MODE_AIR = 11;         // plane units
 // What each script does, in slot order. The times are put in for the names in braces; ';' starts a
 // comment. Operands are pushed in the order the assembler's mnemonics list them.
 constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
-    // The start: the countdown on the screen, the orders, and the warnings' timers.
+    // The start: the view on the player's forces, the countdown on the screen, the orders, and the
+    // warnings' timers.
+    "{START_VIEW} camera_to_zone\n"
     "{MISSION} countdown_set\n"
     "{ORDERS} say\n"
     "{WARNING_TIMER} {WARNING} timer_set\n"
@@ -103,6 +105,7 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
         {"PLAYER", DEMO_PLAYER_OWNER},
         {"ENEMY", DEMO_ENEMY_OWNER},
         {"RIVER_LINE", DEMO_RIVER_LINE_ZONE},
+        {"START_VIEW", DEMO_START_VIEW_ZONE},
         {"PLATOON", DEMO_GROUP_PLATOON + DEMO_PLAYER_OWNER},
     };
     std::vector<std::string> texts;

@@ -40,7 +40,8 @@ struct DemoMissionTimes {
     int32_t lastWarningSeconds = 540;
 };
 
-// The scripts in slot order: the orders, the warning, the last warning, the victory and the defeat.
+// The scripts in slot order: the start (the view and the orders), the warning, the last warning, the victory
+// and the defeat.
 enum DemoScript : size_t {
     DEMO_SCRIPT_ORDERS,
     DEMO_SCRIPT_WARNING,

@@ -115,8 +115,8 @@ constexpr int32_t SMALL_LEFT = 612; // menu, save, load
 constexpr int32_t SMALL_WIDTH = 28;
 constexpr int32_t SMALL_HEIGHT = 24;
 constexpr int32_t SMALL_STEP = 26;
-// The pause button is a sign that reads "PAUSED": its pictures are also the blinking pause sign over
-// the battlefield. It lies in the free band left of the chat line.
+// The pause button reads "PAUSE" and, pressed, "PAUSED": its two pictures are also the blinking pause
+// sign over the battlefield, which so says both. It lies in the free band left of the chat line.
 constexpr int32_t PAUSE_WIDTH = 80;
 constexpr int32_t PAUSE_HEIGHT = 21;
 constexpr int32_t PAUSE_TOP = 81;
@@ -165,10 +165,11 @@ SpritePicture orderButtonPicture(int32_t first, int32_t frame) {
     return picture;
 }
 
-// The pause sign: "PAUSED" in letters three times the labels' size, raised (0) or pressed (1).
+// The pause sign in letters three times the labels' size: raised (0) "PAUSE", what the button does
+// while the battle runs, and pressed (1) "PAUSED".
 SpritePicture pausePicture(int32_t frame) {
     SpritePicture picture = buttonPicture(PAUSE_WIDTH, PAUSE_HEIGHT, frame, "");
-    const std::string text = "PAUSED";
+    const std::string text = frame == 1 ? "PAUSED" : "PAUSE";
     const int32_t scale = PAUSE_LETTER_SCALE;
     const int32_t width = static_cast<int32_t>(text.size()) * LABEL_ADVANCE * scale - scale;
     const int32_t shift = frame == 1 ? 1 : 0;

@@ -1,10 +1,10 @@
 #pragma once
 // The battle interface's pictures, drawn from simple shapes and labels: "panel.dat" (palette,
-// layout rectangles, panel picture, tooltip window, fonts, the panel's own buttons with the "PAUSED"
-// sign, and a button with a drawn symbol for every order picture), "icon.res" with "icon.pl", the zipline font "txtzl.pck", and the
-// animations of the 31 mouse cursors, the minimap's alert marks and the order marker.
-// The records, fonts and animations are drawn on the first call and kept for the rest of the process:
-// every folder written after that gets the same bytes without drawing them again.
+// layout rectangles, panel picture, tooltip window, fonts, the panel's own buttons with the "PAUSE"
+// and "PAUSED" sign, and a button with a drawn symbol for every order picture), "icon.res" with "icon.pl",
+// the zipline font "txtzl.pck", and the animations of the 31 mouse cursors, the minimap's alert marks and the
+// order marker. The records, fonts and animations are drawn on the first call and kept for the rest of the
+// process: every folder written after that gets the same bytes without drawing them again.
 #include "tools/sprite/glyph_font_writer.h"
 #include "tools/sprite/sprite_picture.h"
 

@@ -263,8 +263,11 @@ class SavedDemoMission : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(writeArmourFieldFolder(game_.path(), error)) << error;
         MapFiles field = openField(FIELD_SIZE);
-        for (const std::string& text : demoPhraseTexts())
-            field.phrases.phrases.push_back({.scheme = "none", .text = text});
+        for (const std::string& text : demoPhraseTexts()) {
+            PhraseRecord phrase;
+            phrase.text = text;
+            field.phrases.phrases.push_back(phrase);
+        }
         ASSERT_TRUE(writeMapFiles(game_.path(), field, {}, error)) << error;
         ASSERT_TRUE(writeDemoMissionLogic(game_.path(), SHORT_MISSION, error)) << error;
     }
