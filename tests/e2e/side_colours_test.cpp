@@ -35,6 +35,8 @@ constexpr TowedKind TOWED_KINDS[] = {{"pak", {GUN_SHIELD_RGB, GUN_SHIELD_RGB}},
                                      {"van", {VAN_PAINT_RGB, VAN_ROOF_RGB}},
                                      {"lorry", {LORRY_PAINT_RGB, LORRY_PAINT_RGB}}};
 constexpr DemoCell OWN_TOWED_FIRST = {19, 23};
+// The battle's first frames: the guns, a few cells from the other side's van and lorry, have not fired.
+constexpr int32_t TOWED_FRAME = 8;
 constexpr DemoCell ENEMY_TOWED_FIRST = {17, 25};
 
 // A colour near one of a kind's first side's paints as the demo's rainy light shows it (its red a sixth
@@ -143,7 +145,7 @@ TEST_F(SideColours, TheTwoPlatoonsShowInTheirOwnPaints) {
 TEST_F(SideColours, TheVansLorriesAndGunsShowInTheirOwnPaints) {
     ASSERT_EQ(ownTowed_.size(), std::size(TOWED_KINDS));
     ASSERT_EQ(enemyTowed_.size(), std::size(TOWED_KINDS));
-    const RgbImage image = shoot("towed", "", PLATOONS_FRAME);
+    const RgbImage image = shoot("towed", "", TOWED_FRAME);
     const DemoCamera camera = demoStartCamera(demoMissionMap());
     for (const Placed& own : ownTowed_) {
         const ScreenPoint p = demoCellToScreen(own.cell, camera);
