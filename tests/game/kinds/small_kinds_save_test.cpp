@@ -685,3 +685,65 @@ TEST_F(SmallKindsBattleTest, AHalfDeployedRocketLorryResumesFromItsLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// Every kind of these records on the field at once, walking, falling, deploying and driving: after
+// the units section is written and read back, the world is the same to the last field the digest
+// holds, and it plays on.
+TEST_F(SmallKindsBattleTest, AFieldOfEveryKindReloadedMidwayIsTheSameWorld) {
+    Unit& rifleman =
+        makeUnit(unitDesc("rifleman"), gw::US, TextMap::at(2, 2), 0, unitDesc("rifleman").health);
+    Unit& medic = makeUnit(unitDesc("medic"), gw::US, TextMap::at(2, 4), 0, unitDesc("medic").health);
+    Unit& sapper = makeUnit(unitDesc("sapper"), gw::US, TextMap::at(2, 6), 0, unitDesc("sapper").health);
+    ParaUnit& para = busyPara();
+    para.attacker = nullptr;
+    para.aiUnit = nullptr;
+    para.clearOrders();
+    para.order = ORDER_STOP;
+    para.height = 20000;
+    auto& nest = dynamic_cast<MachineUnit&>(
+        makeUnit(unitDesc("mgnest"), gw::US, TextMap::at(10, 12), 0, unitDesc("mgnest").health));
+    nest.gunner.initFromDesc(&gunnerDesc(), kinds_world::fullCrewEntry());
+    makeUnit(unitDesc("supply"), gw::US, TextMap::at(12, 12), 0, unitDesc("supply").health);
+    auto& van =
+        makeVehicle<FurgUnit>(unitDesc("van"), gw::US, TextMap::at(4, 9), 0, unitDesc("van").health, 1);
+    GunUnit& gun = makeGun(GunType::SZENIT, gw::US, TextMap::at(3, 9), 0, 2);
+    attachTowedGun(van, gun);
+    makeGun(GunType::GAUB, gw::US, TextMap::at(20, 2), 8, 2);
+    auto& jeep =
+        makeVehicle<JeepUnit>(unitDesc("jeep"), gw::US, TextMap::at(4, 12), 0, unitDesc("jeep").health, 1);
+    auto& lorry =
+        makeVehicle<GruzUnit>(unitDesc("lorry"), gw::US, TextMap::at(20, 6), 0, unitDesc("lorry").health, 1);
+    auto& katya = makeVehicle<KatyaUnit>(unitDesc("katyusha"), gw::US, TextMap::at(24, 12), 0,
+                                         unitDesc("katyusha").health, 1);
+    katya.deployTarget = KATYA_DEPLOYED_FULLY;
+    makeVehicle<PlaneUnit>(unitDesc("airplane"), gw::US, TextMap::at(25, 3), 0, unitDesc("airplane").health,
+                           1);
+    // They go their ways.
+    for (Unit* walker : {&rifleman, &medic, &sapper})
+        (void)walker->queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(centreX(TextMap::at(8, 1))),
+                                   static_cast<uint16_t>(centreY(TextMap::at(8, 1))), nullptr);
+    (void)van.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(centreX(TextMap::at(16, 9))),
+                           static_cast<uint16_t>(centreY(TextMap::at(16, 9))), nullptr);
+    (void)jeep.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(centreX(TextMap::at(14, 13))),
+                            static_cast<uint16_t>(centreY(TextMap::at(14, 13))), nullptr);
+    (void)lorry.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(centreX(TextMap::at(26, 8))),
+                             static_cast<uint16_t>(centreY(TextMap::at(26, 8))), nullptr);
+    runTicks(40);
+    ASSERT_EQ(flyingShots(), nullptr) << "nobody is in reach of anybody";
+    ASSERT_NE(van.state & UNIT_MOVING, 0) << "the van is on its way";
+    const uint16_t vanId = van.id;
+    const uint16_t gunId = gun.id;
+    const std::vector<std::string> before = worldDigestLines();
+
+    ASSERT_TRUE(reloadUnits()) << logText();
+    EXPECT_EQ(worldDigestLines(), before);
+    auto* loadedVan = dynamic_cast<FurgUnit*>(unitById(vanId));
+    ASSERT_NE(loadedVan, nullptr);
+    EXPECT_EQ(loadedVan->towed, unitById(gunId));
+    runTicks(200);
+    EXPECT_EQ(dynamic_cast<GunUnit*>(unitById(gunId))->tower, loadedVan);
+}
+
+} // namespace
