@@ -654,7 +654,8 @@ TEST_F(SmallKindsBattleTest, AParatrooperInMidAirLandsAsTheSameSoldier) {
                 landed = unit;
     }
     ASSERT_NE(landed, nullptr) << "the paratrooper never landed";
-    EXPECT_EQ(unitById(paraId) != nullptr && unitById(paraId)->desc == &unitDesc("jumper"), false);
+    const Unit* stillThere = unitById(paraId);
+    EXPECT_FALSE(stillThere != nullptr && stillThere->desc == &unitDesc("jumper")) << "the paratrooper stays";
     EXPECT_EQ(landed->health, soldier.health);
     EXPECT_EQ(landed->experience, soldier.skill);
     EXPECT_EQ(landed->owner, gw::US);
