@@ -81,6 +81,11 @@ class PlaneUnit : public Vehicle {
     void reserveCells() override;
     void releaseCells() override;
     bool planRoute(int32_t goalX, int32_t goalY) override; // the plane's movement class
+    // The savegame record: the vehicle's, then the ground speed, the airfield and parking place, the
+    // runway hold, turnaround and taxi phase, the footprint's 25 masks, the computer player's wait and
+    // the blocked flag. Nothing to relocate beyond the vehicle.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.

@@ -43,6 +43,9 @@ class CrateUnit : public CellUnit {
     int32_t supplyNeed(Unit* supplier, int32_t& priority) override; // what the supplier lacks and it holds
     int32_t takeSupply(Unit* supplier) override;                    // one unit of each such kind
     int32_t launchShot(Shot& shot) override;                        // a crate fires nothing
+    // The savegame record: the common part, the one-cell part, the facing and the picture's clock.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
     // Drawing (crate_draw.cpp): the animated picture and, for whoever selects it, the stock rows.
     void invalidate() override;

@@ -80,6 +80,12 @@ class MachineUnit : public CellUnit {
     void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) override;
     int32_t launchShot(Shot& shot) override; // with the gun's shot entry
     bool isInSquad(uint8_t value) override;  // with the gunner's squad
+    // The savegame record: the common part, the one-cell part, then the gunner, the gun's aim and
+    // timers, the target and the gunner's walk to a crate (41 bytes).
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using CellUnit::relocate;
     void digestFields(DigestSink& sink) const override;
     // Drawing (machine_draw.cpp): base and gun with their shadows and flash, the gunner as a figure
     // of his own, the status bars and the gunner's health column.

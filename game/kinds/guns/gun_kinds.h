@@ -30,7 +30,14 @@ class AtgUnit : public GunUnit {
     void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
     void forgetUnit(Unit* unit) override;
     int32_t launchShot(Shot& shot) override;
+    // The savegame record: the gun's, then the target, its scan countdown and the selected weapon.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using GunUnit::relocate;
     void digestFields(DigestSink& sink) const override;
+    // relocateGunPart and the target, without letting go of the saved keys.
+    [[nodiscard]] bool relocateAtgPart();
 
     // The ground fight of the idle order (scan, aim, fire; crate and abandoning without ammunition).
     void groundFight();
@@ -72,6 +79,12 @@ class SzenitUnit : public AtgUnit {
     void forgetPlane(Avia* plane) override;
     void approachEntryCell(Unit* unit) override;
     int32_t launchShot(Shot& shot) override;
+    // The savegame record: the anti-tank gun's, then the air scan, the plane aimed at and the
+    // barrel's elevation.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using AtgUnit::relocate;
     void digestFields(DigestSink& sink) const override;
 
     // Leads the plane and fires at it when the barrel points there.

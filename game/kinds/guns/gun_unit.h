@@ -22,7 +22,7 @@
 
 class GunDesc;
 
-constexpr int32_t GUN_CREW = 2; // crew places
+constexpr int32_t GUN_CREW = 2;                  // crew places
 constexpr uint8_t BARREL_FOLLOWS_CARRIAGE = 255; // wantedBarrelDir: no barrel target
 constexpr uint8_t GUN_STEP_NONE = 8;             // stepDir, prevStepDir: no cell step driven
 constexpr uint8_t GUN_FLASH_TICKS = 32;          // flashCountdown after a shot
@@ -50,9 +50,9 @@ struct GunCrewPlace {
 // One crew place of the drawing record.
 struct GunCrewScreenEntry {
     int8_t dx = 0;
-    int8_t dy = -127;                   // -127: the place is empty or the gun is towed
-    uint8_t healthBar = UNIT_BAR_NONE;  // 0..15
-    uint16_t frameCode = 0;             // bits 0-2 facing, 3-7 frame, 8-15 animation
+    int8_t dy = -127;                  // -127: the place is empty or the gun is towed
+    uint8_t healthBar = UNIT_BAR_NONE; // 0..15
+    uint16_t frameCode = 0;            // bits 0-2 facing, 3-7 frame, 8-15 animation
 };
 
 // The drawing record of a gun, rebuilt each frame (drawing state: the world never reads it).
@@ -99,7 +99,7 @@ class GunUnit : public Vehicle {
     bool changeMorale(int32_t delta, uint32_t flags, uint32_t newOwner) override;
     // A unit that goes away is forgotten, the tower too.
     void forgetUnit(Unit* unit) override;
-    bool isAtEntryCell(Unit* unit) override;    // ready to be hitched to the unit
+    bool isAtEntryCell(Unit* unit) override;     // ready to be hitched to the unit
     void approachEntryCell(Unit* unit) override; // gets ready to be hitched
     bool isReadyToTakeIn(Unit* unit) override;
     void takeIn(Unit* unit) override;
@@ -113,6 +113,12 @@ class GunUnit : public Vehicle {
     void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) override;
     bool isInSquad(uint8_t value) override;
     int32_t currentSpeed() override;
+    // The savegame record: the common part, the vehicle part without its motion tail, then the gun
+    // part; the tower is mapped, and must tow the gun, in relocation.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using Vehicle::relocate; // the footprint's move stays in reach beside the savegame's relocate
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.
@@ -180,6 +186,11 @@ class GunUnit : public Vehicle {
     bool runHitchOrder();
     // ORDER_ROTATE's run: turns the carriage toward the order's point; true when it faces it.
     bool runRotateOrder();
+
+    // relocateVehiclePart and the tower, without letting go of the saved keys; false refuses the load.
+    [[nodiscard]] bool relocateGunPart();
+    // The tower's savegame key, from the tower or, between load and relocation, from the saved keys.
+    uint32_t towerSaveKey() const;
 
     const GunDesc& gunDesc() const;
     bool isTowed() const { return tower != nullptr; }

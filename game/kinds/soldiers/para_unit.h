@@ -45,6 +45,10 @@ class ParaUnit : public CellUnit {
     void drawLayer2() override;  // shadow
     void drawLayer3() override;  // figure and canopy near the ground
     void drawSpecial() override; // figure and canopy high up
+    // The savegame record: the common part, the one-cell part, the falling soldier's record, the
+    // height and the canopy's animation (29 bytes); the common relocation only.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
 
     const ParaDesc& paraDesc() const;

@@ -132,6 +132,13 @@ class SoldierUnit : public CellUnit {
     void drawLayer3() override; // the body
     void drawOverlay() override;
     int32_t currentSpeed() override;
+    // The savegame record: the common part, the one-cell part, then the soldier's 100 bytes (goal,
+    // route, body, animation, target, weapon and the computer player's fields); the miner adds its
+    // return cell.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using CellUnit::relocate;
     int32_t movePriority() override;
     void digestFields(DigestSink& sink) const override;
 
@@ -206,10 +213,10 @@ class SoldierUnit : public CellUnit {
     const GunerDesc& gunerDesc() const;
 
     // Fields, in their order.
-    uint8_t facing = 0;        // 0..7
+    uint8_t facing = 0; // 0..7
     uint8_t posture = POSTURE_STANDING;
     uint8_t wantedPosture = POSTURE_STANDING; // a dead soldier: die's flag bit 0 (no remains)
-    uint32_t orderWork = 0;    // working value of take cover, fetch supplies and observe
+    uint32_t orderWork = 0;                   // working value of take cover, fetch supplies and observe
     uint8_t animState = SOLDIER_IDLE;
     uint8_t animPhase = 0;
     uint8_t autoStand = 1;
@@ -253,6 +260,8 @@ class MinerUnit : public SoldierUnit {
     void listActions(FlagSet96& actions) override;
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
 
     uint16_t returnCellX = 0, returnCellY = 0; // where an ORDER_LAY_MINE of mode 1 started

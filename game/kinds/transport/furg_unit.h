@@ -53,7 +53,16 @@ class FurgUnit : public Vehicle {
     void drawLayer3() override; // the second frame set
     void drawLayer4() override; // the first frame set
     void drawOverlay() override;
+    // The savegame record: the vehicle's, then the towed gun's key, the healing countdown, the
+    // computer player's fields, the exposure and the ladder's timer; the gun must name the van as its
+    // tower after relocation.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using Vehicle::relocate;
     void digestFields(DigestSink& sink) const override;
+    // The towed gun's savegame key, from the link or, between load and relocation, from the saved keys.
+    uint32_t towedSaveKey() const;
 
     // Vehicle operations.
     int32_t moveSpeed(bool useMarch) override;

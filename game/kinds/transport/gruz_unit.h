@@ -49,6 +49,12 @@ class GruzUnit : public Vehicle {
     void drawLayer2() override; // shadow
     void drawLayer3() override; // body and workers
     void drawOverlay() override;
+    // The savegame record: the vehicle's, then the served unit's key, the work and the workers, the
+    // computer player's fields, the crater switch and the crater countdown.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    using Vehicle::relocate;
     void digestFields(DigestSink& sink) const override;
 
     const GruzDesc& gruzDesc() const;

@@ -35,6 +35,10 @@ class JeepUnit : public Vehicle {
     void drawLayer2() override; // shadow
     void drawLayer3() override; // body and the passengers' muzzle flashes
     void drawOverlay() override;
+    // The savegame record: the vehicle's, the computer player's fields and the seats' last firing
+    // masks. Nothing to relocate beyond the vehicle.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.

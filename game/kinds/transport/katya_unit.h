@@ -49,6 +49,10 @@ class KatyaUnit : public Vehicle {
     void drawLayer3() override; // wreck or lower set, and the launch flash
     void drawLayer4() override; // upper set
     void drawOverlay() override;
+    // The savegame record: the vehicle's, the salvo timer, the launcher's deployment, the computer
+    // player's waits, the launch flash and the raised flag. Nothing to relocate beyond the vehicle.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
 
     // Vehicle operations.

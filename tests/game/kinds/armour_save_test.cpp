@@ -341,12 +341,18 @@ TEST_F(ArmourSaveTest, DamagedRecordsAreRefusedAndLogged) {
     }
 }
 
+// Every kind of the game has its record now; a class that adds none (the root's stand-in here) still
+// refuses and names its description.
 TEST_F(ArmourSaveTest, AKindWithoutARecordRefusesToBeSavedAndSaysWhich) {
-    Unit& soldier = makeSoldier(0, TextMap::at(3, 3));
+    Unit recordless;
+    recordless.desc = &desc(ArmourType::TANK);
     MemoryStream stream;
     SaveOut out(stream);
-    EXPECT_FALSE(soldier.save(out));
+    EXPECT_FALSE(recordless.save(out));
     EXPECT_EQ(log_.linesStartingWith("SAVER: a unit of kind ").size(), 1u);
+    MemoryStream empty;
+    SaveIn in(empty, SAVE_VERSION);
+    EXPECT_FALSE(recordless.load(in));
 }
 
 // The small records that the unit records share, written from a known state, read into a record made
