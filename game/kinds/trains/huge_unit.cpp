@@ -38,6 +38,11 @@ const HugeDesc& HugeUnit::hugeDesc() const {
     return static_cast<const HugeDesc&>(*desc);
 }
 
+size_t HugeUnit::cellListRoom() const {
+    const HugeDesc& d = hugeDesc();
+    return cellsAlong(d.boxX1 - d.boxX0) * cellsAlong(d.boxY1 - d.boxY0);
+}
+
 bool HugeUnit::isHead() const {
     return consist != nullptr && consist->head == this;
 }
@@ -58,7 +63,7 @@ void HugeUnit::initFromRecord(const UnitInitRecord& record) {
     cellY = static_cast<int16_t>(cy);
     subX = subY = CELL_MIDDLE_SUB;
     cellList.clear();
-    cellList.reserve(cellsAlong(d.boxX1 - d.boxX0) * cellsAlong(d.boxY1 - d.boxY0));
+    cellList.reserve(cellListRoom());
     // The mounts start cleared; each takes its draw of the game generator all the same, so that every
     // peer steps the generator alike for every mount.
     gunStates.assign(static_cast<size_t>(std::max(d.placeCount, 0)), HugeGunState{});
@@ -216,15 +221,6 @@ int32_t HugeUnit::currentSpeed() {
 
 int32_t HugeUnit::movePriority() {
     return 0;
-}
-
-bool HugeUnit::relocate() {
-    if (!Unit::relocate())
-        return false;
-    for (size_t i = 0; i < turrets.size(); ++i)
-        if (turrets[i] != nullptr)
-            resetTurretDirection(static_cast<int32_t>(i), false);
-    return true;
 }
 
 void HugeUnit::aimPoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& distance) {
