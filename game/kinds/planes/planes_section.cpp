@@ -3,6 +3,11 @@
 // its description and puts the planes back in the saved order, which is their update order.
 //
 //   u32 n, then per plane: u32 key, u32 plane description key, the plane's record
+//   u32 the id the next plane to take off gets
+//
+// The next plane id is battle state that the plane list alone does not tell (planes that took off
+// and landed since used ids too): without it a loaded battle would give its next planes other ids
+// than the battle that was saved.
 #include "game/flow/save_sections.h"
 #include "game/flow/savegame.h"
 #include "game/kinds/avia.h"
@@ -65,6 +70,7 @@ bool savePlanes(SaveOut& out) {
         if (!plane->save(out))
             out.fail();
     }
+    out.u32(AviaList::nextId);
     return out.ok();
 }
 
@@ -89,6 +95,13 @@ bool loadPlanes(SaveIn& in) {
         planes.push_back(plane);
         saveRelocators().planes.set(static_cast<int32_t>(i), key, plane);
     }
+    const uint32_t nextId = in.u32();
+    if (!in.within(nextId, MOST_PLANES - 1, "the next plane id")) {
+        deleteAll(planes);
+        saveRelocators().planes.free();
+        return false;
+    }
+    AviaList::nextId = nextId;
     // The list takes each plane at its head: the last saved goes in first.
     for (auto plane = planes.rbegin(); plane != planes.rend(); ++plane)
         AviaList::add(**plane);

@@ -138,12 +138,23 @@ TEST_F(PlaneSaveTest, EachPlaneClassWritesReadsAndWritesTheSameBytesAtItsSize) {
     }
 }
 
-TEST_F(PlaneSaveTest, NoPlanesInTheAirIsASingleZeroWord) {
-    EXPECT_EQ(section(), (Bytes{0, 0, 0, 0}));
+// Without planes in the air the section is the count 0, then the next plane id, which the battle
+// goes on with: the planes that take off after a load get the ids they would have got.
+TEST_F(PlaneSaveTest, NoPlanesInTheAirIsACountOfZeroAndTheNextIdGoesOn) {
+    AviaList::nextId = 0;
+    EXPECT_EQ(section(), (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+    static_cast<void>(makePlane(pw::US, 300.0f, 300.0f, 100.0f));
+    static_cast<void>(makePlane(pw::US, 340.0f, 300.0f, 100.0f));
+    AviaList::clear(); // both landed
+    ASSERT_EQ(AviaList::nextId, 2u);
+    const Bytes bytes = section();
+    EXPECT_EQ(bytes, (Bytes{0, 0, 0, 0, 2, 0, 0, 0}));
+    AviaList::nextId = 0; // a fresh session's
     enterForLoad();
-    EXPECT_TRUE(loadSection(Bytes{0, 0, 0, 0}));
+    EXPECT_TRUE(loadSection(bytes));
     EXPECT_TRUE(relocatePlanes());
     EXPECT_TRUE(planes().empty());
+    EXPECT_EQ(makePlane(pw::US, 300.0f, 300.0f, 100.0f).planeId, 2u) << "the id the saved battle would give";
 }
 
 // The planes come back in the saved order, which is their update order, each the same plane (its
@@ -207,7 +218,8 @@ TEST_F(PlaneSaveTest, DamagedPlaneSectionsAreRefusedAndLeaveNoPlane) {
         {"a key that is not the plane's id", 0, 4, 500, "a plane's key is not its id"},
         {"an owner past the players", 0, RECORD, 12, "a plane's owner"},
         {"a landing step past the last", 0, LANDING_AT, 9, "a plane's landing step"},
-        {"cut in the second plane", good.size() - 5, 0, 0, "the file ends early"},
+        {"cut in the second plane", good.size() - 9, 0, 0, "the file ends early"},
+        {"a next plane id past the ids", 0, good.size() - 4, 1024, "the next plane id"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
