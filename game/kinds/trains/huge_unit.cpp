@@ -20,9 +20,14 @@ constexpr int32_t CELL_MIDDLE_SUB = 4096; // the middle of a cell in 1/256 pixel
 constexpr int DRAW_BITS = 15;
 constexpr uint32_t DEAD_DECAY_BIT = 1u << 16; // one bit of a draw: chance 1/2
 
-// A cell count along one side of the extent: the most cells a side of that length can cover.
+// A cell count along one side of the extent, which the cell list starts with room for.
 size_t cellsAlong(int32_t length) {
     return static_cast<size_t>(std::max((length + CELL_LIST_MARGIN) >> 5, 1));
+}
+// The most cells a side of that length covers wherever it lies: one more than it spans whole when it
+// straddles a cell border at each end.
+size_t cellsAcross(int32_t length) {
+    return static_cast<size_t>(std::max((length >> 5) + 2, 1));
 }
 } // namespace
 
@@ -40,7 +45,7 @@ const HugeDesc& HugeUnit::hugeDesc() const {
 
 size_t HugeUnit::cellListRoom() const {
     const HugeDesc& d = hugeDesc();
-    return cellsAlong(d.boxX1 - d.boxX0) * cellsAlong(d.boxY1 - d.boxY0);
+    return cellsAcross(d.boxX1 - d.boxX0) * cellsAcross(d.boxY1 - d.boxY0);
 }
 
 bool HugeUnit::isHead() const {
@@ -63,7 +68,7 @@ void HugeUnit::initFromRecord(const UnitInitRecord& record) {
     cellY = static_cast<int16_t>(cy);
     subX = subY = CELL_MIDDLE_SUB;
     cellList.clear();
-    cellList.reserve(cellListRoom());
+    cellList.reserve(cellsAlong(d.boxX1 - d.boxX0) * cellsAlong(d.boxY1 - d.boxY0));
     // The mounts start cleared; each takes its draw of the game generator all the same, so that every
     // peer steps the generator alike for every mount.
     gunStates.assign(static_cast<size_t>(std::max(d.placeCount, 0)), HugeGunState{});

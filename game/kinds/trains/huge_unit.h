@@ -193,7 +193,8 @@ class HugeUnit : public Unit {
     void createTurrets(const UnitInitRecord& record);
 
     const HugeDesc& hugeDesc() const;
-    // The entries the cell list holds room for: the cells the description's extent can cover.
+    // The most entries the cell list can hold: the cells the description's extent covers wherever it
+    // stands.
     size_t cellListRoom() const;
     // The turret is this unit's turret number `at`, by the link or, before this unit's relocation,
     // by the saved key.

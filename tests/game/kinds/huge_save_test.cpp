@@ -3,12 +3,17 @@
 // every gun mount and every barrel comes back, the turret and its carrier find each other again, a
 // ship keeps no wagon links, and damaged records and broken turret links are refused.
 #include "engine/bytes/little_endian.h"
+#include "engine/random/random.h"
+#include "game/flow/save_sections.h"
 #include "game/kinds/avia.h"
+#include "game/kinds/kinds.h"
+#include "game/kinds/kinds_save.h"
 #include "game/kinds/trains/turret_unit.h"
 #include "game/units/unit_save_records.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/kinds/record_round_trip.h"
 #include "tests/game/kinds/turret_world.h"
+#include "tools/digest/world_digest.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +323,57 @@ TEST_F(HugeSaveTest, ATurretAndItsCarrierThatDoNotNameEachOtherAreRefused) {
         EXPECT_FALSE(log_.linesStartingWith(broken.line).empty());
         saveRelocators().freeAll();
     }
+}
+
+// A train with its turret on its way is saved with every unit of the battle, the units are freed and
+// the section is read into the emptied registry as a load reads it (the map's layers stay as the map
+// state section restores them): the battle runs on as the one that was never saved.
+TEST_F(HugeSaveTest, ATrainOnItsWayRunsOnAsBeforeAfterTheUnitsSectionIsLoaded) {
+    constexpr int32_t BEFORE = 20;
+    constexpr int32_t AFTER = 80;
+    std::vector<uint64_t> trails[2];
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "loaded" : "never saved");
+        restartMap(std::vector<std::string>(12, std::string(40, '.')));
+        freeTrainConsists();
+        TrainConsist& train = makeTrain({"fx_engine", "fx_wagon"}, tw::US, cellMiddle(8), cellMiddle(ROW),
+                                        TRAIN_TOWARD_INCREASING_X);
+        train.setStopPoint(
+            packTrainPoint(static_cast<uint16_t>(cellMiddle(30)), static_cast<uint16_t>(cellMiddle(ROW))));
+        runTicks(BEFORE);
+        if (load) {
+            MemoryStream written;
+            SaveOut out(written);
+            ASSERT_TRUE(saveUnits(out));
+            const UnitDesc& anyDesc = unitDesc("fx_engine");
+            const uint32_t generator = syncRandom;
+            const uint32_t unitTick = g_unitTick;
+            resetUnitRegistry();
+            saveRelocators().freeAll();
+            enterDescs(saveRelocators().unitDescs, *anyDesc.kind);
+            MemoryStream stream(written.take());
+            SaveIn in(stream, SAVE_VERSION);
+            ASSERT_TRUE(loadUnits(in)) << ::testing::PrintToString(log_.linesStartingWith("SAVER"));
+            ASSERT_TRUE(relocateUnits());
+            syncRandom = generator;
+            g_unitTick = unitTick;
+            saveRelocators().freeAll();
+        }
+        ASSERT_NE(trainConsists, nullptr);
+        HugeUnit* head = trainConsists->head;
+        ASSERT_NE(head, nullptr);
+        ASSERT_EQ(wagonsOf(*trainConsists).size(), 2u);
+        ASSERT_EQ(head->turrets.size(), 1u);
+        ASSERT_NE(asTurret(head->turrets[0]), nullptr);
+        EXPECT_EQ(asTurret(head->turrets[0])->huge, head);
+        const int32_t startX = head->centreX();
+        for (int32_t t = 0; t < AFTER; ++t) {
+            runTicks(1);
+            trails[load ? 1 : 0].push_back(worldDigest());
+        }
+        EXPECT_GT(head->centreX(), startX) << "the train moved on";
+    }
+    EXPECT_EQ(trails[1], trails[0]);
 }
 
 } // namespace
