@@ -6,12 +6,12 @@
 #include "game/world/map/map_grid.h"
 #include "tools/audio/demo_sound_names.h"
 #include "tools/audio/demo_sounds.h"
-#include "tools/desc/armour_descriptions.h"
 #include "tools/desc/avia_descriptions.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/desc/circle_file_writer.h"
 #include "tools/desc/curve_file_writer.h"
 #include "tools/desc/desc_writer.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/land_descriptions.h"
 #include "tools/mission/entry_point_files.h"
@@ -519,10 +519,10 @@ MissionSoldierEntry demoSoldier(const char* name, uint8_t squad) {
     return {.name = name, .squad = squad, .healthPercent = 100, .ammoPercent = 100, .skillPercent = 30};
 }
 
-// The armoured kind of a type that a side's vehicles are: the first side's own, the second side's in
-// the enemy's paint.
-std::string armourOf(uint8_t owner, const char* type) {
-    return owner == 0 ? std::string(type) : enemyArmourName(type);
+// The kind that a side's vehicles, guns, emplacements and planes of a type are: the first side's own,
+// the second side's twin in the enemy's paint.
+std::string sideKindOf(uint8_t owner, const char* type) {
+    return owner == 0 ? std::string(type) : enemyKindName(type);
 }
 
 // A side's platoon around a point: a tank with its crew, a carrier with a squad aboard, and riflemen
@@ -531,14 +531,14 @@ void addPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellX, int32_t cel
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_PLATOON + owner);
     const MissionSoldierEntry crew = demoSoldier("rifleman", squad);
-    mission.units.push_back({.name = armourOf(owner, "tank"),
+    mission.units.push_back({.name = sideKindOf(owner, "tank"),
                              .owner = owner,
                              .x = at(cellX),
                              .y = at(cellY),
                              .direction = direction,
                              .squad = squad,
                              .crew = {crew, crew, crew}});
-    mission.units.push_back({.name = armourOf(owner, "apc"),
+    mission.units.push_back({.name = sideKindOf(owner, "apc"),
                              .owner = owner,
                              .x = at(cellX + 4),
                              .y = at(cellY),
@@ -598,7 +598,7 @@ void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_ARMOUR + owner);
     int32_t cellX = ARMOUR_FIRST_CELL_X;
     for (const ArmourCrew& vehicle : ARMOUR_PLATOON) {
-        mission.units.push_back({.name = armourOf(owner, vehicle.kind),
+        mission.units.push_back({.name = sideKindOf(owner, vehicle.kind),
                                  .owner = owner,
                                  .x = at(cellX),
                                  .y = at(cellY),
@@ -619,7 +619,7 @@ void addGunLine(MissionUnits& mission, uint8_t owner, const std::array<DemoCell,
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry gunner = demoSoldier((prefix + "rifleman").c_str(), squad);
     for (size_t i = 0; i < DEMO_GUNS.size(); ++i)
-        mission.units.push_back({.name = DEMO_GUNS[i],
+        mission.units.push_back({.name = sideKindOf(owner, DEMO_GUNS[i]),
                                  .owner = owner,
                                  .x = at(cells[i].x),
                                  .y = at(cells[i].y),
@@ -639,7 +639,7 @@ void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, con
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry rifleman = demoSoldier((prefix + "rifleman").c_str(), squad);
     const auto driven = [&](const char* name, const DemoCell& cell, uint8_t facing) {
-        return MissionUnitEntry{.name = name,
+        return MissionUnitEntry{.name = sideKindOf(owner, name),
                                 .owner = owner,
                                 .x = at(cell.x),
                                 .y = at(cell.y),
@@ -661,14 +661,14 @@ void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, con
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_LORRIES + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry driver = demoSoldier((prefix + "rifleman").c_str(), squad);
-    mission.units.push_back({.name = "lorry",
+    mission.units.push_back({.name = sideKindOf(owner, "lorry"),
                              .owner = owner,
                              .x = at(lorry.x),
                              .y = at(lorry.y),
                              .direction = direction,
                              .squad = squad,
                              .crew = {driver}});
-    mission.units.push_back({.name = "katyusha",
+    mission.units.push_back({.name = sideKindOf(owner, "katyusha"),
                              .owner = owner,
                              .x = at(rockets.x),
                              .y = at(rockets.y),
@@ -702,7 +702,8 @@ void addNests(MissionUnits& mission) {
     auto squad = DEMO_GROUP_NESTS;
     for (const DemoNest& nest : DEMO_NESTS) {
         const uint8_t owner = nest.owner == DEMO_NOBODY ? 0 : nest.owner;
-        MissionUnitEntry entry{.name = "mgnest",
+        // The free nest keeps the first side's look: nobody's at the start, it is the player's to take.
+        MissionUnitEntry entry{.name = sideKindOf(nest.owner == 1 ? 1 : 0, "mgnest"),
                                .owner = owner,
                                .x = at(nest.cell.x),
                                .y = at(nest.cell.y),
@@ -730,7 +731,7 @@ void addPlane(MissionUnits& mission, uint8_t owner, const DemoParking& place) {
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_PLANES + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry pilot = demoSoldier((prefix + "rifleman").c_str(), squad);
-    mission.units.push_back({.name = DEMO_PLANE,
+    mission.units.push_back({.name = sideKindOf(owner, DEMO_PLANE),
                              .owner = owner,
                              .x = at(place.cell.x),
                              .y = at(place.cell.y),
@@ -801,6 +802,10 @@ SinglePlayers demoPlayers() {
         // the group of its type): planes ready at the start, sorties allowed in all, and the seconds a
         // returned plane needs before it flies again.
         player.planeGroups = DEMO_PLANE_GROUPS;
+        // The enemy's planes fly in its own paint.
+        if (head.side != 0)
+            for (PlaneGroupRecord& group : player.planeGroups)
+                group.type = enemyKindName(group.type);
         // The transport drops riflemen, the boxer supply crates; the plane's room takes three of each.
         player.dropCargo[0].experiencePercent = 50;
         player.dropCargo[0].unitTypes[0] = "rifleman";

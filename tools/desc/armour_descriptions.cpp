@@ -1,11 +1,12 @@
 #include "tools/desc/armour_descriptions.h"
 
 #include "tools/audio/demo_sound_names.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/muzzle_flash_writer.h"
 #include "tools/sprite/sprite_pack_writer.h"
-#include "tools/sprite/unit_info_writer.h"
 #include "tools/sprite/unit_icons.h"
+#include "tools/sprite/unit_info_writer.h"
 
 namespace {
 // The kind's graphics files under a base name: the own side's in its own paint, the enemy's (`enemy`)
@@ -61,9 +62,11 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 2},
          armourLines({"- medium tank",
                       "name $TANK_NAME",
-                      "shortname Tank", iconLine(ICON_TANK),
+                      "shortname Tank",
+                      iconLine(ICON_TANK),
                       "file tank",
-                      "health 300", "selector 24",
+                      "health 300",
+                      "selector 24",
                       "sight 5 8",
                       "armor shell 30 60",
                       "armor bullet 200 250",
@@ -99,9 +102,11 @@ const std::vector<ArmourKind>& armourKinds() {
          {0, 0},
          armourLines({"- heavy tank",
                       "name " + quoteWord("Heavy tank"),
-                      "shortname Heavy", iconLine(ICON_HEAVY_TANK),
+                      "shortname Heavy",
+                      iconLine(ICON_HEAVY_TANK),
                       "file tank2",
-                      "health 500", "selector 24",
+                      "health 500",
+                      "selector 24",
                       "sight 5 8",
                       "armor shell 40 70",
                       "armor bullet 220 250",
@@ -135,23 +140,43 @@ const std::vector<ArmourKind>& armourKinds() {
          3,
          1,
          {0, 2},
-         armourLines({"- armoured carrier",  "name " + quoteWord("Armoured carrier"),
-                      "shortname APC", iconLine(ICON_APC),       "file apc",
-                      "health 200", "selector 24",          "sight 5 8",
-                      "armor shell 10 20",   "armor bullet 160 220",
-                      "crew_number 2",       "stock 8",
-                      "movespeed 3 4",       "davirange auto",
-                      "gunturndelay 1",      "gunshotwait 2",
-                      "havepricep all",      "pricepspeed heavy 0.5", "pricepspeed light 0.75",
-                      "ammo1 800",           "ammo2 800",
-                      "shot1_id bullet",     "shot1_animation mgflash",
-                      "shot1_damage 10 14",  "shot1_range 192 256",
-                      "shot1_accuracy 16 8", "shot1_reloadtime 10 8",
-                      "shot1_expa 20 40",    "shot1_useammo 1 1",
-                      "shot2_id bullet",     "shot2_animation mgflash",
-                      "shot2_damage 6 8",    "shot2_range 160 224",
-                      "shot2_accuracy 16 8", "shot2_reloadtime 12 8",
-                      "shot2_expa 20 40",    "shot2_useammo 2 1"})},
+         armourLines({"- armoured carrier",
+                      "name " + quoteWord("Armoured carrier"),
+                      "shortname APC",
+                      iconLine(ICON_APC),
+                      "file apc",
+                      "health 200",
+                      "selector 24",
+                      "sight 5 8",
+                      "armor shell 10 20",
+                      "armor bullet 160 220",
+                      "crew_number 2",
+                      "stock 8",
+                      "movespeed 3 4",
+                      "davirange auto",
+                      "gunturndelay 1",
+                      "gunshotwait 2",
+                      "havepricep all",
+                      "pricepspeed heavy 0.5",
+                      "pricepspeed light 0.75",
+                      "ammo1 800",
+                      "ammo2 800",
+                      "shot1_id bullet",
+                      "shot1_animation mgflash",
+                      "shot1_damage 10 14",
+                      "shot1_range 192 256",
+                      "shot1_accuracy 16 8",
+                      "shot1_reloadtime 10 8",
+                      "shot1_expa 20 40",
+                      "shot1_useammo 1 1",
+                      "shot2_id bullet",
+                      "shot2_animation mgflash",
+                      "shot2_damage 6 8",
+                      "shot2_range 160 224",
+                      "shot2_accuracy 16 8",
+                      "shot2_reloadtime 12 8",
+                      "shot2_expa 20 40",
+                      "shot2_useammo 2 1"})},
         // The flak tank's "shot2_" keys are its anti-aircraft gun; its ground weapon 2 stays empty.
         {"mzenit",
          288,
@@ -160,9 +185,11 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 1},
          armourLines({"- anti-aircraft tank",
                       "name " + quoteWord("Flak tank"),
-                      "shortname Flak", iconLine(ICON_FLAK_TANK),
+                      "shortname Flak",
+                      iconLine(ICON_FLAK_TANK),
                       "file mzenit",
-                      "health 250", "selector 24",
+                      "health 250",
+                      "selector 24",
                       "sight 6 9",
                       "armor shell 20 40",
                       "armor bullet 180 230",
@@ -199,9 +226,11 @@ const std::vector<ArmourKind>& armourKinds() {
          {1, 0},
          armourLines({"- self-propelled gun",
                       "name " + quoteWord("Assault gun"),
-                      "shortname Assault", iconLine(ICON_ASSAULT_GUN),
+                      "shortname Assault",
+                      iconLine(ICON_ASSAULT_GUN),
                       "file samo",
-                      "health 350", "selector 24",
+                      "health 350",
+                      "selector 24",
                       "sight 4 7",
                       "armor shell 40 70",
                       "armor bullet 210 250",
@@ -233,14 +262,11 @@ const std::vector<ArmourKind>& armourKinds() {
 }
 
 std::string enemyArmourName(const std::string& type) {
-    return std::string(ARMOUR_ENEMY_PREFIX) + type;
+    return enemyKindName(type);
 }
 
 std::vector<std::string> enemyArmourLines(const ArmourKind& kind) {
-    std::vector<std::string> lines;
-    for (const std::string& line : kind.lines)
-        lines.push_back(line.rfind("file ", 0) == 0 ? "file " + enemyArmourName(kind.type) : line);
-    return lines;
+    return enemyKindLines(kind.lines);
 }
 
 bool writeArmourDescriptions(const DescWriter& writer, const std::string& folder,

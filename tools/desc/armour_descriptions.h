@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-// The other side's armour: the same kinds under names of this prefix, with graphics files of their own
-// that show the same pictures in the enemy's paint.
-constexpr const char* ARMOUR_ENEMY_PREFIX = "ru_";
-
 // The crew and rider places each kind's ".inf" gives.
 struct ArmourPlaces {
     uint32_t crew;
@@ -35,7 +31,8 @@ struct ArmourKind {
 
 const std::vector<ArmourKind>& armourKinds();
 
-// The name of the enemy's kind of a type, and its lines: the own kind's with its own graphics file.
+// The name of the enemy's kind of a type (tools/desc/enemy_kinds.h), and its lines: the own kind's with
+// its own graphics file and the enemy's crew.
 std::string enemyArmourName(const std::string& type);
 std::vector<std::string> enemyArmourLines(const ArmourKind& kind);
 

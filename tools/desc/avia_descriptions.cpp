@@ -1,6 +1,7 @@
 #include "tools/desc/avia_descriptions.h"
 
 #include "tools/audio/demo_sound_names.h"
+#include "tools/desc/enemy_kinds.h"
 
 #include <map>
 
@@ -99,34 +100,16 @@ const std::vector<AviaKind>& aviaKinds() {
         {"bomber",
          "bomber",
          "bomber",
-         {"- bomber",
-          "file bomber",
-          "unitform none",
-          "health 160",
-          "scorevalue 150",
-          "sight 3 5",
-          "altitude 160",
-          "flyspeed 3.5",
-          "fallspeed 3",
-          "turnspeed 2.5",
-          "falldownspeed 1.5",
-          "crashtime 150",
-          "explosion " + std::string(AVIA_CRASH_EXPLOSION),
-          "fallsmoke " + std::string(AVIA_FALL_SMOKE),
-          "flysmoke " + std::string(AVIA_FLY_SMOKE),
-          sound("idlesound", DEMO_SOUND_PLANE_DRONE),
-          sound("fallsound", DEMO_SOUND_PLANE_FALL),
-          "bombid shell",
-          "bombdamage 150",
-          "bombspeed 6",
-          "bombaccuracy 16",
-          "bombreloadtime 10",
+         {"- bomber", "file bomber", "unitform none", "health 160", "scorevalue 150", "sight 3 5",
+          "altitude 160", "flyspeed 3.5", "fallspeed 3", "turnspeed 2.5", "falldownspeed 1.5",
+          "crashtime 150", "explosion " + std::string(AVIA_CRASH_EXPLOSION),
+          "fallsmoke " + std::string(AVIA_FALL_SMOKE), "flysmoke " + std::string(AVIA_FLY_SMOKE),
+          sound("idlesound", DEMO_SOUND_PLANE_DRONE), sound("fallsound", DEMO_SOUND_PLANE_FALL),
+          "bombid shell", "bombdamage 150", "bombspeed 6", "bombaccuracy 16", "bombreloadtime 10",
           "bombsnumber 6",
           // A stick of six bombs, 30 pixels apart, each falling 40 pixels ahead of the bomber: the run
           // starts 130 pixels short of the aim so that the stick lies across it.
-          "bombdistance 40",
-          "bombstartdistance 130",
-          "bombflyspeed 3",
+          "bombdistance 40", "bombstartdistance 130", "bombflyspeed 3",
           sound("bombsound", DEMO_SOUND_BOMB_WHISTLE)}},
         {"transport",
          "paradrop",
@@ -242,11 +225,15 @@ bool writeAviaExplosions(const DescWriter& writer, std::vector<DescListEntry>& e
 bool writeAviaDescriptions(const DescWriter& writer, const std::string& folder) {
     bool ok = true;
     for (const auto& [file, shape] : planeShapes())
-        ok = ok && writePlaneGraphics(folder, file, shape);
+        ok = ok && writePlaneGraphics(folder, file, shape) &&
+             writeEnemyPlaneGraphics(folder, enemyKindName(file), shape);
     std::vector<DescListEntry> list;
     for (const AviaKind& kind : aviaKinds()) {
-        ok = ok && writer.writeDesc("avia", kind.name, kind.lines);
+        const std::string enemy = enemyKindName(kind.name);
+        ok = ok && writer.writeDesc("avia", kind.name, kind.lines) &&
+             writer.writeDesc("avia", enemy, enemyKindLines(kind.lines));
         list.push_back({kind.type, kind.name});
+        list.push_back({kind.type, enemy});
     }
     return ok && writer.writeList("avia", list);
 }

@@ -7,7 +7,9 @@
 // "flash" and (the fighter's muzzle flash) "wingflash", so those are written first. Only the
 // reconnaissance plane names a unit description: it lands as the basic set's aeroplane on the ground
 // ("airplane", tools/desc/transport_descriptions.h), whose flying form it is; the others name none
-// ("para" neither), since users of the set replace its units list with their own.
+// ("para" neither), since users of the set replace its units list with their own. Each has the enemy's
+// twin ("ru_scout" ..., tools/desc/enemy_kinds.h): the same plane in the enemy's paint, landing as the
+// enemy's aeroplane "ru_airplane".
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/avia_graphics_writer.h"
 

@@ -1,6 +1,7 @@
 #include "tools/desc/gun_descriptions.h"
 
 #include "tools/audio/demo_sound_names.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_pack_writer.h"
@@ -16,10 +17,12 @@ std::vector<GunKind> makeGunKinds() {
          GUN_LAYOUT,
          {"- anti-tank gun",
           "name Anti-tank gun",
-          "shortname AT gun", iconLine(ICON_AT_GUN),
+          "shortname AT gun",
+          iconLine(ICON_AT_GUN),
           "file pak",
           "art art",
-          "health 60", "selector 16",
+          "health 60",
+          "selector 16",
           "sight 5 8",
           "targettype gun",
           "engine whell",
@@ -49,10 +52,12 @@ std::vector<GunKind> makeGunKinds() {
          HOWITZER_LAYOUT,
          {"- howitzer",
           "name Howitzer",
-          "shortname Howitzer", iconLine(ICON_HOWITZER),
+          "shortname Howitzer",
+          iconLine(ICON_HOWITZER),
           "file howitzer",
           "art art",
-          "health 80", "selector 16",
+          "health 80",
+          "selector 16",
           "sight 4 6",
           "targettype gun",
           "engine whell",
@@ -84,10 +89,12 @@ std::vector<GunKind> makeGunKinds() {
          SZENIT_LAYOUT,
          {"- anti-aircraft gun",
           "name Anti-aircraft gun",
-          "shortname AA gun", iconLine(ICON_AA_GUN),
+          "shortname AA gun",
+          iconLine(ICON_AA_GUN),
           "file flak",
           "art art",
-          "health 50", "selector 16",
+          "health 50",
+          "selector 16",
           "sight 6 9",
           "targettype gun",
           "engine whell",
@@ -152,6 +159,12 @@ std::vector<uint8_t> gunSpritePack(const GunSpriteLayout& layout, std::vector<ui
     return packs.get(layout, [&draw] { return PackedSprites::of(draw); }).copyOut(col);
 }
 
+std::vector<uint8_t> gunEnemyCol(const GunSpriteLayout& layout) {
+    SpritePalette palette;
+    (void)drawGunFrames(layout.look, palette);
+    return writeCol(gunEnemyPalette(palette));
+}
+
 UnitPointTable gunTowPoints() {
     return gunHotTables(GunLook::ANTI_TANK)[0];
 }
@@ -161,12 +174,19 @@ bool writeGunDescriptions(const DescWriter& writer, const std::string& folder,
     for (const GunKind& kind : gunKinds()) {
         std::vector<uint8_t> col;
         const std::vector<uint8_t> pack = gunSpritePack(kind.layout, col);
+        const std::vector<uint8_t> hot = writeUnitHot(gunHotTables(kind.layout.look));
+        const std::vector<std::string> lines = withShotSounds(kind.lines);
+        const std::string enemy = enemyKindName(kind.name);
         const std::string base = folder + "/" + kind.name;
-        if (!writeBytesFile(base + ".hot", writeUnitHot(gunHotTables(kind.layout.look))) ||
-            !writeBytesFile(base + ".pck", pack) || !writeColFile(base + ".col", col) ||
-            !writer.writeDesc("units", kind.name, withShotSounds(kind.lines)))
+        const std::string enemyBase = folder + "/" + enemy;
+        if (!writeBytesFile(base + ".hot", hot) || !writeBytesFile(base + ".pck", pack) ||
+            !writeColFile(base + ".col", col) || !writer.writeDesc("units", kind.name, lines) ||
+            !writeBytesFile(enemyBase + ".hot", hot) || !writeBytesFile(enemyBase + ".pck", pack) ||
+            !writeColFile(enemyBase + ".col", gunEnemyCol(kind.layout)) ||
+            !writer.writeDesc("units", enemy, enemyKindLines(lines)))
             return false;
         units.push_back({kind.type, kind.name});
+        units.push_back({kind.type, enemy});
     }
     return true;
 }

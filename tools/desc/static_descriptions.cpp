@@ -1,6 +1,7 @@
 #include "tools/desc/static_descriptions.h"
 
 #include "tools/audio/demo_sound_names.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
 #include "tools/sprite/crate_art_writer.h"
@@ -166,13 +167,15 @@ struct StaticKind {
     const char* type;
     const char* name;
     std::vector<std::string> lines;
+    bool enemyTwin = false; // the enemy has a twin of its own in the enemy's paint
 };
 
 std::vector<StaticKind> staticKinds() {
     return {
         {"machine",
          "mgnest",
-         {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", iconLine(ICON_MG_NEST), "file mgnest", "art art",
+         {"- machine-gun nest", "name Machine-gun nest", "shortname MG nest", iconLine(ICON_MG_NEST),
+          "file mgnest", "art art",
           // The gunner kneels behind the gun in the crew soldier's gunner animation.
           "aninum " + std::to_string(SOLDIER_GUNNER_FIRE), "health 60", "radius 12", "sight 6 8",
           "targettype gun", "gunturndelay 2", "ammo1 40",
@@ -182,12 +185,13 @@ std::vector<StaticKind> staticKinds() {
           "moralenoattack -16000", "moralerndmove -26000", "shot_id bullet", "shot_animation mgflash",
           std::string("shot_sound ") + DEMO_SOUND_MACHINE_GUN, "shot_damage 5 8", "shot_range 224 288",
           "shot_deadzone 32 32", "shot_accuracy 16 8", "shot_reloadtime 14 10", "shot_burstshots 4 6",
-          "shot_useammo 1 1"}},
+          "shot_useammo 1 1"},
+         true},
         // The crate's pictures: a soldier-like description that makes no unit.
         {"art",
          "supplydrop",
-         {"- supply crate pictures", "name Supply drop", "shortname Drop", iconLine(ICON_SUPPLY_DROP), "file supplydrop",
-          "anispeed stop 3 3"}},
+         {"- supply crate pictures", "name Supply drop", "shortname Drop", iconLine(ICON_SUPPLY_DROP),
+          "file supplydrop", "anispeed stop 3 3"}},
         {"crate",
          "supply",
          {"- supply crate", "name Supply crate", "shortname Crate", iconLine(ICON_CRATE), "art supplydrop",
@@ -200,22 +204,25 @@ std::vector<StaticKind> staticKinds() {
           "stock 20"}},
         {"para",
          "jumper",
-         {"- paratrooper", "name Paratrooper", "shortname Para", iconLine(ICON_PARATROOPER), "file jumper", "art art", "paraframedelay 3",
-          "paraanicenter 7", "fallspeed 0.5", "health 3"}},
+         {"- paratrooper", "name Paratrooper", "shortname Para", iconLine(ICON_PARATROOPER), "file jumper",
+          "art art", "paraframedelay 3", "paraanicenter 7", "fallspeed 0.5", "health 3"}},
         // The land's houses create their units by these two names.
-        {"house", "house", {"- house", "name Cottage", "shortname House", iconLine(ICON_HOUSE), "health 200", "crew_number 4"}},
+        {"house",
+         "house",
+         {"- house", "name Cottage", "shortname House", iconLine(ICON_HOUSE), "health 200", "crew_number 4"}},
         {"portal",
          "__testportal",
-         {"- portal", "name Bunker gate", "shortname Gate", iconLine(ICON_GATE), "health 300", "crew_number 8"}},
+         {"- portal", "name Bunker gate", "shortname Gate", iconLine(ICON_GATE), "health 300",
+          "crew_number 8"}},
         {"turret",
          "wagonturret",
-         {"- wagon turret", "name Wagon turret", "shortname Turret", iconLine(ICON_TURRET), "file wagonturret", "health 50",
-          "turndelay 2 3", "turret_type atg", "shot1_id shell", "shot1_damage 30 40", "shot1_range 6 9",
-          "shot2_id bullet", "shot2_range 3 5"}},
+         {"- wagon turret", "name Wagon turret", "shortname Turret", iconLine(ICON_TURRET),
+          "file wagonturret", "health 50", "turndelay 2 3", "turret_type atg", "shot1_id shell",
+          "shot1_damage 30 40", "shot1_range 6 9", "shot2_id bullet", "shot2_range 3 5"}},
         {"huge",
          "armwagon",
-         {"- armoured wagon", "name Armoured wagon", "shortname Wagon", iconLine(ICON_WAGON), "file armwagon", "art art",
-          "health 400", "targettype tank", "crew_number 2", "turret_0_unit wagonturret",
+         {"- armoured wagon", "name Armoured wagon", "shortname Wagon", iconLine(ICON_WAGON), "file armwagon",
+          "art art", "health 400", "targettype tank", "crew_number 2", "turret_0_unit wagonturret",
           "turret_0_defaultdir 8", "engine 0.5 0.25", "speedfactor 1.5", "fixrailtime 40", "fixrailradius 3",
           "anifixrail 1 2 6", "anifixrail 2 3", "expa_crush 10 20"}},
     };
@@ -260,6 +267,12 @@ std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col) {
     return packed.copyOut(col);
 }
 
+std::vector<uint8_t> machineEnemyCol() {
+    SpritePalette palette;
+    (void)drawMachineFrames(palette);
+    return writeCol(machineEnemyPalette(palette));
+}
+
 std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col) {
     static const PackedSprites packed = PackedSprites::of(drawParaPack);
     return packed.copyOut(col);
@@ -300,6 +313,10 @@ bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder
     bool ok =
         writeBytesFile(base + "mgnest.pck", machineSpritePack(col)) && writeColFile(base + "mgnest.col", col);
     ok = ok && writeBytesFile(base + "mgnest.hot", writeUnitHot(machineHotTables()));
+    const std::string enemyNest = base + enemyKindName("mgnest");
+    ok = ok && writeBytesFile(enemyNest + ".pck", machineSpritePack(col)) &&
+         writeColFile(enemyNest + ".col", machineEnemyCol()) &&
+         writeBytesFile(enemyNest + ".hot", writeUnitHot(machineHotTables()));
     ok = ok && writeBytesFile(base + "supplydrop.rs2", writeSoldierSprites(drawCrateArtBlocks()));
     ok = ok && writeBytesFile(base + "jumper.pck", paraSpritePack(col)) &&
          writeColFile(base + "jumper.col", col);
@@ -318,6 +335,12 @@ bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder
         if (!writer.writeDesc("units", kind.name, kind.lines))
             return false;
         units.push_back({kind.type, kind.name});
+        if (!kind.enemyTwin)
+            continue;
+        const std::string enemy = enemyKindName(kind.name);
+        if (!writer.writeDesc("units", enemy, enemyKindLines(kind.lines)))
+            return false;
+        units.push_back({kind.type, enemy});
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The kinds of the basic descriptions that do not drive: an emplacement ("mgnest"), a supply crate
+// The kinds of the basic descriptions that do not drive: an emplacement ("mgnest", and the enemy's twin
+// "ru_mgnest" in the enemy's paint, tools/desc/enemy_kinds.h), a supply crate
 // ("supply") drawn with the animation of its own picture description ("supplydrop", of the soldiers'
 // "art" kind), a paratrooper ("jumper"), a house ("house"), a portal ("__testportal"), an armoured
 // wagon ("armwagon") and the turret it carries ("wagonturret"), with their generated graphics files.
@@ -23,6 +24,8 @@ constexpr int32_t STATIC_TURRET_SPRITES = 128;
 // Packs of the kinds; each one's colour file goes to `col`. Each is drawn once a process and copied
 // after that.
 std::vector<uint8_t> machineSpritePack(std::vector<uint8_t>& col);
+// The colour file of the enemy's emplacement "ru_mgnest": the same pack in the enemy's paint.
+std::vector<uint8_t> machineEnemyCol();
 std::vector<uint8_t> paraSpritePack(std::vector<uint8_t>& col);
 std::vector<uint8_t> hugeSpritePack(std::vector<uint8_t>& col);
 std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col);
@@ -30,7 +33,7 @@ std::vector<uint8_t> turretSpritePack(std::vector<uint8_t>& col);
 // point lists over a box of 100 x 40 pixels.
 HugeHotFile hugeWagonHot();
 
-// Writes the eight descriptions and their graphics files into the game folder and appends their list
+// Writes the nine descriptions and their graphics files into the game folder and appends their list
 // entries to `units` (the crate's pictures before the crate and the turret before the wagon that name
 // them); false when a file cannot be written.
 bool writeStaticDescriptions(const DescWriter& writer, const std::string& folder,

@@ -2,8 +2,10 @@
 
 #include "tools/audio/demo_sound_names.h"
 #include "tools/desc/avia_descriptions.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/katya_pack_writer.h"
 #include "tools/sprite/lorry_pack_writer.h"
 #include "tools/sprite/memo_table.h"
@@ -68,9 +70,11 @@ std::vector<TransportKind> transportKinds() {
          vanHotTables(),
          {"- van with a ladder",
           "name Van",
-          "shortname Van", iconLine(ICON_VAN),
+          "shortname Van",
+          iconLine(ICON_VAN),
           "file van",
-          "health 80", "selector 20",
+          "health 80",
+          "selector 20",
           "sight 4 6",
           "targettype car",
           "engine whell",
@@ -95,9 +99,9 @@ std::vector<TransportKind> transportKinds() {
          0,
          0,
          {},
-         {"- scout van", "name Scout van", "shortname Scout", iconLine(ICON_SCOUT_VAN), "file !van", "health 60", "selector 20", "sight 7 9",
-          "targettype car", "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1",
-          "crew_unit rifleman", "stock 2", "spyfurg 160"}},
+         {"- scout van", "name Scout van", "shortname Scout", iconLine(ICON_SCOUT_VAN), "file !van",
+          "health 60", "selector 20", "sight 7 9", "targettype car", "engine whell", "movespeed 1.5 2.0",
+          "turndelay 1 2", "crew_number 1", "crew_unit rifleman", "stock 2", "spyfurg 160"}},
         // The supply lorry: its workers are the gun crew soldier, who carries crates, digs and hammers
         // (the pairs of its work animations, with their speeds); it builds tank traps and barbed wire.
         {"gruz",
@@ -107,9 +111,11 @@ std::vector<TransportKind> transportKinds() {
          {},
          {"- supply lorry",
           "name Supply lorry",
-          "shortname Lorry", iconLine(ICON_LORRY),
+          "shortname Lorry",
+          iconLine(ICON_LORRY),
           "file lorry",
-          "health 90", "selector 20",
+          "health 90",
+          "selector 20",
           "sight 4 6",
           "targettype car",
           "engine whell",
@@ -155,9 +161,9 @@ std::vector<TransportKind> transportKinds() {
          JEEP_PACK_FRAMES,
          JEEP_PAINT_RGB,
          jeepHotTables(),
-         {"- jeep", "name Jeep", "shortname Jeep", iconLine(ICON_JEEP), "file jeep", "health 40", "selector 20", "sight 5 7", "targettype car",
-          "engine whell", "movespeed 1.5 2.0", "turndelay 1 2", "crew_number 1", "crew_unit rifleman",
-          "stock 4", "bonus_shotrange 16", "bonus_shotdeadzone 0"},
+         {"- jeep", "name Jeep", "shortname Jeep", iconLine(ICON_JEEP), "file jeep", "health 40",
+          "selector 20", "sight 5 7", "targettype car", "engine whell", "movespeed 1.5 2.0", "turndelay 1 2",
+          "crew_number 1", "crew_unit rifleman", "stock 4", "bonus_shotrange 16", "bonus_shotdeadzone 0"},
          TransportArt::JEEP},
         {"katya",
          "katyusha",
@@ -167,9 +173,11 @@ std::vector<TransportKind> transportKinds() {
          // Ranges in map pixels, times in ticks: a salvo of single rockets from far behind the line.
          {"- rocket lorry",
           "name Rocket lorry",
-          "shortname Rockets", iconLine(ICON_ROCKET_LORRY),
+          "shortname Rockets",
+          iconLine(ICON_ROCKET_LORRY),
           "file katyusha",
-          "health 70", "selector 20",
+          "health 70",
+          "selector 20",
           "sight 4 6",
           "targettype car",
           "engine whell",
@@ -202,22 +210,10 @@ std::vector<TransportKind> transportKinds() {
          {},
          // The reconnaissance plane on its airfield: a pilot and an observer, room for a few passengers;
          // it taxis at a walk, stands ten seconds after a landing and crushes only what lies under it.
-         {"- aeroplane on the airfield",
-          "name Aeroplane",
-          "shortname Plane", iconLine(ICON_PLANE),
-          "health 50",
-          "sight 3 4",
-          "selector 16",
-          "targettype air",
-          "engine whell",
-          "movespeed 0.6 0.9",
-          "crew_number 2",
-          "crew_unit rifleman",
-          "stock 4",
-          "planeform scout",
-          "reloadtime 250",
-          "bigpressrange 0",
-          std::string("collisionexplosion ") + AVIA_CRASH_EXPLOSION}},
+         {"- aeroplane on the airfield", "name Aeroplane", "shortname Plane", iconLine(ICON_PLANE),
+          "health 50", "sight 3 4", "selector 16", "targettype air", "engine whell", "movespeed 0.6 0.9",
+          "crew_number 2", "crew_unit rifleman", "stock 4", "planeform scout", "reloadtime 250",
+          "bigpressrange 0", std::string("collisionexplosion ") + AVIA_CRASH_EXPLOSION}},
     };
 }
 
@@ -234,17 +230,33 @@ std::vector<std::vector<uint8_t>> drawKindFrames(const TransportKind& kind, Spri
     }
 }
 
+SpritePalette enemyPaletteOf(const TransportKind& kind, const SpritePalette& own) {
+    switch (kind.art) {
+    case TransportArt::VAN:
+        return vanEnemyPalette(own);
+    case TransportArt::LORRY:
+        return lorryEnemyPalette(own);
+    case TransportArt::KATYA:
+        return katyaEnemyPalette(own);
+    default:
+        return jeepEnemyPalette(own);
+    }
+}
+
 // The van's, the jeep's, the lorry's and the rocket lorry's packs come from their own writers, the other
-// kinds' from the generic one.
-bool writeKindGraphics(const std::string& folder, const TransportKind& kind) {
+// kinds' from the generic one; the enemy's twin (`enemy`) has the same pictures under its own name in
+// the enemy's paint.
+bool writeKindGraphics(const std::string& folder, const TransportKind& kind, bool enemy) {
+    const std::string file = enemy ? enemyKindName(kind.name) : std::string(kind.name);
     if (kind.art == TransportArt::GENERIC)
-        return writeTransportGraphics(folder, kind.name, kind.sprites, kind.bodyRgb, kind.hot);
+        return writeTransportGraphics(folder, file, kind.sprites,
+                                      enemy ? enemyRedOf(kind.bodyRgb) : kind.bodyRgb, kind.hot);
     SpritePalette palette;
     const std::vector<std::vector<uint8_t>> frames = drawKindFrames(kind, palette);
-    const std::string base = folder + "/" + kind.name;
+    const std::string base = folder + "/" + file;
     return (kind.hot.empty() || writeBytesFile(base + ".hot", writeUnitHot(kind.hot))) &&
            writeBytesFile(base + ".pck", writeSpritePack(frames)) &&
-           writeColFile(base + ".col", writeCol(palette));
+           writeColFile(base + ".col", writeCol(enemy ? enemyPaletteOf(kind, palette) : palette));
 }
 
 std::vector<uint8_t> drawTransportPack(int32_t count, uint32_t bodyRgb, std::vector<uint8_t>& col) {
@@ -279,11 +291,15 @@ bool writeTransportGraphics(const std::string& folder, const std::string& file, 
 bool writeTransportDescriptions(const DescWriter& writer, const std::string& folder,
                                 std::vector<DescListEntry>& units) {
     for (const TransportKind& kind : transportKinds()) {
-        if (kind.sprites > 0 && !writeKindGraphics(folder, kind))
+        const std::string enemy = enemyKindName(kind.name);
+        if (kind.sprites > 0 &&
+            (!writeKindGraphics(folder, kind, false) || !writeKindGraphics(folder, kind, true)))
             return false;
-        if (!writer.writeDesc("units", kind.name, kind.lines))
+        if (!writer.writeDesc("units", kind.name, kind.lines) ||
+            !writer.writeDesc("units", enemy, enemyKindLines(kind.lines)))
             return false;
         units.push_back({kind.type, kind.name});
+        units.push_back({kind.type, enemy});
     }
     return true;
 }

@@ -7,7 +7,9 @@
 // (the aeroplane has none of its own: it is drawn by its aircraft, the basic "avia" description
 // "scout"). The lorry's workers are the description "art", written with the infantry; it builds the
 // demo's obstacle stands (tools/sprite/obstacle_stand_writer.h) and works to the demo's work loops. The
-// rocket lorry fires the basic shot "rocket".
+// rocket lorry fires the basic shot "rocket". Each has the enemy's twin ("ru_van" ...,
+// tools/desc/enemy_kinds.h) with the same pictures in the enemy's paint; the enemy's aeroplane is drawn
+// by the enemy's reconnaissance plane "ru_scout".
 #include "tools/desc/desc_writer.h"
 #include "tools/sprite/unit_info_writer.h"
 
@@ -26,7 +28,7 @@ std::vector<uint8_t> transportSpritePack(int32_t count, uint32_t bodyRgb, std::v
 bool writeTransportGraphics(const std::string& folder, const std::string& file, int32_t count,
                             uint32_t bodyRgb, const std::vector<UnitPointTable>& hot);
 
-// Writes the five descriptions and their graphics files into the game folder and appends their list
-// entries to `units`; false when a file cannot be written.
+// Writes the six descriptions, their twins and their graphics files into the game folder and appends their
+// list entries to `units`; false when a file cannot be written.
 bool writeTransportDescriptions(const DescWriter& writer, const std::string& folder,
                                 std::vector<DescListEntry>& units);

@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_pack_writer.h"
@@ -195,6 +196,15 @@ std::vector<uint8_t> planeSpritePack(const PlaneShape& shape, std::vector<uint8_
 AviaHotFile planeHotFile(const PlaneShape& shape) {
     return {
         .smokes = planeSmokeBlocks(shape), .guns = planeGunBlocks(shape), .exits = planeExitBlocks(shape)};
+}
+
+bool writeEnemyPlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape) {
+    const AviaHotFile hot = planeHotFile(shape);
+    std::vector<uint8_t> col;
+    const std::vector<uint8_t> pack = planeSpritePack(shape, col);
+    const std::vector<uint8_t> enemyCol = enemyPaintCol(col, planePaintColours(shape));
+    return writeAviaFiles(folder + "/" + file, writeAviaInf(aviaInfCountsOf(hot)), writeAviaHot(hot), &pack,
+                          &enemyCol);
 }
 
 bool writePlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape) {

@@ -46,6 +46,9 @@ AviaHotFile planeHotFile(const PlaneShape& shape);
 // Writes "<folder>/<file>.inf", ".hot", ".pck" and ".col" of the drawn plane; false when a file cannot
 // be written.
 bool writePlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape);
+// The same files of the enemy's twin: the same pack and points, the ".col" in the enemy's paint
+// (tools/sprite/enemy_paint.h).
+bool writeEnemyPlaneGraphics(const std::string& folder, const std::string& file, const PlaneShape& shape);
 
 // The ways the written files can be damaged.
 enum class AviaGraphicsDamage : uint8_t {

@@ -1,8 +1,10 @@
 #include "tools/sprite/gun_pack_writer.h"
 
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
+#include "tools/sprite/vehicle_drawing.h"
 
 #include <cmath>
 #include <functional>
@@ -35,6 +37,8 @@ constexpr uint32_t WRECK_DARK_RGB = 0x3A3430;
 constexpr uint32_t WRECK_LIGHT_RGB = 0x5A5048;
 constexpr uint32_t RUST_RGB = 0x6A4028;
 constexpr uint32_t SCORCH_RGB = 0x181410;
+constexpr uint32_t SCORCH_EDGE_RGB = 0x2A221C;
+constexpr uint32_t SCORCH_DEBRIS_RGB = 0x403428;
 constexpr uint32_t SHADOW_MARK = 0x000000;
 
 // The barrel as a tube from its breech to its muzzle: (along, height) of both ends in map pixels, how
@@ -234,11 +238,24 @@ SpritePicture barrelShadow(const Tube& t, int32_t d, bool recoil, double dx, dou
     return picture;
 }
 
+// Scorched ground around (a, 0): a ragged blot of soot, black in the middle and brown toward its
+// broken rim.
+void scorchGround(SpritePicture& picture, int32_t d, double a, double halfLength, double halfWidth) {
+    isoGroundBlot(picture, HOT, d,
+                  {.a = a,
+                   .c = 0.0,
+                   .halfLength = halfLength,
+                   .halfWidth = halfWidth,
+                   .core = SCORCH_RGB,
+                   .mid = SCORCH_EDGE_RGB,
+                   .rim = SCORCH_DEBRIS_RGB});
+}
+
 // What a destroyed gun leaves: scorched ground, a wheel lying flat, the other bent, the trail broken
 // and the barrel drooping to the ground, all burnt.
 SpritePicture remainsPicture(const GunShape& shape, int32_t d) {
     SpritePicture picture = canvas();
-    fill(picture, isoBox(d, -3.0, 0, 10.0, 8.0, 0), SCORCH_RGB);
+    scorchGround(picture, d, -3.0, 17.0, 14.0);
     std::vector<IsoVec> flat;
     for (int32_t k = 0; k < 8; ++k)
         flat.push_back(at(d, -4.0 + 3.5 * std::cos(TURN * k / 8),
@@ -258,13 +275,19 @@ SpritePicture remainsPicture(const GunShape& shape, int32_t d) {
     return picture;
 }
 
-// A small dark patch where the remains lie.
+// A small dark patch where the remains lie, as ragged as the ground they lie on.
 SpritePicture remainsShadow(int32_t d) {
     SpritePicture picture = canvas();
-    std::vector<IsoVec> patch = isoBox(d, -2.0, 0, 6.0, 5.0, 0);
-    for (IsoVec& v : patch)
-        v = shifted(v, SHADOW_DX / 2, SHADOW_DY / 2);
-    fill(picture, patch, SHADOW_MARK);
+    isoGroundBlot(picture, HOT, d,
+                  {.a = -2.0,
+                   .c = 0.0,
+                   .halfLength = 10.0,
+                   .halfWidth = 8.0,
+                   .dx = SHADOW_DX / 2,
+                   .dy = SHADOW_DY / 2,
+                   .core = SHADOW_MARK,
+                   .mid = SHADOW_MARK,
+                   .rim = SHADOW_MARK});
     return picture;
 }
 
@@ -328,7 +351,7 @@ const Tube& antiAircraftTube(int32_t set) {
 // The anti-aircraft gun's remains: the burnt cross and its barrel on the ground.
 SpritePicture antiAircraftRemains(int32_t d) {
     SpritePicture picture = canvas();
-    fill(picture, isoBox(d, 0, 0, 11.0, 10.0, 0), SCORCH_RGB);
+    scorchGround(picture, d, 0.0, 18.0, 17.0);
     fill(picture, isoBox(d, 0, 0, 11.0, 1.5, 1), WRECK_DARK_RGB);
     fill(picture, isoBox(d + 3, 0, 0, 1.5, 9.0, 1), RUST_RGB);
     for (int32_t up = 1; up < 5; ++up)
@@ -454,6 +477,10 @@ std::vector<std::vector<uint8_t>> drawGunFrames(GunLook look, SpritePalette& pal
     });
     palette = made.palette;
     return made.frames;
+}
+
+SpritePalette gunEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {GUN_PAINT_RGB, GUN_PAINT_DARK_RGB, GUN_SHIELD_RGB});
 }
 
 std::vector<UnitPointTable> gunHotTables(GunLook look) {

@@ -55,6 +55,9 @@ bool isGunShadowFrame(GunLook look, int32_t i);
 // The frames in the pack's order, encoded as 6-bit palette runs (shadows as shadow masks) through
 // `palette`, which the function fills. Each look is drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawGunFrames(GunLook look, SpritePalette& palette);
+// The enemy's paint over the same frames: the carriage, trail and shield in red; barrels, tyres and
+// remains as they are.
+SpritePalette gunEnemyPalette(const SpritePalette& own);
 
 // The ".hot" tables, screen offsets from the gun's ground point per direction. Table 0: the trail's
 // end, where a tractor hooks on. The anti-tank gun and the howitzer: table 1 the muzzle of the barrel,

@@ -1,5 +1,6 @@
 #include "tools/sprite/katya_pack_writer.h"
 
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -93,7 +94,11 @@ SpritePicture rack(int32_t d, Look look) {
 
 SpritePicture shadow(int32_t d, Look look) {
     SpritePicture picture = canvas();
-    const double grow = look == Look::WRECK ? 0.0 : 2.0;
+    if (look == Look::WRECK) {
+        isoWreckShadow(picture, HOT, d, HALF_LENGTH, HALF_WIDTH);
+        return picture;
+    }
+    const double grow = 2.0;
     // The raised rack throws a longer shadow behind the lorry.
     if (look == Look::DEPLOYED)
         fill(picture, isoShadowed(isoBox(d, -HALF_LENGTH - 3.0, 0, 3.0, HALF_WIDTH - 1.0, 0)),
@@ -141,4 +146,8 @@ std::vector<UnitPointTable> katyaHotTables() {
         tables[static_cast<size_t>(entry / DIRECTIONS)].push_back(point);
     }
     return tables;
+}
+
+SpritePalette katyaEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {KATYA_PAINT_RGB, DARK_RGB});
 }

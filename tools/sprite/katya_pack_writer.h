@@ -30,6 +30,8 @@ bool isKatyaShadowFrame(int32_t i);
 // The frames in the pack's order, encoded as 6-bit palette runs (shadows as shadow masks) through
 // `palette`, which the function fills. The pack is drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawKatyaFrames(SpritePalette& palette);
+// The enemy's paint over the same frames: the lorry in red, its rails as they are.
+SpritePalette katyaEnemyPalette(const SpritePalette& own);
 
 // The ".hot" rails: eight tables of 32 points that together hold the 256 entries in entry order.
 std::vector<UnitPointTable> katyaHotTables();

@@ -1,5 +1,6 @@
 #include "tools/sprite/lorry_pack_writer.h"
 
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -117,9 +118,11 @@ SpritePicture body(int32_t d, const Paint& paint) {
 
 SpritePicture shadow(int32_t d, bool wreck) {
     SpritePicture picture(CANVAS_WIDTH, CANVAS_HEIGHT);
-    const double grow = wreck ? 0.0 : 2.0;
-    fill(picture, isoShadowed(isoBox(d, 0, 0, HALF_LENGTH + grow, HALF_WIDTH + grow, 0)),
-         VEHICLE_SHADOW_MARK);
+    if (wreck)
+        isoWreckShadow(picture, HOT, d, HALF_LENGTH, HALF_WIDTH);
+    else
+        fill(picture, isoShadowed(isoBox(d, 0, 0, HALF_LENGTH + 2.0, HALF_WIDTH + 2.0, 0)),
+             VEHICLE_SHADOW_MARK);
     return picture;
 }
 
@@ -142,4 +145,8 @@ std::vector<std::vector<uint8_t>> drawLorryFrames(SpritePalette& palette) {
     const DrawnVehiclePack& pack = drawVehiclePack(drawn, LORRY_PACK_FRAMES, HOT, frame);
     palette = pack.palette;
     return pack.frames;
+}
+
+SpritePalette lorryEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {LORRY_PAINT_RGB, DARK_RGB, ROOF_RGB, DAMAGED_RGB, DAMAGED_DARK_RGB});
 }

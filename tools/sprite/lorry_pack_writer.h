@@ -23,6 +23,8 @@ bool isLorryShadowFrame(int32_t i);
 // The frames in the pack's order, encoded as 6-bit palette runs (shadows as shadow masks) through
 // `palette`, which the function fills. The pack is drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawLorryFrames(SpritePalette& palette);
+// The enemy's paint over the same frames: the living and disabled bodies in red, the load as it is.
+SpritePalette lorryEnemyPalette(const SpritePalette& own);
 
 // The lorry's paint, a dark green no other picture of the demo uses, and the load it carries; wrecks
 // are burnt grey and keep neither.

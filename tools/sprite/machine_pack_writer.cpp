@@ -1,5 +1,6 @@
 #include "tools/sprite/machine_pack_writer.h"
 
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -231,6 +232,10 @@ std::vector<std::vector<uint8_t>> drawMachineFrames(SpritePalette& palette) {
     });
     palette = made.palette;
     return made.frames;
+}
+
+SpritePalette machineEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {SHIELD_RGB, SHIELD_RIM_RGB});
 }
 
 std::vector<UnitPointTable> machineHotTables() {

@@ -26,6 +26,9 @@ bool isMachineShadowFrame(int32_t i);
 // The frames in the pack's order, encoded as 6-bit palette runs (shadows as shadow masks) through
 // `palette`, which the function fills. Drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawMachineFrames(SpritePalette& palette);
+// The enemy's paint over the same frames: the gun's shield in red; the sandbags and the gun's metal as
+// they are.
+SpritePalette machineEnemyPalette(const SpritePalette& own);
 
 // The ".hot" tables, screen offsets from the emplacement's ground point per gun direction: table 0 the
 // muzzle at the barrel's tip, table 1 the gunner's feet behind the gun.

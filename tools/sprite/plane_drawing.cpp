@@ -296,6 +296,11 @@ std::vector<UnitPoint> flyingBlock(double along, double across) {
 }
 } // namespace
 
+std::vector<uint32_t> planePaintColours(const PlaneShape& shape) {
+    const PlaneColours c = coloursOf(shape, PlaneLook::FLYING);
+    return {c.body, c.spine, c.wing, c.nacelle, c.outline};
+}
+
 IsoHot planeFrameHot(const PlaneShape& shape) {
     const IsoHot size = canvasSize(shape);
     return {size.x / 2, size.y / 2};

@@ -54,6 +54,9 @@ struct PlaneShape {
 
 // The frame's picture, or for the shadow frames the mask of the shadow.
 ShadedFrame drawPlaneFrame(const PlaneShape& shape, int32_t frame);
+// The colours of the shape's living paint: its body and wings with their lighter and darker tones
+// (wrecks, glass, propellers, gear and markings have colours of their own).
+std::vector<uint32_t> planePaintColours(const PlaneShape& shape);
 // The picture point that every frame of the shape puts on the plane's position.
 IsoHot planeFrameHot(const PlaneShape& shape);
 

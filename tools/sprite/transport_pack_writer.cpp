@@ -1,5 +1,6 @@
 #include "tools/sprite/transport_pack_writer.h"
 
+#include "tools/sprite/enemy_paint.h"
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
 #include "tools/sprite/sprite_encoder.h"
@@ -40,11 +41,12 @@ constexpr std::array<std::array<double, 3>, JEEP_SEATS> JEEP_SEAT_SPOTS = {
     {{0.0, -2.0, 7.0}, {0.0, 2.0, 7.0}, {-5.0, 0.0, 7.0}}};
 
 constexpr uint32_t VAN_DARK_RGB = 0x8A7034;
-constexpr uint32_t CROSS_RGB = 0xC81818;
+constexpr uint32_t CROSS_RGB = 0xA01414; // deeper than the enemy's signal red
 constexpr uint32_t LADDER_RGB = 0x505050;
 constexpr uint32_t JEEP_DARK_RGB = 0x646228;
 constexpr uint32_t DAMAGED_RGB = 0x5C5030;
 constexpr uint32_t DAMAGED_DARK_RGB = 0x403820;
+constexpr uint32_t ENEMY_CROSS_RGB = 0xF0F0E8;
 
 struct Paint {
     uint32_t side;
@@ -150,9 +152,11 @@ SpritePicture vanRoof(int32_t d, const Paint& paint) {
 
 SpritePicture vanShadow(int32_t d, bool wreck, bool withLadder) {
     SpritePicture picture = canvas();
-    const double grow = wreck ? 0.0 : 2.0;
-    fill(picture, isoShadowed(isoBox(d, 0, 0, VAN_HALF_LENGTH + grow, VAN_HALF_WIDTH + grow, 0)),
-         VEHICLE_SHADOW_MARK);
+    if (wreck)
+        isoWreckShadow(picture, HOT, d, VAN_HALF_LENGTH, VAN_HALF_WIDTH);
+    else
+        fill(picture, isoShadowed(isoBox(d, 0, 0, VAN_HALF_LENGTH + 2.0, VAN_HALF_WIDTH + 2.0, 0)),
+             VEHICLE_SHADOW_MARK);
     if (withLadder)
         fill(picture,
              isoShadowed(isoBox(d, -(VAN_HALF_LENGTH + LADDER_FOOT) / 2, 0,
@@ -190,9 +194,11 @@ SpritePicture jeepBody(int32_t d, const Paint& paint) {
 
 SpritePicture jeepShadow(int32_t d, bool wreck) {
     SpritePicture picture = canvas();
-    const double grow = wreck ? 0.0 : 1.5;
-    fill(picture, isoShadowed(isoBox(d, 0, 0, JEEP_HALF_LENGTH + grow, JEEP_HALF_WIDTH + grow, 0)),
-         VEHICLE_SHADOW_MARK);
+    if (wreck)
+        isoWreckShadow(picture, HOT, d, JEEP_HALF_LENGTH, JEEP_HALF_WIDTH);
+    else
+        fill(picture, isoShadowed(isoBox(d, 0, 0, JEEP_HALF_LENGTH + 1.5, JEEP_HALF_WIDTH + 1.5, 0)),
+             VEHICLE_SHADOW_MARK);
     return picture;
 }
 
@@ -251,6 +257,15 @@ std::vector<std::vector<uint8_t>> drawJeepFrames(SpritePalette& palette) {
     const DrawnVehiclePack& pack = drawVehiclePack(drawn, JEEP_PACK_FRAMES, HOT, jeepFrame);
     palette = pack.palette;
     return pack.frames;
+}
+
+SpritePalette vanEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {VAN_PAINT_RGB, VAN_DARK_RGB, VAN_ROOF_RGB, DAMAGED_RGB, DAMAGED_DARK_RGB},
+                             {{CROSS_RGB, ENEMY_CROSS_RGB}});
+}
+
+SpritePalette jeepEnemyPalette(const SpritePalette& own) {
+    return enemyPaintPalette(own, {JEEP_PAINT_RGB, JEEP_DARK_RGB, DAMAGED_RGB, DAMAGED_DARK_RGB});
 }
 
 std::vector<UnitPointTable> vanHotTables() {

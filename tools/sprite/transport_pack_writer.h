@@ -46,6 +46,10 @@ bool isJeepShadowFrame(int32_t i);
 // `palette`, which the function fills. Each pack is drawn once a process and copied after that.
 std::vector<std::vector<uint8_t>> drawVanFrames(bool ladder, SpritePalette& palette);
 std::vector<std::vector<uint8_t>> drawJeepFrames(SpritePalette& palette);
+// The enemy's paint over the same frames: the living and disabled bodies in red; the van's roof cross
+// turns white so that it still shows on the red roof.
+SpritePalette vanEnemyPalette(const SpritePalette& own);
+SpritePalette jeepEnemyPalette(const SpritePalette& own);
 
 // The van's ".hot": one table, the hitch behind the rear bumper on the ground, per body direction.
 std::vector<UnitPointTable> vanHotTables();

@@ -1,10 +1,50 @@
 #include "tools/sprite/vehicle_drawing.h"
 
+#include <cmath>
+
 namespace {
 constexpr size_t MAX_COLOURS = 64;
 constexpr double SHADOW_DX = 5.0;
 constexpr double SHADOW_DY = 3.0;
+constexpr double TURN = 2.0 * 3.14159265358979323846;
+// Shares of the blot's reach: the core, the mid band, and where the rim starts to break up.
+constexpr double BLOT_CORE = 0.45;
+constexpr double BLOT_MID = 0.75;
+constexpr double BLOT_FRAY = 0.55;
+
+// A fixed scatter in [0, 1) for a pixel, so that a picture is drawn the same every time.
+double grainAt(int32_t x, int32_t y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFu) / 65536.0;
+}
+
+// How far a screen offset lies out in the blot: below 1 inside its wobbling outline.
+double blotReach(int32_t d, const IsoGroundBlot& blot, double sx, double sy) {
+    const double mx = sy + sx / 2.0;
+    const double my = sy - sx / 2.0;
+    const IsoVec f = isoAlong(d);
+    const double along = (mx * f.x + my * f.y - blot.a) / blot.halfLength;
+    const double across = (-mx * f.y + my * f.x - blot.c) / blot.halfWidth;
+    const double angle = std::atan2(across, along) + TURN * d / ISO_DIRECTIONS;
+    const double edge = 0.85 + 0.1 * std::sin(5 * angle) + 0.06 * std::sin(13 * angle + 1.0);
+    return std::sqrt(along * along + across * across) / edge;
+}
 } // namespace
+
+void isoGroundBlot(SpritePicture& picture, IsoHot hot, int32_t d, const IsoGroundBlot& blot) {
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double reach = blotReach(d, blot, x - hot.x + 0.5 - blot.dx, y - hot.y + 0.5 - blot.dy);
+            const double grain = grainAt(x, y);
+            if (reach >= 1.0 || (reach > BLOT_FRAY && grain < (reach - BLOT_FRAY) / (1.0 - BLOT_FRAY)))
+                continue;
+            picture.at(x, y) =
+                reach < BLOT_CORE ? blot.core : (reach < BLOT_MID || grain < 0.5 ? blot.mid : blot.rim);
+        }
+}
 
 void isoBlock(SpritePicture& picture, IsoHot hot, int32_t d, double a, double c, double halfLength,
               double halfWidth, int32_t bottom, int32_t top, uint32_t side, uint32_t roof) {
@@ -27,6 +67,19 @@ std::vector<IsoVec> isoShadowed(std::vector<IsoVec> corners) {
     for (IsoVec& v : corners)
         v = {v.x + SHADOW_DX, v.y + SHADOW_DY};
     return corners;
+}
+
+void isoWreckShadow(SpritePicture& picture, IsoHot hot, int32_t d, double halfLength, double halfWidth) {
+    isoGroundBlot(picture, hot, d,
+                  {.a = 0.0,
+                   .c = 0.0,
+                   .halfLength = halfLength + 4.0,
+                   .halfWidth = halfWidth + 4.0,
+                   .dx = SHADOW_DX,
+                   .dy = SHADOW_DY,
+                   .core = VEHICLE_SHADOW_MARK,
+                   .mid = VEHICLE_SHADOW_MARK,
+                   .rim = VEHICLE_SHADOW_MARK});
 }
 
 const DrawnVehiclePack& drawVehiclePack(MemoTable<int32_t, DrawnVehiclePack>& drawn, int32_t count,

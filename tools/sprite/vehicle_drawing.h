@@ -30,6 +30,28 @@ bool isoPointsAway(int32_t d);
 // The ground corners moved to where their shadow falls, to the lower right.
 std::vector<IsoVec> isoShadowed(std::vector<IsoVec> corners);
 
+// A blot on the ground: an oval of the plan around (a, c) along direction d (half length and half
+// width in map pixels), moved by (dx, dy) screen pixels (where a shadow falls). Its outline wobbles, so
+// that no side of it is straight, and its outer half is broken by a fixed grain that thins toward the
+// edge, so that it fades rather than ends: the core colour in the middle, the mid colour out to three
+// quarters and the rim colour beyond.
+// A shadow mask gives all three the mark.
+struct IsoGroundBlot {
+    double a;
+    double c;
+    double halfLength;
+    double halfWidth;
+    double dx = 0.0;
+    double dy = 0.0;
+    uint32_t core;
+    uint32_t mid;
+    uint32_t rim;
+};
+void isoGroundBlot(SpritePicture& picture, IsoHot hot, int32_t d, const IsoGroundBlot& blot);
+// The shadow mask of a wreck of the plan (half length, half width around the ground point): a ragged
+// blot fallen to the lower right as the living vehicle's shadow falls, without a straight edge.
+void isoWreckShadow(SpritePicture& picture, IsoHot hot, int32_t d, double halfLength, double halfWidth);
+
 // A vehicle pack's encoded frames and the palette they share.
 struct DrawnVehiclePack {
     std::vector<std::vector<uint8_t>> frames;

@@ -512,7 +512,7 @@ TEST_F(LorryBattle, ServesRepairsFillsBridgesTheRiverAndRefillsAtHomeAlikeInTwoB
     EXPECT_GT(first.unitSpriteCalls, 0u);
     EXPECT_EQ(second.unitSpriteCalls, 0u);
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0x9E340C1D7C144F1Aull);
+    expectRecordedTrail(first.trail.digests, 0x0AE6018D33A9393Dull);
 
     // Every step of the day was done well inside the bound.
     ASSERT_EQ(first.reached, Step::DONE)

@@ -2,6 +2,7 @@
 // of two of the side's own soldiers, behind the bridge, facing the other bank, clear of the river, the
 // bridge's approach, the map's objects and the other units, and out of the enemy's sight at the start.
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,15 @@ constexpr int32_t BRIDGE_X = 36;
 // the bonus of the local player's guns).
 constexpr double CREW_SIGHT = 10.0;
 
+// The kind a side's units of a type are: the first side's own, the second side's twin in its paint.
+std::string kindOf(uint8_t owner, const char* type) {
+    return owner == 0 ? std::string(type) : enemyKindName(type);
+}
+
 bool isGun(const MissionUnitEntry& unit) {
-    return std::find_if(DEMO_GUNS.begin(), DEMO_GUNS.end(),
-                        [&](const char* name) { return unit.name == name; }) != DEMO_GUNS.end();
+    return std::find_if(DEMO_GUNS.begin(), DEMO_GUNS.end(), [&](const char* name) {
+               return unit.name == kindOf(unit.owner, name);
+           }) != DEMO_GUNS.end();
 }
 
 int32_t cellOf(int16_t pixel) {
@@ -67,7 +74,8 @@ TEST(DemoGuns, EachBankHasEveryGunKindWithACrewOfItsOwnSide) {
             EXPECT_NE(cellOf(unit.x), BRIDGE_X) << unit.name;
         }
         std::sort(kinds.begin(), kinds.end());
-        EXPECT_EQ(kinds, (std::vector<std::string>{"flak", "howitzer", "pak"}));
+        EXPECT_EQ(kinds, (std::vector<std::string>{kindOf(owner, "flak"), kindOf(owner, "howitzer"),
+                                                   kindOf(owner, "pak")}));
     }
 }
 
@@ -83,7 +91,8 @@ TEST(DemoGuns, GunsStandClearOfTheOtherUnitsTheMapsObjectsAndTheEnemysSight) {
                 continue;
             // A cell of room all round for the crew figures and for turning; only the side's van
             // that stands ready to tow the anti-tank gun comes closer.
-            const bool tower = gun.name == "pak" && other.name == "van" && other.owner == gun.owner;
+            const bool tower = gun.name == kindOf(gun.owner, "pak") &&
+                               other.name == kindOf(other.owner, "van") && other.owner == gun.owner;
             if (!tower) {
                 EXPECT_GE(chebyshev(gun, other), 2) << other.name;
             }

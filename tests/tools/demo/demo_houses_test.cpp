@@ -2,6 +2,7 @@
 // and a network of two portal gates on each bank, all on the map as houses.
 #include "game/world/land/land_types.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,9 @@ std::vector<const MissionUnitEntry*> besideFarm(const MissionUnits& mission, con
 }
 
 size_t squadSize(const MissionUnits& mission, uint8_t squad) {
-    return static_cast<size_t>(std::count_if(mission.units.begin(), mission.units.end(),
-                                             [&](const MissionUnitEntry& unit) { return unit.squad == squad; }));
+    return static_cast<size_t>(
+        std::count_if(mission.units.begin(), mission.units.end(),
+                      [&](const MissionUnitEntry& unit) { return unit.squad == squad; }));
 }
 
 TEST(DemoHouses, EveryFarmhouseHasASquadOfItsBanksSideBesideIt) {
@@ -81,7 +83,8 @@ TEST(DemoHouses, EachHouseSquadIsASquadOfItsOwnAddedAfterTheOtherUnits) {
     // The aeroplanes on the airfield came after the house squads: they stand last and keep the ids
     // of everything before them.
     MissionUnits mission = demoMissionUnits();
-    while (!mission.units.empty() && mission.units.back().name == DEMO_PLANE)
+    while (!mission.units.empty() && (mission.units.back().name == DEMO_PLANE ||
+                                      mission.units.back().name == enemyKindName(DEMO_PLANE)))
         mission.units.pop_back();
     const size_t squads = std::size(DEMO_HOUSE_SQUADS);
     const size_t added = squads * DEMO_HOUSE_SQUAD_SIZE;

@@ -2,6 +2,7 @@
 // within the three cells its gunner walks to; the one between the lines listed without a crew, so that
 // it starts nobody's.
 #include "tools/demo/demo_folder.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,9 @@ TEST(DemoNests, EachSidesNestIsMannedWithACrateWithinReachAndTheThirdStartsEmpty
     const MissionUnits mission = demoMissionUnits();
     for (const DemoNest& nest : DEMO_NESTS) {
         SCOPED_TRACE(std::to_string(nest.cell.x) + "," + std::to_string(nest.cell.y));
-        const MissionUnitEntry* unit = unitAt(mission, "mgnest", nest.cell);
+        // The enemy's nest is its twin in its own paint; the free one keeps the first side's look.
+        const MissionUnitEntry* unit =
+            unitAt(mission, nest.owner == 1 ? enemyKindName("mgnest") : std::string("mgnest"), nest.cell);
         ASSERT_NE(unit, nullptr);
         EXPECT_TRUE(unit->passengers.empty());
         if (nest.owner == DEMO_NOBODY) {

@@ -4,6 +4,7 @@
 // player, each at the index of its class.
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/avia_descriptions.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +142,11 @@ TEST(DemoPlanes, EachSideHasACrewedAeroplaneOnAParkingPlaceOfItsOwnWithNothingUn
     std::set<std::pair<int32_t, int32_t>> places;
     for (uint8_t owner = 0; owner < 2; ++owner) {
         SCOPED_TRACE(owner);
+        // The enemy's aeroplane is the twin in its paint.
+        const std::string kind = owner == 0 ? std::string(DEMO_PLANE) : enemyKindName(DEMO_PLANE);
         const auto plane =
             std::find_if(mission.units.begin(), mission.units.end(),
-                         [&](const MissionUnitEntry& u) { return u.name == DEMO_PLANE && u.owner == owner; });
+                         [&](const MissionUnitEntry& u) { return u.name == kind && u.owner == owner; });
         ASSERT_NE(plane, mission.units.end());
         const int32_t x = cellOf(plane->x), y = cellOf(plane->y);
         const DemoAirfield& home = DEMO_AIRFIELDS[owner];
@@ -182,8 +185,11 @@ TEST(DemoPlanes, EachPlayerHasAPlaneGroupOfEveryClassAtTheIndexOfItsClass) {
         for (size_t group = 0; group < player.planeGroups.size(); ++group) {
             SCOPED_TRACE(group);
             const PlaneGroupRecord& record = player.planeGroups[group];
-            const auto kind = std::find_if(aviaKinds().begin(), aviaKinds().end(),
-                                           [&](const AviaKind& k) { return k.name == record.type; });
+            // The enemy's planes are the twins of the set's in the enemy's paint.
+            const auto named = [&](const AviaKind& k) {
+                return (player.side == 0 ? k.name : enemyKindName(k.name)) == record.type;
+            };
+            const auto kind = std::find_if(aviaKinds().begin(), aviaKinds().end(), named);
             ASSERT_NE(kind, aviaKinds().end());
             EXPECT_EQ(kind->type, TYPE_BY_CODE[group]);
             EXPECT_GT(record.planes, 0u);

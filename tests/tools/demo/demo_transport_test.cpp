@@ -3,6 +3,7 @@
 // scout van, each manned by the side's own soldiers.
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/armour_descriptions.h"
+#include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/transport_descriptions.h"
 
@@ -22,9 +23,11 @@ int32_t cellOf(int16_t pixel) {
     return pixel / CELL;
 }
 
+// The side's unit of a kind: the first side's own kind, the second side's twin in its paint.
 const MissionUnitEntry* find(const MissionUnits& mission, const std::string& name, uint8_t owner) {
+    const std::string kind = owner == 0 ? name : enemyKindName(name);
     for (const MissionUnitEntry& unit : mission.units)
-        if (unit.name == name && unit.owner == owner)
+        if (unit.name == kind && unit.owner == owner)
             return &unit;
     return nullptr;
 }

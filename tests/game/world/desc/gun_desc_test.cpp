@@ -279,7 +279,9 @@ TEST_F(GunDescTest, AnAntiAircraftGunWhoseAirShotHasNoSpeedIsRefusedAtLink) {
         const char* speed;
         bool linked;
     };
-    const Case cases[] = {{"shot1_speed 3 5", true}, {"shot1_speed 0 5", false}, {"shot1_speed 4 0", false},
+    const Case cases[] = {{"shot1_speed 3 5", true},
+                          {"shot1_speed 0 5", false},
+                          {"shot1_speed 4 0", false},
                           {"shot1_speed -2 -1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -396,7 +398,8 @@ TEST_F(GunDescTest, SpritesLoadOnceAndTheAntiAircraftGunReadsItsWreckWhereItsPac
     // The wreck is read where this kind's pack keeps it; the barrel shadows below it stay.
     for (int32_t d = 0; d < GUN_DIRECTIONS; ++d) {
         ASSERT_NE(szenit.graphics.sprites[SZENIT_WRECK_FIRST + d], nullptr);
-        EXPECT_NE(szenit.graphics.sprites[GUN_WRECK_FIRST + d], szenit.graphics.sprites[SZENIT_WRECK_FIRST + d]);
+        EXPECT_NE(szenit.graphics.sprites[GUN_WRECK_FIRST + d],
+                  szenit.graphics.sprites[SZENIT_WRECK_FIRST + d]);
         EXPECT_NE(szenit.graphics.sprites[GUN_WRECK_SHADOW_FIRST + d],
                   szenit.graphics.sprites[SZENIT_WRECK_SHADOW_FIRST + d]);
         const GunWreckPicture picture = szenit.wreckPicture(static_cast<uint32_t>(d), 2);
@@ -466,7 +469,7 @@ TEST_F(GunDescTest, AGunMakesAUnitOnlyWithItsCrewSoldierAndSprites) {
 TEST_F(GunDescTest, TheDemoGunsLoadTheirFilesAndMakeUnits) {
     std::vector<DescListEntry> guns;
     ASSERT_TRUE(writeGunDescriptions(writer_, root_ + "/game", guns));
-    ASSERT_EQ(guns.size(), 3u);
+    ASSERT_EQ(guns.size(), 6u) << "three kinds and the enemy's twin of each";
     writeFlashes();
     loadWithCrew(guns, {});
     for (const DescListEntry& entry : guns) {

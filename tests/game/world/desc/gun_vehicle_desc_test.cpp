@@ -24,8 +24,11 @@ class GunVehicleTest : public DescTest {
     void writeSet(const std::vector<std::pair<DescListEntry, std::vector<std::string>>>& extra = {}) {
         ASSERT_TRUE(writeBasicDescriptions(root_ + "/game"));
         // The basic set's reconnaissance plane lands as its aeroplane and its droppers' passengers come
-        // down as its paratrooper with the crew figures' pictures, which the list keeps.
-        std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"plane", "airplane"}, {"art", "art"}, {"para", "jumper"}};
+        // down as its paratrooper with the crew figures' pictures, which the list keeps; the enemy's
+        // twins of the plane and of the armour's crew are the enemy's rifleman and aeroplane.
+        std::vector<DescListEntry> units = {{"guner", "rifleman"}, {"guner", "ru_rifleman"},
+                                            {"plane", "airplane"}, {"plane", "ru_airplane"},
+                                            {"art", "art"},        {"para", "jumper"}};
         ASSERT_TRUE(writeArmourDescriptions(writer_, root_ + "/game", units));
         for (const auto& [entry, lines] : extra) {
             units.push_back(entry);

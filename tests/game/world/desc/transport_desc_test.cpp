@@ -580,7 +580,7 @@ TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     ASSERT_TRUE(writeInfantryDescriptions(writer_, folder(), units));
     std::vector<DescListEntry> own;
     ASSERT_TRUE(writeTransportDescriptions(writer_, folder(), own));
-    ASSERT_EQ(own.size(), 6u);
+    ASSERT_EQ(own.size(), 12u) << "six kinds and the enemy's twin of each";
     units.insert(units.end(), own.begin(), own.end());
     // The basic set names its own rifleman first; the infantry writer writes the same name again.
     std::vector<DescListEntry> list;
@@ -598,10 +598,14 @@ TEST_F(TransportDescTest, TheWrittenTransportSetLoadsLinksAndMakesUnits) {
     for (Desc* desc = unitsKind().head; desc != nullptr; desc = desc->next)
         ASSERT_TRUE(desc->loadInfo()) << desc->name;
 
-    for (const char* name : {"van", "scoutvan", "lorry", "jeep", "katyusha"}) {
+    for (const char* name : {"van", "scoutvan", "lorry", "jeep", "katyusha", "ru_van", "ru_scoutvan",
+                             "ru_lorry", "ru_jeep", "ru_katyusha"}) {
         std::unique_ptr<Unit> made(unit<UnitDesc>(name).createUnit());
         EXPECT_NE(made, nullptr) << name;
     }
+    // The enemy's scout van is drawn with the enemy's van's pictures, not the first side's.
+    EXPECT_EQ(unit<FurgDesc>("ru_scoutvan").graphics.sprites, unit<FurgDesc>("ru_van").graphics.sprites);
+    EXPECT_NE(unit<FurgDesc>("ru_van").graphics.sprites, unit<FurgDesc>("van").graphics.sprites);
     EXPECT_EQ(unit<FurgDesc>("van").graphics.spriteCount, FURG_LADDER_SPRITE_COUNT);
     EXPECT_NE(unit<FurgDesc>("van").hitchPoints[0].x, 0.0f);
     // The scout van is drawn with the van's pictures and hides until an enemy comes near.
