@@ -83,12 +83,13 @@ void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t en
 
 } // namespace
 
-// The interface's font has no apostrophe and no colon: the texts do without.
+// The orders as the commander gives them, and his two reminders; the second line of the orders is a
+// message of its own.
 std::vector<std::string> demoPhraseTexts() {
-    return {"Hold the bridge, cross it and clear the enemy river line west of it.\r\n"
-            "You have ten minutes. Do not lose your platoon.",
-            "Five minutes are left, and the enemy still holds its river line.",
-            "One minute left. Clear the enemy river line now."};
+    return {"Orders: hold the bridge, cross it and clear the enemy's river line west of it.\r\n"
+            "You have ten minutes. Don't lose your platoon.",
+            "Five minutes left: the enemy's still holding its river line.",
+            "One minute left! Clear the enemy's river line now."};
 }
 
 std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {

@@ -56,8 +56,9 @@ bool writeBasicDescriptions(const std::string& folder) {
     // that name them, and the fragments an explosion throws are linked once the shots are read.
     ok = ok && writeEffectAnimations(folder);
     std::vector<DescListEntry> animations = {
-        {"animat", "flash"}, {"animat", "smoke"},  {"animat", "burst"},     {"animat", "rocketbody"},
-        {"animat", "dust"},  {"animat", "ripple"}, {"animat", "explosion"}, {"animat", "raindrop"}};
+        {"animat", "flash"},      {"animat", "smoke"},    {"animat", "burst"},
+        {"animat", "rocketbody"}, {"animat", "dust"},     {"animat", "ripple"},
+        {"animat", "explosion"},  {"animat", "raindrop"}, {"animat", "foam"}};
     ok = ok && writeArmourFlashes(w, folder, animations);
     // The battle interface: its pictures, cursors, markers and their animations.
     std::string interfaceError;
@@ -73,6 +74,7 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "ripple", {"- rings on the water", "ripple 1 1"});
     ok = ok && w.writeDesc("animat", "explosion", {"- fire turning into smoke", "explosion 1 0.5"});
     ok = ok && w.writeDesc("animat", "raindrop", {"- a falling rain drop", "raindrop 1 1"});
+    ok = ok && w.writeDesc("animat", "foam", {"- foam rings on shallow water", "foam 1 0.5"});
     std::vector<DescListEntry> explosions = {{"standart", "boom"},
                                              {"standart", "bigboom"},
                                              {"standart", "footdust"},

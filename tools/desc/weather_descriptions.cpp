@@ -58,9 +58,9 @@ bool writeWeatherDescription(const DescWriter& writer, const WeatherDescription&
 }
 
 WavesDescription basicWaves() {
-    // Rings on the open water: smoke puffs would stand on it as clouds.
+    // Rings on the open water (smoke puffs would stand on it as clouds), paler foam where it is shallow.
     return {.waves = {{.ground = "water", .count = 2, .animation = {.animation = "ripple"}},
-                      {.ground = "shallows", .count = 1, .animation = {.animation = "burst", .dz = 2}}},
+                      {.ground = "shallows", .count = 1, .animation = {.animation = "foam", .dz = 2}}},
             .addedLines = {}};
 }
 

@@ -185,6 +185,28 @@ SpritePicture dropPicture(const EffectAnimation& animation, int32_t frame, int32
     return picture;
 }
 
+// Foam on shallow water: two flat rings of white-blue foam, the second starting inside the first a
+// little later, that spread from the hot point and break into flecks as they fade.
+SpritePicture foamPicture(const EffectAnimation& animation, int32_t frame, int32_t& half) {
+    const double played = playedPart(animation, frame);
+    half = animation.radiusTo + 2;
+    SpritePicture picture(2 * half + 1, 2 * half + 1);
+    const double outer = frameRadius(animation, frame);
+    const double inner = outer - 0.45 * animation.radiusTo;
+    const uint32_t rgb = mixRgb(animation.rgbFrom, animation.rgbTo, frame, animation.framesPerVariant);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const double dx = x - half;
+            const double dy = (y - half) * 2.0; // the water is seen at a slant
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const bool onRing = std::abs(d - outer) < 0.75 || (inner >= 1.0 && std::abs(d - inner) < 0.6);
+            if (!onRing || scatter(x, y, frame + 57) < played * 0.55)
+                continue;
+            picture.at(x, y) = rgb;
+        }
+    return picture;
+}
+
 SpritePicture framePicture(const EffectAnimation& animation, int32_t variant, int32_t frame, int32_t& half) {
     switch (animation.shape) {
     case EffectShape::EXPLOSION:
@@ -193,6 +215,8 @@ SpritePicture framePicture(const EffectAnimation& animation, int32_t variant, in
         return smokePicture(animation, frame, half);
     case EffectShape::DROP:
         return dropPicture(animation, frame, half);
+    case EffectShape::FOAM:
+        return foamPicture(animation, frame, half);
     case EffectShape::DISC:
         break;
     }
@@ -225,6 +249,8 @@ const std::vector<EffectAnimation>& effectAnimations() {
         {"explosion", 1, 12, 0xFFF6C8, 0x6E6A66, 8, 30, 0, EffectShape::EXPLOSION},
         // Rain falling past the units: a streak of light blue that ends in a splash.
         {"raindrop", 1, 5, 0xC8E0FF, 0x88A0C0, 0, 0, 28, EffectShape::DROP},
+        // Waves on shallow water: foam rings, paler than the deep water's ripples.
+        {"foam", 1, 6, 0xF4FAFF, 0xC0DCF0, 2, 9, 0, EffectShape::FOAM},
     };
     return animations;
 }

@@ -1,16 +1,18 @@
 #pragma once
 // The effect animations of the basic description set, drawn from simple shapes so that every game
 // folder the tools write can load and show them: a muzzle flash, smoke, a shell burst, a rocket
-// body, the dust and ripples a walking soldier leaves, an explosion of fire that turns into smoke, and
-// a falling rain drop. Each is an ".ani" file of the plain palette format with its ".col" palette.
+// body, the dust and ripples a walking soldier leaves, an explosion of fire that turns into smoke, a
+// falling rain drop and the foam of waves on shallow water. Each is an ".ani" file of the plain
+// palette format with its ".col" palette.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // How a frame is drawn: a plain disc; a ball of fire with a white-hot core that swells, breaks into
 // tongues and rises as dark smoke; a ragged puff of smoke, shaded from above, with frayed edges; a
-// slanting streak of rain that falls the animation's reach and ends in a splash.
-enum class EffectShape : uint8_t { DISC, EXPLOSION, SMOKE, DROP };
+// slanting streak of rain that falls the animation's reach and ends in a splash; flat rings of foam
+// that spread and break up.
+enum class EffectShape : uint8_t { DISC, EXPLOSION, SMOKE, DROP, FOAM };
 
 struct EffectAnimation {
     std::string name;         // file base name
@@ -24,8 +26,8 @@ struct EffectAnimation {
     EffectShape shape = EffectShape::DISC;
 };
 
-// The eight animations: "flash", "smoke", "burst", "rocketbody", "dust", "ripple", "explosion" and
-// "raindrop".
+// The nine animations: "flash", "smoke", "burst", "rocketbody", "dust", "ripple", "explosion",
+// "raindrop" and "foam".
 const std::vector<EffectAnimation>& effectAnimations();
 
 // The frames of an animation, variant by variant, encoded for the plain palette format, and the

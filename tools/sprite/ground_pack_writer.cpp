@@ -48,6 +48,8 @@ struct Picture {
 };
 
 // Encodes the pictures through one palette built from all of them; null pictures give empty frames.
+// Craters, pontoons and fences lie on the lower sprite lists, whose background images are drawn as
+// 6-bit runs: a 7-bit frame there would show its transparent runs as runs of colour.
 GroundFrames encodeAll(const std::vector<const Picture*>& pictures) {
     std::vector<const SpritePicture*> coloured;
     for (const Picture* picture : pictures)
@@ -60,7 +62,7 @@ GroundFrames encodeAll(const std::vector<const Picture*>& pictures) {
             out.frames.emplace_back();
             continue;
         }
-        const SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE7,
+        const SpriteEncodeOptions options{.encoding = SpriteEncoding::RLE6,
                                           .hotX = picture->hotX,
                                           .hotY = picture->hotY,
                                           .palette = &out.palette};

@@ -26,8 +26,8 @@ constexpr int32_t LOADSCR_SAVE_WIDTH = 544;
 constexpr int32_t LOADSCR_SAVE_HEIGHT = 24;
 constexpr int32_t LOADSCR_SAVE_BAR_HEIGHT = 12;
 
-// The glyphs of the names' font: capitals, digits and a few signs, 5 x 7 pixels with one column of
-// spacing; small letters use the capitals. Glyph pixels are colour 31 of the brightness ramp.
+// The glyphs of the names' font: capitals, digits and every printable sign of ASCII, 5 x 7 pixels with one
+// column of spacing; small letters use the capitals. Glyph pixels are colour 31 of the brightness ramp.
 GlyphFontSource loadScreenGlyphs();
 // The same glyphs in one colour: their pixels are entry 0 of the colour table they are drawn with,
 // for texts that take their colour from where a table starts (a player's entry of the user colours).

@@ -9,6 +9,20 @@
 
 CountdownTimer countdownTimer;
 
+CountdownPlace CountdownTimer::placeText(int32_t atX, int32_t atY, const Font* font) {
+    PixelRect covered{atX, atY, atX, atY};
+    if (font != nullptr) {
+        TextRect text{};
+        measureTextRect(atX, atY, "00:00", *font, &text, ALIGN_CENTRE, 0);
+        if (text.right >= text.left && text.bottom >= text.top)
+            covered = {text.left, text.top, text.right, text.bottom};
+    }
+    // A text that would begin left of the screen moves right by what it lacks, its rectangle with it.
+    const int32_t shift = covered.left < 0 ? -covered.left : 0;
+    return {.x = atX + shift,
+            .covered = {covered.left + shift, covered.top, covered.right + shift, covered.bottom}};
+}
+
 void CountdownTimer::format(int32_t countdown, char (&text)[COUNTDOWN_TEXT_BYTES]) {
     const int32_t seconds = (countdown > 0 ? countdown : 0) / 25;
     std::snprintf(text, sizeof text, "%2i:%02i", seconds / 60, seconds % 60);
@@ -28,18 +42,13 @@ void CountdownTimer::show(int32_t atX, int32_t atY, uint32_t ownerBit, int32_t c
     }
     value = newValue;
     colourIndex = colour;
-    x = atX;
-    y = atY;
     font = interfaceFont();
     palette = userPalette(colour);
-    PixelRect covered{atX, atY, atX, atY};
-    if (font != nullptr) {
-        TextRect text{};
-        measureTextRect(atX, atY, "00:00", *font, &text, ALIGN_CENTRE, 0);
-        if (text.right >= text.left && text.bottom >= text.top)
-            covered = {text.left, text.top, text.right, text.bottom};
-    }
-    const PixelRect widened = roundRectToBlocks(covered.left, covered.top, covered.right, covered.bottom);
+    const CountdownPlace place = placeText(atX, atY, font);
+    x = place.x;
+    y = atY;
+    const PixelRect widened =
+        roundRectToBlocks(place.covered.left, place.covered.top, place.covered.right, place.covered.bottom);
     left = widened.left;
     top = widened.top;
     right = widened.right;

@@ -1,6 +1,6 @@
 // The effect animations' frames decoded back with the drawers' reference, in the colours of their
 // palettes: the explosion's fire burns out into smoke that rises from the ground point, the smoke puff
-// rises, and a rain drop falls as a streak down to its splash.
+// rises, a rain drop falls as a streak down to its splash, and foam spreads on shallow water in rings.
 #include "tests/draw/sprite_reference.h"
 #include "tools/sprite/effect_animations.h"
 #include "tools/sprite/sprite_picture.h"
@@ -57,6 +57,21 @@ double meanY(const std::vector<Pixel>& pixels) {
         sum += p.y;
     return pixels.empty() ? 0.0 : sum / static_cast<double>(pixels.size());
 }
+
+int32_t brightness(uint32_t rgb) {
+    return static_cast<int32_t>(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF));
+}
+
+double meanBrightness(const EncodedAnimation& encoded) {
+    double sum = 0;
+    size_t pixels = 0;
+    for (size_t frame = 0; frame < encoded.frames.size(); ++frame)
+        for (const Pixel& p : framePixels(encoded, frame)) {
+            sum += brightness(p.rgb);
+            ++pixels;
+        }
+    return pixels == 0 ? 0.0 : sum / static_cast<double>(pixels);
+}
 } // namespace
 
 TEST(EffectAnimations, TheExplosionsFireBurnsOutIntoRisingSmoke) {
@@ -111,4 +126,37 @@ TEST(EffectAnimations, ARainDropFallsAsAStreakToItsSplash) {
         EXPECT_LE(std::abs(p.x), 4) << "the splash lies on the landing point";
         EXPECT_LE(std::abs(p.y), 2);
     }
+}
+
+TEST(EffectAnimations, ShallowFoamSpreadsAsFlatRingsPalerThanTheDeepRipples) {
+    const EncodedAnimation foam = encodeEffectAnimation(animation("foam"));
+    ASSERT_GE(foam.frames.size(), 3u);
+    int32_t firstWidth = 0;
+    int32_t lastWidth = 0;
+    for (size_t frame = 0; frame < foam.frames.size(); ++frame) {
+        const std::vector<Pixel> pixels = framePixels(foam, frame);
+        ASSERT_FALSE(pixels.empty()) << frame;
+        const auto [left, right] = std::minmax_element(
+            pixels.begin(), pixels.end(), [](const Pixel& a, const Pixel& b) { return a.x < b.x; });
+        const auto [top, bottom] = std::minmax_element(
+            pixels.begin(), pixels.end(), [](const Pixel& a, const Pixel& b) { return a.y < b.y; });
+        const int32_t width = right->x - left->x + 1;
+        const int32_t height = bottom->y - top->y + 1;
+        EXPECT_GT(width, height) << "lies flat on the water: " << frame;
+        for (const Pixel& p : pixels) {
+            const int32_t r = (p.rgb >> 16) & 0xFF, b = p.rgb & 0xFF;
+            EXPECT_GE(b, r) << "white-blue, not tan: " << frame;
+        }
+        if (frame == 0)
+            firstWidth = width;
+        lastWidth = width;
+        if (frame + 1 == foam.frames.size()) {
+            // A ring, not a disc: the hot point's neighbourhood is open water.
+            for (const Pixel& p : pixels)
+                EXPECT_FALSE(std::abs(p.x) <= 1 && std::abs(p.y) <= 1) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GE(lastWidth, firstWidth + 8) << "the rings spread";
+    EXPECT_GT(meanBrightness(foam), meanBrightness(encodeEffectAnimation(animation("ripple"))) + 60);
+    EXPECT_GT(meanBrightness(foam), meanBrightness(encodeEffectAnimation(animation("burst"))));
 }

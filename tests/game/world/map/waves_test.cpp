@@ -165,7 +165,7 @@ TEST_F(WavesTest, ABadLineFailsTheLoadWithItsMessage) {
         {"another first word", "ripple water 2 smoke", WAVES_TAG,
          "invalid waves line\nripple water 2 smoke\n"},
         {"an unknown ground type", "wave lava 2 smoke", "KZ_DESC_MISC", "Invalid GroundType lava.\n"},
-        {"an unknown animation", "wave water 2 foam", "KZ_DESC", "Unknown animat desc foam"},
+        {"an unknown animation", "wave water 2 spray", "KZ_DESC", "Unknown animat desc spray"},
         {"an unknown layer", "wave water 2 smoke fl_sea", "KZ_DESC_MISC", "Invalid FList ID fl_sea.\n"},
     };
     for (const auto& c : cases) {
