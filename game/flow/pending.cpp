@@ -1,13 +1,11 @@
 // Placeholders of the mission flow, until game modes, turns and savegames are built.
 #include "game/flow/flow.h"
 
-#include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/depot_arrival.h"
 #include "game/flow/mission_scripts.h"
 #include "game/flow/save_sections.h"
-#include "game/units/avia_list.h"
 #include "game/world/map/map_zones.h"
 
 bool readCampaignForces() {
@@ -82,23 +80,5 @@ bool loadArrivals(SaveIn& in) {
     return in.ok();
 }
 bool relocateArrivals() {
-    return true;
-}
-// Planes in the air cannot be saved yet: a battle with a plane flying is not saved. Without one the
-// section is the empty plane list, a count of 0.
-bool savePlanes(SaveOut& out) {
-    if (AviaList::first() != nullptr) {
-        logf("%s: a plane in the air cannot be saved yet\n", SaveGame::SAVER_TAG);
-        return false;
-    }
-    out.u32(0);
-    return out.ok();
-}
-bool loadPlanes(SaveIn& in) {
-    in.section("planes");
-    const uint32_t count = in.u32();
-    return in.ok() && (count == 0 || in.refuse("planes in the air cannot be read yet"));
-}
-bool relocatePlanes() {
     return true;
 }

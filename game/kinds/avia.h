@@ -18,6 +18,8 @@
 class AviaDesc;
 class Desc;
 class DigestSink;
+class SaveIn;
+class SaveOut;
 class Unit;
 class Vehicle;
 struct FlagSet96;
@@ -126,6 +128,12 @@ class Avia {
     // Hands the plane's shared fields to a digest of the world (digest_sink.h); a plane class adds its
     // own after these. The local selection mark stays out.
     virtual void digestFields(DigestSink& sink) const;
+    // The savegame record (avia_save.cpp): the shared fields, then the class's own. Load reads into
+    // a plane just made by its description and keeps the record's references as keys; relocate maps
+    // them. False when a write failed, the record is refused or a reference cannot be kept.
+    [[nodiscard]] virtual bool save(SaveOut& out) const;
+    [[nodiscard]] virtual bool load(SaveIn& in);
+    [[nodiscard]] virtual bool relocate();
 
     // Flight model, used by the classes: steer for a point (straight on first when it lies inside
     // the turning circle), the ticks to fly straight on for that, and one steering step.
@@ -182,7 +190,8 @@ class Avia {
     uint8_t approachSide = AVIA_NONE_BYTE;
     uint8_t countedAtAirfield = 0;
     uint32_t flightTicks = 0;
-    bool linked = false; // in the plane list
+    bool linked = false;      // in the plane list
+    ContainerKeys savedCargo; // the cargo's keys of a loaded record until its relocation
 
   protected:
     // Smoke from every smoke point with the explosion, this tick.
@@ -207,6 +216,11 @@ class Avia {
     // The approach circle of a side: centre and radius.
     void approachCircle(int32_t side, float& cx, float& cy, float& r) const;
 };
+
+// A flying plane's savegame key: its plane id + 1 (0 is none).
+uint32_t planeSaveKey(const Avia* plane);
+// The plane a saved key names through the planes relocator; null for 0 and unknown keys.
+Avia* relocatedPlane(uint32_t key);
 
 namespace AviaList {
 // The squared distance from the plane being updated to its target, set at the start of its tick and

@@ -11,11 +11,6 @@ namespace {
 // Where a kind's own reference waits in the unit's saved references, behind the weapons' targets.
 constexpr int KIND_REF = ARMOUR_WEAPONS;
 
-// A flying plane's savegame key: its plane id + 1; 0 for none.
-uint32_t planeSaveKey(const Avia* plane) {
-    return plane != nullptr ? plane->planeId + 1 : 0;
-}
-
 // The record of the turreted kinds: the family's part, then the turret.
 bool saveTurreted(const GunVehicleUnit& unit, SaveOut& out) {
     if (!unit.saveCommon(out))
@@ -93,7 +88,7 @@ bool MzenitUnit::load(SaveIn& in) {
 bool MzenitUnit::relocate() {
     const bool relocated = relocateWeapons();
     if (relocated && savedRefs != nullptr)
-        airTarget = static_cast<Avia*>(saveRelocators().planes.map(savedRefs->kindRefs[KIND_REF]));
+        airTarget = relocatedPlane(savedRefs->kindRefs[KIND_REF]);
     savedRefs.reset();
     return relocated;
 }

@@ -9,6 +9,7 @@
 #include "game/units/unit.h"
 
 #include <cstdint>
+#include <memory>
 
 struct House;
 struct HouseType;
@@ -53,7 +54,7 @@ class HouseUnit : public Unit {
     void listOccupants() override;
     int32_t occupantPlaceTag(uint32_t occupantId) override; // the occupant's zipline status word
     bool buildingStripInfo(BuildingStripInfo& info) override;
-    bool canPassengersEnter(Unit* target) override;         // some occupant could board the unit
+    bool canPassengersEnter(Unit* target) override; // some occupant could board the unit
     int32_t idle() override;
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;
@@ -80,6 +81,10 @@ class HouseUnit : public Unit {
     void takeIn(Unit* unit) override;
     bool isInSquad(uint8_t value) override;
     void digestFields(DigestSink& sink) const override;
+    // The savegame record: the common part, then the house fields, 836 bytes whatever the garrison.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
 
     // Drawing: window fire, the building bar, the key-group digit and the occupant columns.
     void invalidate() override;
@@ -132,4 +137,13 @@ class HouseUnit : public Unit {
     uint32_t savedReference = 0;
     uint8_t savedHoldFire = 0;
     int32_t topLevel = 0;
+    // The places' target keys of a loaded record until its relocation maps them; null otherwise.
+    std::unique_ptr<uint32_t[]> savedTargets;
+
+  protected:
+    // The house fields of the record after the common part; the portal writes its own behind them.
+    [[nodiscard]] bool saveHouseFields(SaveOut& out) const;
+    [[nodiscard]] bool loadHouseFields(SaveIn& in);
+    // Maps the common part's keys and the places' targets.
+    [[nodiscard]] bool relocateHouseFields();
 };

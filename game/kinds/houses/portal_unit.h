@@ -10,6 +10,7 @@
 #include "game/units/unit_container.h"
 
 #include <cstdint>
+#include <memory>
 
 // The orders of the portal besides the house's.
 constexpr UnitOrder ORDER_TRANSFER = 35;      // argument 1: the point (pixels); argument 2: the target portal
@@ -48,6 +49,11 @@ class PortalUnit : public HouseUnit {
     void forgetUnit(Unit* unit) override;
     void takeIn(Unit* unit) override;
     void digestFields(DigestSink& sink) const override;
+    // The savegame record: the house's, then the 16 journeys with what each place and attacker slot
+    // carries, then the journey count. Its length depends only on the containers' counts.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
 
     // The house's operations the portal replaces.
     void arrange() override; // a portal never re-arranges its occupants
@@ -75,4 +81,12 @@ class PortalUnit : public HouseUnit {
     SoldierRecord attackerGunCrew[HOUSE_UNIT_PLACES][PORTAL_GUN_CREW] = {};
     uint8_t attackerGunCrewCount[HOUSE_UNIT_PLACES] = {};
     SoldierRecord attackerTowedGun[HOUSE_UNIT_PLACES] = {};
+
+    // The keys of a loaded record until its relocation maps them; null otherwise.
+    struct SavedJourneys {
+        uint32_t destination[HOUSE_UNIT_PLACES] = {};
+        ContainerKeys contents[HOUSE_UNIT_PLACES];
+        ContainerKeys attackerContents[HOUSE_UNIT_PLACES];
+    };
+    std::unique_ptr<SavedJourneys> savedJourneys;
 };

@@ -12,6 +12,9 @@ class AviaBomber : public Avia {
     void startNextOrder() override;
     int32_t orderStep() override;
     void digestFields(DigestSink& sink) const override;
+    // The class's fields of the savegame record, after the shared ones (avia_save.cpp).
+    [[nodiscard]] bool save(SaveOut& out) const override;
+    [[nodiscard]] bool load(SaveIn& in) override;
 
     int32_t bombsLeft = 0;  // bombs still to drop in the present run; 0: not bombing
     int32_t bombReload = 0; // ticks to the next bomb

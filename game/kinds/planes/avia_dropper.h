@@ -28,6 +28,9 @@ class AviaDropper : public Avia {
     void startNextOrder() override;
     int32_t orderStep() override;
     void digestFields(DigestSink& sink) const override;
+    // The class's fields of the savegame record, after the shared ones (avia_save.cpp).
+    [[nodiscard]] bool save(SaveOut& out) const override;
+    [[nodiscard]] bool load(SaveIn& in) override;
     // Which of the owner's two drop configurations fills the cargo.
     virtual int32_t dropConfigIndex() const = 0;
 

@@ -37,6 +37,10 @@ class AviaInterceptor : public Avia {
     void invalidate() override;
     void draw() override;
     void digestFields(DigestSink& sink) const override;
+    // The class's fields of the savegame record, after the shared ones (avia_save.cpp).
+    [[nodiscard]] bool save(SaveOut& out) const override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
 
     // Fights the target point (tx, ty) at height th with weapon w: fires when it bears and is in
     // reach, and flies the pursuit.
@@ -65,6 +69,9 @@ class AviaInterceptor : public Avia {
     uint8_t arrived = 0; // came within the ground weapon's scan radius of the patrol point
     uint8_t transit = 0; // far from the patrol point: just flies there
     int32_t actionTime = 0;
+    // The targets' keys of a loaded record until its relocation.
+    uint32_t savedTargetUnit = 0;
+    uint32_t savedTargetPlane = 0;
 
   private:
     // The class fields of a new plane: full ammunition, no targets, timers and flashes at rest.

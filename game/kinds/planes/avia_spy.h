@@ -19,6 +19,9 @@ class AviaSpy : public Avia {
     void invalidate() override;
     void draw() override;
     void digestFields(DigestSink& sink) const override;
+    // The class's fields of the savegame record, after the shared ones (avia_save.cpp).
+    [[nodiscard]] bool save(SaveOut& out) const override;
+    [[nodiscard]] bool load(SaveIn& in) override;
 
     // Queued reconnaissance orders, the head's included.
     int32_t countPointOrders() const;

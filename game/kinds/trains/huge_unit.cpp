@@ -20,9 +20,14 @@ constexpr int32_t CELL_MIDDLE_SUB = 4096; // the middle of a cell in 1/256 pixel
 constexpr int DRAW_BITS = 15;
 constexpr uint32_t DEAD_DECAY_BIT = 1u << 16; // one bit of a draw: chance 1/2
 
-// A cell count along one side of the extent: the most cells a side of that length can cover.
+// A cell count along one side of the extent, which the cell list starts with room for.
 size_t cellsAlong(int32_t length) {
     return static_cast<size_t>(std::max((length + CELL_LIST_MARGIN) >> 5, 1));
+}
+// The most cells a side of that length covers wherever it lies: one more than it spans whole when it
+// straddles a cell border at each end.
+size_t cellsAcross(int32_t length) {
+    return static_cast<size_t>(std::max((length >> 5) + 2, 1));
 }
 } // namespace
 
@@ -36,6 +41,11 @@ HugeUnit::~HugeUnit() {
 
 const HugeDesc& HugeUnit::hugeDesc() const {
     return static_cast<const HugeDesc&>(*desc);
+}
+
+size_t HugeUnit::cellListRoom() const {
+    const HugeDesc& d = hugeDesc();
+    return cellsAcross(d.boxX1 - d.boxX0) * cellsAcross(d.boxY1 - d.boxY0);
 }
 
 bool HugeUnit::isHead() const {
@@ -216,15 +226,6 @@ int32_t HugeUnit::currentSpeed() {
 
 int32_t HugeUnit::movePriority() {
     return 0;
-}
-
-bool HugeUnit::relocate() {
-    if (!Unit::relocate())
-        return false;
-    for (size_t i = 0; i < turrets.size(); ++i)
-        if (turrets[i] != nullptr)
-            resetTurretDirection(static_cast<int32_t>(i), false);
-    return true;
 }
 
 void HugeUnit::aimPoint(int32_t x, int32_t y, int32_t& px, int32_t& py, int32_t& distance) {

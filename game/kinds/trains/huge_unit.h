@@ -15,7 +15,9 @@
 #include "game/units/unit.h"
 #include "game/view/view.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class HugeDesc;
@@ -120,6 +122,12 @@ class HugeUnit : public Unit {
     int32_t movePriority() override;
     void reserveCells() override;
     void releaseCells() override;
+    // The savegame record (huge_save.cpp): the common part, then the place and the cells, the gun
+    // mounts, the wagon links, the turrets (as many as the description has) and the repair state.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    // Maps the record's keys; refuses when a listed turret does not name this unit as its carrier
+    // at its place in the list.
     [[nodiscard]] bool relocate() override;
     void digestFields(DigestSink& sink) const override;
     // Drawing (huge_draw.cpp, huge_draw_layers.cpp): the huge unit queues, invalidates and draws its
@@ -185,6 +193,12 @@ class HugeUnit : public Unit {
     void createTurrets(const UnitInitRecord& record);
 
     const HugeDesc& hugeDesc() const;
+    // The most entries the cell list can hold: the cells the description's extent covers wherever it
+    // stands.
+    size_t cellListRoom() const;
+    // The turret is this unit's turret number `at`, by the link or, before this unit's relocation,
+    // by the saved key.
+    bool listsTurret(const Unit& turret, int32_t at) const;
     bool isHead() const;
     bool isOnMap() const { return !cellRect.isEmpty(); }
 
@@ -241,6 +255,16 @@ class HugeUnit : public Unit {
     uint32_t savedOrder = 0;
     uint32_t savedTarget = 0;
     HugeScreenRecord screenRecord{}; // drawing state
+
+    // The keys of a loaded record until its relocation maps them; null otherwise.
+    struct SavedLinks {
+        std::vector<uint32_t> gunTargets;
+        uint32_t consist = 0;
+        uint32_t behind = 0;
+        uint32_t ahead = 0;
+        std::vector<uint32_t> turrets;
+    };
+    std::unique_ptr<SavedLinks> savedLinks;
 
     // Restores everything the stored records of the unit and its turrets cover and hides them: the
     // unit leaves the map.

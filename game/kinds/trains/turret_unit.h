@@ -89,6 +89,15 @@ class TurretUnit : public Unit {
     void reserveCells() override;
     void releaseCells() override;
     void digestFields(DigestSink& sink) const override;
+    // The savegame record (turret_save.cpp): the common part, then the body, the link to the carrier,
+    // the fire state with every barrel's countdown (as many as the description has barrels) and the
+    // targets. The relocation refuses a turret whose carrier does not list it at its index.
+    [[nodiscard]] bool save(SaveOut& out) override;
+    [[nodiscard]] bool load(SaveIn& in) override;
+    [[nodiscard]] bool relocate() override;
+    // The turret is the carrier's turret number `at`, by the link or, before this turret's
+    // relocation, by the saved key.
+    bool belongsTo(const HugeUnit& carrier, int32_t at) const;
 
     // The moving kinds' two operations.
     virtual void onFootprintMove() {}
