@@ -28,11 +28,6 @@ constexpr int TOWER_REF = 0;
 constexpr int TARGET_REF = 1;
 constexpr int AIR_TARGET_REF = 2;
 
-// A flying plane's savegame key: its plane id + 1; 0 for none.
-uint32_t planeSaveKey(const Avia* plane) {
-    return plane != nullptr ? plane->planeId + 1 : 0;
-}
-
 // The key of the gun a van or carrier tows, from its link or, before its relocation, from its saved
 // keys (the carrier keeps it behind its weapons' targets); none for every other unit. Units keep
 // their handles across a load, so a key names the same unit before and after relocation.
@@ -202,7 +197,7 @@ bool SzenitUnit::load(SaveIn& in) {
 bool SzenitUnit::relocate() {
     const bool relocated = relocateAtgPart();
     if (relocated && savedRefs != nullptr)
-        airTarget = static_cast<Avia*>(saveRelocators().planes.map(savedRefs->kindRefs[AIR_TARGET_REF]));
+        airTarget = relocatedPlane(savedRefs->kindRefs[AIR_TARGET_REF]);
     savedRefs.reset();
     return relocated;
 }
