@@ -10,6 +10,7 @@
 #include "game/units/unit_registry.h"
 #include "game/units/unit_save_records.h"
 #include "tests/game/kinds/armour_world.h"
+#include "tests/game/kinds/record_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -91,22 +92,8 @@ class ArmourSaveTest : public ArmourWorld {
     // registered unit but `missing` under its own handle, as the units section does when it loads
     // each unit into its saved slot.
     void fillRelocators(const Unit* missing = nullptr) {
-        const DescKind& kind = *desc(ArmourType::TANK).kind;
-        int32_t descs = 0;
-        for (const Desc* d = kind.head; d != nullptr; d = d->next)
-            ++descs;
-        ASSERT_TRUE(saveRelocators().unitDescs.init(descs));
-        int32_t i = 0;
-        for (Desc* d = kind.head; d != nullptr; d = d->next, ++i)
-            saveRelocators().unitDescs.set(i, descSaveKey(d), d);
-        int32_t units = 0;
-        for (const Unit* u = unitList; u != nullptr; u = u->nextUnit)
-            ++units;
-        ASSERT_TRUE(saveRelocators().units.init(units));
-        i = 0;
-        for (Unit* u = unitList; u != nullptr; u = u->nextUnit, ++i)
-            if (u != missing)
-                saveRelocators().units.set(i, unitSaveKey(u), u);
+        record_round_trip::enterDescs(saveRelocators().unitDescs, *desc(ArmourType::TANK).kind);
+        record_round_trip::enterUnits(missing);
     }
 
     // A vehicle of the kind in a state where every reference of its record names something, with

@@ -1,5 +1,5 @@
 #pragma once
-// What the record tests of the big kinds and the planes share: a record written into memory, a unit
+// What the kinds' record tests share: a record written into memory, a unit
 // made for a record as the units section makes one, a record read into it, and the relocators filled
 // as the description references and units sections fill them.
 #include "engine/file/memory_stream.h"

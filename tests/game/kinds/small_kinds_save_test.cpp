@@ -25,6 +25,7 @@
 #include "game/units/shot_pool.h"
 #include "game/units/unit_registry.h"
 #include "tests/game/kinds/gun_world.h"
+#include "tests/game/kinds/record_round_trip.h"
 #include "tools/digest/world_digest.h"
 
 #include <gtest/gtest.h>
@@ -37,33 +38,20 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using record_round_trip::Bytes;
+using record_round_trip::COMMON_BLOCK;
+using record_round_trip::CREW_RECORD;
+using record_round_trip::EMPTY_CONTAINER;
+using record_round_trip::PASSENGER_ENTRY;
+using record_round_trip::SAVE_VERSION;
+using record_round_trip::written;
 namespace gw = gun_world;
 
-constexpr uint32_t SAVE_VERSION = 0x208;
-constexpr size_t COMMON_BLOCK = 101;
-constexpr size_t EMPTY_CONTAINER = 23;
-constexpr size_t CREW_RECORD = 21;
-constexpr size_t PASSENGER_ENTRY = 30;
 constexpr size_t ONE_CELL_PART = 8;
 constexpr size_t VEHICLE_PART = 81;
 constexpr size_t GUN_VEHICLE_PART = VEHICLE_PART - 5; // without the motion tail
 constexpr size_t GUN_PART = 74;
 constexpr size_t SOLDIER_PART = 100;
-
-// A flying plane's key in a savegame.
-constexpr uint32_t planeKey(const Avia& plane) {
-    return plane.planeId + 1;
-}
-
-// Writes with a callable over a memory stream; fails the test when the writer fails.
-template <class Write> Bytes written(Write write) {
-    MemoryStream stream;
-    SaveOut out(stream);
-    EXPECT_TRUE(write(out));
-    EXPECT_TRUE(out.ok());
-    return stream.take();
-}
 
 class SmallKindsSaveTest : public GunWorld {
   public:
@@ -84,55 +72,19 @@ class SmallKindsSaveTest : public GunWorld {
     // every registered unit but `missing` under its own handle.
     void fillRelocators(const Unit* missing = nullptr, Avia* plane = nullptr) {
         saveRelocators().freeAll();
-        const DescKind& kind = *gunnerDesc().kind;
-        int32_t descs = 0;
-        for (const Desc* d = kind.head; d != nullptr; d = d->next)
-            ++descs;
-        ASSERT_TRUE(saveRelocators().unitDescs.init(descs));
-        int32_t i = 0;
-        for (Desc* d = kind.head; d != nullptr; d = d->next, ++i)
-            saveRelocators().unitDescs.set(i, descSaveKey(d), d);
-        int32_t units = 0;
-        for (const Unit* u = unitList; u != nullptr; u = u->nextUnit)
-            ++units;
-        ASSERT_TRUE(saveRelocators().units.init(units));
-        i = 0;
-        for (Unit* u = unitList; u != nullptr; u = u->nextUnit, ++i)
-            if (u != missing)
-                saveRelocators().units.set(i, unitSaveKey(u), u);
+        record_round_trip::enterDescs(saveRelocators().unitDescs, *gunnerDesc().kind);
+        record_round_trip::enterUnits(missing);
         ASSERT_TRUE(saveRelocators().planes.init(1));
         if (plane != nullptr)
-            saveRelocators().planes.set(0, planeKey(*plane), plane);
-    }
-
-    // A unit made for a record as the units section makes it: of the description's class, not
-    // registered, marked as being loaded and set up from the neutral record.
-    static std::unique_ptr<Unit> freshUnit(const UnitDesc& unitDesc) {
-        std::unique_ptr<Unit> unit(unitDesc.createUnit());
-        unit->desc = &unitDesc;
-        unit->owner = 255;
-        unit->initFromRecord(UnitInitRecord{.health = 100, .experience = 100, .ammo1 = 100, .ammo2 = 100});
-        return unit;
-    }
-
-    // Reads a record into a fresh unit; whether the unit took it, having read every byte.
-    static bool loadInto(Unit& unit, const Bytes& bytes) {
-        MemoryStream stream(bytes);
-        SaveIn in(stream, SAVE_VERSION);
-        in.section("units");
-        const bool loaded = unit.load(in);
-        if (loaded) {
-            EXPECT_EQ(stream.tell(), static_cast<int32_t>(bytes.size()));
-        }
-        return loaded;
+            saveRelocators().planes.set(0, planeSaveKey(plane), plane);
     }
 
     // The record read into a fresh unit and relocated against the world's units.
     std::unique_ptr<Unit> reloaded(const Unit& unit, const Bytes& bytes, const Unit* missing = nullptr,
                                    Avia* plane = nullptr) {
         fillRelocators(missing, plane);
-        std::unique_ptr<Unit> fresh = freshUnit(*unit.desc);
-        EXPECT_TRUE(loadInto(*fresh, bytes));
+        std::unique_ptr<Unit> fresh = record_round_trip::unitForRecord(*unit.desc);
+        EXPECT_TRUE(record_round_trip::readInto(*fresh, bytes));
         EXPECT_TRUE(fresh->relocate());
         EXPECT_EQ(fresh->savedRefs, nullptr);
         return fresh;
@@ -356,11 +308,6 @@ class SmallKindsSaveTest : public GunWorld {
         return text;
     }
 
-    static size_t containerBytes(const Unit& unit) {
-        return EMPTY_CONTAINER + CREW_RECORD * static_cast<size_t>(unit.container.crewCount) +
-               PASSENGER_ENTRY * static_cast<size_t>(unit.container.passengerCount);
-    }
-
     Unit* enemy_ = nullptr;
     Unit* friend_ = nullptr;
     int32_t cellsUsed_ = 0;
@@ -411,8 +358,8 @@ TEST_F(SmallKindsRecordTest, EachKindWritesReadsAndWritesTheSameBytesAtItsSize) 
         SCOPED_TRACE(row.name);
         Unit& unit = row.make(*this);
         const Bytes first = written([&](SaveOut& out) { return unit.save(out); });
-        EXPECT_EQ(first.size(),
-                  COMMON_BLOCK + containerBytes(unit) + row.familyPart + row.classFields + row.carried);
+        EXPECT_EQ(first.size(), COMMON_BLOCK + record_round_trip::containerBytes(unit.container) +
+                                    row.familyPart + row.classFields + row.carried);
         std::unique_ptr<Unit> loaded = reloaded(unit, first);
         EXPECT_EQ(written([&](SaveOut& out) { return loaded->save(out); }), first);
     }
@@ -541,8 +488,8 @@ TEST_F(SmallKindsSaveTest, DamagedRecordsAreRefusedAndLogged) {
             storeU32LE(&bytes[at], 0xEEEEEEEEu);
         fillRelocators();
         log_.clear();
-        std::unique_ptr<Unit> fresh = freshUnit(*unit->desc);
-        EXPECT_FALSE(loadInto(*fresh, bytes));
+        std::unique_ptr<Unit> fresh = record_round_trip::unitForRecord(*unit->desc);
+        EXPECT_FALSE(record_round_trip::readInto(*fresh, bytes));
         EXPECT_EQ(log_.linesStartingWith("SAVER: savegame refused in section units: "),
                   std::vector<std::string>{std::string("SAVER: savegame refused in section units: ") +
                                            damage.fault + "\n"});
