@@ -5,6 +5,7 @@
 
 class SaveIn;
 class SaveOut;
+struct VehicleFootprint;
 
 // A turret or barrel: the recoil countdown after a shot, its direction 0..31, the wanted direction
 // (255: follow the body) and the turn-delay countdown. 4 bytes.
@@ -34,3 +35,9 @@ struct BytePair {
     void save(SaveOut& out) const;
     void load(SaveIn& in);
 };
+
+// The cells a vehicle or turret holds on the occupancy grid: cell x and y (i16 each), the footprint's
+// direction and mode (u8 each). 6 bytes. The load refuses a direction or mode that indexes no table,
+// naming whose footprint it was ("a turret's").
+void saveFootprint(const VehicleFootprint& footprint, SaveOut& out);
+[[nodiscard]] bool loadFootprint(VehicleFootprint& footprint, SaveIn& in, const char* whose);

@@ -1,15 +1,13 @@
 // The vehicle part of a unit's savegame record and the relocation every vehicle class starts with.
 #include "game/flow/savegame.h"
+#include "game/units/unit_save_records.h"
 #include "game/units/vehicle.h"
 
 void Vehicle::saveVehiclePart(SaveOut& out) const {
     out.u8(body);
     out.u8(wanted);
     out.u8(turnDelay);
-    out.i16(footprint.x);
-    out.i16(footprint.y);
-    out.u8(footprint.direction);
-    out.u8(footprint.mode);
+    saveFootprint(footprint, out);
     plannedRoute.save(out);
     goal.save(out);
     out.i16(waypointX);
@@ -21,20 +19,15 @@ void Vehicle::loadVehiclePart(SaveIn& in) {
     body = in.u8();
     wanted = in.u8();
     turnDelay = in.u8();
-    footprint.x = in.i16();
-    footprint.y = in.i16();
-    footprint.direction = in.u8();
-    footprint.mode = in.u8();
+    const bool footprintRead = loadFootprint(footprint, in, "a vehicle's");
     plannedRoute.load(in);
     goal.load(in);
     waypointX = in.i16();
     waypointY = in.i16();
     runOverCounter = in.u16();
     // Directions and modes index the movement's tables.
-    if (!in.within(body, BODY_DIRECTIONS - 1, "a vehicle's body direction") ||
-        !in.within(wanted, BODY_DIRECTIONS - 1, "a vehicle's wanted direction") ||
-        !in.within(footprint.direction, FOOTPRINT_STANDING, "a vehicle's footprint direction") ||
-        !in.within(footprint.mode, FOOTPRINT_WHOLE_FRONT, "a vehicle's footprint mode"))
+    if (!footprintRead || !in.within(body, BODY_DIRECTIONS - 1, "a vehicle's body direction") ||
+        !in.within(wanted, BODY_DIRECTIONS - 1, "a vehicle's wanted direction"))
         footprint.clear();
 }
 

@@ -26,10 +26,7 @@ bool TurretUnit::save(SaveOut& out) {
     out.u8(direction);
     out.u8(wantedDirection);
     out.u8(turnDelay);
-    out.i16(footprint.x);
-    out.i16(footprint.y);
-    out.u8(footprint.direction);
-    out.u8(footprint.mode);
+    saveFootprint(footprint, out);
     out.u32(unitSaveKey(huge));
     out.i32(index);
     timer.save(out);
@@ -48,10 +45,8 @@ bool TurretUnit::load(SaveIn& in) {
     direction = in.u8();
     wantedDirection = in.u8();
     turnDelay = in.u8();
-    footprint.x = in.i16();
-    footprint.y = in.i16();
-    footprint.direction = in.u8();
-    footprint.mode = in.u8();
+    if (!loadFootprint(footprint, in, "a turret's"))
+        return false;
     huge = nullptr;
     groundTarget = nullptr;
     airTarget = nullptr;
@@ -74,8 +69,6 @@ bool TurretUnit::load(SaveIn& in) {
     // carrier's turret places and the weapons the description's two.
     return in.within(direction, DIRECTION_LAST, "a turret's direction") &&
            in.within(wantedDirection, DIRECTION_LAST, "a turret's wanted direction") &&
-           in.within(footprint.direction, FOOTPRINT_STANDING, "a turret's footprint direction") &&
-           in.within(footprint.mode, FOOTPRINT_WHOLE_FRONT, "a turret's footprint mode") &&
            in.within(static_cast<uint32_t>(index + 1), HUGE_TURRET_MAX, "a turret's index") &&
            in.within(weapon, TURRET_WEAPON_SECOND, "a turret's weapon") &&
            in.within(wantedWeapon, TURRET_WEAPON_SECOND, "a turret's wanted weapon");
