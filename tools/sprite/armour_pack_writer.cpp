@@ -2,6 +2,7 @@
 
 #include "tools/sprite/iso_drawing.h"
 #include "tools/sprite/memo_table.h"
+#include "tools/sprite/picture_shapes.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <algorithm>
@@ -147,15 +148,6 @@ SpritePicture basePicture(int32_t d) {
     return picture;
 }
 
-// A fixed scatter in [0, 1) for a pixel, so that a picture is drawn the same every time.
-double grainAt(int32_t x, int32_t y) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return (h & 0xFFFFu) / 65536.0;
-}
-
 // The scorched ground under a wreck: a blot of soot around the ground point, black in the middle and
 // brown toward its ragged edge, flattened as the ground is seen at a slant.
 void scorchGround(SpritePicture& picture) {
@@ -168,7 +160,7 @@ void scorchGround(SpritePicture& picture) {
             const double angle = std::atan2(dy, dx);
             const double edge = 0.85 + 0.1 * std::sin(5 * angle) + 0.06 * std::sin(13 * angle + 1.0);
             const double d = std::sqrt(dx * dx + dy * dy) / edge;
-            const double grain = grainAt(x, y);
+            const double grain = pixelScatter(x, y);
             if (d >= 1.0 || (d > 0.75 && grain < (d - 0.75) * 4.0))
                 continue;
             picture.at(x, y) =

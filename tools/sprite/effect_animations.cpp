@@ -2,6 +2,7 @@
 
 #include "tools/sprite/ani_writer.h"
 #include "tools/sprite/col_writer.h"
+#include "tools/sprite/picture_shapes.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <algorithm>
@@ -37,16 +38,6 @@ int32_t frameRadius(const EffectAnimation& animation, int32_t frame) {
 // How far a frame lies through its play: 0 at the first frame, 1 at the last.
 double playedPart(const EffectAnimation& animation, int32_t frame) {
     return animation.framesPerVariant <= 1 ? 0.0 : double(frame) / (animation.framesPerVariant - 1);
-}
-
-// A fixed scatter in [0, 1) for a pixel, so that the same frame is drawn the same every time.
-double scatter(int32_t x, int32_t y, int32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                 static_cast<uint32_t>(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return (h & 0xFFFFu) / 65536.0;
 }
 
 // A disc of the frame's colour and radius, its centre pushed along the variant's direction, on a
@@ -101,7 +92,7 @@ SpritePicture explosionPicture(const EffectAnimation& animation, int32_t frame, 
             const double edge = radius * (0.82 + 0.13 * std::sin(5 * angle + frame) +
                                           0.08 * std::sin(11 * angle + 2.0 * frame));
             const double d = std::sqrt(dx * dx + dy * dy) / edge;
-            const double grain = scatter(x, y, frame);
+            const double grain = pixelScatter(x, y, frame);
             if (d >= 1.0 || (d > 0.8 && grain < (d - 0.8) * 4.0))
                 continue; // frayed edge
             if (played > 0.8 && grain < (played - 0.8) * 2.5)
@@ -113,8 +104,8 @@ SpritePicture explosionPicture(const EffectAnimation& animation, int32_t frame, 
         }
     if (played < 0.4)
         for (int32_t spark = 0; spark < 14; ++spark) {
-            const double angle = TURN * scatter(spark, 1, 7);
-            const double reach = radius * (1.15 + 0.6 * scatter(spark, 2, frame));
+            const double angle = TURN * pixelScatter(spark, 1, 7);
+            const double reach = radius * (1.15 + 0.6 * pixelScatter(spark, 2, frame));
             const auto x = static_cast<int32_t>(cx + reach * std::cos(angle));
             const auto y = static_cast<int32_t>(cy + reach * std::sin(angle) * 0.8);
             if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
@@ -143,7 +134,7 @@ SpritePicture smokePicture(const EffectAnimation& animation, int32_t frame, int3
                 const double dy = y - (half - rise + lump.y * radius);
                 nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy) / (lump.r * radius + 0.5));
             }
-            const double grain = scatter(x, y, frame + 31);
+            const double grain = pixelScatter(x, y, frame + 31);
             if (nearest >= 1.0 || (nearest > 0.7 && grain < (nearest - 0.7) * 3.3))
                 continue;
             if (grain < played * 0.45)
@@ -200,7 +191,7 @@ SpritePicture foamPicture(const EffectAnimation& animation, int32_t frame, int32
             const double dy = (y - half) * 2.0; // the water is seen at a slant
             const double d = std::sqrt(dx * dx + dy * dy);
             const bool onRing = std::abs(d - outer) < 0.75 || (inner >= 1.0 && std::abs(d - inner) < 0.6);
-            if (!onRing || scatter(x, y, frame + 57) < played * 0.55)
+            if (!onRing || pixelScatter(x, y, frame + 57) < played * 0.55)
                 continue;
             picture.at(x, y) = rgb;
         }

@@ -3,6 +3,7 @@
 #include "engine/bytes/byte_writer.h"
 #include "engine/data/record_pack.h"
 #include "tools/sprite/obstacle_stand_writer.h"
+#include "tools/sprite/picture_shapes.h"
 #include "tools/sprite/sprite_encoder.h"
 #include "tools/sprite/sprite_picture.h"
 #include "tools/sprite/unit_info_writer.h"
@@ -150,15 +151,6 @@ TreeArt firArt() {
 }
 constexpr int32_t TREE_SHADOW_MARGIN = 2;
 
-// A fixed scatter in [0, 1) for a pixel, so that the leaves' grain is the same every time.
-double leafGrain(int32_t x, int32_t y) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return (h & 0xFFFFu) / 65536.0;
-}
-
 // A leaf shade for a light from 0 (the shaded lower right) to 1 (the lit upper left).
 uint32_t leafShade(double light) {
     const auto step = static_cast<int32_t>(std::clamp(light, 0.0, 0.999) * std::size(LEAF_RGB));
@@ -207,7 +199,7 @@ SpritePicture treeCrown(const TreeArt& art, TreeLook look) {
                     inside = std::max(inside, 1.0 - std::sqrt(du * du + dv * dv));
                 }
             }
-            const double grain = leafGrain(x, y);
+            const double grain = pixelScatter(x, y);
             if (inside <= 0.0 || (inside < 0.12 && grain < 0.5))
                 continue;
             const double light = 0.55 - 0.35 * u - 0.35 * v + 0.5 * inside - 0.2 + 0.35 * (grain - 0.5);
@@ -245,7 +237,7 @@ void shadowEllipse(SpritePicture& picture, double cx, double cy, double rx, doub
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
             const double d = (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry);
-            if (d <= 0.8 || (d <= 1.0 && leafGrain(x, y) < 0.5))
+            if (d <= 0.8 || (d <= 1.0 && pixelScatter(x, y) < 0.5))
                 picture.at(x, y) = 0;
         }
 }

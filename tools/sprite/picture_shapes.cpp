@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-void fillRect(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height, uint32_t rgb) {
+void fillRect(SpritePicture& picture, int32_t left, int32_t top, int32_t width, int32_t height,
+              uint32_t rgb) {
     for (int32_t y = std::max(top, 0); y < top + height && y < picture.height; ++y)
         for (int32_t x = std::max(left, 0); x < left + width && x < picture.width; ++x)
             picture.at(x, y) = rgb;
@@ -46,4 +47,13 @@ void disc(SpritePicture& picture, double cx, double cy, double radius, uint32_t 
         for (int32_t x = 0; x < picture.width; ++x)
             if (std::hypot(x - cx, y - cy) <= radius)
                 picture.at(x, y) = rgb;
+}
+
+double pixelScatter(int32_t x, int32_t y, int32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return (h & 0xFFFFu) / 65536.0;
 }

@@ -1,5 +1,7 @@
 #include "tools/sprite/vehicle_drawing.h"
 
+#include "tools/sprite/picture_shapes.h"
+
 #include <cmath>
 
 namespace {
@@ -11,15 +13,6 @@ constexpr double TURN = 2.0 * 3.14159265358979323846;
 constexpr double BLOT_CORE = 0.45;
 constexpr double BLOT_MID = 0.75;
 constexpr double BLOT_FRAY = 0.55;
-
-// A fixed scatter in [0, 1) for a pixel, so that a picture is drawn the same every time.
-double grainAt(int32_t x, int32_t y) {
-    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5BD1E995u;
-    h ^= h >> 15;
-    return (h & 0xFFFFu) / 65536.0;
-}
 
 // How far a screen offset lies out in the blot: below 1 inside its wobbling outline.
 double blotReach(int32_t d, const IsoGroundBlot& blot, double sx, double sy) {
@@ -38,7 +31,7 @@ void isoGroundBlot(SpritePicture& picture, IsoHot hot, int32_t d, const IsoGroun
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
             const double reach = blotReach(d, blot, x - hot.x + 0.5 - blot.dx, y - hot.y + 0.5 - blot.dy);
-            const double grain = grainAt(x, y);
+            const double grain = pixelScatter(x, y);
             if (reach >= 1.0 || (reach > BLOT_FRAY && grain < (reach - BLOT_FRAY) / (1.0 - BLOT_FRAY)))
                 continue;
             picture.at(x, y) =
