@@ -20,13 +20,14 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using record_round_trip::Bytes;
+using record_round_trip::COMMON_BLOCK;
+using record_round_trip::CREW_RECORD;
+using record_round_trip::EMPTY_CONTAINER;
+using record_round_trip::PASSENGER_ENTRY;
+using record_round_trip::SAVE_VERSION;
+using record_round_trip::written;
 
-constexpr uint32_t SAVE_VERSION = 1;
-constexpr uint32_t COMMON_BLOCK = 101;
-constexpr uint32_t EMPTY_CONTAINER = 23;
-constexpr uint32_t CREW_RECORD = 21;
-constexpr uint32_t PASSENGER_ENTRY = 30;
 constexpr uint32_t VEHICLE_PART = 81;
 constexpr uint32_t ARMOUR_PART = 46;
 constexpr int32_t PASSENGERS = 2;
@@ -50,15 +51,6 @@ constexpr KindRow KIND_ROWS[] = {{ArmourType::TANK, 5},
                                  {ArmourType::SAMO, 2},
                                  {ArmourType::MZENIT, 14},
                                  {ArmourType::APC, 9}};
-
-// Writes with a callable over a memory stream; fails the test when the writer fails.
-template <class Write> Bytes written(Write write) {
-    MemoryStream stream;
-    SaveOut out(stream);
-    EXPECT_TRUE(write(out));
-    EXPECT_TRUE(out.ok());
-    return stream.take();
-}
 
 // Writes a record, reads it into one made afresh (relocated, when it carries references) and writes
 // that again: the same bytes, of the record's size.
@@ -134,34 +126,12 @@ class ArmourSaveTest : public ArmourWorld {
         return v;
     }
 
-    // A unit made for a record as the units section makes it: of the description's class, not
-    // registered, marked as being loaded and set up from the neutral record.
-    std::unique_ptr<Unit> freshUnit(const UnitDesc& unitDesc) {
-        std::unique_ptr<Unit> unit(unitDesc.createUnit());
-        unit->desc = &unitDesc;
-        unit->owner = 255;
-        unit->initFromRecord(UnitInitRecord{.health = 100, .experience = 100, .ammo1 = 100, .ammo2 = 100});
-        return unit;
-    }
-
-    // Reads a record into a fresh unit; whether the unit took it, and it read every byte.
-    bool loadInto(Unit& unit, const Bytes& bytes) {
-        MemoryStream stream(bytes);
-        SaveIn in(stream, SAVE_VERSION);
-        in.section("units");
-        const bool loaded = unit.load(in);
-        if (loaded) {
-            EXPECT_EQ(stream.tell(), static_cast<int32_t>(bytes.size()));
-        }
-        return loaded;
-    }
-
     // The record read back and relocated, ready to be written again.
     std::unique_ptr<Unit> reloaded(const GunVehicleUnit& v, const Bytes& bytes,
                                    const Unit* missing = nullptr) {
         fillRelocators(missing);
-        std::unique_ptr<Unit> unit = freshUnit(*v.desc);
-        EXPECT_TRUE(loadInto(*unit, bytes));
+        std::unique_ptr<Unit> unit = record_round_trip::unitForRecord(*v.desc);
+        EXPECT_TRUE(record_round_trip::readInto(*unit, bytes));
         EXPECT_TRUE(unit->relocate());
         EXPECT_EQ(unit->savedRefs, nullptr);
         return unit;
@@ -290,14 +260,7 @@ TEST_F(ArmourSaveTest, DamagedRecordsAreRefusedAndLogged) {
     const Bytes good = written([&](SaveOut& out) { return v.save(out); });
     const uint32_t crewPlaces = static_cast<uint32_t>(v.container.crewCapacity);
     const uint32_t passengerPlaces = static_cast<uint32_t>(v.container.passengerCapacity);
-    struct Damage {
-        const char* name;
-        size_t cut; // the record ends after so many bytes; 0: whole
-        size_t at;  // a u32 written there
-        uint32_t value;
-        const char* fault;
-    };
-    const Damage damages[] = {
+    const record_round_trip::RecordDamage damages[] = {
         {"ends in the common block", 60, 0, 0, "the file ends early"},
         {"ends in the crew", FIRST_CREW_AT + 30, 0, 0, "the file ends early"},
         {"ends in the vehicle part", good.size() - 60, 0, 0, "the file ends early"},
@@ -311,20 +274,11 @@ TEST_F(ArmourSaveTest, DamagedRecordsAreRefusedAndLogged) {
         {"unknown description", 0, FIRST_CREW_AT, 9999, "a stored soldier names an unknown description"},
     };
     fillRelocators();
-    for (const Damage& damage : damages) {
+    for (const record_round_trip::RecordDamage& damage : damages) {
         SCOPED_TRACE(damage.name);
-        Bytes bytes = good;
-        if (damage.cut != 0)
-            bytes.resize(damage.cut);
-        else
-            storeU32LE(bytes.data() + damage.at, damage.value);
-        log_.clear();
-        std::unique_ptr<Unit> unit = freshUnit(*v.desc);
-        EXPECT_FALSE(loadInto(*unit, bytes));
-        EXPECT_EQ(log_.linesStartingWith("SAVER: savegame refused in section units: "),
-                  std::vector<std::string>{std::string("SAVER: savegame refused in section units: ") +
-                                           damage.fault + "\n"});
         // The refused unit is torn down with whatever it had read.
+        record_round_trip::expectRecordRefused(*v.desc, record_round_trip::damaged(good, damage),
+                                               damage.fault, log_);
     }
 }
 
@@ -369,7 +323,7 @@ TEST_F(ArmourSaveTest, TheOneCellPartKeepsItsBytesAndOnlyTheSideBitsOfTheMask) {
         return true;
     });
     ASSERT_EQ(first.size(), 8u);
-    std::unique_ptr<Unit> unit = freshUnit(*soldier->desc);
+    std::unique_ptr<Unit> unit = record_round_trip::unitForRecord(*soldier->desc);
     auto* loaded = dynamic_cast<CellUnit*>(unit.get());
     ASSERT_NE(loaded, nullptr);
     Bytes highBits = first;

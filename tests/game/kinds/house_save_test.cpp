@@ -2,7 +2,6 @@
 // portal's length set by its containers alone, written, read into a unit made afresh, relocated and
 // written again byte for byte; a storm and a journey under way go on after a load exactly as they
 // would have; damaged records are refused.
-#include "engine/bytes/little_endian.h"
 #include "game/kinds/houses/portal_unit.h"
 #include "tests/engine/file/file_fixture.h"
 #include "tests/game/kinds/portal_world.h"
@@ -121,14 +120,7 @@ TEST_F(HouseSaveTest, DamagedHouseRecordsAreRefused) {
     ASSERT_NE(enter(tower, hw::THEM), 0u);
     const Bytes good = written([&](SaveOut& out) { return tower.save(out); });
     const size_t fields = COMMON_BLOCK + containerBytes(tower.container);
-    struct Damage {
-        const char* name;
-        size_t cut; // the record ends after so many bytes; 0: whole
-        size_t at;  // else a u32 written there
-        uint32_t value;
-        const char* fault;
-    };
-    const Damage damages[] = {
+    const RecordDamage damages[] = {
         {"ends in the places", fields + 100, 0, 0, "the file ends early"},
         {"ends in the stormers", fields + STORMERS_AT + 30, 0, 0, "the file ends early"},
         {"a building index past the table", 0, fields + HOUSE_INDEX_AT, 5000, "a house's building index"},
@@ -137,18 +129,9 @@ TEST_F(HouseSaveTest, DamagedHouseRecordsAreRefused) {
          "a stored soldier names an unknown description"},
     };
     enterDescs(saveRelocators().unitDescs, *tower.desc->kind);
-    for (const Damage& damage : damages) {
+    for (const RecordDamage& damage : damages) {
         SCOPED_TRACE(damage.name);
-        Bytes bytes = good;
-        if (damage.cut != 0)
-            bytes.resize(damage.cut);
-        else
-            storeU32LE(&bytes[damage.at], damage.value);
-        log_.clear();
-        std::unique_ptr<Unit> unit = unitForRecord(*tower.desc);
-        EXPECT_FALSE(readInto(*unit, bytes));
-        EXPECT_EQ(log_.linesStartingWith(REFUSED_IN_UNITS),
-                  std::vector<std::string>{std::string(REFUSED_IN_UNITS) + damage.fault + "\n"});
+        expectRecordRefused(*tower.desc, damaged(good, damage), damage.fault, log_);
     }
 }
 
@@ -252,14 +235,7 @@ TEST_F(PortalSaveTest, DamagedPortalRecordsAreRefused) {
     const Bytes good = written([&](SaveOut& out) { return depot.save(out); });
     const size_t entries = COMMON_BLOCK + containerBytes(depot.container) + HOUSE_FIELDS;
     const size_t crewCountAt = entries + 17 + 4 * 21;
-    struct Damage {
-        const char* name;
-        size_t cut;
-        size_t at;
-        uint32_t value;
-        const char* fault;
-    };
-    const Damage damages[] = {
+    const RecordDamage damages[] = {
         {"ends in an entry", entries + 50, 0, 0, "the file ends early"},
         {"a gun crew over two", 0, crewCountAt, 3, "a portal place's gun crew count"},
         {"a cargo over its capacity", 0, crewCountAt + 2 + 42 + 12, 1,
@@ -267,18 +243,9 @@ TEST_F(PortalSaveTest, DamagedPortalRecordsAreRefused) {
         {"a journey count over the places", 0, good.size() - 4, 17, "a portal's journey count"},
     };
     enterDescs(saveRelocators().unitDescs, *depot.desc->kind);
-    for (const Damage& damage : damages) {
+    for (const RecordDamage& damage : damages) {
         SCOPED_TRACE(damage.name);
-        Bytes bytes = good;
-        if (damage.cut != 0)
-            bytes.resize(damage.cut);
-        else
-            storeU32LE(&bytes[damage.at], damage.value);
-        log_.clear();
-        std::unique_ptr<Unit> unit = unitForRecord(*depot.desc);
-        EXPECT_FALSE(readInto(*unit, bytes));
-        EXPECT_EQ(log_.linesStartingWith(REFUSED_IN_UNITS),
-                  std::vector<std::string>{std::string(REFUSED_IN_UNITS) + damage.fault + "\n"});
+        expectRecordRefused(*depot.desc, damaged(good, damage), damage.fault, log_);
     }
 }
 

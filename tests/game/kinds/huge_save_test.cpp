@@ -268,16 +268,9 @@ TEST_F(HugeSaveTest, DamagedRecordsAreRefusedWhileRead) {
     enterDescs(saveRelocators().unitDescs, *engine.desc->kind);
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
-        Bytes bytes = *damage.good;
-        if (damage.cut != 0)
-            bytes.resize(damage.cut);
-        else
-            storeU32LE(&bytes[damage.at], damage.value);
-        log_.clear();
-        std::unique_ptr<Unit> unit = unitForRecord(*damage.unit->desc);
-        EXPECT_FALSE(readInto(*unit, bytes));
-        EXPECT_EQ(log_.linesStartingWith(REFUSED_IN_UNITS),
-                  std::vector<std::string>{std::string(REFUSED_IN_UNITS) + damage.fault + "\n"});
+        const Bytes bytes =
+            damaged(*damage.good, {damage.name, damage.cut, damage.at, damage.value, damage.fault});
+        expectRecordRefused(*damage.unit->desc, bytes, damage.fault, log_);
     }
 }
 

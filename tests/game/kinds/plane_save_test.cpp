@@ -2,7 +2,6 @@
 // description and written again byte for byte at its size; the section puts the planes back in their
 // saved order with every reference found again (an interceptor's target plane, an anti-aircraft
 // vehicle's plane), writes a single 0 without planes and refuses damaged sections.
-#include "engine/bytes/little_endian.h"
 #include "game/flow/save_sections.h"
 #include "game/kinds/kinds.h"
 #include "game/kinds/planes/plane_kinds.h"
@@ -205,14 +204,7 @@ TEST_F(PlaneSaveTest, DamagedPlaneSectionsAreRefusedAndLeaveNoPlane) {
     // The first plane: key at 4, description key at 8, its record from 12.
     constexpr size_t RECORD = 12;
     constexpr size_t LANDING_AT = RECORD + 72 + EMPTY_CONTAINER + 6;
-    struct Damage {
-        const char* name;
-        size_t cut;
-        size_t at;
-        uint32_t value;
-        const char* fault;
-    };
-    const Damage damages[] = {
+    const RecordDamage damages[] = {
         {"a plane of an unknown description", 0, 8, 99, "a plane's description is unknown"},
         {"more planes than ids", 0, 0, 1025, "plane count"},
         {"a key that is not the plane's id", 0, 4, 500, "a plane's key is not its id"},
@@ -221,13 +213,9 @@ TEST_F(PlaneSaveTest, DamagedPlaneSectionsAreRefusedAndLeaveNoPlane) {
         {"cut in the second plane", good.size() - 9, 0, 0, "the file ends early"},
         {"a next plane id past the ids", 0, good.size() - 4, 1024, "the next plane id"},
     };
-    for (const Damage& damage : damages) {
+    for (const RecordDamage& damage : damages) {
         SCOPED_TRACE(damage.name);
-        Bytes bytes = good;
-        if (damage.cut != 0)
-            bytes.resize(damage.cut);
-        else
-            storeU32LE(&bytes[damage.at], damage.value);
+        const Bytes bytes = damaged(good, damage);
         enterForLoad();
         log_.clear();
         EXPECT_FALSE(loadSection(bytes));

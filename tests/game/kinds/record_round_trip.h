@@ -2,6 +2,7 @@
 // What the kinds' record tests share: a record written into memory, a unit
 // made for a record as the units section makes one, a record read into it, and the relocators filled
 // as the description references and units sections fill them.
+#include "engine/bytes/little_endian.h"
 #include "engine/file/memory_stream.h"
 #include "engine/random/random.h"
 #include "game/flow/savegame.h"
@@ -10,11 +11,13 @@
 #include "game/units/unit_registry.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/unit_desc.h"
+#include "tests/engine/file/file_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace record_round_trip {
@@ -91,6 +94,35 @@ inline bool readInto(Unit& unit, const Bytes& bytes) {
         EXPECT_EQ(stream.tell(), static_cast<int32_t>(bytes.size())) << "read to its end";
     }
     return loaded;
+}
+
+// A damage done to a good record: cut short after `cut` bytes, or (cut 0) the u32 at `at` overwritten
+// with `value`; and the reason the load then gives.
+struct RecordDamage {
+    const char* name;
+    size_t cut;
+    size_t at;
+    uint32_t value;
+    const char* fault;
+};
+
+inline Bytes damaged(const Bytes& good, const RecordDamage& damage) {
+    Bytes bytes = good;
+    if (damage.cut != 0)
+        bytes.resize(damage.cut);
+    else
+        storeU32LE(&bytes[damage.at], damage.value);
+    return bytes;
+}
+
+// A damaged record read into a unit made for it is refused, and the log gives its fault alone.
+inline void expectRecordRefused(const UnitDesc& unitDesc, const Bytes& bytes, const char* fault,
+                                MemoryLog& log) {
+    log.clear();
+    std::unique_ptr<Unit> unit = unitForRecord(unitDesc);
+    EXPECT_FALSE(readInto(*unit, bytes));
+    EXPECT_EQ(log.linesStartingWith(REFUSED_IN_UNITS),
+              std::vector<std::string>{std::string(REFUSED_IN_UNITS) + fault + "\n"});
 }
 
 // Reads each record back into the unit it was written from, as the units section reads every unit
