@@ -4,8 +4,7 @@
 #include "engine/text/text.h"
 #include "game/view/input_modes/panel_tables.h"
 #include "game/view/panel/panel.h"
-#include "tests/engine/file/file_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/tools/demo/demo_data_fixture.h"
 #include "tools/demo/demo_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,35 +15,14 @@
 
 namespace {
 
-class DemoHintTexts : public FileTest {
+class DemoHintTexts : public DemoDataTest {
   protected:
-    DemoHintTexts() {
-        textTable.clear();
-        freeLanguageTexts();
-        std::string error;
-        ok_ = writeDemoFolder(path("game"), error);
-        error_ = error;
-        makeFolder("work");
-        inWork_.emplace(path("work"));
-        mountDirectory((root_ + "/game/data/").c_str(), "");
-    }
-    ~DemoHintTexts() override {
-        inWork_.reset();
-        unmountAll();
-        freeLanguageTexts();
-        textTable.clear();
-    }
-
     static std::string hint(int32_t number) {
         if (gameTexts == nullptr || number < 0 || static_cast<uint32_t>(number) >= gameTextCount ||
             gameTexts[number] == nullptr)
             return "";
         return gameTexts[number];
     }
-
-    bool ok_ = false;
-    std::string error_;
-    std::optional<WorkingFolder> inWork_;
 };
 
 TEST_F(DemoHintTexts, EveryButtonOfThePanelTablesHasAHintText) {

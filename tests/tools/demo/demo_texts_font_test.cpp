@@ -6,8 +6,7 @@
 #include "engine/font/font.h"
 #include "engine/text/text.h"
 #include "tests/draw/sprite_reference.h"
-#include "tests/engine/file/file_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/tools/demo/demo_data_fixture.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/mission/exchange_file.h"
@@ -45,25 +44,8 @@ struct NamedFont {
     const std::vector<uint8_t>* bytes;
 };
 
-class DemoTextsFont : public FileTest {
+class DemoTextsFont : public DemoDataTest {
   protected:
-    DemoTextsFont() {
-        textTable.clear();
-        freeLanguageTexts();
-        std::string error;
-        ok_ = writeDemoFolder(path("game"), error);
-        error_ = error;
-        makeFolder("work");
-        inWork_.emplace(path("work"));
-        mountDirectory((root_ + "/game/data/").c_str(), "");
-    }
-    ~DemoTextsFont() override {
-        inWork_.reset();
-        unmountAll();
-        freeLanguageTexts();
-        textTable.clear();
-    }
-
     // Every text the game draws with the interface fonts, after the language texts are loaded.
     std::vector<std::string> shownTexts() const {
         std::vector<std::string> texts;
@@ -95,10 +77,6 @@ class DemoTextsFont : public FileTest {
         }
         return texts;
     }
-
-    bool ok_ = false;
-    std::string error_;
-    std::optional<WorkingFolder> inWork_;
 };
 
 TEST_F(DemoTextsFont, EveryCharacterOfTheShownTextsHasAGlyph) {
