@@ -14,23 +14,6 @@ bool readCampaignForces() {
 void freeCampaignForces() {}
 void writeCampaignForces() {}
 
-// No arrival object exists yet, so none holds a unit.
-void tickArrivals() {}
-void arrivalsForgetUnit(const Unit*) {}
-// No depot arrival is made yet, so none has units left to place.
-int32_t depotArrivalUnplacedCount(const DepotArrival&) {
-    return 0;
-}
-const UnitDesc* depotArrivalUnplacedDesc(const DepotArrival&, int32_t) {
-    return nullptr;
-}
-// No arrival is saved yet: none has a key, and no key names one.
-uint32_t depotArrivalSaveKey(const DepotArrival*) {
-    return 0;
-}
-DepotArrival* relocatedDepotArrival(uint32_t) {
-    return nullptr;
-}
 // No carried forces are kept yet: units are carried nowhere.
 void ForceList::addUnit(uint32_t, const Unit&) {}
 // No force list is kept yet: there is nothing to empty, collect, place or count.
@@ -42,46 +25,8 @@ void ForceList::toSupportEntry(uint32_t, int32_t, int32_t) {}
 int32_t ForceList::unitCount(uint32_t) {
     return 0;
 }
-// No lost support is recorded and no support entry is read yet: nothing is ready to call, nothing
-// arrives, and nothing waits or travels to be counted.
-void callSupport(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                 int32_t, int32_t) {}
-void createArrival(uint32_t, int32_t, int32_t, int32_t, const uint8_t*, int32_t) {}
-void countArrivals() {}
 // No forces are carried yet, so no stored soldier joins them.
 void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
-// Support entries are not read yet: a mission has none, and nothing that relies on one can call it.
-bool loadSupport() {
-    return true;
-}
-// No support is read yet: nothing to free.
-void freeSupport() {}
-// No support entry is read yet: there is no description to visit.
-bool visitSupportUnitDescs(bool (*)(UnitDesc&)) {
-    return true;
-}
-
-// No support is called yet: a player has nothing arriving.
-int32_t smallestArrivalCountdown(uint32_t) {
-    return 0;
-}
-uint32_t supportNumberOf(const Unit&) {
-    return 0;
-}
-void supportUnitLost(const UnitDesc&, uint32_t, uint8_t, uint32_t) {}
-
-// The savegame's sections that are not written yet refuse: a savegame without them could not be
-// resumed.
-// Arrivals: no arrival object exists yet, so the section holds nothing.
-bool saveArrivals(SaveOut& out) {
-    return out.ok();
-}
-bool loadArrivals(SaveIn& in) {
-    return in.ok();
-}
-bool relocateArrivals() {
-    return true;
-}
 
 // No force list is kept yet: each of the eight is written empty, and a savegame that carries forces
 // is refused rather than read without them.

@@ -1,6 +1,7 @@
 #include "tools/digest/world_digest.h"
 
 #include "engine/random/random.h"
+#include "game/flow/arrival.h"
 #include "game/flow/flow.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_scripts.h"
@@ -456,6 +457,7 @@ constexpr Section SECTIONS[] = {
     {"missionScripts", digestMissionScripts},
     {"missionGroups", digestMissionGroups},
     {"playerStats", digestPlayerStats},
+    {"support", digestSupport},
 };
 
 std::string hexLine(const char* name, uint64_t value) {
