@@ -122,6 +122,13 @@ bool create(uint32_t player, SupportEntry* supportEntry, int32_t entryPoint, int
 int32_t unitClassOf(const UnitDesc& desc);
 } // namespace Arrivals
 
+// The unit made for a line set up from the line's values as a mission unit would be: at map pixel
+// (x, y) as its class places a mission unit there, or at exactly that pixel; then its crew and
+// passengers go aboard.
+void setUpLineUnit(Unit& unit, const SupportUnitLine& line, int32_t x, int32_t y, int32_t direction);
+void setUpLineUnitAt(Unit& unit, const SupportUnitLine& line, int32_t x, int32_t y, int32_t direction);
+void boardLineMembers(Unit& unit, const SupportUnitLine& line);
+
 // Drops every arrival without placing anything (teardown, a load).
 void clearArrivals();
 // The player's lost-support list is freed and each of its arrivals destroyed.

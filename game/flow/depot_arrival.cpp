@@ -19,9 +19,6 @@
 #include "game/world/map/map_grid.h"
 #include "game/world/map/map_zones.h"
 
-void boardLineMembers(Unit& unit, const SupportUnitLine& line);
-void setUpLineUnit(Unit& unit, const SupportUnitLine& line, int32_t x, int32_t y, int32_t direction);
-
 namespace {
 constexpr int32_t DIRECTIONS_PER_AXIS_STEP = 8; // a train's axis direction 0..3 as a 32-way heading
 constexpr int32_t HALF_CELL = MAP_CELL_PIXELS / 2;
@@ -131,7 +128,7 @@ void DepotArrival::placeWagon(int32_t index, int32_t x, int32_t y, uint32_t dire
                 messageLog.addf(x / MAP_CELL_PIXELS, y / MAP_CELL_PIXELS, "%s", gameTexts[text]);
         }
     }
-    setUpLineUnit(*wagon, line, x, y, static_cast<int32_t>(direction) * DIRECTIONS_PER_AXIS_STEP);
+    setUpLineUnitAt(*wagon, line, x, y, static_cast<int32_t>(direction) * DIRECTIONS_PER_AXIS_STEP);
     boardLineMembers(*wagon, line);
     arrived[index] = 1;
     consist->addWagon(*wagon);

@@ -90,7 +90,6 @@ MissionSoldierRecord soldierOf(const SupportMember& member) {
 }
 } // namespace
 
-// The crew and the passengers of a line go aboard the unit made for it.
 void boardLineMembers(Unit& unit, const SupportUnitLine& line) {
     for (const SupportMember& member : line.crew)
         unit.addCrewRecord(soldierOf(member), member.desc);
@@ -98,9 +97,12 @@ void boardLineMembers(Unit& unit, const SupportUnitLine& line) {
         unit.addPassengerRecord(soldierOf(member), member.desc);
 }
 
-// The unit of a line at map pixel (x, y), set up from the line's values as a mission unit would be.
 void setUpLineUnit(Unit& unit, const SupportUnitLine& line, int32_t x, int32_t y, int32_t direction) {
     unit.setupFromMapRecord(recordOf(line.values, unit.owner, x, y, direction));
+}
+
+void setUpLineUnitAt(Unit& unit, const SupportUnitLine& line, int32_t x, int32_t y, int32_t direction) {
+    unit.setupFromMapRecordAt(recordOf(line.values, unit.owner, x, y, direction), x, y, direction);
 }
 
 void ReinforArrival::start(uint32_t player, int32_t point, int32_t zoneCount, const uint8_t* given,
