@@ -339,8 +339,7 @@ bool Replay::nextRecordedDrop(uint32_t& peer, uint32_t& reason) {
     if (bytes[0] >= NET_PEERS || (bytes[1] != NET_DROP_OUT_OF_STEP && bytes[1] != NET_DROP_SILENT)) {
         g_replay.stopped = true;
         g_replay.nextTag = 0;
-        showError(REPLAY_TAG, "the recording drops peer %u for reason %u; the replay ends", bytes[0],
-                  bytes[1]);
+        showError(REPLAY_TAG, "the recording drops peer %u for reason %u; the replay ends", bytes[0], bytes[1]);
         return false;
     }
     readNextTag();
