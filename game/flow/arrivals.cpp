@@ -113,10 +113,13 @@ bool Arrivals::create(uint32_t player, SupportEntry* supportEntry, int32_t point
     if (supportEntry == nullptr || supportEntry->lines.empty() || player >= LOST_SUPPORT_LIST_COUNT ||
         point < 0 || point >= ENTRY_POINT_COUNT)
         return false;
+    // An entry whose first line names no description brings nothing, as one without lines (the reader
+    // keeps no such line). A train arrives when the first line is a wagon; any other on foot or wheels.
     const UnitDesc* first = supportEntry->lines.front().desc;
-    // A train arrives when the first line is a wagon; an entry of no such line arrives on foot or wheels.
+    if (first == nullptr)
+        return false;
     std::unique_ptr<Arrival> arrival;
-    if (first != nullptr && first->hasFlag(UDF_HUGE))
+    if (first->hasFlag(UDF_HUGE))
         arrival.reset(new (std::nothrow) DepotArrival());
     else
         arrival.reset(new (std::nothrow) ReinforArrival());

@@ -438,6 +438,16 @@ MissionUnits seedUnits() {
     mission.units.push_back({.name = "rifleman", .owner = 1, .x = 6 * 32 + 3, .y = 5 * 32 + 20});
     mission.units.push_back({.name = "tank", .owner = 1, .x = 7 * 32, .y = 5 * 32});
     mission.units.push_back({.name = "nosuchunit", .owner = 0, .x = 5 * 32, .y = 4 * 32, .crew = {soldier}});
+    // Support: a carrier with its crew and passengers, a squad, a line naming no description and one
+    // whose name index lies past the names.
+    const SupportMemberEntry member{.name = "rifleman"};
+    SupportLineEntry pastNames{.name = "tank"};
+    pastNames.nameIndex = 999;
+    mission.support.entries = {
+        {.lines = {{.name = "apc", .crew = {member}, .passengers = {member, member}}, {.name = "rifleman"}}},
+        {.lines = {{.name = "nosuchunit"}, pastNames, {.name = "tank"}}},
+        {},
+        {.lines = {{.name = "rifleman", .values = {1, 50, 50, 50, 3, 90}}}}};
     return mission;
 }
 

@@ -2,8 +2,10 @@
 // single mission and of a network game ("mis_players", "mplay_info"), the map with its layers, land
 // names, land records, zones, mines, airfields and minimap, the timed mines of the map, the zones'
 // bounds with a few zone queries, the mission's units with their crews and passengers, the entry
-// points, and the mission groups ("mis_groups": loaded, given their owners by the units, counted by
-// the census and stepped through a cycle of their phases); then the map state written back. Mission
+// points, the support entries ("mis_support": each called through an entry point, the arrivals ticked
+// and counted, a lost unit called back), and the mission groups ("mis_groups": loaded, given their
+// owners by the units, counted by the census and stepped through a cycle of their phases); then the
+// map state written back. Mission
 // containers come from other players: loading must refuse what is damaged, never read out of bounds, overflow
 // or hang.
 //
@@ -21,6 +23,7 @@
 #include "game/flow/mission_stats.h"
 #include "game/units/units.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/unit_desc.h"
 #include "game/world/map/entry_points.h"
 #include "game/world/map/map.h"
 #include "game/world/map/map_zones.h"
@@ -91,6 +94,21 @@ void exerciseEntryPoints() {
         entry.collectZones();
     }
 }
+// The support entries as the scripts call them: each through an entry point into a pair of zones
+// (one beyond the zones), the arrivals ticked and counted, and a lost unit called back.
+void exerciseSupport() {
+    const uint8_t zones[2] = {1, 200};
+    for (int32_t support = 0; support < 8; ++support)
+        createArrival(static_cast<uint32_t>(support % 3), support, support * 5 % 17, 2, zones, support % 2);
+    for (uint32_t tick = 0; tick < 8; ++tick)
+        tickArrivals();
+    countArrivals();
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        supportUnitLost(*unit->desc, unit->owner, unit->squad, unit->missionTag);
+    callSupport(0, -1, 0, 1, 2, 100, 100, 100, 50, 0, 1, 3);
+    tickArrivals();
+}
+
 // The mission groups as a new game makes them: read from their file (a missing or short one leaves
 // groups reset), owned as their units say, counted by the census, and a cycle of their phases.
 void exerciseMissionGroups() {
@@ -123,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         exerciseZones();
         if (unitsStart()) {
             exerciseEntryPoints();
+            exerciseSupport();
             exerciseMissionGroups();
         }
         unitsDone();

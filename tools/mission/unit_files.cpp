@@ -7,6 +7,7 @@
 namespace {
 constexpr char MIS_UNITNAMES[] = "mis_unitnames";
 constexpr char MIS_MAPUNITS[] = "mis_mapunits";
+constexpr char MIS_SUPPORT[] = "mis_support";
 
 uint32_t indexOf(const std::vector<std::string>& names, const std::string& name) {
     return static_cast<uint32_t>(std::find(names.begin(), names.end(), name) - names.begin());
@@ -60,6 +61,9 @@ std::vector<std::string> missionUnitNames(const MissionUnits& units) {
     }
     for (const std::string& name : units.extraNames)
         names.push_back(name);
+    // The support's names come last, so that adding support moves no index of the units.
+    for (const std::string& name : supportUnitNames(units.support))
+        addName(names, name);
     return names;
 }
 
@@ -81,6 +85,9 @@ std::vector<uint8_t> encodeMapUnits(const MissionUnits& units) {
 
 bool writeMissionUnits(const std::string& gameFolder, const MissionUnits& units, ExchangeCut namesCut,
                        ExchangeCut unitsCut, std::string& error) {
+    std::vector<uint8_t> support;
     return writeExchangeFile(gameFolder, MIS_UNITNAMES, encodeUnitNames(units), namesCut, error) &&
-           writeExchangeFile(gameFolder, MIS_MAPUNITS, encodeMapUnits(units), unitsCut, error);
+           writeExchangeFile(gameFolder, MIS_MAPUNITS, encodeMapUnits(units), unitsCut, error) &&
+           encodeMisSupport(units.support, missionUnitNames(units), support, error) &&
+           writeExchangeFile(gameFolder, MIS_SUPPORT, support, ExchangeCut::whole(), error);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Writes the mission's units into an exchange folder: "mis_unitnames" (16-byte description names) and
-// "mis_mapunits" (the unit records, each with its crew and passenger records), whole or cut short.
+// Writes the mission's units into an exchange folder: "mis_unitnames" (16-byte description names),
+// "mis_mapunits" (the unit records, each with its crew and passenger records), whole or cut short, and
+// the support entries whose lines name units of the same table, "mis_support" (support_files.h; 64
+// empty entries unless the mission has support).
 // Name indexes and the crew and passenger counts are filled by the writer unless a record asks to
 // keep its own (a damaged file).
 #include "tools/mission/exchange_file.h"
+#include "tools/mission/support_files.h"
 
 #include <array>
 #include <cstdint>
@@ -53,13 +56,16 @@ struct MissionUnits {
     std::optional<uint32_t> count{}; // written as given instead of the number of units
     // Names listed after those of the units (a table may hold names no record uses).
     std::vector<std::string> extraNames{};
+    // The support entries; their names not yet in the table follow the extra names.
+    MissionSupport support{};
 };
 
 // The name table: every distinct name of the units, their crews and passengers in order of first
-// appearance, then the extra names.
+// appearance, then the extra names, then the support's names not listed yet.
 std::vector<std::string> missionUnitNames(const MissionUnits& units);
 std::vector<uint8_t> encodeUnitNames(const MissionUnits& units);
 std::vector<uint8_t> encodeMapUnits(const MissionUnits& units);
-// Writes both files under gameFolder, each with its own cut; false, with a reason, on failure.
+// Writes the names and the units under gameFolder, each with its own cut, and the support whole;
+// false, with a reason, on failure.
 [[nodiscard]] bool writeMissionUnits(const std::string& gameFolder, const MissionUnits& units,
                                      ExchangeCut namesCut, ExchangeCut unitsCut, std::string& error);

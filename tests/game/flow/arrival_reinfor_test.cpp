@@ -103,6 +103,7 @@ const ZoneCase ZONE_CASES[] = {
     {"a soldier (class 5) given two zones takes z5 = z2 = z0", "fx_gunner", {ZONE_A, ZONE_B}, ZONE_A},
     {"a van (class 4) given two zones takes z4 = z3 = z1", "fx_van", {ZONE_A, ZONE_B}, ZONE_B},
     {"a soldier given five zones takes z5 = z2", "fx_gunner", {0, 0, ZONE_B, 0, 0}, ZONE_B},
+    {"given no zones every class takes zone 0, the whole map", "fx_van", {}, 0},
 };
 
 TEST_F(ReinforArrivalTest, EachUnitHeadsForTheZoneOfItsClass) {
