@@ -133,5 +133,6 @@ void boardLineMembers(Unit& unit, const SupportUnitLine& line);
 void clearArrivals();
 // The player's lost-support list is freed and each of its arrivals destroyed.
 void cancelPlayerArrivals(uint32_t player);
-// The support state of the world digest: lost-support lists, support entries and arrivals.
+// The support state of the world digest: lost-support lists, support entries and arrivals; nothing
+// while no lost unit, no entry with lines and no arrival exists.
 void digestSupport(DigestSink& sink);

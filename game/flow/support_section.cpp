@@ -277,6 +277,7 @@ bool saveArrivals(SaveOut& out) {
 }
 
 bool loadArrivals(SaveIn& in) {
+    in.section("arrivals");
     Support::clearAll();
     if (!loadLostLists(in) || !loadEntries(in) || !loadArrivalList(in)) {
         Support::clearAll();
@@ -292,7 +293,20 @@ bool relocateArrivals() {
     return true;
 }
 
+namespace {
+// Whether any support can still change the battle: a lost unit, an entry with lines, an arrival.
+bool anySupport() {
+    const auto lostAny = [](const std::vector<LostSupportRecord>& list) { return !list.empty(); };
+    const auto linesAny = [](const std::unique_ptr<SupportEntry>& entry) { return !entry->lines.empty(); };
+    return std::any_of(std::begin(Support::lost), std::end(Support::lost), lostAny) ||
+           std::any_of(Support::entries.begin(), Support::entries.end(), linesAny) || !Arrivals::list.empty();
+}
+} // namespace
+
 void digestSupport(DigestSink& sink) {
+    // A battle without support adds nothing, so that its digests stay those of a world without any.
+    if (!anySupport())
+        return;
     for (const std::vector<LostSupportRecord>& list : Support::lost) {
         sink.add(list.size(), 4);
         for (const LostSupportRecord& record : list) {

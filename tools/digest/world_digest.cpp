@@ -365,7 +365,9 @@ void digestMissionScripts(DigestSink& sink) {
 }
 
 // The 100 mission groups: what the mission and the scripts set, the support clock, the targets'
-// accumulator, the alarm, the census and the waypoint cycle.
+// accumulator, the alarm, the census and the waypoint cycle; then the support they call: the lost-
+// support lists, the support entries and the arrivals on their way (nothing while there is none, so
+// that a battle without support keeps the digests it had before support was kept).
 void digestMissionGroups(DigestSink& sink) {
     for (const MissionGroup& group : g_missionGroups) {
         sink.add(group.owner, 1);
@@ -401,6 +403,7 @@ void digestMissionGroups(DigestSink& sink) {
         sink.add(static_cast<uint32_t>(group.waypointIndex), 4);
         sink.add(static_cast<uint32_t>(group.waypointCount), 4);
     }
+    digestSupport(sink);
 }
 
 // The owners' census.
@@ -457,7 +460,6 @@ constexpr Section SECTIONS[] = {
     {"missionScripts", digestMissionScripts},
     {"missionGroups", digestMissionGroups},
     {"playerStats", digestPlayerStats},
-    {"support", digestSupport},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

@@ -58,4 +58,14 @@ TEST_F(SupportDigestTest, EachPartOfTheSupportStateChangesTheDigest) {
     }
 }
 
+TEST_F(SupportDigestTest, EmptyEntriesAloneLeaveTheDigestAsWithoutSupport) {
+    freeSupport();
+    const uint64_t without = worldDigest();
+    ASSERT_TRUE(sw::loadEntries(path(GAME), {}));
+    ASSERT_EQ(Support::entries.size(), static_cast<size_t>(SUPPORT_ENTRY_COUNT));
+    EXPECT_EQ(worldDigest(), without) << "entries without lines can bring nothing";
+    supportUnitLost(sw::unitDescNamed("fx_gunner"), 0, 1, 0);
+    EXPECT_NE(worldDigest(), without);
+}
+
 } // namespace
