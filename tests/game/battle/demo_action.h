@@ -13,15 +13,16 @@
 // north bank's first farmhouse go over to the enemy: a script of its own, added to the demo's, gives
 // that squad's group to the enemy once the player has sent it into the farmhouse. The garrison, the
 // house with it, is the enemy's from then on; the player's carrier then unloads its riflemen into the
-// house, and they storm it.
+// house, and they storm it. That squad has fired its last rounds (its units file says so): a garrison
+// that shoots kills the stormers before they reach the door.
 #include <climits>
 #include <cstdint>
 #include <string>
 
 class HostedSession;
 
-// The demo folder with this battle's mission: the demo's, with the defection script added to its
-// scripts. False, with a reason, when a file cannot be written.
+// The demo folder with this battle's mission: the demo's, the farmhouse squad without ammunition and
+// the defection script added to the scripts. False, with a reason, when a file cannot be written.
 [[nodiscard]] bool writeDemoActionFolder(const std::string& folder, std::string& error);
 
 // What of the battle's action is under way now.
