@@ -7,6 +7,7 @@
 #include "game/kinds/trains/train_consist.h"
 #include "game/units/avia_list.h"
 #include "game/units/unit.h"
+#include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/world/land/land_types.h"
 #include "game/world/mission/players.h"
@@ -15,6 +16,7 @@
 #include "tools/mission/player_files.h"
 #include "tools/trains/train_placer.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <span>
@@ -75,6 +77,19 @@ constexpr int32_t TRAINS_PER_ROW = (LAST_CELL - FIRST_CELL - TRAIN_HEAD_CELLS) /
 constexpr int32_t ROWS_BEFORE_TRAINS = 10; // between the last row of houses and the first of trains
 constexpr int32_t TRAIN_ROW_SPACING = 4;
 
+// The units a side's block holds under its owner's unit ids once the field is set: its ranks, its
+// garrisoned houses (a house takes its garrison's side), its wagons and their turrets (the gun wagon
+// has two); and at most while the garrisons wait at the doors, before the trains come.
+constexpr int32_t GUN_WAGON_TURRETS = 2;
+constexpr int32_t TRAINS_PER_BLOCK = MIXED_FIELD_SHARES.wagons / WAGONS_PER_TRAIN;
+constexpr int32_t RANKS_PER_BLOCK =
+    MIXED_FIELD_SHARES.soldiers + MIXED_FIELD_SHARES.guns + MIXED_FIELD_SHARES.vehicles;
+constexpr int32_t IDS_PER_BLOCK = RANKS_PER_BLOCK + MIXED_FIELD_SHARES.houses / 2 +
+                                  MIXED_FIELD_SHARES.wagons + TRAINS_PER_BLOCK * GUN_WAGON_TURRETS;
+constexpr int32_t IDS_PER_BLOCK_WAITING =
+    RANKS_PER_BLOCK + MIXED_FIELD_SHARES.houses / 2 * (1 + GARRISON_SIZE);
+constexpr int32_t UNIT_IDS_PER_SIDE = UNIT_NUMBER_LAST - UNIT_NUMBER_FIRST + 1;
+
 // A side's planes: one of each of its five plane groups in every block, launched as one sortie per
 // group flying toward the other side's edge.
 static_assert(MIXED_FIELD_SHARES.planes == PLAYER_FILE_PLANE_GROUPS, "a plane of every group a block");
@@ -85,8 +100,7 @@ int32_t blocksPerSide(int32_t units) {
 }
 
 int32_t rankUnitsPerSide(int32_t units) {
-    return blocksPerSide(units) *
-           (MIXED_FIELD_SHARES.soldiers + MIXED_FIELD_SHARES.guns + MIXED_FIELD_SHARES.vehicles);
+    return blocksPerSide(units) * RANKS_PER_BLOCK;
 }
 
 int32_t housesPerSide(int32_t units) {
@@ -94,7 +108,7 @@ int32_t housesPerSide(int32_t units) {
 }
 
 int32_t trainsPerSide(int32_t units) {
-    return blocksPerSide(units) * MIXED_FIELD_SHARES.wagons / WAGONS_PER_TRAIN;
+    return blocksPerSide(units) * TRAINS_PER_BLOCK;
 }
 
 int32_t houseRows(int32_t units) {
@@ -293,6 +307,11 @@ int32_t planesInAir() {
 bool writeMixedFieldFolder(const std::string& folder, int32_t units, std::string& error) {
     if (units <= 0 || units % MIXED_FIELD_UNIT_STEP != 0) {
         error = "the mixed battle comes in steps of " + std::to_string(MIXED_FIELD_UNIT_STEP) + " units";
+        return false;
+    }
+    if (blocksPerSide(units) * std::max(IDS_PER_BLOCK, IDS_PER_BLOCK_WAITING) > UNIT_IDS_PER_SIDE) {
+        error = "a side of " + std::to_string(units / 2) + " units of the mix does not fit in its owner's " +
+                std::to_string(UNIT_IDS_PER_SIDE) + " unit ids";
         return false;
     }
     return writeFieldFolder(folder, mixedFieldMap(units), battleEntries(), mixedArmies(units), error) &&

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-// The units of the mix in every block of 100, half of each on each side.
+// The units of the mix in every block of 100 units of a side; both sides have as many blocks.
 struct MixedFieldShares {
     int32_t soldiers; // riflemen, medics and sappers on foot
     int32_t guns;     // towed guns with their crews
@@ -23,7 +23,8 @@ struct MixedFieldShares {
 constexpr MixedFieldShares MIXED_FIELD_SHARES = {
     .soldiers = 36, .guns = 12, .vehicles = 30, .houses = 8, .wagons = 9, .planes = 5};
 constexpr int32_t MIXED_FIELD_BLOCK = 100;
-// The battle's units come in blocks of 100 on each side alike.
+// The battle's units come in blocks of 100 on each side alike. A side's units, with the turrets of its
+// gun wagons and its garrisoned houses, must fit in its owner's unit ids: 2,000 units is the most.
 constexpr int32_t MIXED_FIELD_UNIT_STEP = 2 * MIXED_FIELD_BLOCK;
 
 // The demo's data and players (with the plane groups the sorties need), the field and the ranks and

@@ -103,7 +103,7 @@ SavegameBattle& mixBattle(int32_t units) {
     return *mix.battle;
 }
 
-// The benchmark's battle: the mixed one, or the armoured one of the benchmark's size.
+// The benchmark's battle of its size: an armoured one or a mixed one.
 using BattleOf = SavegameBattle& (*)(benchmark::State&);
 
 SavegameBattle& armourOf(benchmark::State& state) {
