@@ -82,3 +82,17 @@ bool loadArrivals(SaveIn& in) {
 bool relocateArrivals() {
     return true;
 }
+
+// No force list is kept yet: each of the eight is written empty, and a savegame that carries forces
+// is refused rather than read without them.
+bool saveForceLists(SaveOut& out) {
+    for (int32_t player = 0; player < FORCE_LIST_COUNT; ++player)
+        out.u32(0);
+    return out.ok();
+}
+bool loadForceLists(SaveIn& in) {
+    for (int32_t player = 0; player < FORCE_LIST_COUNT; ++player)
+        if (in.u32() != 0)
+            return in.refuse("carried forces cannot be read yet");
+    return in.ok();
+}

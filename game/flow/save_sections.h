@@ -62,6 +62,10 @@ void applyMplayInfoNames();
 [[nodiscard]] bool saveArrivals(SaveOut& out);
 [[nodiscard]] bool loadArrivals(SaveIn& in);
 [[nodiscard]] bool relocateArrivals();
+// The last part of section 12: the force lists of players 0..7, each a count and its records, every
+// description reference mapped at once through the unit-description relocator while read.
+[[nodiscard]] bool saveForceLists(SaveOut& out);
+[[nodiscard]] bool loadForceLists(SaveIn& in);
 // 13. Planes in the air.
 [[nodiscard]] bool savePlanes(SaveOut& out);
 [[nodiscard]] bool loadPlanes(SaveIn& in);

@@ -76,6 +76,8 @@ void readTurnSettings();
 // The start from "XCHNG\game.sav" (the savegame readers of single play and of a network game); false
 // when the savegame is refused (with the savegame box) or a start step fails.
 [[nodiscard]] bool loadSavegame(bool network);
+// The log line of what a loaded battle has under way: planes in the air, guns in tow, soldiers in houses.
+void logBattleInMotion();
 // What a new game and a loaded savegame both take from the host and the settings: the network flag,
 // the owner colours of network games, the weather drops and the string table of the error boxes.
 void readLocalSettings();

@@ -165,6 +165,7 @@ bool loadSavegame(bool network) {
     // The tick names the savegame's moment, as its writing did.
     logf("savegame loaded at tick %u\n", session.tickCount);
     logLoadedUnits();
+    logBattleInMotion();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/demo/demo_input_script.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/sprite/interface_art.h" // PANEL_HEIGHT, panelLayout
 
@@ -18,8 +19,8 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t DEMO_SHOT_WIDTH = 1024;
-constexpr int32_t DEMO_SHOT_HEIGHT = 768;
+constexpr int32_t DEMO_SHOT_WIDTH = DEMO_SCREEN_WIDTH;
+constexpr int32_t DEMO_SHOT_HEIGHT = DEMO_SCREEN_HEIGHT;
 constexpr int32_t DEMO_SHOT_FRAMES = 30;
 // The map view ends where the panel begins.
 constexpr int32_t DEMO_MAP_VIEW_BOTTOM = DEMO_SHOT_HEIGHT - PANEL_HEIGHT;
@@ -29,69 +30,6 @@ constexpr int32_t VEHICLE_HALF_WIDTH = 34;
 constexpr int32_t VEHICLE_ABOVE = 32;
 constexpr int32_t VEHICLE_BELOW = 24;
 constexpr int32_t VEHICLE_MIN_PIXELS = 20;
-
-// A screen point, and the top-left corner of the view on the map's screen plane.
-struct ScreenPoint {
-    int32_t x, y;
-};
-using DemoCamera = ScreenPoint;
-
-// A line of the host's input script: at a frame, an event ("motion", "press left" ...) at a point.
-inline std::string scriptEvent(int32_t frame, const std::string& what, ScreenPoint p) {
-    return std::to_string(frame) + " " + what + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
-}
-
-// A click of a button at a point: the pointer moves there, the button goes down, and up a frame later.
-inline std::string scriptClick(int32_t frame, const std::string& button, ScreenPoint p) {
-    return scriptEvent(frame, "motion", p) + scriptEvent(frame, "press " + button, p) +
-           scriptEvent(frame + 1, "release " + button, p);
-}
-
-// Where a map pixel shows on the screen with the view at a camera.
-inline ScreenPoint demoToScreen(int32_t px, int32_t py, DemoCamera camera) {
-    return {px - py - camera.x, (px + py) / 2 - camera.y};
-}
-
-// Where the centre of a map cell shows on the screen with the view at a camera.
-inline ScreenPoint demoCellToScreen(DemoCell cell, DemoCamera camera) {
-    constexpr int32_t CELL = 32;
-    return demoToScreen(cell.x * CELL + CELL / 2, cell.y * CELL + CELL / 2, camera);
-}
-
-// The demo's minimap shows a cell a pixel, centred in its panel rectangle and two rows lower: the
-// screen point of the map's origin on it.
-inline ScreenPoint demoMinimapOrigin() {
-    constexpr int32_t MINIMAP_DROP = 2;
-    const MapFiles map = demoMissionMap();
-    const PanelRect area = panelLayout()[PANEL_RECT_MINIMAP];
-    return {area.left + (area.right - area.left) / 2,
-            DEMO_MAP_VIEW_BOTTOM + (PANEL_HEIGHT - (map.width + map.height) / 2) / 2 + MINIMAP_DROP};
-}
-
-// The minimap point whose click (it centres the view on the clicked point) puts the view's top-left
-// corner at a camera position.
-inline ScreenPoint demoMinimapPointFor(DemoCamera camera) {
-    constexpr int32_t CELL = 32;
-    const ScreenPoint origin = demoMinimapOrigin();
-    return {origin.x + (camera.x + DEMO_SHOT_WIDTH / 2) / CELL,
-            origin.y + (camera.y + DEMO_SHOT_HEIGHT / 2) / CELL};
-}
-
-// The screen point in the middle of a rectangle of the panel's layout (an order button).
-inline ScreenPoint panelButton(size_t layoutRect) {
-    const PanelRect rect = panelLayout()[layoutRect];
-    return {(rect.left + rect.right) / 2, DEMO_MAP_VIEW_BOTTOM + (rect.top + rect.bottom) / 2};
-}
-
-// A box drag over frames frame .. frame + 4 around a point, half extents given: it selects what stands
-// inside the box, alone.
-inline std::string scriptSelectAround(int32_t frame, ScreenPoint p, int32_t halfWidth, int32_t halfHeight) {
-    const ScreenPoint from{p.x - halfWidth, p.y - halfHeight};
-    const ScreenPoint to{p.x + halfWidth, p.y + halfHeight};
-    return scriptEvent(frame, "motion", from) + scriptEvent(frame + 1, "press left", from) +
-           scriptEvent(frame + 2, "motion", p) + scriptEvent(frame + 3, "motion", to) +
-           scriptEvent(frame + 4, "release left", to);
-}
 
 // A salvo's point: a cell of the far bank within the reach of the rockets and the howitzer, far from the
 // bridge, that the own squad on the near bank sees, so that the craters show.
@@ -234,13 +172,6 @@ inline int32_t cratersAround(const RgbImage& image, ScreenPoint p) {
     return count;
 }
 
-// The view whose middle shows a map pixel, in whole cells as a minimap click sets it.
-inline DemoCamera demoViewOn(int32_t px, int32_t py) {
-    constexpr int32_t CELL = 32;
-    return {(px - py) / CELL * CELL - DEMO_SHOT_WIDTH / 2,
-            (px + py) / 2 / CELL * CELL - DEMO_SHOT_HEIGHT / 2};
-}
-
 // The pixels of the map view in which two pictures differ, in the box from `above` rows over a screen
 // point to `below` rows under it and `halfWidth` columns to either side.
 inline int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p, int32_t halfWidth,
@@ -255,26 +186,11 @@ inline int32_t changedAround(const RgbImage& a, const RgbImage& b, ScreenPoint p
     return count;
 }
 
-// The view the demo starts on: the mission's first script moves it from the map's middle so that the
-// centre of the start view's zone (the mean of its cells inside the map's margin) comes to the screen's
-// middle, in whole blocks.
+// The view the demo starts on (the mission's first script moves it there).
 inline DemoCamera demoStartCamera(const MapFiles& map) {
-    constexpr int32_t CELL = 32;
-    constexpr int32_t MARGIN = 4;
-    int64_t sumX = 0, sumY = 0, count = 0;
-    for (int32_t y = MARGIN; y < map.height - MARGIN; ++y)
-        for (int32_t x = MARGIN; x < map.width - MARGIN; ++x)
-            if ((map.zones[map.cell(x, y)] & 63) == DEMO_START_VIEW_ZONE) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-    EXPECT_GT(count, 0) << "the demo's map has no start view zone";
-    const auto centreX = static_cast<int32_t>(count > 0 ? sumX / count : map.width / 2);
-    const auto centreY = static_cast<int32_t>(count > 0 ? sumY / count : map.height / 2);
-    const int32_t x = (centreX - centreY) * CELL - DEMO_SHOT_WIDTH / 2;
-    const int32_t y = (centreX + centreY + 1) * (CELL / 2) - DEMO_SHOT_HEIGHT / 2;
-    return {x & ~15, y & ~7};
+    DemoCamera camera{};
+    EXPECT_TRUE(demoStartCamera(map, camera)) << "the demo's map has no start view zone";
+    return camera;
 }
 
 class DemoScreenshotTest : public ::testing::Test {
