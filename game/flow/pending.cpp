@@ -8,12 +8,6 @@
 #include "game/flow/save_sections.h"
 #include "game/world/map/map_zones.h"
 
-bool readCampaignForces() {
-    return true;
-}
-void freeCampaignForces() {}
-void writeCampaignForces() {}
-
 // No arrival object exists yet, so none holds a unit.
 void tickArrivals() {}
 void arrivalsForgetUnit(const Unit*) {}
@@ -31,25 +25,14 @@ uint32_t depotArrivalSaveKey(const DepotArrival*) {
 DepotArrival* relocatedDepotArrival(uint32_t) {
     return nullptr;
 }
-// No carried forces are kept yet: units are carried nowhere.
-void ForceList::addUnit(uint32_t, const Unit&) {}
-// No force list is kept yet: there is nothing to empty, collect, place or count.
-void ForceList::clear(uint32_t) {}
-void ForceList::collectGroup(uint32_t, int32_t, int32_t) {}
-void ForceList::collectSide(uint32_t, int32_t) {}
-void ForceList::placeOnMap(uint32_t, uint8_t, uint8_t, int32_t) {}
+// No support entry is read yet: there is none for forces to replace.
 void ForceList::toSupportEntry(uint32_t, int32_t, int32_t) {}
-int32_t ForceList::unitCount(uint32_t) {
-    return 0;
-}
 // No lost support is recorded and no support entry is read yet: nothing is ready to call, nothing
 // arrives, and nothing waits or travels to be counted.
 void callSupport(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                  int32_t, int32_t) {}
 void createArrival(uint32_t, int32_t, int32_t, int32_t, const uint8_t*, int32_t) {}
 void countArrivals() {}
-// No forces are carried yet, so no stored soldier joins them.
-void ForceList::addRecord(uint32_t, const SoldierRecord&, int32_t, int32_t) {}
 // Support entries are not read yet: a mission has none, and nothing that relies on one can call it.
 bool loadSupport() {
     return true;
@@ -81,18 +64,4 @@ bool loadArrivals(SaveIn& in) {
 }
 bool relocateArrivals() {
     return true;
-}
-
-// No force list is kept yet: each of the eight is written empty, and a savegame that carries forces
-// is refused rather than read without them.
-bool saveForceLists(SaveOut& out) {
-    for (int32_t player = 0; player < FORCE_LIST_COUNT; ++player)
-        out.u32(0);
-    return out.ok();
-}
-bool loadForceLists(SaveIn& in) {
-    for (int32_t player = 0; player < FORCE_LIST_COUNT; ++player)
-        if (in.u32() != 0)
-            return in.refuse("carried forces cannot be read yet");
-    return in.ok();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/flow/force_list.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_scripts.h"
 #include "game/flow/mission_stats.h"
@@ -456,6 +457,7 @@ constexpr Section SECTIONS[] = {
     {"missionScripts", digestMissionScripts},
     {"missionGroups", digestMissionGroups},
     {"playerStats", digestPlayerStats},
+    {"forces", ForceList::digest},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

@@ -23,7 +23,8 @@
 //     of the free slots become the handles of units made later);
 //   - the mission logic: the scripts still running with the script state (follow-up mission,
 //     countdown, timers, variables, plane route), the 100 mission groups with their census, and the
-//     owners' census.
+//     owners' census;
+//   - the forces each player carries to the next mission.
 //
 // Out, as only the local machine decides them and they may differ between peers and runs: the tick
 // time (the single player's speed setting), the selection and its state bits, the highlight, the
