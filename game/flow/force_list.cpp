@@ -156,6 +156,13 @@ void ForceList::collectSide(uint32_t player, int32_t side) {
 }
 
 void ForceList::digest(DigestSink& sink) {
+    // Forces with no record at all add nothing, so that the digests of battles recorded before forces
+    // were kept stay what they were; any record adds every list's count.
+    bool any = false;
+    for (const std::vector<ForceRecord>& list : g_forceLists)
+        any = any || !list.empty();
+    if (!any)
+        return;
     for (uint32_t player = 0; player < static_cast<uint32_t>(FORCE_LIST_COUNT); ++player) {
         const size_t count = recordCount(player);
         sink.add(count, 4);

@@ -60,8 +60,8 @@ struct ForceRecord {
 };
 
 namespace ForceList {
-// The number of the player's records, and record i of them in list order (0 the head); 0 records for
-// a player outside 0..7.
+// The number of the player's records, and record i of them in list order (0 the head; for a player
+// 0..7 and an index below the count); 0 records for a player outside 0..7.
 size_t recordCount(uint32_t player);
 const ForceRecord& recordAt(uint32_t player, size_t index);
 // The player's records in list order, head first.
@@ -75,6 +75,6 @@ void clearAll();
 // occupants). Occupant records that no unit claims are let be: they count for nothing and are never
 // placed.
 const char* checkShape(std::span<const ForceRecord> records);
-// Hands the eight lists to a digest of the world.
+// Hands the eight lists to a digest of the world; nothing while every list is empty.
 void digest(DigestSink& sink);
 } // namespace ForceList

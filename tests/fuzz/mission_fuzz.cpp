@@ -3,7 +3,8 @@
 // names, land records, zones, mines, airfields and minimap, the timed mines of the map, the zones'
 // bounds with a few zone queries, the mission's units with their crews and passengers, the entry
 // points, and the mission groups ("mis_groups": loaded, given their owners by the units, counted by
-// the census and stepped through a cycle of their phases); then the map state written back. Mission
+// the census and stepped through a cycle of their phases), and the carried forces ("mis_forces": read,
+// counted, placed on the map and written back); then the map state written back. Mission
 // containers come from other players: loading must refuse what is damaged, never read out of bounds, overflow
 // or hang.
 //
@@ -17,6 +18,7 @@
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/flow/force_list.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_stats.h"
 #include "game/units/units.h"
@@ -100,6 +102,18 @@ void exerciseMissionGroups() {
     for (uint32_t tick = 0; tick < 16; ++tick)
         updateMissionGroups(tick);
 }
+// The carried forces as single play reads them, every list counted and placed in the zones of a pair,
+// then written to FROMGAME and freed.
+void exerciseForces() {
+    if (readCampaignForces()) {
+        for (uint32_t player = 0; player < FORCE_LIST_COUNT; ++player) {
+            (void)ForceList::unitCount(player);
+            ForceList::placeOnMap(player, static_cast<uint8_t>(player), 0, -1);
+        }
+    }
+    writeCampaignForces();
+    freeCampaignForces();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -124,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (unitsStart()) {
             exerciseEntryPoints();
             exerciseMissionGroups();
+            exerciseForces();
         }
         unitsDone();
         saveMapFromGame();

@@ -125,6 +125,19 @@ TEST_F(ForceCollectTest, ClearingAListLeavesNothingToCount) {
     EXPECT_EQ(ForceList::unitCount(0), 0);
 }
 
+TEST_F(ForceCollectTest, AFullListTakesNoMoreUnits) {
+    ForceList::assign(0, std::vector<ForceRecord>(FORCE_LIST_ROOM, record("medic", 0, 0)));
+    makeSoldier(0, TextMap::at(2, 1));
+    log_.clear();
+    ForceList::collectGroup(0, -1, -1);
+    EXPECT_EQ(ForceList::recordCount(0), size_t{FORCE_LIST_ROOM});
+    EXPECT_STREQ(ForceList::recordAt(0, 0).desc->name, "medic");
+    EXPECT_EQ(forcesLines().size(), 1u);
+    // Another player's list has room.
+    ForceList::collectGroup(1, -1, -1);
+    EXPECT_EQ(ForceList::recordCount(1), 1u);
+}
+
 TEST_F(ForceCollectTest, TheWorldDigestChangesWithTheForces) {
     tank(4);
     const uint64_t before = worldDigest();
