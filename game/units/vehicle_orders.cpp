@@ -45,6 +45,10 @@ bool Vehicle::startVehicleOrder() {
     Unit* target = orderTargetsUnit(order) ? unitByHandle(orderTarget) : nullptr;
     switch (order) {
     case ORDER_MOVE:
+    // A group that moves in march order gives its non-soldiers the formation move (a right click on
+    // the ground with a van or a lorry selected); a vehicle without a formation move of its own drives
+    // there as on a plain move rather than dropping the order.
+    case ORDER_MOVE_FORMATION:
         orderPoint = orderPointToCells(orderPoint);
         setGoalPoint(GOAL_KIND_POINT, orderPointX(orderPoint), orderPointY(orderPoint));
         return true;
@@ -78,6 +82,7 @@ bool Vehicle::runOrder(UnitOrder current) {
     Unit* target = orderTargetsUnit(current) ? unitByHandle(orderTarget) : nullptr;
     switch (current) {
     case ORDER_MOVE:
+    case ORDER_MOVE_FORMATION:
         return runMoveOrder();
     case ORDER_GOIN:
         return runGoInOrder(target);

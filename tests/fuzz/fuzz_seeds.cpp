@@ -10,6 +10,7 @@
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
+#include "tests/game/battle/demo_action.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/game/battle/platoon_orders.h"
 #include "tests/support/temp_folder.h"
@@ -315,27 +316,59 @@ void playAndSaveArmourField(const std::string& folder, const char* single, const
     host.end();
 }
 
-// "XCHNG\game.sav" as the split of a savegame of the armour field battle leaves it, in single-play and
-// network form, as a pack seed (see SeedFolder::writePack): the plain bytes, which the reader takes as
-// they are, the same behind the gzip prefix, and gzip-packed.
+// The demo battle with every kind, played by the game module as the host runs it until a plane flies,
+// a gun is towed, a house is stormed and a train runs (demo_action.h); then saved in single-play and
+// network form under the names given.
+void playAndSaveDemoAction(const std::string& folder, const char* single, const char* network) {
+    HostedSession host(folder, "seeds.log");
+    if (!host.start())
+        throw std::runtime_error("the demo battle did not start, see " + folder + "/seeds.log");
+    DemoActionOrders orders;
+    std::string error;
+    if (!orders.begin(error) || !playDemoActionUntilUnderWay(host, orders, error))
+        throw std::runtime_error("the demo battle: " + error);
+    if (!SaveGame::write(single) || !SaveGame::writeMultiplayer(network, nullptr))
+        throw std::runtime_error("the demo battle was not saved, see " + folder + "/seeds.log");
+    host.end();
+}
+
+// A battle's savegames, saved by `play` in the game folder that `write` makes.
+struct SavegameBattle {
+    const char* name;
+    bool (*write)(const std::string& folder, std::string& error);
+    void (*play)(const std::string& folder, const char* single, const char* network);
+};
+
+// "XCHNG\game.sav" as the split of a savegame of the armour field battle and of the demo battle in
+// full action leaves it, in single-play and network form, as a pack seed (see SeedFolder::writePack):
+// the plain bytes, which the reader takes as they are, the same behind the gzip prefix, and
+// gzip-packed. The armour field's seeds keep their names; the demo's are "demo-single" and
+// "demo-network".
 void writeSavegameSeeds(const fs::path& root) {
     SeedFolder seeds(root, "savegame_fuzz");
-    TempFolder game;
-    std::string error;
-    if (!writeArmourFieldFolder(game.path(), error))
-        throw std::runtime_error("cannot write the armour field: " + error);
-    WorkingFolder inGame(game.path());
-    const struct {
-        const char* seed;
-        const char* savegame;
-        bool (*split)(const char*);
-    } forms[] = {{"single", "SEED.kss", extractSaveGame}, {"network", "SEED.kms", extractMultiplayerSave}};
-    playAndSaveArmourField(game.path(), forms[0].savegame, forms[1].savegame);
-    for (const auto& form : forms) {
-        Bytes inflated;
-        if (!form.split(form.savegame) || !inflateSavegameFile(game.file("XCHNG/game.sav"), inflated))
-            throw std::runtime_error(std::string("cannot split the savegame ") + form.savegame);
-        seeds.writePack(form.seed, inflated);
+    const SavegameBattle battles[] = {{"", writeArmourFieldFolder, playAndSaveArmourField},
+                                      {"demo-", writeDemoActionFolder, playAndSaveDemoAction}};
+    for (const SavegameBattle& battle : battles) {
+        TempFolder game;
+        std::string error;
+        if (!battle.write(game.path(), error))
+            throw std::runtime_error(std::string("cannot write the game folder of the ") + battle.name +
+                                     "seeds: " + error);
+        WorkingFolder inGame(game.path());
+        const struct {
+            const char* seed;
+            const char* savegame;
+            bool (*split)(const char*);
+        } forms[] = {{"single", "SEED.kss", extractSaveGame},
+                     {"network", "SEED.kms", extractMultiplayerSave}};
+        battle.play(game.path(), forms[0].savegame, forms[1].savegame);
+        for (const auto& form : forms) {
+            Bytes inflated;
+            if (!form.split(form.savegame) || !inflateSavegameFile(game.file("XCHNG/game.sav"), inflated))
+                throw std::runtime_error(std::string("cannot split the savegame ") + battle.name +
+                                         form.savegame);
+            seeds.writePack(std::string(battle.name) + form.seed, inflated);
+        }
     }
 }
 

@@ -11,8 +11,10 @@
 // reader in turn, each followed by the session's teardown. The exchange folder is put back as it was
 // written before each read, since a load writes files of the savegame into it.
 //
-// The starting inputs are savegames of the armour field battle saved while its shots fly, in both
-// forms (fuzz_seeds.cpp).
+// The starting inputs are savegames of the armour field battle saved while its shots fly, and of the
+// demo battle saved while a plane flies, a gun is towed, a house is stormed and a train runs, each in
+// both forms (fuzz_seeds.cpp). The demo's savegames hold the demo's map and units and need nothing of
+// the folder's mission: each is read to its end by the reader of its form here.
 #include "tests/fuzz/fuzz_folder.h"
 
 #include "game/flow/flow.h"

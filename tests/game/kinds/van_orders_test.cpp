@@ -57,6 +57,21 @@ TEST_F(VanOrders, PassengersGetOutNearThePointAndWalkThere) {
     }
 }
 
+// A right click on the ground moves a selected group in march order, which gives its vehicles the
+// formation move: the van drives there as on a plain move.
+TEST_F(VanOrders, TheFormationMoveOfAGroupDrivesTheVanToItsPoint) {
+    ASSERT_FALSE(HasFatalFailure());
+    FurgUnit& van = makeVan(VanType::PLAIN, US, TextMap::at(4, 4), EAST, 1, 0);
+    const MapCell point = TextMap::at(9, 4);
+    van.queueOrderAt(ORDER_MOVE_FORMATION, static_cast<uint16_t>(point.x * 32),
+                     static_cast<uint16_t>(point.y * 32), nullptr);
+    runTicks(1);
+    EXPECT_EQ(van.order, ORDER_MOVE_FORMATION) << "the order was dropped";
+    ASSERT_TRUE(runUntil([&] { return van.order == ORDER_STOP; }, 400));
+    EXPECT_EQ(van.cellX, point.x);
+    EXPECT_EQ(van.cellY, point.y);
+}
+
 TEST_F(VanOrders, ASoldierWhoGotOutSetsOffWalkingAwayFromTheVan) {
     ASSERT_FALSE(HasFatalFailure());
     FurgUnit& van = makeVan(VanType::PLAIN, US, TextMap::at(6, 4), EAST, 1, 1);
