@@ -260,7 +260,11 @@ void freeSupport();
 // Calls visit with the unit description of every line of the mission's support entries and of each
 // of the line's passengers, skipping null ones; stops and answers false as soon as visit does.
 [[nodiscard]] bool visitSupportUnitDescs(bool (*visit)(UnitDesc& desc));
-[[nodiscard]] bool readCampaignForces(); // "XCHNG\TOGAME\mis_forces"; true
+// The carried forces: read from "XCHNG\TOGAME\mis_forces" at the start of single play (a network game
+// carries none: true); false, reported under "FORCES", when the file is missing or damaged or names an
+// unknown unit. Written to "XCHNG\FROMGAME\mis_forces" at the end (empty in a network game); a file
+// that cannot be written is reported under "FORCES".
+[[nodiscard]] bool readCampaignForces();
 void freeCampaignForces();
 void writeCampaignForces();
 // Writes outcome, follow-up mission, player results and play time into the SharedRecord.
@@ -290,6 +294,10 @@ void writeRequested();
 
 // The forces each player (0..7) carries to the next mission.
 constexpr int32_t FORCE_LIST_COUNT = 8;
+// The counts of a stored soldier's force record (ForceList::addRecord): an occupant of the vehicle
+// record that joins after it (and so comes before it in the list), or a unit of its own.
+constexpr int32_t FORCE_OCCUPANT = -1;
+constexpr int32_t FORCE_SINGLE_UNIT = 0;
 namespace ForceList {
 // Empties the player's list.
 void clear(uint32_t player);
@@ -307,8 +315,9 @@ void toSupportEntry(uint32_t player, int32_t support, int32_t group);
 int32_t unitCount(uint32_t player);
 // A living unit joins the player's forces.
 void addUnit(uint32_t player, const Unit& unit);
-// A stored soldier of a unit in a map zone joins the player's forces with a value.
-void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32_t value);
+// A stored soldier of a unit in a map zone joins the player's forces: FORCE_OCCUPANT for an occupant of
+// the vehicle that joins next, FORCE_SINGLE_UNIT (any other value alike) for a unit of its own.
+void addRecord(uint32_t player, const SoldierRecord& record, int32_t zone, int32_t count);
 } // namespace ForceList
 
 // The support lists' call of a player for a mission group (-1 any): at least minCount and at most

@@ -336,6 +336,17 @@ void UnitContainer::addRecord(Unit* unit, const UnitDesc* recordDesc, const uint
         record.storeUnit(*unit);
     else
         record.initFromDesc(recordDesc, mapCrewEntry);
+    recordAdded(record, toCrew);
+}
+
+void UnitContainer::addStoredRecord(const SoldierRecord& stored, bool toCrew) {
+    SoldierRecord& record = toCrew ? crew[crewCount++] : passengers[passengerCount++];
+    record.copy(stored);
+    record.newId();
+    recordAdded(record, toCrew);
+}
+
+void UnitContainer::recordAdded(const SoldierRecord& record, bool toCrew) {
     if (record.desc != nullptr && record.desc->hasFlag(UDF_MEDIC))
         hasMedic = 1;
     updateMorale();
@@ -584,12 +595,12 @@ void UnitContainer::countPassengersInStatsFor(uint32_t player) {
         MissionStats::countManned(player, passengers[i].squad, 0);
 }
 
-void UnitContainer::addToForces(uint32_t player, int32_t value) {
+void UnitContainer::addToForces(uint32_t player, int32_t count) {
     const int32_t zone = owner != nullptr ? owner->zone() : 0;
     for (int32_t i = 0; i < passengerCount; ++i)
-        ForceList::addRecord(player, passengers[i], zone, value);
+        ForceList::addRecord(player, passengers[i], zone, count);
     for (int32_t i = 0; i < crewCount; ++i)
-        ForceList::addRecord(player, crew[i], zone, value);
+        ForceList::addRecord(player, crew[i], zone, count);
 }
 
 void UnitContainer::reportKilledAndRelease() {

@@ -73,6 +73,9 @@ struct UnitContainer {
     // Appends one record to the crew or the passengers, from the unit or, without one, from the
     // description and a map crew entry. The caller checks the room.
     void addRecord(Unit* unit, const UnitDesc* recordDesc, const uint8_t* mapCrewEntry, bool toCrew);
+    // Appends a copy of a stored soldier (carried from another mission) under a new id. The caller
+    // checks the room.
+    void addStoredRecord(const SoldierRecord& stored, bool toCrew);
     // Removes record index of the array (crew or passengers); the records behind it close the gap.
     void removeRecord(SoldierRecord* records, int32_t& count, int32_t index);
     // A unit made from record index at the exit place; null (the record kept) when none can be made.
@@ -130,8 +133,9 @@ struct UnitContainer {
     // Hands the records and the passengers' fire state to a digest of the world; the records' key
     // groups stay out.
     void digest(DigestSink& sink) const;
-    // Every passenger, then every crew record, joins the player's carried forces with the value.
-    void addToForces(uint32_t player, int32_t value);
+    // Every passenger, then every crew record, joins the player's carried forces with the count
+    // (ForceList::addRecord: the occupants of a vehicle that joins next, or units of their own).
+    void addToForces(uint32_t player, int32_t count);
     // Every crew and passenger record is reported killed to the game mode, then the arrays are freed.
     void reportKilledAndRelease();
     // The cargo of a plane that was shot down is credited to the killer, then the arrays are freed.
@@ -162,6 +166,11 @@ struct UnitContainer {
     // The passengers fire at their targets; each set starts as 15 and loses bit i of passenger place i
     // when it is not too close (done) and in reach (outOfReach).
     void firePassengers(uint8_t& outOfReach, uint8_t& done);
+
+  private:
+    // What a new crew or passenger record changes: the medic mark, the owner's morale and, for crew,
+    // the owner's experience.
+    void recordAdded(const SoldierRecord& record, bool toCrew);
 };
 
 // Unit condition rules for stored soldiers, defined with the unit condition.

@@ -245,6 +245,7 @@ void Unit::addToForces(uint32_t player, uint8_t group) {
     const int32_t wanted = group == FORCES_ANY_GROUP ? -1 : int32_t{group};
     if (wanted != -1 && squad != group && !container.hasGroupMember(wanted))
         return;
-    container.addToForces(player, wanted);
+    // The occupants first, so that the unit's own record, joining the head after them, leads them.
+    container.addToForces(player, FORCE_OCCUPANT);
     ForceList::addUnit(player, *this);
 }

@@ -18,6 +18,7 @@
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/mission/entry_point_files.h"
+#include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/mission_group_files.h"
 #include "tools/mission/mission_script_files.h"
@@ -484,6 +485,20 @@ MissionUnits seedUnits() {
     return mission;
 }
 
+// Carried forces: a tank with its crew and a passenger and a rifleman for player 0, a medic for player 2.
+MisForces seedForces() {
+    MisForces forces;
+    const MisForceRecord occupant{
+        .name = "rifleman", .crewCount = MIS_FORCES_OCCUPANT, .passengerCount = MIS_FORCES_OCCUPANT};
+    forces[0].records = {{.name = "tank", .crewCount = 2, .passengerCount = 1},
+                         occupant,
+                         occupant,
+                         occupant,
+                         {.name = "rifleman", .group = 1, .zone = 3}};
+    forces[2].records = {{.name = "medic", .morale = -32767}};
+    return forces;
+}
+
 // Entry points on two edges and one inside, and one airfield.
 void addSeedEntries(MapFiles& map, std::vector<EntryPointRecord>& entries) {
     entries = {{.x0 = 3, .y0 = 4, .x1 = 6, .y1 = 5, .width = 3},
@@ -521,6 +536,15 @@ void writeMissionSeeds(const fs::path& root) {
                         ExchangeCut::firstBytes(MIS_GROUPS_RECORD_SIZE * 2 + 9), error))
         throw std::runtime_error(error);
     seeds.write("groups-cut", folderInput(folder));
+    // The carried forces, then a count beyond the records that follow.
+    MisForces forces = seedForces();
+    if (!writeMisForces(folder.string(), forces, ExchangeCut::whole(), error))
+        throw std::runtime_error(error);
+    seeds.write("forces", folderInput(folder));
+    forces[2].countWord = 3;
+    if (!writeMisForces(folder.string(), forces, ExchangeCut::whole(), error))
+        throw std::runtime_error(error);
+    seeds.write("forces-count-beyond", folderInput(folder));
     fs::remove_all(folder);
 }
 

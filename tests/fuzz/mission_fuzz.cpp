@@ -4,10 +4,10 @@
 // bounds with a few zone queries, the mission's units with their crews and passengers, the entry
 // points, the support entries ("mis_support": each called through an entry point, the arrivals ticked
 // and counted, a lost unit called back), and the mission groups ("mis_groups": loaded, given their
-// owners by the units, counted by the census and stepped through a cycle of their phases); then the
-// map state written back. Mission
-// containers come from other players: loading must refuse what is damaged, never read out of bounds, overflow
-// or hang.
+// owners by the units, counted by the census and stepped through a cycle of their phases), and the
+// carried forces ("mis_forces": read, counted, placed on the map and written back); then the map
+// state written back. Mission containers come from other players: loading must refuse what is damaged, never
+// read out of bounds, overflow or hang.
 //
 // The input is a folder input (see fuzz_folder.h) whose default file is "XCHNG\TOGAME\map_info"; the
 // game folder is the scratch folder. The plane and unit type names resolve against the description
@@ -19,6 +19,7 @@
 #include "engine/frame/module_frame.h"
 #include "engine/random/random.h"
 #include "game/flow/flow.h"
+#include "game/flow/force_list.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_stats.h"
 #include "game/units/units.h"
@@ -118,6 +119,18 @@ void exerciseMissionGroups() {
     for (uint32_t tick = 0; tick < 16; ++tick)
         updateMissionGroups(tick);
 }
+// The carried forces as single play reads them, every list counted and placed in the zones of a pair,
+// then written to FROMGAME and freed.
+void exerciseForces() {
+    if (readCampaignForces()) {
+        for (uint32_t player = 0; player < FORCE_LIST_COUNT; ++player) {
+            (void)ForceList::unitCount(player);
+            ForceList::placeOnMap(player, static_cast<uint8_t>(player), 0, -1);
+        }
+    }
+    writeCampaignForces();
+    freeCampaignForces();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -143,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             exerciseEntryPoints();
             exerciseSupport();
             exerciseMissionGroups();
+            exerciseForces();
         }
         unitsDone();
         saveMapFromGame();

@@ -15,6 +15,7 @@
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/land_descriptions.h"
 #include "tools/mission/entry_point_files.h"
+#include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/mission_description_file.h"
 #include "tools/mission/overview_files.h"
@@ -876,7 +877,8 @@ bool writeMission(const fs::path& root, const std::function<bool(std::string&)>&
            writeMissionDescription(root.string(), DEMO_MISSION_DESCRIPTION, ExchangeCut::whole(), error) &&
            writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
-           writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+           writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error) &&
+           writeMisForces(root.string(), {}, ExchangeCut::whole(), error);
 }
 
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include "engine/random/random.h"
 #include "game/flow/arrival.h"
 #include "game/flow/flow.h"
+#include "game/flow/force_list.h"
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_scripts.h"
 #include "game/flow/mission_stats.h"
@@ -460,6 +461,7 @@ constexpr Section SECTIONS[] = {
     {"missionScripts", digestMissionScripts},
     {"missionGroups", digestMissionGroups},
     {"playerStats", digestPlayerStats},
+    {"forces", ForceList::digest},
 };
 
 std::string hexLine(const char* name, uint64_t value) {

@@ -24,7 +24,9 @@
 //   - the mission logic: the scripts still running with the script state (follow-up mission,
 //     countdown, timers, variables, plane route), the 100 mission groups with their census, and the
 //     owners' census; with the groups, the support they call (the players' lost-support lists, the
-//     support entries and the arrivals on their way).
+//     support entries and the arrivals on their way);
+//   - the forces each player carries to the next mission (nothing while there are none, so that the
+//     trails recorded before forces were kept still hold).
 //
 // Out, as only the local machine decides them and they may differ between peers and runs: the tick
 // time (the single player's speed setting), the selection and its state bits, the highlight, the

@@ -3,6 +3,7 @@
 // forces, and boarding with the capture of an ownerless plane.
 #include "game/kinds/airfield/plane_unit.h"
 
+#include "game/flow/flow.h"
 #include "game/units/unit_action.h"
 #include "game/units/unit_group.h"
 #include "game/units/unit_registry.h"
@@ -108,7 +109,8 @@ void PlaneUnit::addToForces(uint32_t player, uint8_t group) {
     const int32_t wanted = group == FORCES_ANY_GROUP ? -1 : int32_t{group};
     if (wanted != -1 && squad != group && !container.hasGroupMember(wanted))
         return;
-    container.addToForces(player, wanted);
+    // Without the plane to lead them, each occupant is a unit of its own in the forces.
+    container.addToForces(player, FORCE_SINGLE_UNIT);
 }
 
 bool PlaneUnit::isReadyToTakeIn(Unit* unit) {

@@ -77,7 +77,8 @@ void MachineUnit::countIntoStats() {
 void MachineUnit::addToForces(uint32_t player, uint8_t group) {
     if (!hasGunner() || (group != FORCES_ANY_GROUP && gunner.squad != group))
         return;
-    ForceList::addRecord(player, gunner, zone(), group == FORCES_ANY_GROUP ? -1 : int32_t{group});
+    // The emplacement stays: its gunner joins as a unit of its own.
+    ForceList::addRecord(player, gunner, zone(), FORCE_SINGLE_UNIT);
 }
 
 int32_t MachineUnit::speechNation() {

@@ -132,11 +132,11 @@ void GunUnit::addToForces(uint32_t player, uint8_t group) {
     // A towed gun's crew join the forces as the tower's passengers.
     if (tower != nullptr)
         return;
-    const int32_t value = group == FORCES_ANY_GROUP ? -1 : int32_t{group};
+    // The gun itself stays: each crew member joins as a unit of its own.
     const int32_t where = zone();
     for (const GunCrewRecord& member : crew)
         if (member.desc != nullptr && (group == FORCES_ANY_GROUP || member.squad == group))
-            ForceList::addRecord(player, member, where, value);
+            ForceList::addRecord(player, member, where, FORCE_SINGLE_UNIT);
 }
 
 int32_t GunUnit::supplyNeed(Unit* supplier, int32_t& priority) {

@@ -348,11 +348,11 @@ void HouseUnit::countIntoStats() {
 }
 
 void HouseUnit::addToForces(uint32_t player, uint8_t group) {
-    const int32_t value = group == FORCES_ANY_GROUP ? -1 : int32_t{group};
+    // The house stays: each occupant joins as a unit of its own.
     const int32_t where = zone();
     for (const SoldierRecord& record : occupants)
         if (record.desc != nullptr && (group == FORCES_ANY_GROUP || record.squad == group))
-            ForceList::addRecord(player, record, where, value);
+            ForceList::addRecord(player, record, where, FORCE_SINGLE_UNIT);
 }
 
 void HouseUnit::addExperience(int32_t amount) {

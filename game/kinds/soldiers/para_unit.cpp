@@ -118,7 +118,7 @@ void ParaUnit::countIntoStats() {
 void ParaUnit::addToForces(uint32_t player, uint8_t group) {
     if (group != FORCES_ANY_GROUP && group != soldier.squad)
         return;
-    ForceList::addRecord(player, soldier, zone(), group == FORCES_ANY_GROUP ? -1 : int32_t{group});
+    ForceList::addRecord(player, soldier, zone(), FORCE_SINGLE_UNIT);
 }
 
 void ParaUnit::initFromRecord(const UnitInitRecord& record) {

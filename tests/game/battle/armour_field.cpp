@@ -1,6 +1,7 @@
 #include "tests/game/battle/armour_field.h"
 
 #include "game/world/land/land_types.h"
+#include "tools/mission/force_files.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ bool writeFieldMission(const std::string& folder, const MapFiles& map,
                        std::string& error) {
     return writeMapFiles(folder, map, {}, error) &&
            writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
-           writeMissionUnits(folder, units, ExchangeCut::whole(), ExchangeCut::whole(), error);
+           writeMissionUnits(folder, units, ExchangeCut::whole(), ExchangeCut::whole(), error) &&
+           writeMisForces(folder, {}, ExchangeCut::whole(), error);
 }
 
 } // namespace

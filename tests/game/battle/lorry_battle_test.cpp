@@ -25,6 +25,7 @@
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/mission/entry_point_files.h"
+#include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/unit_files.h"
 
@@ -177,7 +178,8 @@ bool writeLorryFolder(const std::string& folder, std::string& error) {
     }
     return writeMapFiles(folder, riverField(), {}, error) &&
            writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
-           writeMissionUnits(folder, lorryAndPlatoon(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+           writeMissionUnits(folder, lorryAndPlatoon(), ExchangeCut::whole(), ExchangeCut::whole(), error) &&
+           writeMisForces(folder, {}, ExchangeCut::whole(), error);
 }
 
 const Bridge& theBridge() {

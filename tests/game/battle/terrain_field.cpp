@@ -5,6 +5,7 @@
 #include "tools/demo/demo_folder.h"
 #include "tools/desc/desc_writer.h"
 #include "tools/mission/entry_point_files.h"
+#include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/unit_files.h"
 
@@ -114,5 +115,6 @@ bool writeTerrainFieldFolder(const std::string& folder, std::string& error) {
     }
     return writeMapFiles(folder, riverField(), {}, error) &&
            writeMisFlags(folder, entries, ExchangeCut::whole(), error) &&
-           writeMissionUnits(folder, fieldUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error);
+           writeMissionUnits(folder, fieldUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error) &&
+           writeMisForces(folder, {}, ExchangeCut::whole(), error);
 }
