@@ -2,6 +2,7 @@
 // that only the local machine decides.
 #include "tests/game/kinds/train_world.h"
 
+#include "game/flow/arrival.h"
 #include "tools/digest/world_digest.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ struct Change {
 };
 
 DepotArrival* enteringArrival() {
-    static int placeholder = 0;
-    return reinterpret_cast<DepotArrival*>(&placeholder);
+    static DepotArrival entering;
+    return &entering;
 }
 
 const Change CHANGES[] = {

@@ -2,6 +2,7 @@
 // consist list.
 #include "tests/game/kinds/train_world.h"
 
+#include "game/flow/arrival.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/map_grid.h"
@@ -16,10 +17,10 @@ namespace tw = train_world;
 
 constexpr int32_t ROW = 5;
 
-// Stands for a depot arrival that is still placing wagons; the consist only asks it what is to come.
+// A depot arrival the consist belongs to while it enters; the consist only asks it what is to come.
 DepotArrival* enteringArrival() {
-    static int placeholder = 0;
-    return reinterpret_cast<DepotArrival*>(&placeholder);
+    static DepotArrival entering;
+    return &entering;
 }
 
 class TrainConsistTest : public TrainWorld {};
