@@ -67,6 +67,9 @@ class Arrival {
   protected:
     // The first line not yet arrived; -1 when none.
     int32_t firstPending() const;
+    // The start of a tick: while the countdown runs it counts down; once every line has arrived the
+    // arrival destroys itself. The line to place next, or -1 when there is none this tick.
+    int32_t lineToPlace();
     void waitRetryDelay();
     bool finished_ = false;
 };

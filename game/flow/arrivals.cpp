@@ -86,6 +86,17 @@ int32_t Arrival::firstPending() const {
     return -1;
 }
 
+int32_t Arrival::lineToPlace() {
+    if (countdown > 0) {
+        --countdown;
+        return -1;
+    }
+    const int32_t first = firstPending();
+    if (first < 0)
+        destroy();
+    return first;
+}
+
 int32_t Arrival::pendingCount() const {
     return static_cast<int32_t>(std::count(arrived.begin(), arrived.end(), uint8_t{0}));
 }

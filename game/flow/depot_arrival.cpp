@@ -48,15 +48,9 @@ void DepotArrival::start(uint32_t player, int32_t point, int32_t zoneCount, cons
 }
 
 void DepotArrival::tick() {
-    if (countdown > 0) {
-        --countdown;
+    const int32_t first = lineToPlace();
+    if (first < 0)
         return;
-    }
-    const int32_t first = firstPending();
-    if (first < 0) {
-        destroy();
-        return;
-    }
     int32_t x = 0, y = 0, heading = ENTRY_HEADING_NONE;
     g_entryPoints[entryPoint].borderPixel(x, y, heading);
     if (heading == ENTRY_HEADING_NONE) {

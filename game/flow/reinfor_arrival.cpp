@@ -112,15 +112,9 @@ void ReinforArrival::start(uint32_t player, int32_t point, int32_t zoneCount, co
 }
 
 void ReinforArrival::tick() {
-    if (countdown > 0) {
-        --countdown;
+    const int32_t first = lineToPlace();
+    if (first < 0)
         return;
-    }
-    const int32_t first = firstPending();
-    if (first < 0) {
-        destroy();
-        return;
-    }
     if (isForbiddenKind(*entry->lines[first].desc)) {
         arrived[first] = 1;
         return;
