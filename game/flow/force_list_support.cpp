@@ -4,15 +4,6 @@
 #include "game/flow/force_list.h"
 #include "game/flow/support_entry.h"
 
-#include <vector>
-
 void ForceList::toSupportEntry(uint32_t player, int32_t support, int32_t group) {
-    std::vector<CarriedUnit> carried;
-    carried.reserve(recordCount(player));
-    for (size_t i = 0; i < recordCount(player); ++i) {
-        const ForceRecord& record = recordAt(player, i);
-        carried.push_back({record.desc, record.health, record.ammo1, record.ammo2, record.experience,
-                           record.morale, record.group, record.crewCount, record.passengerCount});
-    }
-    Support::replaceWithCarried(support, carried, group);
+    Support::replaceWithCarried(support, copyRecords(player), group);
 }

@@ -1,6 +1,8 @@
 // Carried forces as a support entry: a player's carried units become the lines of a support number,
 // to arrive later like the mission's own support.
 #include "game/flow/support_entry.h"
+
+#include "game/flow/force_list.h"
 #include "game/world/desc/unit_desc.h"
 
 #include <algorithm>
@@ -20,10 +22,10 @@ uint8_t percentByte(int64_t value, int64_t whole) {
 }
 
 // The occupants' records that follow a unit's record: at most `count`, and never past the records.
-void takeMembers(const std::vector<CarriedUnit>& records, size_t& at, int32_t count, int32_t group,
+void takeMembers(const std::vector<ForceRecord>& records, size_t& at, int32_t count, int32_t group,
                  std::vector<SupportMember>& members) {
     for (int32_t i = 0; i < count && at < records.size(); ++i, ++at) {
-        const CarriedUnit& record = records[at];
+        const ForceRecord& record = records[at];
         if (record.desc == nullptr || members.size() >= MEMBERS_MOST)
             continue;
         SupportMember member;
@@ -34,7 +36,7 @@ void takeMembers(const std::vector<CarriedUnit>& records, size_t& at, int32_t co
 }
 } // namespace
 
-void Support::carriedValues(const CarriedUnit& unit, int32_t group, uint8_t (&values)[SUPPORT_VALUE_COUNT]) {
+void Support::carriedValues(const ForceRecord& unit, int32_t group, uint8_t (&values)[SUPPORT_VALUE_COUNT]) {
     values[SUPPORT_GROUP] = group == GROUP_OWN ? unit.group : static_cast<uint8_t>(group);
     values[SUPPORT_HEALTH] = percentByte(unit.health, unit.desc != nullptr ? unit.desc->health : 0);
     const int64_t maxima = unit.desc != nullptr ? int64_t{unit.desc->ammo1} + unit.desc->ammo2 : 0;
@@ -44,17 +46,16 @@ void Support::carriedValues(const CarriedUnit& unit, int32_t group, uint8_t (&va
     values[SUPPORT_MORALE] = percentByte(int64_t{unit.morale} - MORALE_LOWEST, MORALE_SPAN);
 }
 
-void Support::replaceWithCarried(int32_t support, const std::vector<CarriedUnit>& records, int32_t group) {
+void Support::replaceWithCarried(int32_t support, const std::vector<ForceRecord>& records, int32_t group) {
     if (support < 0 || support >= SUPPORT_ENTRY_COUNT)
         return;
     SupportEntry* entry = newEntry();
     if (entry == nullptr)
         return;
     for (size_t at = 0; at < records.size();) {
-        const CarriedUnit& record = records[at++];
+        const ForceRecord& record = records[at++];
         // An occupant without its vehicle, or a unit without its description, is no line.
-        if (record.crewCount == CARRIED_OCCUPANT || record.desc == nullptr ||
-            entry->lines.size() >= SUPPORT_LINES_MOST)
+        if (!record.isUnit() || record.desc == nullptr || entry->lines.size() >= SUPPORT_LINES_MOST)
             continue;
         SupportUnitLine line;
         line.desc = const_cast<UnitDesc*>(record.desc);

@@ -12,6 +12,7 @@
 #include <vector>
 
 class UnitDesc;
+struct ForceRecord; // a carried unit (force_list.h)
 
 constexpr int32_t SUPPORT_ENTRY_COUNT = 64;
 constexpr int32_t LOST_SUPPORT_LIST_COUNT = 12; // one per player 0..11
@@ -57,20 +58,6 @@ struct LostSupportRecord {
     uint32_t tick = 0; // the world tick of the loss
 };
 
-// A carried unit as a support line takes it: its description and the values a force list keeps.
-constexpr int32_t CARRIED_OCCUPANT = -1; // the counts of a crew member's or passenger's record
-struct CarriedUnit {
-    const UnitDesc* desc = nullptr;
-    uint16_t health = 0;
-    uint16_t ammo1 = 0;
-    uint16_t ammo2 = 0;
-    uint16_t experience = 0; // Q15
-    int16_t morale = 0;      // -32767..32767
-    uint8_t group = 0;
-    int32_t crewCount = 0;      // records of its crew that follow it; CARRIED_OCCUPANT for an occupant
-    int32_t passengerCount = 0; // records of its passengers that follow the crew; likewise
-};
-
 namespace Support {
 // The support table: the mission's entries by number; null for none.
 extern SupportEntry* table[SUPPORT_ENTRY_COUNT];
@@ -90,11 +77,11 @@ void clearAll();
 // The value bytes of a carried unit in the group (-1: its own): health, ammunition, experience and
 // morale as percents, support number 0. A description of no health counts as whole, one of no
 // ammunition as fully stocked.
-void carriedValues(const CarriedUnit& unit, int32_t group, uint8_t (&values)[SUPPORT_VALUE_COUNT]);
+void carriedValues(const ForceRecord& unit, int32_t group, uint8_t (&values)[SUPPORT_VALUE_COUNT]);
 // Support number `support` (0..63) takes a new entry with one line per vehicle or single unit of the
 // records, each with the crew and passenger records that follow it; the entry it named loses the
 // table's use. Records without a description are left out.
-void replaceWithCarried(int32_t support, const std::vector<CarriedUnit>& records, int32_t group);
+void replaceWithCarried(int32_t support, const std::vector<ForceRecord>& records, int32_t group);
 } // namespace Support
 
 // Whether losing a unit of the description counts as lost support: vehicles (guns too), soldiers and

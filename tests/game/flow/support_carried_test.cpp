@@ -3,6 +3,7 @@
 // replaces lives on only while an arrival still brings it.
 #include "game/flow/arrival.h"
 #include "game/flow/flow.h"
+#include "game/flow/force_list.h"
 #include "game/world/desc/unit_desc.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ class SupportCarriedTest : public ::testing::Test {
 
 struct PercentCase {
     const char* name;
-    CarriedUnit unit;
+    ForceRecord unit;
     bool soldierDesc;
     int32_t group;
     uint8_t values[SUPPORT_VALUE_COUNT];
@@ -57,10 +58,10 @@ const PercentCase PERCENT_CASES[] = {
      {0, 50, 100, 0, 0, 49}},
 };
 
-TEST_F(SupportCarriedTest, ACarriedUnitsValuesBecomePercentsOfItsDescription) {
+TEST_F(SupportCarriedTest, AForceRecordsValuesBecomePercentsOfItsDescription) {
     for (const PercentCase& c : PERCENT_CASES) {
         SCOPED_TRACE(c.name);
-        CarriedUnit unit = c.unit;
+        ForceRecord unit = c.unit;
         unit.desc = c.soldierDesc ? &soldier : &tank;
         uint8_t values[SUPPORT_VALUE_COUNT] = {};
         Support::carriedValues(unit, c.group, values);
@@ -78,7 +79,7 @@ TEST_F(SupportCarriedTest, ADescriptionWithoutHealthCountsAsWhole) {
 }
 
 TEST_F(SupportCarriedTest, AVehicleTakesTheCrewAndPassengerRecordsThatFollowIt) {
-    const std::vector<CarriedUnit> records = {
+    const std::vector<ForceRecord> records = {
         {.desc = &tank, .health = 200, .group = 2, .crewCount = 2, .passengerCount = 1},
         {.desc = &soldier, .health = 20, .group = 2, .crewCount = -1, .passengerCount = -1},
         {.desc = &soldier, .health = 10, .group = 2, .crewCount = -1, .passengerCount = -1},
@@ -102,7 +103,7 @@ TEST_F(SupportCarriedTest, AVehicleTakesTheCrewAndPassengerRecordsThatFollowIt) 
 }
 
 TEST_F(SupportCarriedTest, CountsPastTheRecordsAndStrayOccupantsAreBounded) {
-    const std::vector<CarriedUnit> records = {
+    const std::vector<ForceRecord> records = {
         {.desc = &soldier, .crewCount = -1, .passengerCount = -1},
         {.desc = &tank, .crewCount = 1, .passengerCount = 100000},
         {.desc = &soldier, .crewCount = -1, .passengerCount = -1},
@@ -118,7 +119,7 @@ TEST_F(SupportCarriedTest, CountsPastTheRecordsAndStrayOccupantsAreBounded) {
 }
 
 TEST_F(SupportCarriedTest, TheReplacedEntryLivesOnOnlyWhileAnArrivalBringsIt) {
-    const std::vector<CarriedUnit> records = {{.desc = &soldier, .health = 20}};
+    const std::vector<ForceRecord> records = {{.desc = &soldier, .health = 20}};
     Support::replaceWithCarried(3, records, -1);
     SupportEntry* first = Support::table[3];
     ++first->useCount; // an arrival brings it
