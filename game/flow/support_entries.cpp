@@ -95,7 +95,8 @@ void readMembers(ByteReader& in, uint32_t count, const NameTable& names, int32_t
 // One entry; false when the file cannot hold what it announces.
 bool readEntry(ByteReader& in, const NameTable& names, int32_t number, SupportEntry& entry) {
     const uint32_t count = in.readU32();
-    if (!in.ok() || count > in.remaining() / LINE_SIZE)
+    // An entry's lines are counted in 16 bits wherever it is saved.
+    if (!in.ok() || count > in.remaining() / LINE_SIZE || count > SUPPORT_LINES_MOST)
         return false;
     for (uint32_t n = 0; n < count; ++n) {
         SupportUnitLine line;

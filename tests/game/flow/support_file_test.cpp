@@ -116,6 +116,12 @@ SupportEntryRecord overCountedEntry() {
     return entry;
 }
 
+// More lines than a savegame can count for one entry, each of them in the file.
+SupportEntryRecord tooManyLinesEntry() {
+    return SupportEntryRecord{
+        .lines = std::vector<SupportLineEntry>(SUPPORT_LINES_MOST + 1, sw::line("fx_gunner"))};
+}
+
 SupportEntryRecord overCrewedEntry() {
     SupportEntryRecord entry{.lines = {sw::line("fx_van")}};
     entry.lines[0].crewCount = 200;
@@ -130,6 +136,10 @@ const FailCase FAIL_CASES[] = {
      "RESERV: damaged togame.support"},
     {"a line count the file cannot hold",
      {.entries = {overCountedEntry()}},
+     ExchangeCut::whole(),
+     "RESERV: damaged togame.support"},
+    {"more lines than an entry counts",
+     {.entries = {tooManyLinesEntry()}},
      ExchangeCut::whole(),
      "RESERV: damaged togame.support"},
     {"a crew count the file cannot hold",
