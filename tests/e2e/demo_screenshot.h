@@ -232,6 +232,15 @@ class DemoScreenshotTest : public ::testing::Test {
         ASSERT_TRUE(writeMisScripts(game_.path(), scripts, ExchangeCut::whole(), error)) << error;
     }
 
+    // The battle without the squad carried over from the last mission. Putting it down at the start
+    // draws cells and headings from the battle's generator, so every later roll of the battle comes out
+    // otherwise; a test whose pictures were made for the rolls of the battle without it (a sortie that
+    // the enemy's anti-aircraft fire must let through, a fire fight) starts without it.
+    void removeCarriedForces() {
+        std::string error;
+        ASSERT_TRUE(writeMisForces(game_.path(), MisForces{}, ExchangeCut::whole(), error)) << error;
+    }
+
     // Rain off for the next shots: its drops fall where the local generator puts them, which differs
     // between runs whose input differs, so pictures of such runs are compared without it.
     void stopWeatherDrops() {

@@ -206,6 +206,7 @@ class PlaneSortie : public DemoScreenshotTest {
         // Rain off: a drop in the search box would join the plane's paint, and where drops fall depends
         // on the local generator, which the mission's messages and their sounds draw from as well.
         stopWeatherDrops();
+        removeCarriedForces();
         kind_ = scoutKind();
         ASSERT_NE(kind_, nullptr);
         altitude_ = kindValue(*kind_, "altitude");

@@ -508,12 +508,20 @@ MapFiles demoMap() {
     return map;
 }
 
-// Entry points: the player's along the north edge, the enemy's along the south edge, and one on the
-// west edge that both may use.
+// Entry points: the player's along the north edge, the enemy's along the south edge, one on the west
+// edge that both may use, and the railway's end on the east edge: trains roll in from the border cell
+// of the railway's row, westward along it.
 std::vector<EntryPointRecord> demoEntryPoints() {
-    return {{.x0 = 24, .y0 = 3, .x1 = 28, .y1 = 10, .width = 8},
-            {.x0 = 24, .y0 = DEMO_MAP_SIZE - 4, .x1 = 28, .y1 = DEMO_MAP_SIZE - 11, .width = 8},
-            {.x0 = 3, .y0 = 36, .x1 = 10, .y1 = 40, .width = 6}};
+    std::vector<EntryPointRecord> points(DEMO_RAIL_ENTRY + 1);
+    points[DEMO_NORTH_ENTRY] = {.x0 = 24, .y0 = 3, .x1 = 28, .y1 = 10, .width = 8};
+    points[DEMO_SOUTH_ENTRY] = {.x0 = 24, .y0 = DEMO_MAP_SIZE - 4, .x1 = 28, .y1 = DEMO_MAP_SIZE - 11, .width = 8};
+    points[DEMO_WEST_ENTRY] = {.x0 = 3, .y0 = 36, .x1 = 10, .y1 = 40, .width = 6};
+    points[DEMO_RAIL_ENTRY] = {.x0 = DEMO_MAP_SIZE - MAP_BORDER,
+                               .y0 = DEMO_RAILWAY_ROW,
+                               .x1 = DEMO_RAIL_YARD_LAST_X,
+                               .y1 = DEMO_RAILWAY_ROW,
+                               .width = 1};
+    return points;
 }
 
 MissionSoldierEntry demoSoldier(const char* name, uint8_t squad) {
@@ -593,7 +601,8 @@ constexpr int32_t ARMOUR_NORTH_ROW = 21;
 constexpr int32_t ARMOUR_SOUTH_ROW = 43;
 
 // A side's armoured platoon in a row eastward from a cell: one vehicle of every armoured kind, each
-// fully manned, in the side's paint.
+// fully manned, in the side's paint. The enemy's vehicles carry a support number: each comes back
+// once when lost, as its group calls it.
 void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_ARMOUR + owner);
@@ -605,6 +614,7 @@ void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8
                                  .y = at(cellY),
                                  .direction = direction,
                                  .squad = squad,
+                                 .missionTag = owner == DEMO_ENEMY_OWNER ? DEMO_ENEMY_ARMOUR_RETURNS : uint8_t{0},
                                  .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew),
                                                                           demoSoldier("rifleman", squad))});
         cellX += ARMOUR_SPACING;
@@ -741,6 +751,71 @@ void addPlane(MissionUnits& mission, uint8_t owner, const DemoParking& place) {
                              .crew = {pilot, pilot}});
 }
 
+// A support line's values: its group, full health and rounds, some experience, no return once lost,
+// neutral morale.
+SupportValueBytes supportValues(uint8_t group) {
+    return {group, 100, 100, 30, 0, 50};
+}
+
+SupportMemberEntry supportMember(const char* name, uint8_t group) {
+    return {.name = name, .values = supportValues(group)};
+}
+
+SupportLineEntry supportLine(const char* name, uint8_t group, std::vector<SupportMemberEntry> crew,
+                             std::vector<SupportMemberEntry> passengers = {}) {
+    return {.name = name, .values = supportValues(group), .crew = std::move(crew), .passengers = std::move(passengers)};
+}
+
+// The player's support: the north road's reinforcements, a van towing an anti-tank gun with its crew and
+// a squad on foot, which enter together, the gun hitched; and the armoured train, an engine, a gun wagon
+// and a carriage with a squad aboard, which rolls in from the east border.
+MissionSupport demoSupport() {
+    const uint8_t road = DEMO_GROUP_REINFORCEMENTS;
+    const SupportMemberEntry roadRifleman = supportMember("rifleman", road);
+    std::vector<SupportLineEntry> reinforcements = {
+        supportLine("van", road, {roadRifleman}),
+        supportLine(DEMO_GUNS[0], road, {roadRifleman, roadRifleman}),
+        supportLine("officer", road, {}),
+    };
+    for (int32_t i = 0; i < 3; ++i)
+        reinforcements.push_back(supportLine("rifleman", road, {}));
+    const uint8_t train = DEMO_GROUP_TRAIN;
+    const SupportMemberEntry railwayman = supportMember("rifleman", train);
+    const std::vector<SupportMemberEntry> squad = {supportMember("officer", train), railwayman, railwayman,
+                                                   railwayman, supportMember("medic", train)};
+    MissionSupport support;
+    support.entries.resize(DEMO_SUPPORT_TRAIN + 1);
+    support.entries[DEMO_SUPPORT_REINFORCEMENTS].lines = std::move(reinforcements);
+    support.entries[DEMO_SUPPORT_TRAIN].lines = {
+        supportLine("loco", train, {railwayman, railwayman}),
+        supportLine("gunwagon", train, std::vector<SupportMemberEntry>(4, railwayman)),
+        supportLine("carriage", train, {railwayman}, squad),
+    };
+    return support;
+}
+
+// The squad carried over from the last mission: veterans of the player's group, one of them wounded,
+// with the health and rounds their descriptions give a fresh soldier, in the assembly area.
+MisForces demoForces() {
+    struct Veteran {
+        const char* name;
+        uint16_t health, ammo1, ammo2;
+    };
+    constexpr Veteran SQUAD[] = {{"officer", 12, 40, 0}, {"rifleman", 10, 60, 3}, {"rifleman", 7, 45, 1},
+                                 {"sapper", 12, 0, 400}};
+    constexpr uint16_t VETERAN_EXPERIENCE = 16384; // half of the Q15 scale
+    MisForces forces;
+    for (const Veteran& veteran : SQUAD)
+        forces[DEMO_PLAYER_OWNER].records.push_back({.name = veteran.name,
+                                                     .health = veteran.health,
+                                                     .ammo1 = veteran.ammo1,
+                                                     .ammo2 = veteran.ammo2,
+                                                     .experience = VETERAN_EXPERIENCE,
+                                                     .group = DEMO_GROUP_CARRIED,
+                                                     .zone = DEMO_ASSEMBLY_ZONE});
+    return forces;
+}
+
 // The mission's units: a platoon, an armoured platoon, a gun line, a transport and the engineers on
 // each bank, an abandoned tank by the river that belongs to nobody until someone mans it, the
 // machine-gun nests with their crates, a squad beside each farmhouse, and an aeroplane of each side on
@@ -769,6 +844,7 @@ MissionUnits demoUnits() {
     addHouseSquads(mission);
     addPlane(mission, 0, DEMO_AIRFIELDS[0].parking[0]);
     addPlane(mission, 1, DEMO_AIRFIELDS[1].parking[0]);
+    mission.support = demoSupport();
     return mission;
 }
 
@@ -878,7 +954,7 @@ bool writeMission(const fs::path& root, const std::function<bool(std::string&)>&
            writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
            writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error) &&
-           writeMisForces(root.string(), {}, ExchangeCut::whole(), error);
+           writeMisForces(root.string(), demoForces(), ExchangeCut::whole(), error);
 }
 
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -982,6 +1058,18 @@ uint8_t demoZoneAt(int32_t x, int32_t y) {
                            y >= DEMO_START_VIEW_FIRST_Y && y <= DEMO_START_VIEW_LAST_Y;
     if (startView)
         return DEMO_START_VIEW_ZONE;
+    const bool bridgehead = x >= DEMO_BRIDGEHEAD_FIRST_X && x <= DEMO_BRIDGEHEAD_LAST_X &&
+                            y >= DEMO_BRIDGEHEAD_FIRST_Y && y <= DEMO_BRIDGEHEAD_LAST_Y;
+    if (bridgehead)
+        return DEMO_BRIDGEHEAD_ZONE;
+    const bool assembly = x >= DEMO_ASSEMBLY_FIRST_X && x <= DEMO_ASSEMBLY_LAST_X &&
+                          y >= DEMO_ASSEMBLY_FIRST_Y && y <= DEMO_ASSEMBLY_LAST_Y;
+    if (assembly)
+        return DEMO_ASSEMBLY_ZONE;
+    const bool railYard = y >= DEMO_RAILWAY_ROW - 1 && y <= DEMO_RAILWAY_ROW + 1 &&
+                          x >= DEMO_RAIL_YARD_FIRST_X && x <= DEMO_RAIL_YARD_LAST_X;
+    if (railYard)
+        return DEMO_RAIL_YARD_ZONE;
     if (y < RIVER_FIRST_ROW)
         return DEMO_NORTH_ZONE;
     const bool riverLine =
@@ -995,6 +1083,10 @@ MapFiles demoMissionMap() {
 
 MissionUnits demoMissionUnits() {
     return demoUnits();
+}
+
+MisForces demoCarriedForces() {
+    return demoForces();
 }
 
 SinglePlayers demoMissionPlayers() {

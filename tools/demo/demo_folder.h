@@ -3,6 +3,7 @@
 // host's ini file with the search paths, the game data made by the project's own writers, and a
 // single mission in the exchange folder (or the same mission as a network game of two players). The
 // folder grows with the game.
+#include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/unit_files.h"
@@ -24,6 +25,11 @@ constexpr uint8_t DEMO_GROUP_LORRIES = 11;
 constexpr uint8_t DEMO_GROUP_HOUSES = 13;
 constexpr uint8_t DEMO_GROUP_PLANES = 17;
 constexpr uint8_t DEMO_GROUP_NESTS = 19;
+// The player's units that come during the battle or from the last mission: the reinforcements of the
+// north road, the train's crews and squad, and the squad carried over from the last mission.
+constexpr uint8_t DEMO_GROUP_REINFORCEMENTS = 22;
+constexpr uint8_t DEMO_GROUP_TRAIN = 23;
+constexpr uint8_t DEMO_GROUP_CARRIED = 24;
 
 // The map's zones: the north bank, the south bank, and within the south bank the enemy's river line:
 // the rows along the river west of the bridge, where its infantry squad and machine-gun nest face the
@@ -42,8 +48,45 @@ constexpr int32_t DEMO_START_VIEW_FIRST_X = 23;
 constexpr int32_t DEMO_START_VIEW_LAST_X = 25;
 constexpr int32_t DEMO_START_VIEW_FIRST_Y = 23;
 constexpr int32_t DEMO_START_VIEW_LAST_Y = 25;
+// Within the north bank, the bridgehead: the cells at the bridge's north end, where the gun line's
+// anti-tank gun stands guard. The bridge is held while the player has a manned unit there and the enemy
+// none; the reinforcements of the north road gather there.
+constexpr uint8_t DEMO_BRIDGEHEAD_ZONE = 5;
+constexpr int32_t DEMO_BRIDGEHEAD_FIRST_X = 32;
+constexpr int32_t DEMO_BRIDGEHEAD_LAST_X = 38;
+constexpr int32_t DEMO_BRIDGEHEAD_FIRST_Y = 26;
+constexpr int32_t DEMO_BRIDGEHEAD_LAST_Y = 30;
+// Within the north bank, the rail yard: the railway row's cells west of the line crossing, where the
+// player's train stops.
+constexpr uint8_t DEMO_RAIL_YARD_ZONE = 6;
+constexpr int32_t DEMO_RAIL_YARD_FIRST_X = 34;
+constexpr int32_t DEMO_RAIL_YARD_LAST_X = 44;
+// Within the north bank, the assembly area west of the start view, where the squad carried over from
+// the last mission is put down at the start: in the first picture, clear of the screen's middle, where
+// the pointer rests.
+constexpr uint8_t DEMO_ASSEMBLY_ZONE = 7;
+constexpr int32_t DEMO_ASSEMBLY_FIRST_X = 19;
+constexpr int32_t DEMO_ASSEMBLY_LAST_X = 21;
+constexpr int32_t DEMO_ASSEMBLY_FIRST_Y = 24;
+constexpr int32_t DEMO_ASSEMBLY_LAST_Y = 26;
 // The zone of a cell off the river.
 uint8_t demoZoneAt(int32_t x, int32_t y);
+
+// The entry points: the player's north road, the enemy's south road, the west road both may use, and
+// the railway's end at the east border, where trains roll in.
+constexpr uint8_t DEMO_NORTH_ENTRY = 0;
+constexpr uint8_t DEMO_SOUTH_ENTRY = 1;
+constexpr uint8_t DEMO_WEST_ENTRY = 2;
+constexpr uint8_t DEMO_RAIL_ENTRY = 3;
+
+// The player's support entries ("mis_support"), by support number: the north road's reinforcements (a
+// van towing an anti-tank gun and a squad on foot) and the armoured train (an engine, a gun wagon and a
+// carriage with a squad aboard).
+constexpr uint8_t DEMO_SUPPORT_REINFORCEMENTS = 0;
+constexpr uint8_t DEMO_SUPPORT_TRAIN = 1;
+// How often each vehicle of the enemy's armoured platoon comes back once lost: its support number. The
+// enemy's armour group calls its lost vehicles back (demo_mission_logic.cpp).
+constexpr uint8_t DEMO_ENEMY_ARMOUR_RETURNS = 1;
 
 // The infantry squads of the demo: each side's stands in a row on its bank of the river, facing the
 // other across the water within sight, in this order from the first cell eastward; far enough west of
@@ -194,4 +237,7 @@ bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& s
 // screen.
 MapFiles demoMissionMap();
 MissionUnits demoMissionUnits();
+// The forces carried over from the last mission ("mis_forces"): the player's list holds a squad of
+// veterans, which the mission's start puts down in the assembly area.
+MisForces demoCarriedForces();
 SinglePlayers demoMissionPlayers();

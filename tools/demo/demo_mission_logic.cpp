@@ -14,12 +14,19 @@ constexpr uint32_t MODE_TRANSPORT = 7;    // carriers and vans carry the soldier
 constexpr uint32_t MODE_SUPPLY = 9;       // the supply lorry serves its zones
 constexpr uint32_t MODE_AIR = 11;         // plane units
 
+// The side the player's forces are on, the census bit of units on their way, and the battle's ticks a
+// second.
+constexpr uint32_t DEMO_PLAYER_SIDE = 0;
+constexpr uint32_t CENSUS_ARRIVING_BIT = 8;
+constexpr uint32_t TICKS_PER_SECOND = 25;
+
 // What each script does, in slot order. The times are put in for the names in braces; ';' starts a
 // comment. Operands are pushed in the order the assembler's mnemonics list them.
 constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
-    // The start: the view on the player's forces, the countdown on the screen, the orders, and the
-    // warnings' timers.
+    // The start: the view on the player's forces, the squad carried over from the last mission put
+    // down beside them, the countdown on the screen, the orders, and the warnings' timers.
     "{START_VIEW} camera_to_zone\n"
+    "{PLAYER} {ASSEMBLY} forces_place\n"
     "{MISSION} countdown_set\n"
     "{ORDERS} say\n"
     "{WARNING_TIMER} {WARNING} timer_set\n"
@@ -37,12 +44,14 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
     "finish\n",
 
     // Won: the player's forces stand in the enemy's river line and no manned unit of the enemy is left
-    // there, and the game is not decided yet.
+    // there, and the game is not decided yet. The player's survivors are carried on.
     "0 0 {ENEMY} {RIVER_LINE} player_in_zone       ; the enemy's manned units there equal 0\n"
     "1 0 {PLAYER} {RIVER_LINE} player_in_zone and  ; the player's are more than 0\n"
     "var {OUTCOME} 0 0 var_cmp and        ; nothing decided\n"
     "stop_unless\n"
     "var {OUTCOME} 1 var_set\n"
+    "{PLAYER} forces_clear\n"
+    "{PLAYER_SIDE} {PLAYER} forces_side   ; every living unit of the player's side\n"
     "1 end_game\n"
     "finish\n",
 
@@ -54,6 +63,27 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
     "stop_unless\n"
     "var {OUTCOME} 2 var_set\n"
     "2 end_game\n"
+    "finish\n",
+
+    // Reinforcements: once the time has come, while the player holds the bridgehead (a manned unit of
+    // his there, none of the enemy's), the north road's support is sent there.
+    "1 {REINFORCEMENT_TIME} time_cmp\n"
+    "0 0 {ENEMY} {BRIDGEHEAD} player_in_zone and\n"
+    "1 0 {PLAYER} {BRIDGEHEAD} player_in_zone and\n"
+    "stop_unless\n"
+    "{PLAYER} {ROAD_SUPPORT} {NORTH_ENTRY} {BRIDGEHEAD} {REINFORCEMENT_DELAY} support_arrive\n"
+    "{REINFORCEMENTS_PHRASE} say\n"
+    "finish\n",
+
+    // The train: sent at its time to the rail yard.
+    "1 {TRAIN_TIME} time_cmp stop_unless\n"
+    "{PLAYER} {TRAIN_SUPPORT} {RAIL_ENTRY} {RAIL_YARD} 0 support_arrive\n"
+    "{TRAIN_PHRASE} say\n"
+    "finish\n",
+
+    // The enemy's lost armour on its way back: the player is warned once.
+    "{ARRIVING} {ENEMY_ARMOUR} 1 0 group_count stop_unless\n"
+    "{ENEMY_RETURNS_PHRASE} say\n"
     "finish\n",
 };
 
@@ -81,15 +111,28 @@ void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t en
     groups[enemy] = groupRecord(enemyMode, enemy, DEMO_SOUTH_ZONE, aimZone);
 }
 
+// The group calls its lost units back through the enemy's south road as often as it may, whatever its
+// strength, and they come to the south bank fit to fight.
+void callsLostUnitsBack(MisGroupRecord& group) {
+    group.entryPoint = DEMO_SOUTH_ENTRY;
+    group.arrivalZone = DEMO_SOUTH_ZONE;
+    group.arrivalDelay = DEMO_ARMOUR_RETURN_SECONDS * TICKS_PER_SECOND;
+    group.supportInterval = DEMO_ARMOUR_CALL_SECONDS * TICKS_PER_SECOND;
+    group.mannedThreshold = UINT16_MAX;
+}
+
 } // namespace
 
-// The orders as the commander gives them, and his two reminders; the second line of the orders is a
-// message of its own.
+// The orders as the commander gives them, his two reminders, and his news of the support on its way;
+// the second line of the orders is a message of its own.
 std::vector<std::string> demoPhraseTexts() {
     return {"Orders: hold the bridge, cross it and clear the enemy's river line west of it.\r\n"
             "You have ten minutes. Don't lose your platoon.",
             "Five minutes left: the enemy's still holding its river line.",
-            "One minute left! Clear the enemy's river line now."};
+            "One minute left! Clear the enemy's river line now.",
+            "The bridge is ours: reinforcements are coming down the north road, a gun in tow.",
+            "Our armoured train is coming in from the east with a squad aboard.",
+            "Enemy armour is coming back up the south road!"};
 }
 
 std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
@@ -108,6 +151,22 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
         {"RIVER_LINE", DEMO_RIVER_LINE_ZONE},
         {"START_VIEW", DEMO_START_VIEW_ZONE},
         {"PLATOON", DEMO_GROUP_PLATOON + DEMO_PLAYER_OWNER},
+        {"PLAYER_SIDE", DEMO_PLAYER_SIDE},
+        {"REINFORCEMENT_TIME", times.reinforcementSeconds},
+        {"REINFORCEMENT_DELAY", times.reinforcementDelaySeconds},
+        {"TRAIN_TIME", times.trainSeconds},
+        {"BRIDGEHEAD", DEMO_BRIDGEHEAD_ZONE},
+        {"ASSEMBLY", DEMO_ASSEMBLY_ZONE},
+        {"RAIL_YARD", DEMO_RAIL_YARD_ZONE},
+        {"NORTH_ENTRY", DEMO_NORTH_ENTRY},
+        {"RAIL_ENTRY", DEMO_RAIL_ENTRY},
+        {"ROAD_SUPPORT", DEMO_SUPPORT_REINFORCEMENTS},
+        {"TRAIN_SUPPORT", DEMO_SUPPORT_TRAIN},
+        {"REINFORCEMENTS_PHRASE", DEMO_PHRASE_REINFORCEMENTS},
+        {"TRAIN_PHRASE", DEMO_PHRASE_TRAIN},
+        {"ENEMY_RETURNS_PHRASE", DEMO_PHRASE_ENEMY_RETURNS},
+        {"ARRIVING", CENSUS_ARRIVING_BIT},
+        {"ENEMY_ARMOUR", DEMO_GROUP_ARMOUR + DEMO_ENEMY_OWNER},
     };
     std::vector<std::string> texts;
     for (std::string_view text : SCRIPT_TEXTS)
@@ -138,6 +197,7 @@ std::vector<MisGroupRecord> demoMissionGroups() {
             groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
     addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
+    callsLostUnitsBack(groups[DEMO_GROUP_ARMOUR + DEMO_ENEMY_OWNER]);
     addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     // The enemy's squad holds its river line.
     groups[DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER] = groupRecord(

@@ -5,9 +5,15 @@
 // The mission: the player (owner 0, side 0, the north bank) holds the bridge and has ten minutes to
 // cross it and clear the enemy's river line (the zone on the south bank along the river west of the
 // bridge, demo_folder.h) of the enemy (owner 1). The orders are said at the start and the countdown
-// shown; a warning comes when half the time is gone and a last warning a minute before the end. The
-// game is won once the player's forces stand in the river line and no manned unit of the enemy is left
-// there; it is lost when the countdown runs out or the player's own platoon has no one left.
+// shown; the squad carried over from the last mission stands in the start view. A warning comes when
+// half the time is gone and a last warning a minute before the end. The game is won once the player's
+// forces stand in the river line and no manned unit of the enemy is left there: the survivors are then
+// carried on to the next mission. It is lost when the countdown runs out or the player's own platoon
+// has no one left.
+//
+// Support comes during the battle: while the player holds the bridgehead, reinforcements come down the
+// north road, an anti-tank gun in tow; the armoured train rolls in from the east; and the enemy's armour
+// group calls its lost vehicles back through the south road, which the player is warned of.
 #include "tools/demo/demo_folder.h"
 #include "tools/mission/exchange_file.h"
 #include "tools/mission/mission_group_files.h"
@@ -22,7 +28,14 @@ constexpr uint8_t DEMO_PLAYER_OWNER = 0;
 constexpr uint8_t DEMO_ENEMY_OWNER = 1;
 
 // The mission's phrases, in the order of the map's phrase table.
-enum DemoPhrase : uint32_t { DEMO_PHRASE_ORDERS = 0, DEMO_PHRASE_WARNING = 1, DEMO_PHRASE_LAST_WARNING = 2 };
+enum DemoPhrase : uint32_t {
+    DEMO_PHRASE_ORDERS = 0,
+    DEMO_PHRASE_WARNING = 1,
+    DEMO_PHRASE_LAST_WARNING = 2,
+    DEMO_PHRASE_REINFORCEMENTS = 3,
+    DEMO_PHRASE_TRAIN = 4,
+    DEMO_PHRASE_ENEMY_RETURNS = 5
+};
 // The phrases' texts, in that order.
 std::vector<std::string> demoPhraseTexts();
 
@@ -33,21 +46,34 @@ constexpr uint32_t DEMO_OUTCOME_VARIABLE = 0;
 constexpr uint32_t DEMO_WARNING_TIMER = 0;
 constexpr uint32_t DEMO_LAST_WARNING_TIMER = 1;
 
-// The times of the mission, in seconds from its start: the countdown, and when the warnings come.
+// The times of the mission, in seconds from its start: the countdown, and when the warnings come; from
+// when on a held bridge brings the reinforcements and how long they take to come; when the train is
+// sent.
 struct DemoMissionTimes {
     int32_t missionSeconds = 600;
     int32_t warningSeconds = 300;
     int32_t lastWarningSeconds = 540;
+    int32_t reinforcementSeconds = 20;
+    int32_t reinforcementDelaySeconds = 10;
+    int32_t trainSeconds = 40;
 };
+// The enemy's armour group calls its lost vehicles back at most this often; they come this long after
+// the call.
+constexpr uint32_t DEMO_ARMOUR_CALL_SECONDS = 30;
+constexpr uint32_t DEMO_ARMOUR_RETURN_SECONDS = 15;
 
-// The scripts in slot order: the start (the view and the orders), the warning, the last warning, the victory
-// and the defeat.
+// The scripts in slot order: the start (the view, the carried squad and the orders), the warning, the
+// last warning, the victory and the defeat, the reinforcements, the train and the warning of the
+// enemy's returning armour.
 enum DemoScript : size_t {
     DEMO_SCRIPT_ORDERS,
     DEMO_SCRIPT_WARNING,
     DEMO_SCRIPT_LAST_WARNING,
     DEMO_SCRIPT_VICTORY,
     DEMO_SCRIPT_DEFEAT,
+    DEMO_SCRIPT_REINFORCEMENTS,
+    DEMO_SCRIPT_TRAIN,
+    DEMO_SCRIPT_ENEMY_RETURNS,
     DEMO_SCRIPT_COUNT
 };
 

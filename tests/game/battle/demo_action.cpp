@@ -13,6 +13,7 @@
 #include "tests/game/battle/hosted_session.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_mission_logic.h"
+#include "tools/mission/force_files.h"
 #include "tools/mission/mission_script_files.h"
 #include "tools/mission/unit_files.h"
 #include "tools/trains/train_placer.h"
@@ -227,7 +228,11 @@ bool writeDemoActionFolder(const std::string& folder, std::string& error) {
         return false;
     }
     scripts.slots.push_back(std::move(slot));
-    return writeMisScripts(folder, scripts, ExchangeCut::whole(), error);
+    // The battle starts without the squad carried over from the last mission: putting it down draws
+    // from the battle's generator, and the orders here are timed for the battle's rolls without it
+    // (with it, the carrier comes to stand before the farmhouse's door and the storm never begins).
+    return writeMisScripts(folder, scripts, ExchangeCut::whole(), error) &&
+           writeMisForces(folder, MisForces{}, ExchangeCut::whole(), error);
 }
 
 std::string DemoActionState::missing() const {

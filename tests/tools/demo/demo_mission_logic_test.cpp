@@ -77,7 +77,8 @@ TEST(DemoMissionLogic, EveryPhraseTheScriptsSayIsInThePhraseTable) {
         for (size_t i = 1; i < slot.words.size(); ++i)
             if (slot.words[i] == OPCODE_SAY && (slot.words[i - 1] & LITERAL_BIT) != 0)
                 said.insert(slot.words[i - 1] & ~LITERAL_BIT);
-    EXPECT_EQ(said, (std::set<uint32_t>{DEMO_PHRASE_ORDERS, DEMO_PHRASE_WARNING, DEMO_PHRASE_LAST_WARNING}));
+    EXPECT_EQ(said, (std::set<uint32_t>{DEMO_PHRASE_ORDERS, DEMO_PHRASE_WARNING, DEMO_PHRASE_LAST_WARNING,
+                                       DEMO_PHRASE_REINFORCEMENTS, DEMO_PHRASE_TRAIN, DEMO_PHRASE_ENEMY_RETURNS}));
     for (uint32_t phrase : said)
         EXPECT_LT(phrase, phrases);
 }
