@@ -7,6 +7,7 @@
 // when half the time is gone and the last warning a minute before the end.
 #include "tests/e2e/demo_screenshot.h"
 #include "tools/demo/demo_mission_logic.h"
+#include "tools/desc/infantry_descriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,14 @@ class DemoMission : public DemoScreenshotTest {
         return readTextFile(game_.file("zqhost.log"));
     }
 
+    // The forces the last run wrote to carry on to the next mission.
+    MisForces carriedOn() const {
+        const std::string text = readTextFile(game_.file("XCHNG/FROMGAME/mis_forces"));
+        MisForces forces;
+        EXPECT_TRUE(decodeMisForces(std::vector<uint8_t>(text.begin(), text.end()), forces));
+        return forces;
+    }
+
     // The demo without its mission's scripts: nothing ends it, nothing counts down.
     void removeScripts() { ASSERT_TRUE(std::filesystem::remove(game_.file("XCHNG/TOGAME/mis_scripts"))); }
 
@@ -165,9 +174,20 @@ TEST_F(DemoMission, TheArmourClearsTheEnemysRiverLineAndTheMissionIsWon) {
     ASSERT_FALSE(riverLine_.empty());
     const std::string won = play("orders", BATTLE_FRAMES, orders());
     EXPECT_TRUE(contains(won, outcomeLine("victory"))) << won;
-    // Left to itself the same battle has not ended by then.
+    // The victors are carried on: the player's list holds the armour that took the line, each vehicle
+    // followed by its crew, and nothing of the enemy's.
+    const MisForces victors = carriedOn();
+    const std::vector<MisForceRecord>& ours = victors[DEMO_PLAYER_OWNER].records;
+    EXPECT_GT(ours.size(), demoCarriedForces()[DEMO_PLAYER_OWNER].records.size());
+    const auto tank = std::find_if(ours.begin(), ours.end(), [](const MisForceRecord& r) { return r.name == "tank2"; });
+    ASSERT_NE(tank, ours.end());
+    EXPECT_GT(tank->crewCount, 0);
+    for (const MisForceRecord& record : ours)
+        EXPECT_EQ(record.name.rfind(INFANTRY_ENEMY_PREFIX, 0), std::string::npos) << record.name;
+    // Left to itself the same battle has not ended by then, and carries on what it was given.
     const std::string idle = play("idle", BATTLE_FRAMES);
     EXPECT_TRUE(contains(idle, outcomeLine("no result"))) << idle;
+    EXPECT_EQ(carriedOn(), demoCarriedForces());
 }
 
 TEST_F(DemoMission, TheMissionIsLostWhenTheCountdownRunsOut) {

@@ -45,6 +45,9 @@ using MisForces = std::array<MisForceList, MIS_FORCES_LISTS>;
 
 // The bytes of "mis_forces".
 std::vector<uint8_t> encodeMisForces(const MisForces& forces);
+// Reads the bytes of a "mis_forces" (a game's FROMGAME file, for tests that look at what a game
+// carried on); false when the lists do not fill the bytes exactly.
+[[nodiscard]] bool decodeMisForces(const std::vector<uint8_t>& bytes, MisForces& forces);
 // Writes "mis_forces" into gameFolder's TOGAME folder, cut as asked; false, with a reason, on failure.
 [[nodiscard]] bool writeMisForces(const std::string& gameFolder, const MisForces& forces, ExchangeCut cut,
                                   std::string& error);

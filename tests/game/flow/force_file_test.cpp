@@ -126,6 +126,17 @@ TEST_F(ForceFileTest, TheWrittenFileHoldsTheListsInListOrderAsTheWriterWouldWrit
     ASSERT_TRUE(readCampaignForces());
     writeCampaignForces();
     EXPECT_EQ(fromGameForces(), encodeMisForces(sampleForces()));
+    // The tools' reader, which the end-to-end tests look at a game's carried units with, reads back
+    // the lists; a file cut inside a record or longer than its lists is refused.
+    MisForces read;
+    ASSERT_TRUE(decodeMisForces(fromGameForces(), read));
+    EXPECT_EQ(read, sampleForces());
+    std::vector<uint8_t> cut = fromGameForces();
+    cut.pop_back();
+    EXPECT_FALSE(decodeMisForces(cut, read));
+    std::vector<uint8_t> longer = fromGameForces();
+    longer.push_back(0);
+    EXPECT_FALSE(decodeMisForces(longer, read));
     // An empty set of lists is eight zero counts.
     freeCampaignForces();
     writeCampaignForces();
