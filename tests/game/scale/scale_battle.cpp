@@ -15,6 +15,7 @@
 #include "game/units/shot.h"
 #include "game/units/shot_pool.h"
 #include "game/units/soldier_record.h"
+#include "game/units/unit_action.h"
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/units/vehicle.h"
@@ -136,7 +137,11 @@ class ScaleSoldier : public CellUnit {
     }
     bool startOrder() override { return startCommonOrder(); }
     bool runOrder(UnitOrder current) override { return runCommonOrder(current); }
-    int32_t canDoAction(int32_t, int32_t, int32_t, ActionTarget) override { return ACTION_POSSIBLE; }
+    // Its orders are the one-cell units' common ones: it moves, but cannot move while attacking (an
+    // arrival then sends it on a plain move).
+    int32_t canDoAction(int32_t action, int32_t, int32_t, ActionTarget) override {
+        return action == ACTION_ATTACK_MOVE ? ACTION_IMPOSSIBLE : ACTION_POSSIBLE;
+    }
     bool planRoute(int32_t goalX, int32_t goalY) override {
         const ScaleClock::time_point begin = ScaleClock::now();
         const bool planned = CellUnit::planRoute(goalX, goalY);
@@ -435,6 +440,14 @@ int32_t ScaleBattle::alive(int32_t side) const {
         count += unit != nullptr && unit->isAlive();
     }
     return count;
+}
+
+UnitDesc& ScaleBattle::jeepDesc() {
+    return parts_->jeepDesc;
+}
+
+UnitDesc& ScaleBattle::riflemanDesc() {
+    return parts_->riflemanDesc;
 }
 
 int32_t ScaleBattle::moved() const {

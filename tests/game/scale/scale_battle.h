@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+class UnitDesc;
+
 // Time spent in the path search and in the services of the tick, in nanoseconds.
 struct SearchClock {
     int64_t nanos = 0;
@@ -92,6 +94,11 @@ class ScaleBattle {
     int32_t alive(int32_t side) const;
     // Units still registered that stand elsewhere than where they were put.
     int32_t moved() const;
+
+    // The battle's two kinds, for units that join it later: the jeep (a driver and a rifleman ride in
+    // it, both of the rifleman's kind) and the rifleman.
+    UnitDesc& jeepDesc();
+    UnitDesc& riflemanDesc();
 
   private:
     struct Parts;
