@@ -6,7 +6,6 @@
 // after a load as if never saved. An enemy tank that is lost comes back up the south road once its
 // group calls it, and the player is warned of it.
 #include "game/flow/arrival.h"
-#include "game/flow/command_queue.h"
 #include "game/flow/mission_scripts.h"
 #include "game/flow/support_entry.h"
 #include "game/kinds/trains/huge_unit.h"
@@ -25,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -39,7 +37,6 @@ constexpr uint32_t ENEMY = DEMO_ENEMY_OWNER;
 // By then the reinforcements and the whole train are on the map.
 constexpr int32_t SUPPORT_TICKS = 1400;
 constexpr int32_t TICKS_AFTER_SAVE = 1000;
-constexpr int32_t SAVE_WAIT_TICKS = 100;
 constexpr const char* SAVEGAME = "SUPPORT.kss";
 
 // A unit's first sight on the map: when, what, whose group and where.
@@ -159,55 +156,22 @@ TEST_F(DemoSupport, TheCarriedSquadReinforcementsAndTrainArriveAlikeInTwoRuns) {
     EXPECT_EQ(second.appearances, first.appearances);
 }
 
-// The moment to save at, asked before each tick.
-using SaveMoment = std::function<bool()>;
-
-struct SupportSave {
-    bool started = false;
-    std::string failure;
-    int32_t saveTick = -1;
-    WorldSnapshot atSave;
-    DigestTrail afterSave;
-};
-
-// Plays the demo until the moment comes, saves, and plays on without orders.
-SupportSave playAndSaveAt(const std::string& folder, const SaveMoment& moment, int32_t tickLimit) {
-    SupportSave battle;
-    HostedSession host(folder);
-    battle.started = host.start();
-    if (!battle.started)
-        return battle;
-    int32_t askTick = -1;
-    for (int32_t tick = 0; host.running(); ++tick) {
-        if (askTick < 0 && tick >= tickLimit) {
-            battle.failure = "the moment to save never came";
-            break;
-        }
-        if (askTick < 0 && moment() && CommandQueue::pushSaveGame(SAVEGAME) != 0)
-            askTick = tick;
-        host.frame();
-        if (battle.saveTick < 0 && std::filesystem::exists(folder + "/" + SAVEGAME)) {
-            battle.saveTick = tick;
-            battle.atSave = WorldSnapshot::take();
-            continue;
-        }
-        if (battle.saveTick < 0 && askTick >= 0 && tick > askTick + SAVE_WAIT_TICKS) {
-            battle.failure = "no savegame was written";
-            break;
-        }
-        if (battle.saveTick >= 0) {
-            battle.afterSave.addTick();
-            if (static_cast<int32_t>(battle.afterSave.digests.size()) == TICKS_AFTER_SAVE)
-                break;
-        }
+// Plays the demo until the moment comes, saves, and plays on without orders; then loads the savegame in
+// a fresh session, whose world must go on as the saved battle's did.
+void expectSavedAtMomentGoesOn(const std::string& folder, const std::function<bool()>& moment) {
+    SavedRun saved;
+    {
+        HostedSession host(folder);
+        ASSERT_TRUE(host.start()) << readTextFile(folder + "/battle.log");
+        saved = playAndSaveAtMoment(
+            host, folder,
+            {.savegame = SAVEGAME, .tickLimit = SUPPORT_TICKS, .ticksAfter = TICKS_AFTER_SAVE, .moment = moment});
+        host.end();
     }
-    host.end();
-    return battle;
-}
-
-void expectLoadGoesOn(const std::string& folder, const SupportSave& saved, const std::string& logName) {
-    const LoadedBattle loaded = loadAndPlaySavegame(folder, SAVEGAME, TICKS_AFTER_SAVE, logName);
-    ASSERT_TRUE(loaded.started) << readTextFile(folder + "/" + logName);
+    ASSERT_TRUE(saved.failure.empty()) << saved.failure;
+    ASSERT_EQ(saved.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
+    const LoadedBattle loaded = loadAndPlaySavegame(folder, SAVEGAME, TICKS_AFTER_SAVE, "loaded.log");
+    ASSERT_TRUE(loaded.started) << readTextFile(folder + "/loaded.log");
     expectSameWorld(saved.atSave, loaded.atStart);
     expectSameTrail(saved.afterSave, loaded.trail);
 }
@@ -231,20 +195,12 @@ bool trainRollingIn() {
 
 TEST_F(DemoSupport, SavedWhileTheReinforcementsWaitOnTheRoadItGoesOnAfterALoad) {
     WorkingFolder inGame(game_.path());
-    const SupportSave saved = playAndSaveAt(game_.path(), reinforcementsWaiting, SUPPORT_TICKS);
-    ASSERT_TRUE(saved.started) << readTextFile(game_.file("battle.log"));
-    ASSERT_TRUE(saved.failure.empty()) << saved.failure;
-    ASSERT_EQ(saved.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
-    expectLoadGoesOn(game_.path(), saved, "loaded.log");
+    expectSavedAtMomentGoesOn(game_.path(), reinforcementsWaiting);
 }
 
 TEST_F(DemoSupport, SavedWhileTheTrainRollsInItGoesOnAfterALoad) {
     WorkingFolder inGame(game_.path());
-    const SupportSave saved = playAndSaveAt(game_.path(), trainRollingIn, SUPPORT_TICKS);
-    ASSERT_TRUE(saved.started) << readTextFile(game_.file("battle.log"));
-    ASSERT_TRUE(saved.failure.empty()) << saved.failure;
-    ASSERT_EQ(saved.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
-    expectLoadGoesOn(game_.path(), saved, "loaded.log");
+    expectSavedAtMomentGoesOn(game_.path(), trainRollingIn);
 }
 
 Unit* enemyTank() {

@@ -1,10 +1,17 @@
 #include "tests/game/battle/saved_battle.h"
 
 #include "exchange/savegame_split.h"
+#include "game/flow/command_queue.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tools/digest/world_digest.h"
 
 #include <algorithm>
+#include <filesystem>
+
+namespace {
+// The save command's turn has long run by then.
+constexpr int32_t SAVE_WAIT_TICKS = 100;
+} // namespace
 
 WorldSnapshot WorldSnapshot::take() {
     return {.digest = worldDigest(), .lines = worldDigestLines()};
@@ -36,4 +43,40 @@ LoadedBattle loadAndPlaySavegame(const std::string& folder, const char* savegame
     }
     host.end();
     return battle;
+}
+
+SavedRun playAndSaveAtMoment(HostedSession& host, const std::string& folder, const SavePlan& plan) {
+    SavedRun run;
+    const std::string savegame = folder + "/" + plan.savegame;
+    for (int32_t tick = 0; host.running(); ++tick) {
+        if (run.askTick < 0) {
+            if (plan.beforeTick && !plan.beforeTick(run.failure))
+                break;
+            if (tick >= plan.tickLimit) {
+                run.failure = "the moment to save did not come in " + std::to_string(plan.tickLimit) + " ticks" +
+                              (plan.notYet ? ": " + plan.notYet() : std::string());
+                break;
+            }
+            if (plan.moment() && CommandQueue::pushSaveGame(plan.savegame) != 0)
+                run.askTick = tick;
+        }
+        host.frame();
+        if (run.saveTick < 0 && std::filesystem::exists(savegame)) {
+            run.saveTick = tick;
+            run.atSave = WorldSnapshot::take();
+            if (plan.atSave)
+                plan.atSave();
+            continue;
+        }
+        if (run.saveTick < 0 && run.askTick >= 0 && tick > run.askTick + SAVE_WAIT_TICKS) {
+            run.failure = "no savegame was written";
+            break;
+        }
+        if (run.saveTick >= 0) {
+            run.afterSave.addTick();
+            if (static_cast<int32_t>(run.afterSave.digests.size()) == plan.ticksAfter)
+                break;
+        }
+    }
+    return run;
 }
