@@ -1,6 +1,7 @@
 #pragma once
 // Mission flow: the game mode, mission scripts, turns, carried forces, results and savegames.
 #include "game/flow/command_queue.h"
+#include "game/flow/flags_mode.h"
 #include "game/flow/mission_stats.h"
 #include "game/flow/net.h"
 #include "game/flow/savegame.h"
@@ -9,8 +10,10 @@
 #include <deque>
 #include <string>
 
+class AnimatDesc;
 class Avia;
 class AviaDesc;
+class DigestSink;
 class Unit;
 class UnitDesc;
 struct SoldierRecord;
@@ -99,6 +102,9 @@ class CGame {
     [[nodiscard]] virtual bool saveState(SaveOut& out);
     [[nodiscard]] virtual bool loadState(SaveIn& in);
     [[nodiscard]] virtual bool relocate();
+    // The mode's own shared state for the world digest (the statistics are digested by the caller);
+    // the base has none.
+    virtual void digestState(DigestSink& /*sink*/) const {}
     virtual const char* sectionName() const = 0;
     [[nodiscard]] virtual bool parseLine(const Tokenizer&) { return false; }
     // Reads the section, each statement through parseLine; a refused one is reported and reading goes
@@ -225,10 +231,41 @@ class CGameFlags : public CGame {
     // in the game (human or computer) is on the sender's side.
     [[nodiscard]] bool maySendEndCode(uint32_t player, int32_t code) const override;
     const char* sectionName() const override { return CGAME_FLAGS_SECTION; }
-    // The mode's own state has no saved form yet: saving fails and loading refuses.
+    [[nodiscard]] bool parseLine(const Tokenizer& line) override;
     [[nodiscard]] bool saveState(SaveOut& out) override;
     [[nodiscard]] bool loadState(SaveIn& in) override;
     [[nodiscard]] bool relocate() override;
+    void digestState(DigestSink& sink) const override;
+
+    // The interface's side: the flags in the sprite list and their drawing, the group under the
+    // pointer, the panel's flag commands.
+    void invalidateView() override;
+    void drawOnMap(FListItem& item) override;
+    int32_t flagAt(int32_t x, int32_t y) override;
+    void panelFlagCommand(int32_t kind, int32_t x, int32_t y) override;
+    // The mission scripts' side: arrivals for every player at its start entry point, and the groups'
+    // rewards.
+    void startArrivals(const int32_t (&support)[5], int32_t delay) override;
+    void scriptFlagSupport(uint32_t mask, const int32_t (&support)[5], int32_t delay, int32_t entry) override;
+    void scriptFlagPairA(uint32_t mask, int32_t count, int32_t planeGroup) override;
+    void scriptFlagPairB(uint32_t mask, int32_t count, int32_t planeGroup) override;
+    void scriptFlagValue(uint32_t mask, int32_t phrase) override;
+    void setCaptureRule() override;
+
+    int32_t once = 0; // every group capturable only once in all
+    uint32_t sideFlags[FLAG_SIDE_COUNT] = {};        // per side, the flags its units hold
+    int32_t entryOfPlayer[GAME_STAT_PLAYERS] = {};   // each player's start entry point
+    int32_t groupOfFlag[FLAG_COUNT];                 // -1: in no group
+    int32_t sideOfFlag[FLAG_COUNT];                  // -1: nobody's or contested
+    int32_t groupCount = 0;
+    FlagGroup groups[FLAG_GROUP_COUNT] = {};
+    FlagsModeOptions options{};
+    int32_t endCountdown = -1; // ticks before the local player loses; -1 none runs
+    int32_t hoveredGroup = -1; // the group under the pointer; local
+    int32_t captureRange = 1;  // settings: "capturerange"
+    AnimatDesc* flagAnimation = nullptr; // settings: "animat"
+
+    CGameFlags();
 };
 
 namespace MissionScripts {

@@ -17,6 +17,7 @@
 #include "game/world/mission/mission.h"
 #include "game/world/mission/players.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -268,6 +269,11 @@ void CGameSingle::endGameFor(uint32_t player, int32_t code) {
 
 bool CGameSingle::maySendEndCode(uint32_t player, int32_t code) const {
     return code == GAME_END_VICTORY || CGame::maySendEndCode(player, code);
+}
+
+CGameFlags::CGameFlags() {
+    std::fill(std::begin(groupOfFlag), std::end(groupOfFlag), -1);
+    std::fill(std::begin(sideOfFlag), std::end(sideOfFlag), -1);
 }
 
 // Capture the flags keeps the common bodies for now.

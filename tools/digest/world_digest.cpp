@@ -254,6 +254,7 @@ void digestGameMode(DigestSink& sink) {
     sink.addRaw(g_gameMode->kills, sizeof g_gameMode->kills);
     sink.addRaw(g_gameMode->losses, sizeof g_gameMode->losses);
     sink.addRaw(g_gameMode->score, sizeof g_gameMode->score);
+    g_gameMode->digestState(sink);
 }
 
 // The zones' census counters.

@@ -321,6 +321,24 @@ bool CGameFlags::loadState(SaveIn&) {
 bool CGameFlags::relocate() {
     return false;
 }
+// The flags mode's own hooks do nothing in the session's start.
+CGameFlags::CGameFlags() = default;
+bool CGameFlags::parseLine(const Tokenizer&) {
+    return false;
+}
+void CGameFlags::digestState(DigestSink&) const {}
+void CGameFlags::invalidateView() {}
+void CGameFlags::drawOnMap(FListItem&) {}
+int32_t CGameFlags::flagAt(int32_t, int32_t) {
+    return -1;
+}
+void CGameFlags::panelFlagCommand(int32_t, int32_t, int32_t) {}
+void CGameFlags::startArrivals(const int32_t (&)[5], int32_t) {}
+void CGameFlags::scriptFlagSupport(uint32_t, const int32_t (&)[5], int32_t, int32_t) {}
+void CGameFlags::scriptFlagPairA(uint32_t, int32_t, int32_t) {}
+void CGameFlags::scriptFlagPairB(uint32_t, int32_t, int32_t) {}
+void CGameFlags::scriptFlagValue(uint32_t, int32_t) {}
+void CGameFlags::setCaptureRule() {}
 FAKE_BOOL(bool MissionScripts::init(), "MissionScripts::init")
 FAKE_VOID(void MissionScripts::start(), "MissionScripts::start")
 FAKE_VOID(void MissionScripts::tick(), "MissionScripts::tick")
