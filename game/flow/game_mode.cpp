@@ -276,7 +276,7 @@ CGameFlags::CGameFlags() {
     std::fill(std::begin(sideOfFlag), std::end(sideOfFlag), -1);
 }
 
-// Capture the flags keeps the common bodies for now.
+// Capture the flags: the common bodies; its start and a player's end are in flags_mode_start.cpp.
 
 bool CGameFlags::load() {
     return loadSettings();
@@ -285,17 +285,6 @@ bool CGameFlags::readMissionDesc() {
     return ::readMissionDesc();
 }
 bool CGameFlags::afterWorldLoaded() {
-    return true;
-}
-bool CGameFlags::resetStats() {
-    clearStats();
-    return true;
-}
-bool CGameFlags::initState() {
-    clearState();
-    return true;
-}
-bool CGameFlags::afterStart() {
     return true;
 }
 void CGameFlags::frame() {}
@@ -309,10 +298,6 @@ void CGameFlags::creditUnitKill(const Unit& unit) {
 void CGameFlags::creditOccupantKill(const SoldierRecord& record, const Unit& vehicle) {
     if (record.desc != nullptr)
         creditDesc(vehicle.owner, vehicle.lastAttackerOwner, *record.desc);
-}
-
-void CGameFlags::endGameFor(uint32_t player, int32_t code) {
-    endGameForPlayer(player, code);
 }
 
 bool CGameFlags::maySendEndCode(uint32_t player, int32_t code) const {

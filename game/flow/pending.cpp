@@ -4,9 +4,6 @@
 
 // ---- The mode's rules and script hooks ----
 
-bool CGameFlags::parseLine(const Tokenizer&) {
-    return false;
-}
 void CGameFlags::digestState(DigestSink&) const {}
 void CGameFlags::startArrivals(const int32_t (&)[5], int32_t) {}
 void CGameFlags::scriptFlagSupport(uint32_t, const int32_t (&)[5], int32_t, int32_t) {}

@@ -3,9 +3,12 @@
 #include "game/world/land/land_types.h"
 #include "tools/mission/force_files.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t CREW_SKILL_PERCENT = 30;
+constexpr uint8_t NETWORK_FIELD_ZONE = 1;
 
 MissionUnits armourPlatoons() {
     MissionUnits mission;
@@ -79,8 +82,12 @@ bool writeArmourFieldFolder(const std::string& folder, std::string& error) {
     return writeFieldFolder(folder, openField(FIELD_SIZE), armourEntries(), armourPlatoons(), error);
 }
 
+// A network game deals its players the entry points whose end cells lie in a zone: the whole field is
+// one.
 bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats,
                                    std::string& error) {
+    MapFiles map = openField(FIELD_SIZE);
+    std::fill(map.zones.begin(), map.zones.end(), NETWORK_FIELD_ZONE);
     return writeDemoNetworkFolder(folder, seats, error) &&
-           writeFieldMission(folder, openField(FIELD_SIZE), armourEntries(), armourPlatoons(), error);
+           writeFieldMission(folder, map, armourEntries(), armourPlatoons(), error);
 }

@@ -16,19 +16,30 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using StatTable = uint32_t[GAME_STAT_PLAYERS][GAME_STAT_CLASSES];
 
-// Both modes' statistics start clear and undecided, as a new game leaves them.
+// Both modes' statistics start clear and undecided, as a new game leaves them. The flags mode's start
+// also seats the players on start positions, which these battles have none of (flags_mode_start_test
+// seats them); its new object's statistics are clear already.
 template <class Mode> std::unique_ptr<Mode> newGame() {
     auto mode = std::make_unique<Mode>();
-    EXPECT_TRUE(mode->resetStats());
+    if constexpr (!std::is_same_v<Mode, CGameFlags>) {
+        EXPECT_TRUE(mode->resetStats());
+    }
     EXPECT_TRUE(mode->initState());
     return mode;
 }
+
+// A unit that stays when its player is removed: these tests count what it is worth, not its end.
+class StayingUnit : public Unit {
+  public:
+    void onPlayerRemoved(uint32_t) override {}
+};
 
 class GameModeTest : public FileTest {
   protected:
@@ -195,7 +206,7 @@ TEST_F(GameModeTest, KillsAreCreditedOnlyWhileAGameModeLivesAndNewGamesStartClea
 TEST_F(GameModeTest, TheVictoryBonusIsAddedOnlyOnTheWinnersMachine) {
     UnitDesc desc("tank");
     desc.scoreValue = 70;
-    Unit alive, dead, enemy;
+    StayingUnit alive, dead, enemy;
     alive.desc = dead.desc = enemy.desc = &desc;
     alive.owner = dead.owner = 0;
     enemy.owner = 1;
@@ -300,7 +311,7 @@ TEST_F(GameModeTest, APlayerEndsItsOwnGameOnlyWithTheCodesItsModeLetsItSend) {
 TEST_F(GameModeTest, ANetworkVictoryCountsOnlyWhenNoOtherSideIsStillInTheGame) {
     UnitDesc desc("tank");
     desc.scoreValue = 70;
-    Unit alive;
+    StayingUnit alive;
     alive.desc = &desc;
     alive.owner = 0;
     const struct {
@@ -536,7 +547,7 @@ TEST_F(GameModeTest, TheMissionDescriptionIsReadThroughWithOrWithoutAFile) {
     auto flags = newGame<CGameFlags>();
     EXPECT_TRUE(flags->readMissionDesc());
     EXPECT_TRUE(flags->afterWorldLoaded());
-    EXPECT_TRUE(flags->afterStart());
+    EXPECT_FALSE(flags->afterStart()); // no "user.pl" to colour the flags with
 }
 
 } // namespace
