@@ -7,6 +7,7 @@
 #include "host/input_script.h"
 #include "host/module_library.h"
 #include "host/module_records.h"
+#include "host/net_game.h"
 #include "host/options.h"
 #include "host/savegame_load.h"
 #include "host/screenshot.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,8 @@
 namespace {
 constexpr int EXIT_FAILED = 1; // the host or the game could not start, or a screenshot was not written
 constexpr int EXIT_BAD_USAGE = 2;
+// How long a machine of a network game waits for the others while it is seated.
+constexpr auto NET_SEATING_LIMIT = std::chrono::minutes(5);
 
 // A game module that never started ran no game: its end must not read like one that did.
 bool startFailed(const PhaseResult& result) {
@@ -236,18 +240,39 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
         }
     };
     const bool recording = options.replay == ReplayMode::RECORD;
-    // A savegame that cannot be split starts no game: the host ends as after a failed start.
-    bool savegameUnreadable =
-        !options.loadName.empty() && !prepareLoad(*records, options.loadName, recording, window.hwnd(), log);
+    const bool network = options.netRole != NetRole::NONE;
+    // A savegame that cannot be split, or a network game whose machines cannot be seated, starts no
+    // game: the host ends as after a failed start.
+    NetGame netGame;
+    NetworkFramePace netPace(window, window.headless());
+    bool noStart = false;
+    if (network) {
+        phase.source = &netPace;
+        const NetGameCall call{.role = options.netRole,
+                               .address = options.netAddress,
+                               .loadName = options.loadName,
+                               .limit = NET_SEATING_LIMIT};
+        if (!netGame.start(*records, call, log, error)) {
+            log.hostLine("no network game: " + error);
+            noStart = true;
+        }
+    } else if (!options.loadName.empty()) {
+        noStart = !prepareLoad(*records, options.loadName, recording, window.hwnd(), log);
+    }
     // The game draws its own cursor over the battle.
     window.showSystemCursor(false);
-    PhaseResult result = savegameUnreadable ? PhaseResult{PhaseEnd::GAME_OVER, 0} : runGamePhase(phase);
+    PhaseResult result = noStart ? PhaseResult{PhaseEnd::GAME_OVER, 0} : runGamePhase(phase);
     int64_t framesRun = result.frames;
     // Until there is a menu phase, the host starts the mission again from the exchange folder as it
     // is; a frame limit counts the frames of every run.
-    while (!savegameUnreadable && restartAsked(result, *records)) {
+    while (!noStart && restartAsked(result, *records)) {
         if (options.frames && framesRun >= *options.frames)
             break;
+        // The machines of a network game would have to be seated again, which is the lobby's work.
+        if (network) {
+            log.hostLine("a network game is not started again without the lobby");
+            break;
+        }
         const bool load = records->shared.outcome == OUTCOME_LOAD_SAVE;
         records->shared.outcome = OUTCOME_NONE;
         records->shared.setup.loadSave = 0;
@@ -256,7 +281,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
             log.hostLine("the game asks to load a savegame after " + std::to_string(result.frames) +
                          " frames");
             if (!prepareLoad(*records, savedName(*records), recording, window.hwnd(), log)) {
-                savegameUnreadable = true;
+                noStart = true;
                 break;
             }
         } else {
@@ -274,7 +299,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     }
     result.frames = framesRun;
     window.showSystemCursor(true);
-    const bool failed = savegameUnreadable || startFailed(result);
+    const bool failed = noStart || startFailed(result);
     if (failed)
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
     else {

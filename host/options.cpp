@@ -68,6 +68,27 @@ std::string applyValue(HostOptions& options, const std::string& name, const std:
     }
     return {};
 }
+// "--net create|join ADDRESS": an address is a host, a colon and a port (a creator's port may be 0,
+// which picks a free one; a creator's empty host listens on every local address).
+std::string applyNet(HostOptions& options, const std::string& role, const std::string& address) {
+    if (role == "create")
+        options.netRole = NetRole::CREATE;
+    else if (role == "join")
+        options.netRole = NetRole::JOIN;
+    else
+        return "--net must be create or join, not '" + role + "'";
+    const size_t colon = address.rfind(':');
+    int64_t port = 0;
+    const bool hostGiven = colon != std::string::npos && colon > 0;
+    if (colon == std::string::npos || !parseCount(address.substr(colon + 1), port) || port > 65535 ||
+        (options.netRole == NetRole::JOIN && (port == 0 || !hostGiven)))
+        return "--net " + role + " needs an address HOST:PORT" +
+               (options.netRole == NetRole::JOIN ? " with a port from 1 to 65535"
+                                                 : " with a port from 0 to 65535") +
+               ", not '" + address + "'";
+    options.netAddress = address;
+    return {};
+}
 } // namespace
 
 OptionsResult parseOptions(const std::vector<std::string>& arguments) {
@@ -82,6 +103,24 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
             inlineValue = true;
+        }
+        if (name == "--net") {
+            // Two values: the role, then the address.
+            if (!inlineValue) {
+                if (i + 1 >= arguments.size()) {
+                    result.error = "--net needs create or join and an address";
+                    return result;
+                }
+                value = arguments[++i];
+            }
+            if (i + 1 >= arguments.size()) {
+                result.error = "--net " + value + " needs an address";
+                return result;
+            }
+            result.error = applyNet(options, value, arguments[++i]);
+            if (!result.ok())
+                return result;
+            continue;
         }
         if (takesValue(name)) {
             if (!inlineValue) {
@@ -124,6 +163,10 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
     // A recording plays back from its mission's start: it holds nothing to play on a loaded battle.
     if (!options.loadName.empty() && options.replay == ReplayMode::PLAY)
         result.error = "--load cannot go with --replay play: a recording plays back from its mission's start";
+    // The recording's start record of a network game is the lobby's, which the host does not have.
+    if (options.netRole != NetRole::NONE && options.replay != ReplayMode::NONE)
+        result.error =
+            "--net cannot go with --replay: a network game's recording starts with the lobby's record";
     return result;
 }
 
@@ -145,8 +188,13 @@ std::string usageText(const std::string& programName) {
            "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
            "                      (a new recording), or play that recording back\n"
            "  --load NAME         start from the single-play savegame NAME.kss of the savegame folder\n"
-           "                      (the game folder unless the settings name one); not with\n"
-           "                      --replay play\n"
+           "                      (the game folder unless the settings name one), or with --net\n"
+           "                      resume the network savegame NAME.kms; not with --replay play\n"
+           "  --net create|join HOST:PORT\n"
+           "                      play the game folder's network mission with other machines: create\n"
+           "                      opens the game at the address (port 0 picks a free port, which the\n"
+           "                      log names) and waits until every player of the mission has joined;\n"
+           "                      join joins the game at the address; not with --replay\n"
            "  --log-files         keep a line in the debug log for every file the game opens\n"
            "  --help              show this text\n"
            "\n"

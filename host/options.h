@@ -8,6 +8,8 @@
 enum class DisplayMode { WINDOW, FULLSCREEN, HEADLESS };
 // The battle's replay: none, recorded to the game folder's replay file, or played back from it.
 enum class ReplayMode : uint32_t { NONE = 0, RECORD = 1, PLAY = 2 };
+// A network game of the host's own: none, the machine that opens the session, or one that joins it.
+enum class NetRole { NONE, CREATE, JOIN };
 
 struct HostOptions {
     std::string dataFolder; // the game folder; empty means the current directory
@@ -17,8 +19,10 @@ struct HostOptions {
     std::string screenshotPath;    // write the last frame here as PNG; empty means no screenshot
     bool gamePhase = true;         // start with the game phase (the only phase the host runs so far)
     ReplayMode replay = ReplayMode::NONE;
-    bool logFileOpens = false; // keep the module's "file opened" lines in the debug log
-    std::string loadName; // start from this single-play savegame of the savegame folder; empty: a new game
+    bool logFileOpens = false;       // keep the module's "file opened" lines in the debug log
+    std::string loadName;            // start from this savegame of the savegame folder; empty: a new game
+    NetRole netRole = NetRole::NONE; // a network game of the folder's network mission
+    std::string netAddress;          // "host:port" the session is opened on or joined at
     // Test hooks.
     std::string scriptPath;     // input events to feed in at given frames; empty means none
     bool traceMessages = false; // log each window message handed to the module, and the key state

@@ -180,9 +180,16 @@ class CGame {
     int32_t exitRequest = GAME_EXIT_NONE;
     uint32_t kills[GAME_STAT_PLAYERS][GAME_STAT_CLASSES] = {};  // enemy units destroyed
     uint32_t losses[GAME_STAT_PLAYERS][GAME_STAT_CLASSES] = {}; // own units lost
-    uint32_t score[GAME_STAT_PLAYERS] = {};
+    // Signed: a defeat's "loosescore" may take a score below 0, and a side's value must not wrap.
+    int32_t score[GAME_STAT_PLAYERS] = {};
 
   protected:
+    // Adds to a player's score (player < GAME_STAT_PLAYERS); the sum keeps the saved 32 bits and wraps
+    // as they do, alike on every peer.
+    void addScore(uint32_t player, int64_t value) {
+        score[player] =
+            static_cast<int32_t>(static_cast<uint32_t>(score[player]) + static_cast<uint32_t>(value));
+    }
     std::deque<SaveRequest> saveRequests_;
 
     void credit(uint32_t owner, uint32_t killer, int32_t statClass, int32_t scoreValue);
@@ -252,17 +259,17 @@ class CGameFlags : public CGame {
     void scriptFlagValue(uint32_t mask, int32_t phrase) override;
     void setCaptureRule() override;
 
-    int32_t once = 0; // every group capturable only once in all
-    uint32_t sideFlags[FLAG_SIDE_COUNT] = {};        // per side, the flags its units hold
-    int32_t entryOfPlayer[GAME_STAT_PLAYERS] = {};   // each player's start entry point
-    int32_t groupOfFlag[FLAG_COUNT];                 // -1: in no group
-    int32_t sideOfFlag[FLAG_COUNT];                  // -1: nobody's or contested
+    int32_t once = 0;                              // every group capturable only once in all
+    uint32_t sideFlags[FLAG_SIDE_COUNT] = {};      // per side, the flags its units hold
+    int32_t entryOfPlayer[GAME_STAT_PLAYERS] = {}; // each player's start entry point
+    int32_t groupOfFlag[FLAG_COUNT];               // -1: in no group
+    int32_t sideOfFlag[FLAG_COUNT];                // -1: nobody's or contested
     int32_t groupCount = 0;
     FlagGroup groups[FLAG_GROUP_COUNT] = {};
     FlagsModeOptions options{};
-    int32_t endCountdown = -1; // ticks before the local player loses; -1 none runs
-    int32_t hoveredGroup = -1; // the group under the pointer; local
-    int32_t captureRange = 1;  // settings: "capturerange"
+    int32_t endCountdown = -1;           // ticks before the local player loses; -1 none runs
+    int32_t hoveredGroup = -1;           // the group under the pointer; local
+    int32_t captureRange = 1;            // settings: "capturerange"
     AnimatDesc* flagAnimation = nullptr; // settings: "animat"
 
     CGameFlags();

@@ -122,9 +122,9 @@ void CGame::menuInfo() const {
     const MissionStats::PlayerCensus census = MissionStats::census(player);
     const int32_t soonest = census.arriving > 0 ? smallestArrivalCountdown(player) : 0;
     postGameText(TEXT_MENU_INFO, player,
-                 {score[player], static_cast<uint32_t>(census.manned), static_cast<uint32_t>(census.unmanned),
-                  static_cast<uint32_t>(census.supportAvailable), static_cast<uint32_t>(census.arriving),
-                  static_cast<uint32_t>(soonest)});
+                 {static_cast<uint32_t>(score[player]), static_cast<uint32_t>(census.manned),
+                  static_cast<uint32_t>(census.unmanned), static_cast<uint32_t>(census.supportAvailable),
+                  static_cast<uint32_t>(census.arriving), static_cast<uint32_t>(soonest)});
 }
 
 void CGame::requestSave(uint32_t player, const char* name, const uint8_t* identity) {
@@ -148,18 +148,23 @@ void CGame::endGameForPlayer(uint32_t player, int32_t code) {
     if (!isPlayerIndex(player) || players[player].kind != PLAYER_HUMAN)
         return;
     if (code == GAME_END_VICTORY && player < GAME_STAT_PLAYERS)
-        score[player] += static_cast<uint32_t>(remainingForcesScore(player));
+        addScore(player, remainingForcesScore(player));
     players[player].setLeft();
+    // The bonus or penalty of the end goes to the player's score on every machine: the score is shared
+    // state (the flags mode's score race reads it), so adding it only where the player is local would
+    // part the machines' worlds.
+    if (code >= 0 && code < END_CODE_RULE_COUNT && player < GAME_STAT_PLAYERS) {
+        if (END_CODE_RULES[code].winBonus)
+            addScore(player, miscTables.settings.winScore);
+        if (END_CODE_RULES[code].lossPenalty)
+            addScore(player, miscTables.settings.looseScore);
+    }
     if (player == Net::localPlayer) {
         result = code;
         if (code >= 0 && code < END_CODE_RULE_COUNT) {
             const EndCodeRule& rule = END_CODE_RULES[code];
             if (rule.confirmText != 0)
                 showConfirmExit(rule.confirmText);
-            if (player < GAME_STAT_PLAYERS && rule.winBonus)
-                score[player] += static_cast<uint32_t>(miscTables.settings.winScore);
-            if (player < GAME_STAT_PLAYERS && rule.lossPenalty)
-                score[player] += static_cast<uint32_t>(miscTables.settings.looseScore);
             if (rule.leaves)
                 (void)CommandQueue::pushLeaveGame();
             if (code >= GAME_END_LEAVE)
@@ -208,7 +213,7 @@ void CGame::clearStats() {
     for (auto& row : losses)
         for (uint32_t& value : row)
             value = 0;
-    for (uint32_t& value : score)
+    for (int32_t& value : score)
         value = 0;
 }
 
@@ -287,7 +292,6 @@ bool CGameFlags::readMissionDesc() {
 bool CGameFlags::afterWorldLoaded() {
     return true;
 }
-void CGameFlags::frame() {}
 void CGameFlags::shutdown() {}
 
 void CGameFlags::creditUnitKill(const Unit& unit) {

@@ -30,7 +30,7 @@ void CGame::credit(uint32_t owner, uint32_t killer, int32_t statClass, int32_t s
         losses[owner][statClass] += 1;
     if (killer < GAME_STAT_PLAYERS) {
         kills[killer][statClass] += 1;
-        score[killer] += static_cast<uint32_t>(scoreValue);
+        addScore(killer, scoreValue);
     }
 }
 

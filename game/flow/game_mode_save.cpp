@@ -1,7 +1,6 @@
 // The game mode's savegame section: kills and losses per player and unit class, the scores, the local
-// player's end code and exit wish; 824 bytes. The capture-the-flags mode's own state has no saved form
-// yet, so a battle in that mode is neither saved nor loaded.
-#include "engine/log/debug_log.h"
+// player's end code and exit wish; 824 bytes. The capture-the-flags mode writes its own state after
+// them (flags_mode_save.cpp).
 #include "game/flow/flow.h"
 
 namespace {
@@ -26,8 +25,8 @@ void loadTable(SaveIn& in, uint32_t (&table)[GAME_STAT_PLAYERS][GAME_STAT_CLASSE
 bool CGame::saveState(SaveOut& out) {
     saveTable(out, kills);
     saveTable(out, losses);
-    for (const uint32_t value : score)
-        out.u32(value);
+    for (const int32_t value : score)
+        out.i32(value);
     out.i32(result);
     out.i32(exitRequest);
     return out.ok();
@@ -37,8 +36,8 @@ bool CGame::loadState(SaveIn& in) {
     in.section(SECTION_NAME);
     loadTable(in, kills);
     loadTable(in, losses);
-    for (uint32_t& value : score)
-        value = in.u32();
+    for (int32_t& value : score)
+        value = in.i32();
     const uint32_t code = in.u32();
     const uint32_t exit = in.u32();
     if (!in.within(code, GAME_RESULT_UNDECIDED, "an end code out of range") ||
@@ -52,19 +51,4 @@ bool CGame::loadState(SaveIn& in) {
 // The single mode keeps no references.
 bool CGame::relocate() {
     return true;
-}
-
-bool CGameFlags::saveState(SaveOut& out) {
-    logf("%s: the flags mode cannot be saved yet\n", SaveGame::SAVER_TAG);
-    out.fail();
-    return false;
-}
-
-bool CGameFlags::loadState(SaveIn& in) {
-    in.section(SECTION_NAME);
-    return in.refuse("the flags mode cannot be read yet");
-}
-
-bool CGameFlags::relocate() {
-    return false;
 }

@@ -76,8 +76,8 @@ void writeGameResults() {
         result.tableByte4 = player.side;
         std::memcpy(result.kills, game.kills[index], sizeof result.kills);
         std::memcpy(result.losses, game.losses[index], sizeof result.losses);
-        result.score = game.score[index];
-        result.rank = rankOfScore(static_cast<int32_t>(game.score[index]));
+        result.score = static_cast<uint32_t>(game.score[index]);
+        result.rank = rankOfScore(game.score[index]);
         shared->playSeconds = (timeGetTime() - session.sessionStartTime) / 1000;
     }
 }

@@ -93,8 +93,10 @@ int32_t height();
 // Marks the screen blocks that a frame of an animation file covers at view point (x, y) for
 // redrawing, with a mark mode or plane mask.
 void markEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, uint32_t mode);
-// Draws a frame of an animation file at view point (x, y) and depth.
-void drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth);
+// Draws a frame of an animation file at view point (x, y) and depth, in one of the file's colour
+// blocks (AniFile::colourBlock); a block the file does not have draws in its own palette.
+void drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth,
+                     int32_t colourBlock = 0);
 } // namespace MapView
 
 namespace Minimap {

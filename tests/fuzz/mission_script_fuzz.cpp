@@ -12,7 +12,10 @@
 // and the field's entry points. Each input makes the two files; a new game starts on them
 // (MissionScripts::init reads them and MissionScripts::start runs the scripts once), 256 ticks of
 // MissionScripts::tick follow (the census and a run of every script in every 64th), and the session is
-// torn down.
+// torn down. Then the same input runs again in the capture-the-flags mode, the mode of network games,
+// whose script hooks build flag groups and rewards from the words: a new session, the mode put in place
+// of the session's, the scripts' start run, the mode's start and 256 ticks of the mode's tick and the
+// scripts' tick.
 //
 // The input: u16 G (little-endian), then G bytes of "mis_groups", then the rest as "mis_scripts".
 // G = NO_GROUPS_FILE writes no groups file, and an empty rest no scripts file. The starting inputs
@@ -74,6 +77,26 @@ HostedSession& hostedSession() {
     return *host;
 }
 
+// Runs the loaded scripts with a capture-the-flags mode as the battle's game mode, as a network game
+// would, and gives the session its own mode back.
+void runInFlagsMode() {
+    CGame* sessionMode = g_gameMode;
+    const uint32_t network = session.networkGame;
+    session.networkGame = 1;
+    {
+        CGameFlags flags; // the battle's game mode while it lives
+        MissionScripts::start();
+        (void)flags.initState();
+        for (uint32_t tick = 0; tick < TICKS; ++tick) {
+            flags.frame();
+            MissionScripts::tick();
+            ++session.tickCount;
+        }
+    }
+    session.networkGame = network;
+    g_gameMode = sessionMode;
+}
+
 void removeFile(const char* diskName) {
     std::error_code ignored;
     fs::remove(fs::path(fuzzFolder()) / diskName, ignored);
@@ -121,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++session.tickCount;
         }
     }
+    (void)Session::done();
+    if (Session::start())
+        runInFlagsMode();
     (void)Session::done();
     return 0;
 }

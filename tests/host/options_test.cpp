@@ -38,6 +38,22 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_TRUE(parseOptions({"--load", "DEMO", "--replay", "record"}).ok());
 }
 
+TEST(HostOptions, NetTakesTheRoleAndTheAddress) {
+    OptionsResult created = parseOptions({"--net", "create", "127.0.0.1:0", "--load", "FLAGS"});
+    ASSERT_TRUE(created.ok()) << created.error;
+    EXPECT_EQ(created.options.netRole, NetRole::CREATE);
+    EXPECT_EQ(created.options.netAddress, "127.0.0.1:0");
+    EXPECT_EQ(created.options.loadName, "FLAGS");
+    OptionsResult joined = parseOptions({"--net=join", "192.168.1.2:7777", "--headless"});
+    ASSERT_TRUE(joined.ok()) << joined.error;
+    EXPECT_EQ(joined.options.netRole, NetRole::JOIN);
+    EXPECT_EQ(joined.options.netAddress, "192.168.1.2:7777");
+    EXPECT_EQ(joined.options.display, DisplayMode::HEADLESS);
+    // A creator without a host listens on every local address.
+    EXPECT_EQ(parseOptions({"--net", "create", ":7777"}).options.netAddress, ":7777");
+    EXPECT_EQ(parseOptions({}).options.netRole, NetRole::NONE);
+}
+
 TEST(HostOptions, TestHooksSetTheirFields) {
     OptionsResult result = parseOptions({"--script", "input.txt", "--trace-messages", "--no-keyboard"});
     ASSERT_TRUE(result.ok()) << result.error;
@@ -101,6 +117,16 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
         {"--load", "saves/DEMO"},
         {"--load", "DEMO", "--replay", "play"}, // a recording plays back from its mission's start only
         {"--replay", "play", "--load", "DEMO"},
+        {"--net"},
+        {"--net", "create"},                 // the address is missing
+        {"--net", "host", "127.0.0.1:7777"}, // not a role
+        {"--net", "create", "127.0.0.1"},    // no port
+        {"--net", "create", "127.0.0.1:port"},
+        {"--net", "create", "127.0.0.1:65536"},
+        {"--net", "join", "127.0.0.1:0"},                          // a joiner needs the creator's port
+        {"--net", "join", ":7777"},                                // and its host
+        {"--net", "join", "127.0.0.1:7777", "--replay", "record"}, // the recording's start is the lobby's
+        {"--replay", "play", "--net", "create", ":0"},
     };
     for (const auto& arguments : cases) {
         OptionsResult result = parseOptions(arguments);
@@ -114,9 +140,9 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAReason) {
 
 TEST(HostOptions, UsageNamesEveryOption) {
     std::string usage = usageText("zqhost");
-    for (const char* option :
-         {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--game",
-          "--help", "--script", "--trace-messages", "--no-keyboard", "--log-files", "--replay", "--load"})
+    for (const char* option : {"--data", "--draw", "--window", "--fullscreen", "--headless", "--frames",
+                               "--screenshot", "--game", "--help", "--script", "--trace-messages",
+                               "--no-keyboard", "--log-files", "--replay", "--load", "--net"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/demo/demo_folder.h"
 
+#include "tools/demo/demo_flags_game.h"
 #include "tools/demo/demo_mission_logic.h"
 
 #include "game/world/land/land_types.h"
@@ -200,7 +201,20 @@ constexpr const char* GAME_LNG = "- texts of the game module\n"
                                  "HINT_PLANE_ATTACK Attack a unit\n"
                                  "HINT_PLANE_PATROL Patrol over a point\n"
                                  "HINT_PLANE_AIRFIELD Land at another airfield\n"
-                                 "HINT_PLANE_CLEAR Clear the flight orders\n";
+                                 "HINT_PLANE_CLEAR Clear the flight orders\n"
+                                 "FLAGS_CAPTURED FLAGS CAPTURED.\n"
+                                 "FLAGS_SUPPORT SUPPORT IS ON ITS WAY.\n"
+                                 "FLAGS_COUNTDOWN HOLD A FLAG AND KEEP YOUR UNITS, OR THE GAME IS LOST.\n"
+                                 "FLAGS_SUPPORT_FULL A FLAG GROUP TAKES AT MOST 8 SUPPORT CALLS.\n"
+                                 "FLAGS_PLANES_FULL A FLAG GROUP TAKES AT MOST 5 PLANE REWARDS.\n"
+                                 "FLAGS_ALLOWANCE_FULL A FLAG GROUP TAKES AT MOST 5 SORTIE REWARDS.\n"
+                                 "FLAGS_PHRASES_FULL A FLAG GROUP TAKES AT MOST 8 PHRASES.\n"
+                                 "FLAGS_GROUPS_FULL A MAP HOLDS AT MOST 12 FLAG GROUPS.\n"
+                                 "FLAGS_NO_START NO FREE START POSITION IS LEFT FOR A PLAYER.\n"
+                                 "FLAGS_FLAG_TWICE A FLAG BELONGS TO TWO GROUPS.\n"
+                                 "FLAGS_FLAG_AT_EDGE A FLAG STANDS TOO NEAR THE EDGE OF THE MAP.\n"
+                                 "FLAGS_ENTRY_TWICE A FLAG GROUP WAS GIVEN TWO ENTRY POINTS.\n"
+                                 "FLAGS_NO_ENTRY A FLAG GROUP NAMES AN ENTRY POINT THE MAP DOES NOT HAVE.\n";
 
 constexpr const char* GAME_TEXTS_H = "#define GAME_TITLE 0\n"
                                      "#define CHAT_ALL 58\n"
@@ -311,7 +325,20 @@ constexpr const char* GAME_TEXTS_H = "#define GAME_TITLE 0\n"
                                      "#define HINT_PLANE_ATTACK 146\n"
                                      "#define HINT_PLANE_PATROL 147\n"
                                      "#define HINT_PLANE_AIRFIELD 148\n"
-                                     "#define HINT_PLANE_CLEAR 149\n";
+                                     "#define HINT_PLANE_CLEAR 149\n"
+                                     "#define FLAGS_CAPTURED 75\n"
+                                     "#define FLAGS_SUPPORT 76\n"
+                                     "#define FLAGS_COUNTDOWN 77\n"
+                                     "#define FLAGS_SUPPORT_FULL 151\n"
+                                     "#define FLAGS_PLANES_FULL 152\n"
+                                     "#define FLAGS_ALLOWANCE_FULL 153\n"
+                                     "#define FLAGS_PHRASES_FULL 154\n"
+                                     "#define FLAGS_GROUPS_FULL 155\n"
+                                     "#define FLAGS_NO_START 156\n"
+                                     "#define FLAGS_FLAG_TWICE 157\n"
+                                     "#define FLAGS_FLAG_AT_EDGE 158\n"
+                                     "#define FLAGS_ENTRY_TWICE 159\n"
+                                     "#define FLAGS_NO_ENTRY 160\n";
 
 // Key functions with their virtual-key codes and labels.
 constexpr const char* KEY_MAP = "key_pause 13 Pause\n"
@@ -946,14 +973,14 @@ OverviewPictureFile demoOverview(const MapFiles& map) {
 }
 
 // The mission around its players' files: the map, the entry points and the units.
-bool writeMission(const fs::path& root, const std::function<bool(std::string&)>& writePlayers,
-                  std::string& error) {
-    return writeMapFiles(root.string(), demoMap(), {}, error) &&
+bool writeMission(const fs::path& root, const MapFiles& map, const MissionUnits& units,
+                  const std::function<bool(std::string&)>& writePlayers, std::string& error) {
+    return writeMapFiles(root.string(), map, {}, error) &&
            writeMisMini1024(root.string(), demoOverview(demoMap()), ExchangeCut::whole(), error) &&
            writeMissionDescription(root.string(), DEMO_MISSION_DESCRIPTION, ExchangeCut::whole(), error) &&
            writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
-           writeMissionUnits(root.string(), demoUnits(), ExchangeCut::whole(), ExchangeCut::whole(), error) &&
+           writeMissionUnits(root.string(), units, ExchangeCut::whole(), ExchangeCut::whole(), error) &&
            writeMisForces(root.string(), demoForces(), ExchangeCut::whole(), error);
 }
 
@@ -1093,11 +1120,23 @@ SinglePlayers demoMissionPlayers() {
     return demoPlayers();
 }
 
+MapFiles demoNetworkMissionMap() {
+    MapFiles map = demoMap();
+    addDemoFlags(map);
+    return map;
+}
+
+MissionUnits demoNetworkMissionUnits() {
+    MissionUnits units = demoUnits();
+    addDemoFlagSupport(units.support);
+    return units;
+}
+
 bool writeDemoDataFolder(const std::string& folder, std::string& error) {
     const fs::path root(folder);
     return writeGameData(root, error) &&
            writeMission(
-               root,
+               root, demoMap(), demoUnits(),
                [&](std::string& reason) {
                    return writeSinglePlayers(root.string(), demoPlayers(), ExchangeCut::whole(), reason);
                },
@@ -1117,10 +1156,11 @@ bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& s
     const fs::path root(folder);
     return writeGameData(root, error) &&
            writeMission(
-               root,
+               root, demoNetworkMissionMap(), demoNetworkMissionUnits(),
                [&](std::string& reason) {
                    return writeNetworkPlayers(root.string(), demoNetworkPlayers(seats), ExchangeCut::whole(),
                                               ExchangeCut::whole(), reason);
                },
-               error);
+               error) &&
+           writeDemoFlagsLogic(folder, error);
 }

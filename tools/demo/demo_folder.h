@@ -227,10 +227,11 @@ struct DemoNetworkSeats {
 };
 
 // The same folder with the mission's players in network form ("mplay_info" and the nations'
-// "mis_players"): the same map and units, each platoon under a human player of its own side. The
-// mission's scripts are written for a player against the computer, so the network game has none (and
-// a network game resets its groups). False, with a reason, when a file cannot be written or the local
-// index names no seat.
+// "mis_players"): the same map and units, each platoon under a human player of its own side, played
+// as capture the flags (demo_flags_game.h): the map's first points hold the flags, the support holds
+// the captures' rewards, and the scripts are the flags game's (the single mission's are written for a
+// player against the computer, and a network game resets its groups). False, with a reason, when a
+// file cannot be written or the local index names no seat.
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error);
 
 // The demo mission's map, units and players as the folder holds them, for tests that look for them on
@@ -241,3 +242,6 @@ MissionUnits demoMissionUnits();
 // veterans, which the mission's start puts down in the assembly area.
 MisForces demoCarriedForces();
 SinglePlayers demoMissionPlayers();
+// The network game's map and units: the single mission's with the flags and their rewards.
+MapFiles demoNetworkMissionMap();
+MissionUnits demoNetworkMissionUnits();

@@ -14,6 +14,7 @@
 #include "tools/desc/transport_descriptions.h"
 #include "tools/desc/weather_descriptions.h"
 #include "tools/sprite/effect_animations.h"
+#include "tools/sprite/flag_animation.h"
 
 std::vector<HitTypeLine> basicHitTypes() {
     return {{"bullet", 0, 0, "one", 4080}, {"shell", 64, 8, "all", 0}, {"flak", 48, 6, "air", 1}};
@@ -49,7 +50,9 @@ bool writeBasicDescriptions(const std::string& folder) {
                              "sayack soldier german 1 attack_unit sold_attack",
                              "sayselect tanker german 1 tank_select", "sayack tanker german 1 move tank_move",
                              "sayack tanker german 1 attack_unit tank_attack"});
-    ok = ok && writeCGameDescriptions(w);
+    // Network games' flags are drawn with the set's flag animation.
+    ok = ok && writeCGameDescriptions(
+                   w, {.flags = flagsModeLines({.captureRange = 3, .animation = FLAG_ANIMATION_NAME})});
     ok = ok && w.writeTexts({{"TANK_NAME", "Medium tank"}, {"RIFLE_NAME", "Rifleman"}});
 
     // Effects: the animation files are drawn by the sprite tools; explosions come before the shots
@@ -60,6 +63,8 @@ bool writeBasicDescriptions(const std::string& folder) {
         {"animat", "rocketbody"}, {"animat", "dust"},     {"animat", "ripple"},
         {"animat", "explosion"},  {"animat", "raindrop"}, {"animat", "foam"}};
     ok = ok && writeArmourFlashes(w, folder, animations);
+    ok = ok && writeFlagAnimationFiles(folder);
+    animations.push_back({"animat", FLAG_ANIMATION_NAME});
     // The battle interface: its pictures, cursors, markers and their animations.
     std::string interfaceError;
     ok = ok && writeInterfaceFiles(folder, interfaceError);
@@ -75,6 +80,7 @@ bool writeBasicDescriptions(const std::string& folder) {
     ok = ok && w.writeDesc("animat", "explosion", {"- fire turning into smoke", "explosion 1 0.5"});
     ok = ok && w.writeDesc("animat", "raindrop", {"- a falling rain drop", "raindrop 1 1"});
     ok = ok && w.writeDesc("animat", "foam", {"- foam rings on shallow water", "foam 1 0.5"});
+    ok = ok && w.writeDesc("animat", FLAG_ANIMATION_NAME, flagAnimationLines());
     std::vector<DescListEntry> explosions = {{"standart", "boom"},
                                              {"standart", "bigboom"},
                                              {"standart", "footdust"},

@@ -41,5 +41,11 @@ UserColours demoUserColours() {
     colours[62] = rgb565(0xF0F0E0);
     colours[63] = rgb565(0xE0E0E0);
     colours[96] = rgb565(0x40FF40);
+    static constexpr uint32_t FLAG_COLOURS[USER_FLAG_COLOURS] = {0xC8C8C8, // no longer to be captured
+                                                                 0xE02828, 0x2858F0, 0xF0E020, 0x20B030,
+                                                                 0xF07818, 0x9838D8, 0x18C8D8, 0xF038B0,
+                                                                 0x8C5020, 0xA8E838, 0xF8A0B8, 0x183C90};
+    for (size_t i = 0; i < USER_FLAG_COLOURS; ++i)
+        colours[USER_FLAG_COLOURS_FIRST + i] = rgb565(FLAG_COLOURS[i]);
     return colours;
 }

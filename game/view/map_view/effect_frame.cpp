@@ -33,13 +33,15 @@ void MapView::markEffectFrame(const AniFile& file, int32_t frame, int32_t x, int
         Screen::screenGrid().markSpriteRect(static_cast<uint8_t>(mode), x, y, sprite);
 }
 
-void MapView::drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth) {
+void MapView::drawEffectFrame(const AniFile& file, int32_t frame, int32_t x, int32_t y, int32_t depth,
+                              int32_t colourBlock) {
     const SpriteFrame* sprite = effectFrame(file, frame);
     ScreenDesc* screen = Screen::desc();
     if (sprite == nullptr || screen == nullptr)
         return;
     DrawTable& draw = screen->draw;
-    const auto* palette = reinterpret_cast<const uint16_t*>(file.palette);
+    const uint8_t* block = file.colourBlock(colourBlock);
+    const auto* palette = reinterpret_cast<const uint16_t*>(block != nullptr ? block : file.palette);
     // A file whose format has a palette draws nothing until its palette is there.
     if (palette == nullptr && file.drawSlot != EFFECT_SLOT_SHADOW)
         return;

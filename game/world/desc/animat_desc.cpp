@@ -294,6 +294,20 @@ bool AniFile::setColorPalette(int32_t n, const uint16_t* colours) {
     return true;
 }
 
+const uint8_t* AniFile::colourBlock(int32_t k) const {
+    if (palette == nullptr || k < 0)
+        return nullptr;
+    if (k == 0)
+        return palette;
+    // Only a palette that setColorPalette replaced holds more than one block: n blocks and n colours.
+    constexpr uint32_t tintedBlockBytes = PALETTE_BYTES_SMALL + 2;
+    if (paletteBytes <= PALETTE_BYTES_SMALL || paletteBytes % tintedBlockBytes != 0)
+        return nullptr;
+    if (static_cast<uint32_t>(k) >= paletteBytes / tintedBlockBytes)
+        return nullptr;
+    return palette + static_cast<size_t>(k) * PALETTE_BYTES_SMALL;
+}
+
 void AniFile::release() {
     KZ_mem_free(const_cast<SpriteFrame**>(frames));
     frames = nullptr;

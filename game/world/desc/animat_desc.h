@@ -67,6 +67,9 @@ struct AniFile {
     // own, palette k its copy with every near-grey colour tinted with colour k. False (nothing
     // changed) for a file without a 256-colour palette, n outside 1..256 or without memory.
     [[nodiscard]] bool setColorPalette(int32_t n, const uint16_t* colours);
+    // The palette of colour block k as setColorPalette made them (block 0 the file's own palette);
+    // null for a block the file does not have.
+    const uint8_t* colourBlock(int32_t k) const;
     // Frees frames and palette; the record stays listed.
     void release();
 

@@ -2,6 +2,7 @@
 
 #include "game/world/land/land_types.h"
 #include "tools/mission/force_files.h"
+#include "tools/mission/mission_script_files.h"
 
 #include <algorithm>
 
@@ -88,6 +89,8 @@ bool writeArmourFieldNetworkFolder(const std::string& folder, const DemoNetworkS
                                    std::string& error) {
     MapFiles map = openField(FIELD_SIZE);
     std::fill(map.zones.begin(), map.zones.end(), NETWORK_FIELD_ZONE);
+    // The field has no mission points, so the demo's flags game and its script stay out of it.
     return writeDemoNetworkFolder(folder, seats, error) &&
-           writeFieldMission(folder, map, armourEntries(), armourPlatoons(), error);
+           writeFieldMission(folder, map, armourEntries(), armourPlatoons(), error) &&
+           writeMisScripts(folder, MissionScriptFile{}, ExchangeCut::whole(), error);
 }

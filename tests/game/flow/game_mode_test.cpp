@@ -1,7 +1,9 @@
 #include "engine/file/file.h"
+#include "engine/file/memory_stream.h"
 #include "engine/text/text.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
+#include "game/flow/savegame_file.h"
 #include "game/session/session.h"
 #include "game/units/soldier_record.h"
 #include "game/units/unit_registry.h"
@@ -106,7 +108,7 @@ const CreditCase CREDIT_CASES[] = {
 struct ExpectedStats {
     StatTable kills = {};
     StatTable losses = {};
-    uint32_t score[GAME_STAT_PLAYERS] = {};
+    int32_t score[GAME_STAT_PLAYERS] = {};
 
     explicit ExpectedStats(const CreditCase& c) {
         if (!c.counted)
@@ -115,7 +117,7 @@ struct ExpectedStats {
             losses[c.owner][c.statClass] = 1;
         if (c.killer != 12) {
             kills[c.killer][c.statClass] = 1;
-            score[c.killer] = static_cast<uint32_t>(c.scoreValue);
+            score[c.killer] = c.scoreValue;
         }
     }
 };
@@ -189,7 +191,7 @@ TEST_F(GameModeTest, KillsAreCreditedOnlyWhileAGameModeLivesAndNewGamesStartClea
         creditUnitKill(unit);
         creditUnitKill(unit);
         EXPECT_EQ(mode->kills[1][1], 2u);
-        EXPECT_EQ(mode->score[1], 18u);
+        EXPECT_EQ(mode->score[1], 18);
         mode->result = GAME_END_VICTORY;
         mode->exitRequest = GAME_EXIT_RESTART;
         ASSERT_TRUE(mode->resetStats());
@@ -202,8 +204,10 @@ TEST_F(GameModeTest, KillsAreCreditedOnlyWhileAGameModeLivesAndNewGamesStartClea
     creditUnitKill(unit); // no game mode: nothing to credit, and nothing breaks
 }
 
-// Two machines of one game: player 0 wins; only player 0's own machine adds the victory bonus.
-TEST_F(GameModeTest, TheVictoryBonusIsAddedOnlyOnTheWinnersMachine) {
+// Two machines of one game: player 0 wins. The result is only the winner's own machine's, but the score
+// with the victory bonus is the same on both: it is shared state, and a bonus added only where the
+// winner is local parted the two worlds.
+TEST_F(GameModeTest, TheVictoryBonusReachesTheScoreOnEveryMachineAndTheResultOnlyTheWinners) {
     UnitDesc desc("tank");
     desc.scoreValue = 70;
     StayingUnit alive, dead, enemy;
@@ -214,7 +218,7 @@ TEST_F(GameModeTest, TheVictoryBonusIsAddedOnlyOnTheWinnersMachine) {
     alive.nextUnit = &dead;
     dead.nextUnit = &enemy;
 
-    uint32_t scoreSeen[2] = {};
+    int32_t scoreSeen[2] = {};
     for (uint32_t machine = 0; machine < 2; ++machine) {
         players[0].kind = PLAYER_HUMAN;
         players[1].kind = PLAYER_HUMAN;
@@ -225,17 +229,18 @@ TEST_F(GameModeTest, TheVictoryBonusIsAddedOnlyOnTheWinnersMachine) {
         scoreSeen[machine] = mode->score[0];
         EXPECT_EQ(players[0].kind, PLAYER_LEFT);
         EXPECT_EQ(mode->result, machine == 0 ? GAME_END_VICTORY : GAME_RESULT_UNDECIDED);
-        EXPECT_EQ(mode->score[1], 0u);
+        EXPECT_EQ(mode->score[1], 0);
     }
-    EXPECT_EQ(scoreSeen[1], 70u); // the winner's living unit, on every machine
-    EXPECT_EQ(scoreSeen[0], 70u + 1000u);
+    // The winner's living unit and the bonus, on every machine.
+    EXPECT_EQ(scoreSeen[0], 70 + 1000);
+    EXPECT_EQ(scoreSeen[1], 70 + 1000);
 }
 
 TEST_F(GameModeTest, EndCodesDecideTheLocalResultScoreAndLeaveCommand) {
     struct Case {
         int32_t code;
         int32_t result;
-        uint32_t score;
+        int32_t score;
         bool leaves;
     };
     const Case cases[] = {
@@ -297,7 +302,7 @@ TEST_F(GameModeTest, APlayerEndsItsOwnGameOnlyWithTheCodesItsModeLetsItSend) {
             EXPECT_EQ(players[0].kind, ends ? PLAYER_LEFT : PLAYER_HUMAN);
             if (!ends) {
                 EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
-                EXPECT_EQ(mode->score[0], 0u);
+                EXPECT_EQ(mode->score[0], 0);
                 EXPECT_EQ(session.pauseFlags, 0u);
                 EXPECT_EQ(CommandQueue::count, 0);
             }
@@ -337,14 +342,15 @@ TEST_F(GameModeTest, ANetworkVictoryCountsOnlyWhenNoOtherSideIsStillInTheGame) {
         auto mode = newGame<CGameFlags>();
         mode->endGameSentBy(0, GAME_END_VICTORY);
         EXPECT_EQ(players[0].kind, c.counts ? PLAYER_LEFT : PLAYER_HUMAN);
-        EXPECT_EQ(mode->score[0], c.counts ? 70u : 0u);
+        EXPECT_EQ(mode->score[0], c.counts ? 70 + 1000 : 0);
         EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED) << "the local player's game goes on";
-        // Player 0's own machine decides alike and adds the victory bonus there.
+        // Player 0's own machine decides alike, with the same score, and learns its result.
         Net::localPlayer = 0;
         players[0].kind = PLAYER_HUMAN;
         auto own = newGame<CGameFlags>();
         own->endGameSentBy(0, GAME_END_VICTORY);
         EXPECT_EQ(own->result, c.counts ? GAME_END_VICTORY : GAME_RESULT_UNDECIDED);
+        EXPECT_EQ(own->score[0], mode->score[0]);
         Net::localPlayer = 1;
     }
     players[1].side = 0;
@@ -358,7 +364,7 @@ TEST_F(GameModeTest, OnlyAHumanPlayerStillInTheGameCanEndIt) {
         mode->endGameFor(0, GAME_END_VICTORY);
         EXPECT_EQ(players[0].kind, kind);
         EXPECT_EQ(mode->result, GAME_RESULT_UNDECIDED);
-        EXPECT_EQ(mode->score[0], 0u);
+        EXPECT_EQ(mode->score[0], 0);
     }
     // Peer indexes reach beyond the player table: such an end changes nothing.
     auto mode = newGame<CGameSingle>();
@@ -379,6 +385,27 @@ TEST_F(GameModeTest, AnEndedSingleGameStandsStillAndANetworkGameGoesOn) {
     auto flags = newGame<CGameFlags>();
     flags->endGameFor(0, GAME_END_DEFEAT);
     EXPECT_EQ(session.pauseFlags, 0u);
+}
+
+// A negative "loosescore" takes a defeated player's score below 0, where the savegame keeps it.
+TEST_F(GameModeTest, ANegativeLossPenaltyTakesTheScoreBelowZeroAndIsSavedSigned) {
+    miscTables.settings.looseScore = -50;
+    players[0].kind = PLAYER_HUMAN;
+    auto mode = newGame<CGameFlags>();
+    mode->score[0] = 20;
+    mode->endGameFor(0, GAME_END_DEFEAT);
+    EXPECT_EQ(mode->score[0], -30);
+
+    auto single = newGame<CGameSingle>();
+    single->score[0] = -30;
+    MemoryStream stream;
+    SaveOut out(stream);
+    ASSERT_TRUE(single->saveState(out));
+    MemoryStream saved(stream.take());
+    SaveIn in(saved, SAVE_VERSION);
+    auto loaded = newGame<CGameSingle>();
+    ASSERT_TRUE(loaded->loadState(in));
+    EXPECT_EQ(loaded->score[0], -30);
 }
 
 // The figures of the info and save texts reach the message as values for the text's own markup; the

@@ -84,7 +84,7 @@ class AirWarBattle : public FixtureBattle<PlaneWorld> {
         std::fill(&game_.kills[0][0], &game_.kills[0][0] + sizeof game_.kills / sizeof game_.kills[0][0], 0u);
         std::fill(&game_.losses[0][0], &game_.losses[0][0] + sizeof game_.losses / sizeof game_.losses[0][0],
                   0u);
-        std::fill(std::begin(game_.score), std::end(game_.score), 0u);
+        std::fill(std::begin(game_.score), std::end(game_.score), 0);
     }
 
     // The owner's plane group of a class index with `count` ready planes of the description.

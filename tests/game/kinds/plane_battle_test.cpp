@@ -47,7 +47,7 @@ class PlaneBattle : public PlaneWorld {
         std::fill(&game_.kills[0][0], &game_.kills[0][0] + sizeof game_.kills / sizeof game_.kills[0][0], 0u);
         std::fill(&game_.losses[0][0], &game_.losses[0][0] + sizeof game_.losses / sizeof game_.losses[0][0],
                   0u);
-        std::fill(std::begin(game_.score), std::end(game_.score), 0u);
+        std::fill(std::begin(game_.score), std::end(game_.score), 0);
     }
 
     AirLog fight(uint32_t localSeed, bool disturb) {

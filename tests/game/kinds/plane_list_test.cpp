@@ -224,7 +224,7 @@ TEST_F(PlaneListTest, OneShotHitsTwoPlanesAndAFallingPlaneIsCreditedOnce) {
     EXPECT_EQ(a.cargo.crewCapacity, 0) << "the crew is lost with the plane";
     EXPECT_EQ(game_.kills[pw::THEM][GAME_STAT_CLASS_AVIA], 1u);
     EXPECT_EQ(game_.losses[pw::US][GAME_STAT_CLASS_AVIA], 1u);
-    EXPECT_EQ(game_.score[pw::THEM], static_cast<uint32_t>(pw::FLYER_SCORE));
+    EXPECT_EQ(game_.score[pw::THEM], pw::FLYER_SCORE);
     // Hit again while falling: the hit is taken, the kill is not credited twice.
     g_unitTick = 77;
     AviaList::checkShotHit(flakAt(600, 600, 100, 20, pw::THEM), 0);
@@ -232,7 +232,7 @@ TEST_F(PlaneListTest, OneShotHitsTwoPlanesAndAFallingPlaneIsCreditedOnce) {
     EXPECT_EQ(a.lastHitTick, 77u);
     g_unitTick = 0;
     EXPECT_EQ(game_.kills[pw::THEM][GAME_STAT_CLASS_AVIA], 1u);
-    EXPECT_EQ(game_.score[pw::THEM], static_cast<uint32_t>(pw::FLYER_SCORE));
+    EXPECT_EQ(game_.score[pw::THEM], pw::FLYER_SCORE);
 }
 
 // The order queue, from a queue given as kinds to the queue after the call; a pushed order flies.

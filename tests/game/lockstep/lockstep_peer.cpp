@@ -16,7 +16,12 @@
 // present peers changes, and "end TICK" at the end.
 //
 // With --field armour the two machines play the armour field (two armoured platoons facing each other)
-// instead of the demo mission, with a script of its own. --save-at-tick N --save-name NAME makes the
+// instead of the demo mission, with a script of its own. With --field flags they play the demo
+// mission's network game of capture the flags with a script that sends the creator's infantry onto
+// the west ford's three flags; --capture-seconds N sets the time a side must hold a group, and the
+// events file (when given) gains "holding TICK GROUP SIDE HOLDTICKS" when a side starts to hold a
+// group, "capture TICK GROUP SIDE" when it captures one, and "result CODE" (the local player's end
+// code) at the end. --save-at-tick N --save-name NAME makes the
 // creating machine save the game under NAME after world tick N (every machine writes the savegame
 // when the command executes); --load NAME starts the session from the savegame NAME in the folder
 // instead of a new game, and writes the digest of the loaded world before its first tick.
@@ -26,7 +31,7 @@
 //   lockstep_peer --role join --port-file FILE --folder DIR --ticks N --out FILE
 //   lockstep_peer --role single --folder DIR --ticks N --out FILE
 // (each with an optional --world FILE, --kill-at-tick N, --partner-gone FILE, --events FILE,
-// --field demo|armour, --save-at-tick N, --save-name NAME and --load NAME)
+// --field demo|armour|flags, --capture-seconds N, --save-at-tick N, --save-name NAME and --load NAME)
 // The creator writes the port it listens on to the port file; the joiner waits for that file and
 // joins the session at the host of its address (loopback by default) on that port.
 #include "engine/bytes/byte_reader.h"
@@ -34,6 +39,7 @@
 #include "engine/random/random.h"
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
+#include "game/flow/flow.h"
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
 #include "game/session/session.h"
@@ -52,6 +58,7 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -60,6 +67,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -109,7 +117,7 @@ constexpr char HELLO[] = "lockstep hello";
 constexpr char READY[] = "lockstep ready";
 
 enum class Role { CREATE, JOIN, SINGLE };
-enum class Field { DEMO, ARMOUR };
+enum class Field { DEMO, ARMOUR, FLAGS };
 
 struct Options {
     Role role = Role::SINGLE;
@@ -126,13 +134,15 @@ struct Options {
     uint32_t saveAtTick = 0; // optional: the creator saves the game after this world tick
     std::string saveName;    // the savegame's file name in the game folder
     std::string loadName;    // optional: the session starts from this savegame
+    uint32_t captureSeconds = 0; // the flags mode's capture time
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: lockstep_peer --role create|join|single [--address HOST:PORT] [--port-file FILE]"
                  " --folder DIR --ticks N --out FILE [--world FILE] [--kill-at-tick N]"
-                 " [--partner-gone FILE] [--events FILE] [--field demo|armour] [--save-at-tick N]"
+                 " [--partner-gone FILE] [--events FILE] [--field demo|armour|flags] [--capture-seconds N]"
+                 " [--save-at-tick N]"
                  " [--save-name NAME] [--load NAME]\n");
 }
 
@@ -166,9 +176,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
              : key == "--kill-at-tick" ? options.killAtTick
                                        : options.saveAtTick) = static_cast<uint32_t>(ticks);
         } else if (key == "--field") {
-            if (value != "demo" && value != "armour")
+            if (value == "demo")
+                options.field = Field::DEMO;
+            else if (value == "armour")
+                options.field = Field::ARMOUR;
+            else if (value == "flags")
+                options.field = Field::FLAGS;
+            else
                 return false;
-            options.field = value == "demo" ? Field::DEMO : Field::ARMOUR;
+        } else if (key == "--capture-seconds") {
+            char* end = nullptr;
+            const unsigned long seconds = std::strtoul(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || seconds > 3600)
+                return false;
+            options.captureSeconds = static_cast<uint32_t>(seconds);
         } else if (key == "--save-name") {
             options.saveName = value;
         } else if (key == "--load") {
@@ -345,7 +366,7 @@ bool joinSession(EnetDirectPlay& play, const Options& options, DemoNetworkSeats&
 // ---- The game module, hosted headless ----
 
 // The menu's choice of a network game over the transport (or single play without one).
-void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play) {
+void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play, uint32_t captureSeconds) {
     if (play == nullptr)
         return;
     SessionSetup& setup = host.shared().setup;
@@ -353,6 +374,7 @@ void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play) {
     setup.tickMs = TICK_MS;
     setup.turnTicks = TURN_TICKS;
     setup.seed = GAME_SEED;
+    setup.flagsOptions[1] = captureSeconds;
     host.shared().dplay = play;
 }
 
@@ -361,7 +383,8 @@ void chooseNetworkGame(HostedSession& host, DirectPlayInterface* play) {
 constexpr uint16_t COMMAND_MOVE = 0x4009;
 constexpr uint16_t COMMAND_ATTACK = 0xC00A;
 
-enum class Chosen { PLATOON, RIFLEMEN, TANKS, ARMOUR };
+// INFANTRY_NEAR: the step's count of riflemen nearest to the step's cell that no earlier step took.
+enum class Chosen { PLATOON, RIFLEMEN, TANKS, ARMOUR, INFANTRY_NEAR };
 
 // One order of the script: at a world tick, the local player selects some of its units and orders
 // them, for owner 0 and owner 1 to a cell of their own (the attack goes to the enemy unit nearest to
@@ -370,7 +393,8 @@ struct ScriptStep {
     uint32_t tick;
     Chosen chosen;
     uint16_t code;
-    int32_t cell[2][2]; // [owner][x, y]
+    int32_t cell[2][2]; // [owner][x, y]; x below 0: no order for that owner
+    uint32_t count = 0; // INFANTRY_NEAR: how many
 };
 
 constexpr ScriptStep SCRIPT[] = {
@@ -385,6 +409,14 @@ constexpr ScriptStep SCRIPT[] = {
 constexpr ScriptStep ARMOUR_SCRIPT[] = {
     {.tick = 2, .chosen = Chosen::ARMOUR, .code = COMMAND_MOVE, .cell = {{18, MEETING_ROW}, {18, 30}}},
     {.tick = 600, .chosen = Chosen::ARMOUR, .code = COMMAND_MOVE, .cell = {{24, 22}, {12, 32}}},
+};
+
+// The flags game's script: the creator's infantry takes the bridge's three flags, one at its north end
+// and two on the south bank; the joiner gives no orders.
+constexpr ScriptStep FLAGS_SCRIPT[] = {
+    {.tick = 2, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 38}, {-1, -1}}, .count = 3},
+    {.tick = 3, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 35}, {-1, -1}}, .count = 3},
+    {.tick = 4, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 28}, {-1, -1}}, .count = 3},
 };
 
 uint16_t scriptPixel(int32_t cell) {
@@ -407,6 +439,8 @@ bool isChosen(const Unit& unit, Chosen chosen) {
         return isKind(unit, "tank");
     case Chosen::ARMOUR:
         return true;
+    case Chosen::INFANTRY_NEAR:
+        return isKind(unit, "rifleman");
     }
     return false;
 }
@@ -425,6 +459,30 @@ uint32_t selectOwn(Chosen chosen) {
         }
     }
     return count;
+}
+
+// The ids of the units that INFANTRY_NEAR steps took so far.
+std::set<uint32_t> g_taken;
+
+// Selects the count of the local player's living chosen units nearest to a cell that no earlier step
+// took (ties by id, so that the choice is the same on every run); returns how many.
+uint32_t selectNearest(Chosen chosen, uint32_t count, int32_t cellX, int32_t cellY) {
+    std::vector<std::pair<int32_t, Unit*>> candidates;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        unit->state &= static_cast<uint16_t>(~UNIT_SELECTED);
+        if (unit->owner == Net::localPlayer && unit->isAlive() && isChosen(*unit, chosen) &&
+            !g_taken.contains(unit->id))
+            candidates.emplace_back(octagonalDistance(unit->cellX - cellX, unit->cellY - cellY), unit);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+    });
+    candidates.resize(std::min<size_t>(candidates.size(), count));
+    for (const auto& [distance, unit] : candidates) {
+        unit->state |= UNIT_SELECTED;
+        g_taken.insert(unit->id);
+    }
+    return static_cast<uint32_t>(candidates.size());
 }
 
 // The living unit of another playing owner nearest to a cell; null when there is none.
@@ -446,12 +504,19 @@ Unit* nearestEnemy(int32_t cellX, int32_t cellY) {
 // Queues the script's orders that fall on this tick; false when an order could not be queued.
 bool queueScript(Field field, uint32_t tick) {
     const uint32_t owner = Net::localPlayer < 2 ? Net::localPlayer : 0;
-    const auto script = field == Field::DEMO ? std::span<const ScriptStep>(SCRIPT)
-                                             : std::span<const ScriptStep>(ARMOUR_SCRIPT);
+    const auto script = field == Field::DEMO     ? std::span<const ScriptStep>(SCRIPT)
+                        : field == Field::ARMOUR ? std::span<const ScriptStep>(ARMOUR_SCRIPT)
+                                                 : std::span<const ScriptStep>(FLAGS_SCRIPT);
+    // A player whose game has ended has nothing left to order.
+    if (Net::localPlayer >= UNIT_OWNER_COUNT || players[Net::localPlayer].kind != PLAYER_HUMAN)
+        return true;
     for (const ScriptStep& step : script) {
-        if (step.tick != tick)
+        if (step.tick != tick || step.cell[owner][0] < 0)
             continue;
-        const uint32_t selected = selectOwn(step.chosen);
+        const uint32_t selected = step.chosen == Chosen::INFANTRY_NEAR
+                                      ? selectNearest(step.chosen, step.count, step.cell[owner][0],
+                                                      step.cell[owner][1])
+                                      : selectOwn(step.chosen);
         // A platoon that the battle has destroyed has nothing left to order.
         if (selected == 0 && step.chosen == Chosen::ARMOUR)
             continue;
@@ -510,6 +575,33 @@ void noteWait(std::FILE* events, WaitWatch& watch) {
     }
 }
 
+// The flags mode's groups as last written: who held each and which sides could still capture it.
+struct FlagsWatch {
+    int32_t capturing[FLAG_GROUP_COUNT];
+    uint32_t allowed[FLAG_GROUP_COUNT];
+    bool known = false;
+};
+
+void noteFlags(std::FILE* events, FlagsWatch& watch) {
+    const auto* mode = dynamic_cast<const CGameFlags*>(g_gameMode);
+    if (mode == nullptr)
+        return;
+    const int32_t groups = std::clamp(mode->groupCount, 0, FLAG_GROUP_COUNT);
+    for (int32_t g = 0; g < groups; ++g) {
+        const FlagGroup& group = mode->groups[g];
+        if (watch.known && group.capturingSide != watch.capturing[g] && group.capturingSide >= 0)
+            std::fprintf(events, "holding %" PRIu32 " %d %d %" PRIu32 "\n", session.tickCount, g,
+                         group.capturingSide, group.holdTicks[group.capturingSide]);
+        const uint32_t lost = watch.known ? watch.allowed[g] & ~group.allowedSides : 0;
+        for (int32_t side = 0; side < FLAG_SIDE_COUNT; ++side)
+            if ((lost >> side & 1u) != 0)
+                std::fprintf(events, "capture %" PRIu32 " %d %d\n", session.tickCount, g, side);
+        watch.capturing[g] = group.capturingSide;
+        watch.allowed[g] = group.allowedSides;
+    }
+    watch.known = true;
+}
+
 // ---- The run ----
 
 // The demo's players as the session loaded them: in a network game two humans, owners 0 and 1, on
@@ -553,6 +645,8 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
     if (!options.loadName.empty())
         std::fprintf(out, "%" PRIu32 " %016" PRIx64 "\n", session.tickCount, worldDigest());
     WaitWatch watch{.dialogOpen = false, .present = netDrv.peerMask()};
+    FlagsWatch flags;
+    int32_t gameResult = g_gameMode != nullptr ? g_gameMode->result : GAME_RESULT_UNDECIDED;
     const uint32_t lastTurnEnd = (options.ticks + TURN_TICKS - 1) / TURN_TICKS * TURN_TICKS;
     const uint32_t stopTick = lastTurnEnd + TRAILING_TURNS * TURN_TICKS;
     int result = EXIT_DONE;
@@ -564,8 +658,13 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
         }
         const uint32_t before = session.tickCount;
         host.frame();
-        if (events != nullptr)
+        if (g_gameMode != nullptr)
+            gameResult = g_gameMode->result;
+        if (events != nullptr) {
             noteWait(events, watch);
+            if (session.tickCount != before)
+                noteFlags(events, flags);
+        }
         if (session.tickCount == before) {
             if (!options.partnerGone.empty() && std::filesystem::exists(options.partnerGone))
                 g_clockLeap += CLOCK_LEAP_MS;
@@ -603,7 +702,7 @@ int play(HostedSession& host, const Options& options, const DemoNetworkSeats* se
     if (world != nullptr && std::fclose(world) != 0 && result == EXIT_DONE)
         result = EXIT_OUTPUT;
     if (events != nullptr) {
-        std::fprintf(events, "end %" PRIu32 "\n", session.tickCount);
+        std::fprintf(events, "end %" PRIu32 "\nresult %" PRId32 "\n", session.tickCount, gameResult);
         if (std::fclose(events) != 0 && result == EXIT_DONE)
             result = EXIT_OUTPUT;
     }
@@ -670,7 +769,7 @@ int main(int argc, char** argv) {
         if (!options.partnerGone.empty())
             win32SetClock(survivorClock);
         HostedSession host(options.folder, "lockstep.log");
-        chooseNetworkGame(host, directPlay);
+        chooseNetworkGame(host, directPlay, options.captureSeconds);
         host.shared().setup.loadSave = options.loadName.empty() ? 0 : 1;
         result = play(host, options, directPlay != nullptr ? &seats : nullptr);
     }

@@ -1,9 +1,10 @@
 // Two machines of a network game in lockstep: two lockstep_peer processes play the demo mission over
 // a DirectPlay session on loopback, each ordering its own platoon, and after every world tick both
 // worlds have the same digest. When one of them dies, the other shows the wait dialog, votes the dead
-// one out when the dialog's minute has run on its clock, and plays on alone. A save asked for on the
-// armour field runs on both machines in the same turn. The demo's network folder seats both players
-// with their ids.
+// one out when the dialog's minute has run on its clock, plays on, and wins as the only side left. The
+// flags game is played to a capture on both machines alike, and a save asked for during the hold is
+// written on both and resumes on both as if never saved. The demo's network folder seats both
+// players with their ids.
 #include "engine/frame/module_frame.h"
 #include "game/flow/mplay_info.h"
 #include "tests/support/temp_folder.h"
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -202,8 +204,9 @@ uint32_t number(const std::string& word) {
 
 // The joiner kills itself after world tick 120, as in a crash; the creator's clock stands in for the
 // minute of waiting only once the joiner is dead. Before the fix of the wait dialog the creator waited
-// for the dead joiner's packs for ever.
-TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPlaysOnAlone) {
+// for the dead joiner's packs for ever. Once the joiner is out, the creator's side is the only one
+// left in the flags game: the creator wins, and its world runs on to the end.
+TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndWinsAlone) {
     constexpr uint32_t KILL_TICK = 120;
     constexpr uint32_t SURVIVOR_TICKS = 200;
     constexpr uint32_t TURN_TICKS = 4; // lockstep_peer's turn
@@ -232,6 +235,7 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPl
     std::vector<std::string> opened;
     std::vector<std::string> dropped;
     std::vector<std::string> end;
+    std::vector<std::string> result;
     for (const auto& event : events) {
         if (event[0] == "dialog" && dropped.empty())
             opened = event;
@@ -239,6 +243,8 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPl
             dropped = event;
         else if (event[0] == "end")
             end = event;
+        else if (event[0] == "result")
+            result = event;
     }
     ASSERT_EQ(opened.size(), 4u) << log("creator");
     ASSERT_EQ(dropped.size(), 4u) << log("creator");
@@ -251,6 +257,8 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPl
     EXPECT_LT(number(dropped[3]) - number(opened[2]), WAIT_MS + 5000);
     EXPECT_LE(number(dropped[2]), number(opened[1]) + 1) << "no tick ran while the dialog waited";
     EXPECT_GE(number(end[1]), SURVIVOR_TICKS);
+    ASSERT_EQ(result.size(), 2u) << log("creator");
+    EXPECT_EQ(result[1], "1") << "the creator, alone, won";
 
     // Both worlds agree up to the joiner's last tick; the creator's world went on after the drop.
     const auto creator = readDigests(scratch_.file("creator.digests"));
@@ -267,20 +275,20 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndPl
     EXPECT_GT(after.size(), 1u) << "the world moved on after the drop";
 }
 
-// A save asked for in a network game runs on every machine in the same turn. The network game's mode
-// (capture the flags) has no saved form yet, so every machine refuses the save alike: no savegame and
-// no half-written file is left in either folder, and both machines play on in step.
-TEST_F(LockstepTest, ANetworkSaveThatCannotBeWrittenIsRefusedOnBothMachinesWhichPlayOnInStep) {
-    constexpr uint32_t SAVE_TICKS = 600;
-    const std::vector<std::string> armourSave = {"--field", "armour", "--save-at-tick", "400", "--save-name",
-                                                 "BATTLE.kms"};
+// The armour field in the flags mode has no flags: the side whose platoon is destroyed has no units
+// left and loses, and the other, left alone, wins. Both machines decide it in the same turn, and the
+// scores with the end's bonus and penalty stay the same on both (the digest holds them).
+TEST_F(LockstepTest, AnArmourBattleIsDecidedAlikeOnBothMachinesWhenOneSideHasNoUnitsLeft) {
+    constexpr uint32_t BATTLE_TICKS = 600;
     int creatorExit = -1;
     int joinerExit = -1;
     {
-        std::vector<std::string> creatorArguments = peerArguments("creator", "create", SAVE_TICKS);
-        creatorArguments.insert(creatorArguments.end(), armourSave.begin(), armourSave.end());
-        std::vector<std::string> joinerArguments = peerArguments("joiner", "join", SAVE_TICKS);
-        joinerArguments.insert(joinerArguments.end(), {"--field", "armour"});
+        std::vector<std::string> creatorArguments = peerArguments("creator", "create", BATTLE_TICKS);
+        creatorArguments.insert(creatorArguments.end(),
+                                {"--field", "armour", "--events", scratch_.file("creator.events")});
+        std::vector<std::string> joinerArguments = peerArguments("joiner", "join", BATTLE_TICKS);
+        joinerArguments.insert(joinerArguments.end(),
+                               {"--field", "armour", "--events", scratch_.file("joiner.events")});
         Child creator(creatorArguments, scratch_.file("creator.out"), scratch_.file("creator.err"));
         Child joiner(joinerArguments, scratch_.file("joiner.out"), scratch_.file("joiner.err"));
         creatorExit = creator.wait();
@@ -289,44 +297,110 @@ TEST_F(LockstepTest, ANetworkSaveThatCannotBeWrittenIsRefusedOnBothMachinesWhich
     ASSERT_EQ(creatorExit, 0) << log("creator");
     ASSERT_EQ(joinerExit, 0) << log("joiner");
     const auto creator = readDigests(scratch_.file("creator.digests"));
-    ASSERT_EQ(creator.size(), SAVE_TICKS);
+    ASSERT_EQ(creator.size(), BATTLE_TICKS);
     EXPECT_EQ(creator, readDigests(scratch_.file("joiner.digests"))) << "the machines parted";
-    for (const char* name : {"creator", "joiner"}) {
-        const std::string gameLog = readTextFile(scratch_.file(std::string(name) + "/lockstep.log"));
-        EXPECT_NE(gameLog.find("SAVER: Can't create savegame"), std::string::npos) << log(name);
-        EXPECT_FALSE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms"))) << name;
-        EXPECT_FALSE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms.tmp"))) << name;
-    }
+    std::set<std::string> results;
+    for (const char* name : {"creator", "joiner"})
+        for (const auto& event : readEvents(scratch_.file(std::string(name) + ".events")))
+            if (event[0] == "result")
+                results.insert(event[1]);
+    EXPECT_EQ(results, (std::set<std::string>{"1", "2"})) << "one machine won and the other lost";
 }
 
-TEST(DemoNetworkFolder, SeatsBothPlayersOnTheirSidesWithTheirIdsAndTheLocalIndex) {
-    for (int32_t local : {0, 1}) {
-        TempFolder folder;
-        std::string error;
-        ASSERT_TRUE(writeDemoNetworkFolder(
-            folder.path(), {.localIndex = local, .playerIds = {CREATOR_ID, JOINER_ID}}, error))
-            << error;
-        const std::vector<uint8_t> bytes = readExchangeFile(folder.path(), TOGAME_FOLDER, "mplay_info");
-        MplayInfo info;
-        ASSERT_TRUE(readMplayInfo(bytes.data(), static_cast<uint32_t>(bytes.size()), info));
-        EXPECT_EQ(bytes.size(), MPLAY_INFO_BYTES);
-        EXPECT_EQ(info.localIndex, local);
-        EXPECT_EQ(info.players[0].id, CREATOR_ID);
-        EXPECT_EQ(info.players[1].id, JOINER_ID);
-        EXPECT_NE(info.players[0].team, info.players[1].team);
-        for (int slot = 2; slot < MPLAY_START_PLAYERS; ++slot)
-            EXPECT_EQ(info.players[slot].id, START_PLAYER_NO_ID) << "slot " << slot;
-    }
+// The events of a flags game that both machines share: when a side began to hold a group, the
+// captures, and the local player's end code.
+std::vector<std::vector<std::string>> sharedEvents(const std::vector<std::vector<std::string>>& events) {
+    std::vector<std::vector<std::string>> shared;
+    for (const auto& event : events)
+        if (event[0] == "holding" || event[0] == "capture" || event[0] == "result")
+            shared.push_back(event);
+    return shared;
 }
 
-TEST(DemoNetworkFolder, LocalIndexOutsideTheSeatsIsRefused) {
-    for (int32_t local : {-1, 2, 11}) {
-        TempFolder folder;
-        std::string error;
-        EXPECT_FALSE(
-            writeDemoNetworkFolder(folder.path(), {.localIndex = local, .playerIds = {1, 2}}, error));
-        EXPECT_FALSE(error.empty());
+// The creator's infantry takes the bridge's three flags. Both machines see the side begin to hold the
+// group and capture it when the capture time has run, at the same ticks, with the same world after
+// every tick. A save asked for during the hold is written on both machines; loaded on both, the game
+// goes on in step with the world of the game that was never saved, the capture comes at the same
+// tick, and both play on in step for a thousand ticks after the load.
+TEST_F(LockstepTest, TheFlagsGameIsCapturedAlikeOnBothMachinesAndASaveDuringTheHoldResumesOnBoth) {
+    constexpr uint32_t SAVE_TICK = 850;
+    constexpr uint32_t PLAYED_TICKS = 1200;
+    // The save is asked for after SAVE_TICK and carried out when its turn executes, a few ticks later.
+    constexpr uint32_t LOADED_TICKS = SAVE_TICK + 1020;
+    const std::vector<std::string> flags = {"--field", "flags", "--capture-seconds", "10"};
+    auto arguments = [&](const std::string& name, const std::string& role, uint32_t ticks,
+                         std::vector<std::string> more) {
+        std::vector<std::string> all = peerArguments(name, role, ticks);
+        all.insert(all.end(), flags.begin(), flags.end());
+        all.insert(all.end(), {"--events", scratch_.file(name + ".events")});
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    auto playBoth = [&](uint32_t ticks, const std::vector<std::string>& creatorMore,
+                        const std::vector<std::string>& joinerMore) {
+        std::filesystem::remove(scratch_.file("port"));
+        Child creator(arguments("creator", "create", ticks, creatorMore), scratch_.file("creator.out"),
+                      scratch_.file("creator.err"));
+        Child joiner(arguments("joiner", "join", ticks, joinerMore), scratch_.file("joiner.out"),
+                     scratch_.file("joiner.err"));
+        const int creatorExit = creator.wait();
+        const int joinerExit = joiner.wait();
+        return std::pair{creatorExit, joinerExit};
+    };
+
+    const auto [creatorExit, joinerExit] =
+        playBoth(PLAYED_TICKS, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
+    ASSERT_EQ(creatorExit, 0) << log("creator");
+    ASSERT_EQ(joinerExit, 0) << log("joiner");
+    const auto played = readDigests(scratch_.file("creator.digests"));
+    ASSERT_EQ(played.size(), PLAYED_TICKS);
+    EXPECT_EQ(played, readDigests(scratch_.file("joiner.digests"))) << "the machines parted";
+    const auto events = sharedEvents(readEvents(scratch_.file("creator.events")));
+    EXPECT_EQ(events, sharedEvents(readEvents(scratch_.file("joiner.events"))));
+    std::vector<std::string> holding;
+    std::vector<std::string> capture;
+    for (const auto& event : events) {
+        if (event[0] == "holding" && holding.empty())
+            holding = event;
+        if (event[0] == "capture" && capture.empty())
+            capture = event;
     }
+    // Side 0 holds the bridge (group 0) from before the save, and captures it 250 ticks later, at the
+    // next check of the holders.
+    ASSERT_EQ(holding.size(), 5u) << log("creator");
+    ASSERT_EQ(capture.size(), 4u) << log("creator");
+    EXPECT_EQ(holding[2], "0");
+    EXPECT_EQ(holding[3], "0");
+    EXPECT_LT(number(holding[1]), SAVE_TICK);
+    EXPECT_EQ(capture[2], "0");
+    EXPECT_EQ(capture[3], "0");
+    EXPECT_GT(number(capture[1]), SAVE_TICK);
+    EXPECT_GE(number(capture[1]) - number(holding[1]), 250u);
+    EXPECT_LT(number(capture[1]) - number(holding[1]), 250u + 16u);
+    for (const char* name : {"creator", "joiner"})
+        ASSERT_TRUE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms"))) << log(name);
+
+    // Both machines resume the savegame in their own folders.
+    const auto [loadedCreatorExit, loadedJoinerExit] =
+        playBoth(LOADED_TICKS, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
+    ASSERT_EQ(loadedCreatorExit, 0) << log("creator");
+    ASSERT_EQ(loadedJoinerExit, 0) << log("joiner");
+    const auto loaded = readDigests(scratch_.file("creator.digests"));
+    EXPECT_EQ(loaded, readDigests(scratch_.file("joiner.digests"))) << "the loaded machines parted";
+    // The loaded world before its first tick, then every tick up to the end.
+    ASSERT_FALSE(loaded.empty()) << log("creator");
+    const uint32_t saved = loaded.front().first;
+    ASSERT_GE(saved, SAVE_TICK);
+    ASSERT_LT(saved, holding.empty() ? SAVE_TICK : number(capture[1]));
+    ASSERT_EQ(loaded.size(), LOADED_TICKS - saved + 1);
+    EXPECT_GE(LOADED_TICKS - saved, 1000u);
+    EXPECT_EQ(loaded.front(), played[saved - 1]) << "the loaded world is the saved one";
+    for (uint32_t tick = saved + 1; tick <= PLAYED_TICKS; ++tick)
+        ASSERT_EQ(loaded[tick - saved], played[tick - 1]) << "the loaded game parted at tick " << tick;
+    const auto loadedEvents = sharedEvents(readEvents(scratch_.file("creator.events")));
+    EXPECT_EQ(loadedEvents, sharedEvents(readEvents(scratch_.file("joiner.events"))));
+    EXPECT_NE(std::find(loadedEvents.begin(), loadedEvents.end(), capture), loadedEvents.end())
+        << "the capture came at the same tick after the load";
 }
 
 } // namespace

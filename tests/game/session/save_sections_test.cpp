@@ -25,6 +25,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,7 +117,7 @@ void fillMode() {
             g_mode->kills[p][c] = static_cast<uint32_t>(p * 100 + c);
             g_mode->losses[p][c] = static_cast<uint32_t>(p * 1000 + c + 7);
         }
-        g_mode->score[p] = static_cast<uint32_t>(p * 55);
+        g_mode->score[p] = static_cast<int32_t>(p * 55);
     }
     g_mode->result = GAME_END_VICTORY;
     g_mode->exitRequest = GAME_EXIT_LOAD;
@@ -627,19 +628,30 @@ TEST_F(SaveSectionsTest, ARemovedPlayerStaysRemovedAcrossANetworkSave) {
     EXPECT_EQ(playerEnemyMask[0] >> 1 & 1u, 1u);
 }
 
-TEST_F(SaveSectionsTest, TheFlagsModeIsNeitherSavedNorLoaded) {
+// The flags mode writes the statistics as the single mode does, then its own part; it reads back what
+// it wrote.
+TEST_F(SaveSectionsTest, TheFlagsModeWritesTheCommonPartAsTheSingleModeThenItsOwn) {
+    fillMode();
+    const Bytes single = saved(saveMode);
     CGameFlags flags;
+    std::memcpy(flags.kills, g_mode->kills, sizeof flags.kills);
+    std::memcpy(flags.losses, g_mode->losses, sizeof flags.losses);
+    std::memcpy(flags.score, g_mode->score, sizeof flags.score);
+    flags.result = g_mode->result;
+    flags.exitRequest = g_mode->exitRequest;
     MemoryStream stream;
     SaveOut out(stream);
-    EXPECT_FALSE(flags.saveState(out));
-    EXPECT_FALSE(out.ok());
-    EXPECT_EQ(log_.linesStartingWith("SAVER: the flags mode cannot be saved yet").size(), 1u);
-    fillMode();
-    const Bytes bytes = saved(saveMode);
+    ASSERT_TRUE(flags.saveState(out));
+    const Bytes bytes = stream.take();
+    ASSERT_EQ(bytes.size(), FLAGS_MODE_SAVE_BYTES);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(single.size())), single);
+    CGameFlags loaded;
     MemoryStream in(bytes);
     SaveIn reader(in, SAVE_VERSION);
-    EXPECT_FALSE(flags.loadState(reader));
-    EXPECT_EQ(refusals().size(), 1u);
+    ASSERT_TRUE(loaded.loadState(reader) && loaded.relocate());
+    EXPECT_EQ(std::memcmp(loaded.score, g_mode->score, sizeof loaded.score), 0);
+    EXPECT_EQ(loaded.exitRequest, GAME_EXIT_LOAD);
+    EXPECT_TRUE(refusals().empty());
 }
 
 // The session's players after a network savegame are those of the new session: a slot left empty

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 extern const char MODULE_LOG_PREFIX[];
@@ -78,6 +79,23 @@ TEST_F(EffectFrameTest, EachFormatDrawsThroughItsOwnRoutine) {
         EXPECT_EQ(screen_.calls()[0].slot, c.calledSlot) << c.fileSlot;
         EXPECT_EQ(screen_.calls()[0].args, c.args) << c.fileSlot;
     }
+}
+
+TEST_F(EffectFrameTest, ColourBlockDrawsWithItsPaletteAndABlockTheFileLacksWithTheFilesOwn) {
+    // Three blocks of 256 colours, then their three colours, as a coloured palette keeps them.
+    std::vector<uint8_t> blocks(3 * 514, 0);
+    file_.palette = blocks.data();
+    file_.paletteBytes = static_cast<uint32_t>(blocks.size());
+    file_.drawSlot = 32;
+    const auto base = reinterpret_cast<intptr_t>(blocks.data());
+    for (const auto& [block, offset] :
+         {std::pair{0, 0}, std::pair{2, 2 * 512}, std::pair{3, 0}, std::pair{-1, 0}}) {
+        screen_.clear();
+        MapView::drawEffectFrame(file_, 0, 10, 20, 30, block);
+        ASSERT_EQ(screen_.count(), 1u) << block;
+        EXPECT_EQ(screen_.calls()[0].arg(3), base + offset) << block;
+    }
+    file_.palette = nullptr;
 }
 
 TEST_F(EffectFrameTest, FramesTheFileDoesNotHaveDrawAndMarkNothing) {

@@ -435,9 +435,17 @@ TEST_F(AnimatDescTest, ColourPalettesFollowTheFilesOwn) {
     // The palette system fills the palette; here it is filled directly.
     std::memcpy(flag->palette, col.data(), col.size());
     const uint16_t colours[3] = {0x1234, 0x001F, 0x07E0};
+    // Before the colours only the file's own palette is a block.
+    EXPECT_EQ(flag->colourBlock(0), flag->palette);
+    EXPECT_EQ(flag->colourBlock(1), nullptr);
     EXPECT_FALSE(flag->setColorPalette(0, colours));
     ASSERT_TRUE(flag->setColorPalette(3, colours));
     EXPECT_EQ(flag->paletteBytes, 3u * 514u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(flag->colourBlock(k), flag->palette + k * 512) << k;
+    // The colours after the blocks are no block, nor is any number outside them.
+    EXPECT_EQ(flag->colourBlock(3), nullptr);
+    EXPECT_EQ(flag->colourBlock(-1), nullptr);
     auto at = [&](int palette, int index) { return loadU16LE(flag->palette + palette * 512 + 2 * index); };
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
