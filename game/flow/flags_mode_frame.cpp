@@ -3,6 +3,7 @@
 // Every rule reads only shared state (units, players, the tick, the mode's tables), so every peer
 // decides alike; what only the local machine does (countdowns on the screen, texts, phrases, the local
 // player's end through the command queue) never feeds back into the battle.
+#include "engine/log/debug_log.h"
 #include "engine/text/text.h"
 #include "game/flow/arrival.h"
 #include "game/flow/command_queue.h"
@@ -331,6 +332,8 @@ void FlagsTick::settleContests() {
 
 void FlagsTick::capture(int32_t g, int32_t side) {
     FlagGroup& group = mode_.groups[g];
+    // Every machine logs the capture at the same tick: the log of one tells what all saw.
+    logf("flags: side %d captured group %d at tick %u\n", side, g, tick_);
     if (mode_.groupCount == 1) {
         // Capturing the only group wins the game: every other side loses.
         if (side != local_)

@@ -1,14 +1,18 @@
 // zqhost plays the game folder's network mission with another zqhost on loopback, headless: the
 // creator opens the game on a free port, which its log names, the joiner joins it there, both are
 // seated (the creator at the map's first entry, the joiner at the second, with the session's ids and
-// the creator's start) and both play the battle to their frame limit. A folder without a network
-// mission starts nothing; a network savegame resumes with its own start and only its own players.
+// the creator's start) and both play the battle to their frame limit. Scripted players play the flags
+// game: the creator's infantry takes the bridge, both machines log the capture, and when the joiner
+// leaves, the creator wins. A folder without a network mission starts nothing; a network savegame
+// resumes with its own start and only its own players.
 #include "engine/bytes/byte_writer.h"
 #include "exchange/menu_sav.h"
 #include "exchange/player_map.h"
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tools/demo/demo_flags_game.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/demo/demo_input_script.h"
 #include "tools/save/savegame_image.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +135,58 @@ TEST_F(NetGameRun, TwoHostsAreSeatedWithTheSameIdsAndStartAndPlayTheBattle) {
         EXPECT_TRUE(contains(*log, "zqhost: game phase over after " + std::string(NET_FRAMES) + " frames"))
             << *log;
     }
+}
+
+// The creator's player sends its squad of six from the north bank over the bridge to the two flags of
+// the south bank, and the house squad to the flag at the bridge's north end: side 0 holds the bridge's
+// group and captures it (the room's default capture time is none). The joiner's player leaves through
+// the quit page later: the creator's side is left alone and wins.
+TEST_F(NetGameRun, TwoHostsPlayTheFlagsGameTheCreatorCapturesTheBridgeAndWinsWhenTheJoinerLeaves) {
+    constexpr const char* FRAMES = "2600";
+    constexpr int32_t LEAVE_FRAME = 2000;
+    // One view over the north bank's squads and the bridge.
+    const DemoCamera camera = demoViewOn(31 * 32 + 16, 32 * 32 + 16);
+    const auto at = [&](int32_t x, int32_t y) { return demoCellToScreen({x, y}, camera); };
+    const std::string creatorScript = scratch_.file("creator.txt");
+    std::ofstream(creatorScript) << scriptClick(10, "left", demoMinimapPointFor(camera))
+                                 << scriptSelectAround(20, at(21, 30), 100, 50)
+                                 << scriptClick(30, "right", at(DEMO_FLAGS[1].x, DEMO_FLAGS[1].y + 2))
+                                 << scriptSelectAround(40, at(27, 29), 48, 36)
+                                 << scriptClick(50, "right", at(DEMO_FLAGS[0].x, DEMO_FLAGS[0].y))
+                                 << scriptEvent(60, "motion", {900, 200});
+    const std::string joinerScript = scratch_.file("joiner.txt");
+    std::ofstream(joinerScript) << scriptKey(LEAVE_FRAME, "Escape") << scriptKey(LEAVE_FRAME + 10, "Q")
+                                << scriptKey(LEAVE_FRAME + 20, "X") << scriptKey(LEAVE_FRAME + 30, "Return");
+    const std::vector<std::string> common = {"--draw", "1024", "--frame-ms", "40", "--frames", FRAMES};
+    auto withScript = [&](std::vector<std::string> options, const std::string& script) {
+        options.insert(options.end(), common.begin(), common.end());
+        options.insert(options.end(), {"--script", script});
+        return options;
+    };
+    RunningProgram creator = startProgram(
+        host(creator_, withScript({"--net", "create", "127.0.0.1:0"}, creatorScript)), scratch_.path());
+    const std::string port = awaitPort();
+    if (port.empty())
+        finishProgram(creator, true);
+    ASSERT_FALSE(port.empty()) << readTextFile(creator_.file("zqhost.log"));
+    const ProgramRun joined = runProgram(
+        host(joiner_, withScript({"--net", "join", "127.0.0.1:" + port}, joinerScript)), scratch_.path());
+    const ProgramRun created = finishProgram(creator, false);
+    const std::string creatorLog = readTextFile(creator_.file("zqhost.log"));
+    const std::string joinerLog = readTextFile(joiner_.file("zqhost.log"));
+    ASSERT_EQ(created.exitCode, 0) << creatorLog;
+    ASSERT_EQ(joined.exitCode, 0) << joinerLog;
+
+    // Both machines saw the same capture at the same tick, before the joiner left.
+    const std::string capture =
+        firstMatch(creatorLog, "(flags: side [0-9]+ captured group [0-9]+ at tick [0-9]+)");
+    ASSERT_FALSE(capture.empty()) << creatorLog;
+    EXPECT_EQ(capture.substr(0, 30), "flags: side 0 captured group 0");
+    EXPECT_TRUE(contains(joinerLog, capture)) << joinerLog;
+    EXPECT_TRUE(contains(creatorLog, "zqhost: the game's outcome: victory")) << creatorLog;
+    EXPECT_FALSE(contains(joinerLog, "zqhost: the game's outcome: victory")) << joinerLog;
+    for (const std::string* log : {&creatorLog, &joinerLog})
+        EXPECT_FALSE(contains(*log, "---------Error---------")) << *log;
 }
 
 TEST_F(NetGameRun, AFolderWithoutANetworkMissionStartsNothing) {

@@ -1,6 +1,8 @@
 // zqdemo FOLDER: writes the demo game folder.
 // zqdemo --save-script FILE: writes the host's input script that plays the demo and saves it as the
 // demo's savegame (scripts/run plays it to put DEMO.kss into the folder).
+// zqdemo --network FOLDER: writes the demo game folder with the mission as a network game of capture
+// the flags, for zqhost --net (each machine seats its players with the session's own ids).
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_save_script.h"
 
@@ -10,7 +12,8 @@
 
 namespace {
 int usage() {
-    std::fprintf(stderr, "usage: zqdemo FOLDER\n       zqdemo --save-script FILE\n");
+    std::fprintf(stderr,
+                 "usage: zqdemo FOLDER\n       zqdemo --network FOLDER\n       zqdemo --save-script FILE\n");
     return 2;
 }
 
@@ -28,10 +31,19 @@ int writeSaveScript(const char* path) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--save-script")
         return writeSaveScript(argv[2]);
+    std::string error;
+    if (argc == 3 && std::string(argv[1]) == "--network" && argv[2][0] != '-') {
+        // The ids are placeholders: zqhost --net writes the session's own when it seats the players.
+        const DemoNetworkSeats seats{.localIndex = 0, .playerIds = {1, 2}};
+        if (!writeDemoNetworkFolder(argv[2], seats, error)) {
+            std::fprintf(stderr, "zqdemo: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     // An option is never a folder name: "zqdemo --help" must not write a folder called "--help".
     if (argc != 2 || argv[1][0] == '-')
         return usage();
-    std::string error;
     if (!writeDemoFolder(argv[1], error)) {
         std::fprintf(stderr, "zqdemo: %s\n", error.c_str());
         return 1;

@@ -131,9 +131,9 @@ struct Options {
     std::string partnerGone; // optional: the clock runs ahead once this file exists
     std::string events;      // optional: what the wait for a dead partner came to
     Field field = Field::DEMO;
-    uint32_t saveAtTick = 0; // optional: the creator saves the game after this world tick
-    std::string saveName;    // the savegame's file name in the game folder
-    std::string loadName;    // optional: the session starts from this savegame
+    uint32_t saveAtTick = 0;     // optional: the creator saves the game after this world tick
+    std::string saveName;        // the savegame's file name in the game folder
+    std::string loadName;        // optional: the session starts from this savegame
     uint32_t captureSeconds = 0; // the flags mode's capture time
 };
 
@@ -414,9 +414,21 @@ constexpr ScriptStep ARMOUR_SCRIPT[] = {
 // The flags game's script: the creator's infantry takes the bridge's three flags, one at its north end
 // and two on the south bank; the joiner gives no orders.
 constexpr ScriptStep FLAGS_SCRIPT[] = {
-    {.tick = 2, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 38}, {-1, -1}}, .count = 3},
-    {.tick = 3, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 35}, {-1, -1}}, .count = 3},
-    {.tick = 4, .chosen = Chosen::INFANTRY_NEAR, .code = COMMAND_MOVE, .cell = {{36, 28}, {-1, -1}}, .count = 3},
+    {.tick = 2,
+     .chosen = Chosen::INFANTRY_NEAR,
+     .code = COMMAND_MOVE,
+     .cell = {{36, 38}, {-1, -1}},
+     .count = 3},
+    {.tick = 3,
+     .chosen = Chosen::INFANTRY_NEAR,
+     .code = COMMAND_MOVE,
+     .cell = {{36, 35}, {-1, -1}},
+     .count = 3},
+    {.tick = 4,
+     .chosen = Chosen::INFANTRY_NEAR,
+     .code = COMMAND_MOVE,
+     .cell = {{36, 28}, {-1, -1}},
+     .count = 3},
 };
 
 uint16_t scriptPixel(int32_t cell) {
@@ -513,10 +525,10 @@ bool queueScript(Field field, uint32_t tick) {
     for (const ScriptStep& step : script) {
         if (step.tick != tick || step.cell[owner][0] < 0)
             continue;
-        const uint32_t selected = step.chosen == Chosen::INFANTRY_NEAR
-                                      ? selectNearest(step.chosen, step.count, step.cell[owner][0],
-                                                      step.cell[owner][1])
-                                      : selectOwn(step.chosen);
+        const uint32_t selected =
+            step.chosen == Chosen::INFANTRY_NEAR
+                ? selectNearest(step.chosen, step.count, step.cell[owner][0], step.cell[owner][1])
+                : selectOwn(step.chosen);
         // A platoon that the battle has destroyed has nothing left to order.
         if (selected == 0 && step.chosen == Chosen::ARMOUR)
             continue;

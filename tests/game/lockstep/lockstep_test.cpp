@@ -348,8 +348,8 @@ TEST_F(LockstepTest, TheFlagsGameIsCapturedAlikeOnBothMachinesAndASaveDuringTheH
         return std::pair{creatorExit, joinerExit};
     };
 
-    const auto [creatorExit, joinerExit] =
-        playBoth(PLAYED_TICKS, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
+    const auto [creatorExit, joinerExit] = playBoth(
+        PLAYED_TICKS, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
     ASSERT_EQ(creatorExit, 0) << log("creator");
     ASSERT_EQ(joinerExit, 0) << log("joiner");
     const auto played = readDigests(scratch_.file("creator.digests"));
