@@ -2,6 +2,7 @@
 
 #include "engine/bytes/byte_reader.h"
 #include "engine/bytes/byte_writer.h"
+#include "platform/dplay/dplay_message.h"
 #include "platform/dplay/enet_direct_play.h"
 
 #include <cstdio>
@@ -15,24 +16,7 @@ constexpr uint32_t SEATED_TAG = 0x4454535Au; // "ZSTD": the joiner is seated
 constexpr auto POLL_PAUSE = std::chrono::milliseconds(1);
 constexpr const char* SESSION_NAME = "zqhost";
 
-struct Received {
-    DPID from = 0;
-    std::vector<uint8_t> bytes;
-};
-
-// The next message, if any.
-bool receiveOne(DirectPlayInterface& play, Received& message) {
-    DPID from = 0, to = 0;
-    DWORD size = 0;
-    if (play.Receive(&from, &to, DPRECEIVE_ALL, nullptr, &size) != DPERR_BUFFERTOOSMALL)
-        return false;
-    message.bytes.assign(size, 0);
-    if (play.Receive(&from, &to, DPRECEIVE_ALL, message.bytes.data(), &size) != DP_OK)
-        return false;
-    message.bytes.resize(size);
-    message.from = from;
-    return true;
-}
+using Received = DirectPlayMessage;
 
 // A system message about a player: its type and the player's id; false for any other message.
 bool playerEvent(const Received& message, DWORD& type, DPID& id) {
@@ -61,7 +45,7 @@ bool pumpUntil(DirectPlayInterface& play, std::chrono::milliseconds limit, Handl
         if (std::chrono::steady_clock::now() >= end)
             return false;
         bool any = false;
-        while (!done() && receiveOne(play, message)) {
+        while (!done() && receiveMessage(play, message)) {
             any = true;
             if (!handle(message))
                 return false;

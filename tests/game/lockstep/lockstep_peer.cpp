@@ -47,6 +47,7 @@
 #include "game/view/drop_dialog/drop_dialog.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/mission/players.h"
+#include "platform/dplay/dplay_message.h"
 #include "platform/dplay/enet_direct_play.h"
 #include "platform/win32/win32.h"
 #include "tests/game/battle/armour_field.h"
@@ -215,26 +216,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 // ---- The session before the game: both machines and both player ids ----
 
-struct Received {
-    DPID from = 0;
-    std::vector<uint8_t> bytes;
-};
-
-// The next message, if any; false when none is queued.
-bool receiveOne(DirectPlayInterface& play, Received& message) {
-    DPID from = 0, to = 0;
-    DWORD size = 0;
-    HRESULT result = play.Receive(&from, &to, DPRECEIVE_ALL, nullptr, &size);
-    if (result != DPERR_BUFFERTOOSMALL)
-        return false;
-    message.bytes.assign(size, 0);
-    result = play.Receive(&from, &to, DPRECEIVE_ALL, message.bytes.data(), &size);
-    if (result != DP_OK)
-        return false;
-    message.bytes.resize(size);
-    message.from = from;
-    return true;
-}
+using Received = DirectPlayMessage;
 
 bool isText(const Received& message, const char* text) {
     return message.bytes.size() == std::strlen(text) + 1 &&
@@ -247,7 +229,7 @@ template <class Wanted> bool awaitMessage(DirectPlayInterface& play, Wanted want
     const auto limit = std::chrono::steady_clock::now() + CONNECT_LIMIT;
     Received message;
     while (std::chrono::steady_clock::now() < limit) {
-        while (receiveOne(play, message))
+        while (receiveMessage(play, message))
             if (wanted(message))
                 return true;
         std::this_thread::sleep_for(POLL_PAUSE);
