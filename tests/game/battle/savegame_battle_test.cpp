@@ -204,8 +204,8 @@ TEST_F(SavegameBattle, ALoadedBattleGoesOnAsIfItHadNeverBeenSaved) {
     }
 }
 
-// The demo mission's scripts go on from a savegame. They run on the armour field (the demo itself holds
-// units that cannot be saved yet) with the demo's phrases, their times shortened, so that the
+// The demo mission's scripts go on from a savegame. They run on the armour field, a small battle, with
+// the demo's phrases, their times shortened, so that the
 // warning's timer, set by the orders' script at the start, is due soon after the save: the warning's
 // script, which says the warning and finishes once the timer has run out, finishes at the same tick in
 // the loaded game as in the game that was never saved, and the two worlds agree at every tick after

@@ -2,9 +2,9 @@
 // a DirectPlay session on loopback, each ordering its own platoon, and after every world tick both
 // worlds have the same digest. When one of them dies, the other shows the wait dialog, votes the dead
 // one out when the dialog's minute has run on its clock, plays on, and wins as the only side left. The
-// flags game is played to a capture on both machines alike, and a save asked for during the hold is
-// written on both and resumes on both as if never saved. The demo's network folder seats both
-// players with their ids.
+// flags game is played to a capture on both machines alike, and the armour field to a decision; a
+// save asked for during either is written on both and resumes on both as if never saved. The demo's
+// network folder seats both players with their ids.
 #include "engine/frame/module_frame.h"
 #include "game/flow/mplay_info.h"
 #include "tests/support/temp_folder.h"
@@ -133,6 +133,28 @@ class LockstepTest : public ::testing::Test {
                 "--ticks",     std::to_string(ticks),
                 "--out",       scratch_.file(name + ".digests"),
                 "--world",     scratch_.file(name + ".world")};
+    }
+
+    // Both machines play the ticks with the options each takes, the events written; their exit codes.
+    std::pair<int, int> playBoth(uint32_t ticks, const std::vector<std::string>& common,
+                                 const std::vector<std::string>& creatorMore,
+                                 const std::vector<std::string>& joinerMore) const {
+        auto arguments = [&](const std::string& name, const std::string& role,
+                             const std::vector<std::string>& more) {
+            std::vector<std::string> all = peerArguments(name, role, ticks);
+            all.insert(all.end(), common.begin(), common.end());
+            all.insert(all.end(), {"--events", scratch_.file(name + ".events")});
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        };
+        std::filesystem::remove(scratch_.file("port"));
+        Child creator(arguments("creator", "create", creatorMore), scratch_.file("creator.out"),
+                      scratch_.file("creator.err"));
+        Child joiner(arguments("joiner", "join", joinerMore), scratch_.file("joiner.out"),
+                     scratch_.file("joiner.err"));
+        const int creatorExit = creator.wait();
+        const int joinerExit = joiner.wait();
+        return {creatorExit, joinerExit};
     }
 
     TempFolder scratch_;
@@ -275,36 +297,54 @@ TEST_F(LockstepTest, ASurvivorVotesOutADeadPeerWhenTheWaitDialogsMinuteRunsAndWi
     EXPECT_GT(after.size(), 1u) << "the world moved on after the drop";
 }
 
-// The armour field in the flags mode has no flags: the side whose platoon is destroyed has no units
-// left and loses, and the other, left alone, wins. Both machines decide it in the same turn, and the
-// scores with the end's bonus and penalty stay the same on both (the digest holds them).
-TEST_F(LockstepTest, AnArmourBattleIsDecidedAlikeOnBothMachinesWhenOneSideHasNoUnitsLeft) {
-    constexpr uint32_t BATTLE_TICKS = 600;
-    int creatorExit = -1;
-    int joinerExit = -1;
-    {
-        std::vector<std::string> creatorArguments = peerArguments("creator", "create", BATTLE_TICKS);
-        creatorArguments.insert(creatorArguments.end(),
-                                {"--field", "armour", "--events", scratch_.file("creator.events")});
-        std::vector<std::string> joinerArguments = peerArguments("joiner", "join", BATTLE_TICKS);
-        joinerArguments.insert(joinerArguments.end(),
-                               {"--field", "armour", "--events", scratch_.file("joiner.events")});
-        Child creator(creatorArguments, scratch_.file("creator.out"), scratch_.file("creator.err"));
-        Child joiner(joinerArguments, scratch_.file("joiner.out"), scratch_.file("joiner.err"));
-        creatorExit = creator.wait();
-        joinerExit = joiner.wait();
-    }
-    ASSERT_EQ(creatorExit, 0) << log("creator");
-    ASSERT_EQ(joinerExit, 0) << log("joiner");
-    const auto creator = readDigests(scratch_.file("creator.digests"));
-    ASSERT_EQ(creator.size(), BATTLE_TICKS);
-    EXPECT_EQ(creator, readDigests(scratch_.file("joiner.digests"))) << "the machines parted";
+// The results the two machines' events files end with.
+std::set<std::string> resultsOf(const TempFolder& scratch) {
     std::set<std::string> results;
     for (const char* name : {"creator", "joiner"})
-        for (const auto& event : readEvents(scratch_.file(std::string(name) + ".events")))
+        for (const auto& event : readEvents(scratch.file(std::string(name) + ".events")))
             if (event[0] == "result")
                 results.insert(event[1]);
-    EXPECT_EQ(results, (std::set<std::string>{"1", "2"})) << "one machine won and the other lost";
+    return results;
+}
+
+// The armour field in the flags mode has no flags: the side whose platoon is destroyed has no units
+// left and loses, and the other, left alone, wins. Both machines decide it in the same turn, and the
+// scores with the end's bonus and penalty stay the same on both (the digest holds them). Saved at tick
+// 400 while the platoons close in, the battle is written on both machines; loaded on both, it goes on
+// with the never-saved battle's world after every tick, is decided alike again, and both play on in
+// step for a thousand ticks after the load.
+TEST_F(LockstepTest, AnArmourBattleSavedOnBothMachinesResumesOnBothAndIsDecidedAlike) {
+    constexpr uint32_t SAVE_TICK = 400;
+    constexpr uint32_t PLAYED_TICKS = 700;
+    constexpr uint32_t LOADED_TICKS = SAVE_TICK + 1020;
+    const std::vector<std::string> armour = {"--field", "armour"};
+    const auto [creatorExit, joinerExit] = playBoth(
+        PLAYED_TICKS, armour, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
+    ASSERT_EQ(creatorExit, 0) << log("creator");
+    ASSERT_EQ(joinerExit, 0) << log("joiner");
+    const auto played = readDigests(scratch_.file("creator.digests"));
+    ASSERT_EQ(played.size(), PLAYED_TICKS);
+    EXPECT_EQ(played, readDigests(scratch_.file("joiner.digests"))) << "the machines parted";
+    EXPECT_EQ(resultsOf(scratch_), (std::set<std::string>{"1", "2"})) << "one machine won and the other lost";
+    for (const char* name : {"creator", "joiner"})
+        ASSERT_TRUE(std::filesystem::exists(scratch_.file(std::string(name) + "/BATTLE.kms"))) << log(name);
+
+    const auto [loadedCreatorExit, loadedJoinerExit] =
+        playBoth(LOADED_TICKS, armour, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
+    ASSERT_EQ(loadedCreatorExit, 0) << log("creator");
+    ASSERT_EQ(loadedJoinerExit, 0) << log("joiner");
+    const auto loaded = readDigests(scratch_.file("creator.digests"));
+    EXPECT_EQ(loaded, readDigests(scratch_.file("joiner.digests"))) << "the loaded machines parted";
+    ASSERT_FALSE(loaded.empty()) << log("creator");
+    const uint32_t saved = loaded.front().first;
+    ASSERT_GE(saved, SAVE_TICK);
+    ASSERT_LT(saved, PLAYED_TICKS);
+    ASSERT_EQ(loaded.size(), LOADED_TICKS - saved + 1);
+    EXPECT_GE(LOADED_TICKS - saved, 1000u);
+    EXPECT_EQ(loaded.front(), played[saved - 1]) << "the loaded world is the saved one";
+    for (uint32_t tick = saved + 1; tick <= PLAYED_TICKS; ++tick)
+        ASSERT_EQ(loaded[tick - saved], played[tick - 1]) << "the loaded battle parted at tick " << tick;
+    EXPECT_EQ(resultsOf(scratch_), (std::set<std::string>{"1", "2"})) << "decided alike after the load";
 }
 
 // The events of a flags game that both machines share: when a side began to hold a group, the
@@ -328,28 +368,8 @@ TEST_F(LockstepTest, TheFlagsGameIsCapturedAlikeOnBothMachinesAndASaveDuringTheH
     // The save is asked for after SAVE_TICK and carried out when its turn executes, a few ticks later.
     constexpr uint32_t LOADED_TICKS = SAVE_TICK + 1020;
     const std::vector<std::string> flags = {"--field", "flags", "--capture-seconds", "10"};
-    auto arguments = [&](const std::string& name, const std::string& role, uint32_t ticks,
-                         std::vector<std::string> more) {
-        std::vector<std::string> all = peerArguments(name, role, ticks);
-        all.insert(all.end(), flags.begin(), flags.end());
-        all.insert(all.end(), {"--events", scratch_.file(name + ".events")});
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
-    auto playBoth = [&](uint32_t ticks, const std::vector<std::string>& creatorMore,
-                        const std::vector<std::string>& joinerMore) {
-        std::filesystem::remove(scratch_.file("port"));
-        Child creator(arguments("creator", "create", ticks, creatorMore), scratch_.file("creator.out"),
-                      scratch_.file("creator.err"));
-        Child joiner(arguments("joiner", "join", ticks, joinerMore), scratch_.file("joiner.out"),
-                     scratch_.file("joiner.err"));
-        const int creatorExit = creator.wait();
-        const int joinerExit = joiner.wait();
-        return std::pair{creatorExit, joinerExit};
-    };
-
     const auto [creatorExit, joinerExit] = playBoth(
-        PLAYED_TICKS, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
+        PLAYED_TICKS, flags, {"--save-at-tick", std::to_string(SAVE_TICK), "--save-name", "BATTLE.kms"}, {});
     ASSERT_EQ(creatorExit, 0) << log("creator");
     ASSERT_EQ(joinerExit, 0) << log("joiner");
     const auto played = readDigests(scratch_.file("creator.digests"));
@@ -382,7 +402,7 @@ TEST_F(LockstepTest, TheFlagsGameIsCapturedAlikeOnBothMachinesAndASaveDuringTheH
 
     // Both machines resume the savegame in their own folders.
     const auto [loadedCreatorExit, loadedJoinerExit] =
-        playBoth(LOADED_TICKS, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
+        playBoth(LOADED_TICKS, flags, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
     ASSERT_EQ(loadedCreatorExit, 0) << log("creator");
     ASSERT_EQ(loadedJoinerExit, 0) << log("joiner");
     const auto loaded = readDigests(scratch_.file("creator.digests"));
