@@ -139,11 +139,13 @@ TEST_F(NetGameRun, TwoHostsAreSeatedWithTheSameIdsAndStartAndPlayTheBattle) {
 
 // The creator's player sends its squad of six from the north bank over the bridge to the two flags of
 // the south bank, and the house squad to the flag at the bridge's north end: side 0 holds the bridge's
-// group and captures it (the room's default capture time is none). The joiner's player leaves through
-// the quit page later: the creator's side is left alone and wins.
+// group and captures it (the room's default capture time is none) at about tick 1,000. The joiner's
+// player leaves through the quit page much later: a frame without a world tick (one machine waiting
+// for the other's turn) still counts, so the frames run ahead of the ticks on a busy machine. The
+// creator's side is then left alone and wins.
 TEST_F(NetGameRun, TwoHostsPlayTheFlagsGameTheCreatorCapturesTheBridgeAndWinsWhenTheJoinerLeaves) {
-    constexpr const char* FRAMES = "2600";
-    constexpr int32_t LEAVE_FRAME = 2000;
+    constexpr const char* FRAMES = "3400";
+    constexpr int32_t LEAVE_FRAME = 2800;
     // One view over the north bank's squads and the bridge.
     const DemoCamera camera = demoViewOn(31 * 32 + 16, 32 * 32 + 16);
     const auto at = [&](int32_t x, int32_t y) { return demoCellToScreen({x, y}, camera); };
