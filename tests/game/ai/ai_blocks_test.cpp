@@ -256,6 +256,15 @@ TEST_F(AiTraceTest, BlocksQueueTheirOrdersAndTakeTheirDrawsAsTraced) {
     const Fn goBack = [zones](AiTraceTest& t) {
         aiReturnToZones(*t.unit_, zones, t.group().flags, t.kind_, t.waits());
     };
+    // A kind that moves by attack-move or formation move but counts only its attack-moves as heading
+    // for the zones.
+    const Fn goBackAttackOnly = [zones](AiTraceTest& t) {
+        AiKind kind = t.kind_;
+        kind.moveOrder = aiOrderAttackMoveOrFormation;
+        kind.moveOrders[1] = ORDER_MOVE_FORMATION;
+        kind.zoneHeadingOrders[1] = ORDER_ATTACK_MOVE;
+        aiReturnToZones(*t.unit_, zones, t.group().flags, kind, t.waits());
+    };
     const Fn toLeader = [](AiTraceTest& t) { aiReturnToLeader(*t.unit_, t.kind_, t.waits()); };
     const Fn nearLeader = [](AiTraceTest& t) {
         aiRandomMoveNearLeader(*t.unit_, t.leaderGroups(), t.group().flags, t.kind_, t.waits());
@@ -521,6 +530,28 @@ TEST_F(AiTraceTest, BlocksQueueTheirOrdersAndTakeTheirDrawsAsTraced) {
          true,
          {},
          ORDER_MOVE,
+         {.toZone = WAIT_ZONE}},
+        {"a kind whose only heading order is the attack-move sends a formation move into the zones again",
+         [=](AiTraceTest& t) {
+             accepts(t);
+             t.setRunning(ORDER_MOVE_FORMATION, ZONE_CELL);
+         },
+         goBackAttackOnly,
+         1 + ONE_CELL_ZONE_DRAWS,
+         false,
+         {{AMOVE, ZONE_CELL}},
+         STOP,
+         {.toZone = WAIT_ZONE}},
+        {"that kind still stops its formation move into the zones when the side test fails",
+         [=](AiTraceTest& t) {
+             enemyInZone(t);
+             t.setRunning(ORDER_MOVE_FORMATION, ZONE_CELL);
+         },
+         goBackAttackOnly,
+         1,
+         false,
+         {},
+         STOP,
          {.toZone = WAIT_ZONE}},
         {"a running return countdown only counts down",
          [](AiTraceTest& t) { t.waits_.toZone = 4; },
