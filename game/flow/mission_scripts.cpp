@@ -12,6 +12,7 @@
 #include "engine/log/debug_log.h"
 #include "game/flow/flow.h"
 #include "game/session/session.h"
+#include "game/units/ai_marks.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/map_zones.h"
 #include "game/world/mission/players.h"
@@ -23,11 +24,6 @@ MissionScriptState g_scriptState;
 
 namespace {
 
-// The unit flag word's mark bits that the tick ages every 16 ticks: bit 2 is cleared and the 3-bit
-// counter in bits 3-5 counts down to 0.
-constexpr uint32_t UNIT_FLAG_MARK = 1u << 2;
-constexpr int UNIT_FLAG_COUNTER_SHIFT = 3;
-constexpr uint32_t UNIT_FLAG_COUNTER_MASK = 7u << UNIT_FLAG_COUNTER_SHIFT;
 constexpr uint32_t GROUP_PHASE_MASK = 15;
 
 void freeScripts() {
@@ -53,14 +49,6 @@ bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
     return file.readUpTo(bytes.data(), static_cast<uint32_t>(size)) == static_cast<uint32_t>(size);
 }
 
-void ageUnitMarks(Unit& unit) {
-    uint32_t counter = (unit.aiFlags & UNIT_FLAG_COUNTER_MASK) >> UNIT_FLAG_COUNTER_SHIFT;
-    if (counter > 0)
-        --counter;
-    unit.aiFlags =
-        (unit.aiFlags & ~(UNIT_FLAG_COUNTER_MASK | UNIT_FLAG_MARK)) | (counter << UNIT_FLAG_COUNTER_SHIFT);
-}
-
 bool isComputerOwned(const Unit& unit) {
     return unit.owner < PLAYER_COUNT && players[unit.owner].kind == PLAYER_COMPUTER;
 }
@@ -72,8 +60,8 @@ void tickUnits(uint32_t tick) {
     for (Unit* unit = unitList; unit != nullptr;) {
         Unit* next = unit->nextUnit;
         if (phase == 0)
-            ageUnitMarks(*unit);
-        if ((unit->state & UNIT_DEAD) == 0 && isComputerOwned(*unit))
+            unit->aiFlags = agedAiMarks(unit->aiFlags);
+        if (unit->isAlive() && isComputerOwned(*unit))
             unit->aiTick(static_cast<int32_t>(phase));
         unit = next;
     }

@@ -1,7 +1,6 @@
 // Slots of the unit operation table that other subsystems fill: the unit kinds (each class's own
-// tick, march speed, hit point and damage, and
-// the planes that shots hit), the view (drawing) and the mission flow (savegames and the computer
-// player). Until those are built each does the harmless least: nothing, null, 0 or "no".
+// tick, march speed, hit point and damage, and the planes that shots hit) and the view (drawing).
+// Until those are built each does the harmless least: nothing, null, 0 or "no".
 #include "game/units/fire_solution.h"
 #include "game/units/movement_curves.h"
 #include "game/units/units.h"
@@ -31,6 +30,3 @@ void Unit::drawLayer4() {}
 void Unit::drawLayer5() {}
 void Unit::drawSpecial() {}
 void Unit::updateOwnStatus(int32_t) {}
-// The computer player.
-void Unit::aiTick(int32_t) {}
-
