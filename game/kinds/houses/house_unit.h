@@ -125,6 +125,10 @@ class HouseUnit : public Unit {
     uint8_t knownBy = 0;     // sides that know the building is garrisoned
     uint8_t houseSeenBy = 0; // sides that see any cell of the building
     uint8_t unloadCountdown = 0;
+    // The computer player's garrison: how long the house has been under fire it cannot answer (no
+    // computer soldier enters a house while it is not 0), and the countdown to its next leader choice.
+    uint8_t dangerCount = 0;
+    uint8_t waitLeader = 0;
     int32_t selectedPlace = HOUSE_NO_PLACE;
     uint8_t moveCountdown = 0;
     uint8_t arrangeMode = HOUSE_ARRANGE_LOW_FIRST;
