@@ -18,6 +18,8 @@ void HouseUnit::digestFields(DigestSink& sink) const {
     sink.add(knownBy, 1);
     sink.add(houseSeenBy, 1);
     sink.add(unloadCountdown, 1);
+    sink.add(dangerCount, 1);
+    sink.add(waitLeader, 1);
     sink.add(static_cast<uint32_t>(selectedPlace), 4);
     sink.add(moveCountdown, 1);
     sink.add(arrangeMode, 1);

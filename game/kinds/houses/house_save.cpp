@@ -11,9 +11,6 @@ namespace {
 
 // The assault's spare block keeps a byte that nothing reads, then the stormers' reference word.
 constexpr uint8_t STORM_SPARE_BYTE = 0;
-// The computer player's danger count and leader countdown of a garrison: written as 0, read and
-// dropped, while the garrison's computer player keeps neither.
-constexpr uint8_t NO_COMPUTER_PLAYER_STATE = 0;
 
 // A value that indexes the places, or none.
 bool isPlaceOrNone(int32_t place) {
@@ -50,8 +47,8 @@ bool HouseUnit::saveHouseFields(SaveOut& out) const {
     out.u8(knownBy);
     out.u8(houseSeenBy);
     out.u8(unloadCountdown);
-    out.u8(NO_COMPUTER_PLAYER_STATE);
-    out.u8(NO_COMPUTER_PLAYER_STATE);
+    out.u8(dangerCount);
+    out.u8(waitLeader);
     out.i32(selectedPlace);
     out.u8(moveCountdown);
     out.u8(arrangeMode);
@@ -92,8 +89,8 @@ bool HouseUnit::loadHouseFields(SaveIn& in) {
     knownBy = in.u8();
     houseSeenBy = in.u8();
     unloadCountdown = in.u8();
-    static_cast<void>(in.u8()); // the computer player's danger count
-    static_cast<void>(in.u8()); // the computer player's leader countdown
+    dangerCount = in.u8();
+    waitLeader = in.u8();
     selectedPlace = in.i32();
     moveCountdown = in.u8();
     arrangeMode = in.u8();

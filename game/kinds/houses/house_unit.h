@@ -80,6 +80,8 @@ class HouseUnit : public Unit {
     bool isReadyToTakeIn(Unit* unit) override;
     void takeIn(Unit* unit) override;
     bool isInSquad(uint8_t value) override;
+    // The computer player's garrison, for the group of the soldier in the first occupied place.
+    void aiTick(int32_t phase) override;
     void digestFields(DigestSink& sink) const override;
     // The savegame record: the common part, then the house fields, 836 bytes whatever the garrison.
     [[nodiscard]] bool save(SaveOut& out) override;

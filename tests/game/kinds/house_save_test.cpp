@@ -28,6 +28,8 @@ constexpr uint32_t PORTAL_ENTRY_FIXED = 4 + 4 + 4 + 4 + 1 + 4 * 21 + 2 + 2 * 21;
 constexpr uint32_t PORTAL_COUNT_WORD = 4;
 // Offsets inside the house fields.
 constexpr size_t HOUSE_INDEX_AT = 16 * 21 + 16 + 16 * 3 + 16 * 4 + 2;
+constexpr size_t DANGER_AT = HOUSE_INDEX_AT + 4 + 3;
+constexpr size_t WAIT_LEADER_AT = DANGER_AT + 1;
 constexpr size_t CHOSEN_PLACE_AT = HOUSE_INDEX_AT + 4 + 5;
 constexpr size_t STORMERS_AT = CHOSEN_PLACE_AT + 4 + 5;
 
@@ -80,6 +82,31 @@ TEST_F(HouseSaveTest, TheHouseFieldsAre836BytesEmptyOrFullAndComeBackByteForByte
         EXPECT_EQ(digestOf(tower), digest);
         EXPECT_EQ(written([&](SaveOut& out) { return tower.save(out); }), bytes);
     }
+}
+
+// The computer player's danger count and leader countdown of a garrison are shared state: they are
+// written in their two bytes, come back on load, and each one changes the house's digest.
+TEST_F(HouseSaveTest, TheGarrisonsDangerCountAndLeaderCountdownAreSavedAndDigested) {
+    HouseUnit& tower = house(hw::TOWER);
+    ASSERT_NE(enter(tower, hw::THEM), 0u);
+    const Bytes calm = digestOf(tower);
+    tower.dangerCount = 27;
+    const Bytes endangered = digestOf(tower);
+    EXPECT_NE(endangered, calm);
+    tower.waitLeader = 5;
+    EXPECT_NE(digestOf(tower), endangered);
+    const Bytes digest = digestOf(tower);
+    const Bytes bytes = written([&](SaveOut& out) { return tower.save(out); });
+    const size_t fields = COMMON_BLOCK + containerBytes(tower.container);
+    ASSERT_GT(bytes.size(), fields + WAIT_LEADER_AT);
+    EXPECT_EQ(bytes[fields + DANGER_AT], 27);
+    EXPECT_EQ(bytes[fields + WAIT_LEADER_AT], 5);
+    tower.dangerCount = 0;
+    tower.waitLeader = 0;
+    ASSERT_TRUE(reloadOne(tower, bytes));
+    EXPECT_EQ(tower.dangerCount, 27);
+    EXPECT_EQ(tower.waitLeader, 5);
+    EXPECT_EQ(digestOf(tower), digest);
 }
 
 // The storm runs in the unsaved battle and in one whose house was saved and loaded in the middle of
