@@ -245,6 +245,29 @@ TEST_F(HouseAiTest, TheGroupsPolicyHoldsOrLiftsTheGarrisonsFire) {
     }
 }
 
+// Held fire keeps the windows silent while an enemy walks by in rifle range; the same garrison of a
+// group without the policy takes the enemy as its target.
+TEST_F(HouseAiTest, WithBit21AGarrisonNotUnderFireLetsAPassingEnemyBe) {
+    constexpr int32_t TICKS = 40;
+    for (const uint32_t flags : {FLAG_FIRE_WHEN_HIT, 0u}) {
+        SCOPED_TRACE(flags != 0 ? "bit 21" : "no policy");
+        begin();
+        group().flags = flags;
+        Unit& passer = makeSoldier(hw::US, at(9, 8));
+        passer.queueOrderAt(ORDER_MOVE, static_cast<uint16_t>(centreX(at(3, 8))),
+                            static_cast<uint16_t>(centreY(at(3, 8))), nullptr);
+        tower_->aiTick(DECIDE);
+        bool aimed = false;
+        for (int32_t t = 0; t < TICKS; ++t) {
+            runTicks(1);
+            for (const Unit* target : tower_->targets)
+                aimed = aimed || target != nullptr;
+        }
+        EXPECT_EQ(aimed, flags == 0);
+        EXPECT_EQ(holdsFire(), flags != 0);
+    }
+}
+
 // The phase-1 think raises the alarm too, in the zone behaviours only.
 TEST_F(HouseAiTest, AHitHouseAlarmsItsGroupWhenItHoldsZonesButNotBesideALeader) {
     for (const bool escorting : {false, true}) {
