@@ -38,6 +38,7 @@ constexpr uint16_t COMMAND_MOVE = 0x4009;
 // The north bank's first farmhouse, whose squad goes over to the enemy, and that squad's group.
 constexpr DemoBuilding DEFECTING_HOUSE = DEMO_BUILDINGS[0];
 constexpr uint8_t DEFECTING_GROUP = DEMO_GROUP_HOUSES;
+constexpr uint32_t DEFECTING_GROUP_MODE = 2; // the computer player holds the group's zones
 static_assert(DEMO_HOUSE_SQUADS[0].owner == PLAYER, "the first farmhouse's squad is the player's");
 // The defection comes once the squad has long been inside: it stands beside the house's door.
 constexpr int32_t DEFECTION_SECONDS = 8;
@@ -218,10 +219,13 @@ bool writeDemoActionFolder(const std::string& folder, std::string& error) {
     if (!writeMissionUnits(folder, units, ExchangeCut::whole(), ExchangeCut::whole(), error) ||
         !demoMissionScripts(DemoMissionTimes{}, scripts, error))
         return false;
-    // Once the time has come, the farmhouse's squad, and the house it holds, go over to the enemy.
+    // Once the time has come, the farmhouse's squad, and the house it holds, go over to the enemy. The
+    // enemy's computer player keeps it there: its group holds its zones, as the enemy's garrisons do (a
+    // garrison of a group without a mode the computer player knows leaves the house).
+    const std::string group = std::to_string(DEFECTING_GROUP);
     const std::string defection = "1 " + std::to_string(DEFECTION_SECONDS) + " time_cmp stop_unless\n" +
-                                  std::to_string(DEFECTING_GROUP) + " " + std::to_string(ENEMY) +
-                                  " group_give\nfinish\n";
+                                  group + " " + std::to_string(ENEMY) + " group_give\n" + group + " " +
+                                  std::to_string(DEFECTING_GROUP_MODE) + " group_set_mode\nfinish\n";
     MissionScriptSlot slot;
     if (!assembleScript(defection, slot.words, error)) {
         error = "the defection script: " + error;
