@@ -6,6 +6,7 @@
 // "tank": a turret gun and a hull gun.
 class TankUnit : public GunVehicleUnit {
   public:
+    void aiTick(int32_t phase) override; // armourThink
     [[nodiscard]] bool save(SaveOut& out) override;
     [[nodiscard]] bool load(SaveIn& in) override;
 };
@@ -13,6 +14,7 @@ class TankUnit : public GunVehicleUnit {
 // "tank2": two guns in the turret, one target for both.
 class Tank2Unit : public GunVehicleUnit {
   public:
+    void aiTick(int32_t phase) override; // armourThink
     bool isAimed(int32_t weapon, int32_t direction) const override;
     int32_t pointWeapon() const override;
     void afterFire(int32_t weapon) override;
@@ -100,6 +102,7 @@ class MzenitUnit : public GunVehicleUnit {
   public:
     // Common operations, in table order.
     void riderOffset(int32_t value, int32_t& dx, int32_t& dy) override; // barrel muzzle 0..7
+    void aiTick(int32_t phase) override; // armourThink
     int32_t idle() override;
     bool runOrder(UnitOrder current) override;
     void initFromRecord(const UnitInitRecord& record) override;
@@ -142,6 +145,7 @@ class MzenitUnit : public GunVehicleUnit {
 // "samo": the self-propelled gun, both weapons in the hull and no turret.
 class SamoUnit : public GunVehicleUnit {
   public:
+    void aiTick(int32_t phase) override; // armourThink
     bool isAimed(int32_t weapon, int32_t direction) const override;
     bool hasTurret() const override { return false; }
     int32_t canAttackUnit(Unit* target) override;

@@ -1,6 +1,7 @@
 // The armoured family: set-up, the per-tick steps, the turret, damage over time, the march state and
 // the figures on the hull.
 #include "engine/random/random.h"
+#include "game/ai/ai_random.h"
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
 #include "game/units/session_values.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t RANDOM_SHIFT = 16;
 constexpr uint32_t FIRE_TIMER_DRAW_MASK = 1023; // bits 16..25: a fraction of the reload in 1/1024
 constexpr int64_t FIRE_TIMER_FRACTION = 1024;
-constexpr uint32_t AI_WAIT_DRAW_MASK = 0x7FFF; // bits 16..30
-constexpr int32_t AI_WAIT_DRAW_SHIFT = 15;
 constexpr int32_t AI_WAIT_DIVISOR = 4;
 constexpr uint8_t AI_FLAG_CLEARED_AT_SETUP = 1u << 0;
 constexpr int32_t DIRECTIONS = 32;
@@ -45,13 +44,6 @@ constexpr int16_t TIMER_MAX = INT16_MAX;
 
 uint32_t draw(uint32_t& generator) {
     return nextRandom(generator) >> RANDOM_SHIFT;
-}
-
-// A computer-player wait from its misc pair {a, b - a}: a + draw x (b - a) / 32768.
-int32_t aiWait(AiWaitPair which) {
-    const ValuePair& pair = miscTables.settings.aiWaitPairs[which];
-    const int64_t r = draw(syncRandom) & AI_WAIT_DRAW_MASK;
-    return static_cast<int32_t>(pair.base + (r * pair.spread) / (int64_t{1} << AI_WAIT_DRAW_SHIFT));
 }
 
 int16_t toTimer(int64_t ticks) {
@@ -148,9 +140,9 @@ void GunVehicleUnit::initFromRecord(const UnitInitRecord& record) {
     targets[0] = nullptr;
     targets[1] = nullptr;
     aiFlags = static_cast<uint8_t>(aiFlags & ~AI_FLAG_CLEARED_AT_SETUP);
-    aiWaitAttack = static_cast<uint8_t>(aiWait(AI_TANK_WAIT_START_ATTACK));
-    aiWaitZoneMove = static_cast<uint8_t>(aiWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
-    aiWaitRandomMove = static_cast<uint16_t>(aiWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);
+    aiWaitAttack = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_START_ATTACK));
+    aiWaitZoneMove = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
+    aiWaitRandomMove = static_cast<uint16_t>(aiDrawWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);
     buttonedUp = 1;
     for (int32_t place = 0; place < ARMOUR_HULL_PLACES; ++place) {
         riderDirs[place] = 0;

@@ -101,6 +101,11 @@ class GunVehicleUnit : public Vehicle {
     // relocateVehiclePart and the weapons' targets, without letting go of the saved keys.
     [[nodiscard]] bool relocateWeapons();
 
+    // The armour's computer-player think (armour_ai.cpp): mode 5 holds the group's zones, mode 6
+    // escorts, and any mode reacts to a recent hit. aiFlags here is the AI state byte; the unit's
+    // marks are Unit::aiFlags.
+    void armourThink(int32_t phase);
+
     // The family's operations.
     // Aims weapon w (0 or 1) at targets[w]: the solution's flags, FIRE_MAY_FIRE only when the weapon
     // points at the target and its timer allows.

@@ -4,6 +4,7 @@
 #include "game/kinds/transport/transport_draw.h"
 
 #include "engine/random/random.h"
+#include "game/ai/ai_random.h"
 #include "game/units/route.h"
 #include "game/units/vehicle_upkeep.h"
 #include "game/world/desc/misc_tables.h"
@@ -15,20 +16,11 @@
 namespace {
 
 constexpr int32_t RANDOM_SHIFT = 16;
-constexpr uint32_t AI_WAIT_DRAW_MASK = 0x7FFF; // bits 16..30
-constexpr int32_t AI_WAIT_DRAW_SHIFT = 15;
 constexpr int32_t AI_WAIT_DIVISOR = 4;
 constexpr uint8_t AI_FLAG_CLEARED_AT_SETUP = 1u << 0;
 constexpr uint32_t UNLOAD_DIRECTION_MASK = 7; // bits 16..18: one of the eight neighbour directions
 constexpr int32_t UNLOAD_DISTANCE = 2;        // cells from the jeep
 constexpr int32_t UNLOAD_TRIES = 12;
-
-// A computer-player wait from its misc pair {a, b - a}: a + draw x (b - a) / 32768.
-int32_t aiWait(AiWaitPair which) {
-    const ValuePair& pair = miscTables.settings.aiWaitPairs[which];
-    const int64_t r = (nextRandom(syncRandom) >> RANDOM_SHIFT) & AI_WAIT_DRAW_MASK;
-    return static_cast<int32_t>(pair.base + (r * pair.spread) / (int64_t{1} << AI_WAIT_DRAW_SHIFT));
-}
 
 uint16_t pixelOfCell(int32_t cell) {
     return static_cast<uint16_t>(cell * CELL_PIXELS);
@@ -51,9 +43,9 @@ void JeepUnit::riderOffset(int32_t value, int32_t& dx, int32_t& dy) {
 void JeepUnit::initFromRecord(const UnitInitRecord& record) {
     Vehicle::initFromRecord(record);
     aiFlags = static_cast<uint8_t>(aiFlags & ~AI_FLAG_CLEARED_AT_SETUP);
-    aiWaitAttack = static_cast<uint8_t>(aiWait(AI_TANK_WAIT_START_ATTACK));
-    aiWaitZoneMove = static_cast<uint8_t>(aiWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
-    aiWaitRandomMove = static_cast<uint16_t>(aiWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);
+    aiWaitAttack = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_START_ATTACK));
+    aiWaitZoneMove = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
+    aiWaitRandomMove = static_cast<uint16_t>(aiDrawWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);
     firedOutOfRange = JEEP_ALL_SEATS;
     firedNoSolution = JEEP_ALL_SEATS;
     screenRecord = JeepScreenRecord{};

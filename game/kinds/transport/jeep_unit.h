@@ -3,8 +3,9 @@
 // attack, answer attackers and fight on the move from their seats.
 //
 // Sources: jeep_unit.cpp (set-up, tick, decay, the common answers), jeep_actions.cpp (what the
-// interface may do with it), jeep_orders.cpp (its orders and the passengers' fire), jeep_draw.cpp
-// (drawing with the passengers' muzzle flashes) and jeep_digest.cpp.
+// interface may do with it), jeep_orders.cpp (its orders and the passengers' fire), jeep_ai.cpp (the
+// computer player's think), jeep_draw.cpp (drawing with the passengers' muzzle flashes) and
+// jeep_digest.cpp.
 #include "game/kinds/transport/transport_screen.h"
 #include "game/units/vehicle.h"
 
@@ -26,6 +27,9 @@ class JeepUnit : public Vehicle {
     int32_t canDoAction(int32_t action, int32_t x, int32_t y, ActionTarget target) override;
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;
+    // The computer player's think (jeep_ai.cpp). aiFlags below is its AI state byte; the unit's marks
+    // are Unit::aiFlags.
+    void aiTick(int32_t phase) override;
     void initFromRecord(const UnitInitRecord& record) override;
     void takeOffMap(bool quiet) override;
     void tick() override;

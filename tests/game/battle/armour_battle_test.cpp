@@ -193,7 +193,7 @@ TEST_F(ArmourBattle, PlatoonsFightToWrecksAndTwoBattlesAgreeWhateverTheEffectsAn
     // The same battle, tick by tick.
     EXPECT_EQ(first.groupIds, second.groupIds);
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0xC5D79B82D32730DDull);
+    expectRecordedTrail(first.trail.digests, 0xA12864803B61C011ull);
 
     // Every vehicle of both platoons was there, out of reach of the other platoon until the move.
     ASSERT_EQ(first.vehicles.size(), 2 * std::size(PLATOON));
