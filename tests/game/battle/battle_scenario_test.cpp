@@ -233,7 +233,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0xB17719343493D32Bull);
+    expectRecordedTrail(first.trail.digests, 0x71EC7AD63C422454ull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);
