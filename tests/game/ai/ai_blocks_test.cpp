@@ -11,6 +11,7 @@
 #include "game/units/unit_registry.h"
 #include "game/world/map/map_grid.h"
 #include "game/world/mission/players.h"
+#include "tests/game/ai/generator_model.h"
 #include "tests/game/units/command_units.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,9 @@ constexpr int32_t KEEP = 8;
 constexpr int32_t NEAR_DRAWS = 2;
 constexpr int32_t ONE_CELL_ZONE_DRAWS = 3;
 
-// The generator as the game defines it.
-struct Lcg {
-    uint32_t state;
-    int32_t r15() {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    }
-    MapCell near(MapCell centre, int32_t radius) {
-        const int32_t dx = ((r15() * (2 * radius + 1)) >> 15) - radius;
-        const int32_t dy = ((r15() * (2 * radius + 1)) >> 15) - radius;
-        return {centre.x + dx, centre.y + dy};
-    }
-};
-
 // How many steps lead the generator from one state to another (up to a bound).
 int32_t stepsBetween(uint32_t from, uint32_t to) {
-    Lcg model{from};
+    GeneratorModel model{from};
     for (int32_t steps = 0; steps < 100000; ++steps) {
         if (model.state == to)
             return steps;
@@ -215,7 +202,7 @@ class AiTraceTest : public AiBlocksTest {
         for (const Expect& e : trace.orders) {
             MapCell cell = e.cell;
             if (e.nearRadius >= 0) {
-                Lcg model{before};
+                GeneratorModel model{before};
                 for (int32_t i = 0; i < e.skip; ++i)
                     model.r15();
                 cell = model.near(e.cell, e.nearRadius);
@@ -751,7 +738,7 @@ TEST_F(AiTraceTest, ChooseLeaderTakesTheKthCandidateFromTheEndOfTheUnitList) {
     for (uint32_t seed : {1u, 77u, 0x12345678u, 0xFFFFFFFFu, START_SEED}) {
         SCOPED_TRACE(seed);
         syncRandom = seed;
-        Lcg model{seed};
+        GeneratorModel model{seed};
         const int32_t k = (model.r15() * 5) >> 15;
         chooseLeader(*unit_, leaderGroups(), tankOnly, 0);
         // Counted from the last candidate in list order backwards: the k-th made.

@@ -6,6 +6,7 @@
 #include "game/flow/mission_group.h"
 #include "game/units/order_pool.h"
 #include "game/units/unit_registry.h"
+#include "tests/game/ai/generator_model.h"
 #include "tests/game/kinds/house_world.h"
 
 #include <gtest/gtest.h>
@@ -33,19 +34,6 @@ constexpr int32_t IDLE_PHASE = 7;
 constexpr int32_t LEAVE_RADIUS = 3;
 constexpr int32_t THREAT_RADIUS = 7;
 constexpr uint16_t HIT_DAMAGE = 10;
-
-struct Lcg {
-    uint32_t state;
-    int32_t r15() {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    }
-    MapCell near(MapCell centre, int32_t radius) {
-        const int32_t dx = ((r15() * (2 * radius + 1)) >> 15) - radius;
-        const int32_t dy = ((r15() * (2 * radius + 1)) >> 15) - radius;
-        return {centre.x + dx, centre.y + dy};
-    }
-};
 
 struct Exit {
     MapCell cell;
@@ -179,7 +167,7 @@ TEST_F(HouseAiTest, UnansweredFireBuildsDangerUntilTheGarrisonGoesOutTowardTheAt
         EXPECT_EQ(tower_->dangerCount, c.countAfter);
         std::vector<Exit> expected;
         if (c.leaves)
-            expected.push_back({Lcg{beforeLast}.near(enemyCell(), THREAT_RADIUS)});
+            expected.push_back({GeneratorModel{beforeLast}.near(enemyCell(), THREAT_RADIUS)});
         EXPECT_EQ(exitsOf(*tower_), expected);
     }
 }
@@ -205,7 +193,7 @@ TEST_F(HouseAiTest, PastTheBoundTheGarrisonGoesOutTowardTheGroupsTargetsFirst) {
     group().targetY = static_cast<int16_t>(mean.y);
     const uint32_t before = syncRandom;
     tower_->aiTick(DECIDE);
-    EXPECT_EQ(exitsOf(*tower_), std::vector<Exit>{{Lcg{before}.near(mean, THREAT_RADIUS)}});
+    EXPECT_EQ(exitsOf(*tower_), std::vector<Exit>{{GeneratorModel{before}.near(mean, THREAT_RADIUS)}});
 }
 
 struct FireCase {
@@ -335,7 +323,7 @@ TEST_F(HouseAiTest, AGarrisonLeavesAtOnceWhenItsGroupNoLongerHoldsTheHouse) {
         tower_->aiTick(c.phase);
         std::vector<Exit> expected;
         if (c.leaves)
-            expected.push_back({Lcg{before}.near(towerCell(), LEAVE_RADIUS)});
+            expected.push_back({GeneratorModel{before}.near(towerCell(), LEAVE_RADIUS)});
         EXPECT_EQ(exitsOf(*tower_), expected);
     }
 }
@@ -359,7 +347,7 @@ TEST_F(HouseAiTest, AnEscortPicksItsLeaderAfterItsCountdown) {
     tower_->aiTick(DECIDE);
     EXPECT_EQ(tower_->aiUnit, &leader);
     const ValuePair wait = miscTables.settings.aiWaitPairs[AI_SOLD_WAIT_START_ATTACK];
-    Lcg model{before};
+    GeneratorModel model{before};
     EXPECT_EQ(tower_->waitLeader, wait.base + ((model.r15() * wait.spread) >> 15));
     model.r15(); // the pick among one candidate
     EXPECT_EQ(syncRandom, model.state);

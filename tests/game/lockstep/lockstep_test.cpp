@@ -157,6 +157,29 @@ class LockstepTest : public ::testing::Test {
         return {creatorExit, joinerExit};
     }
 
+    // Both loaded machines' digests: the same on both, the loaded world (written before its first tick)
+    // the saved one, every tick after it the never-saved game's up to its last, and at least a
+    // thousand ticks after the load. The savegame's tick (0 when the check failed).
+    uint32_t expectLoadedAsPlayed(const std::vector<std::pair<uint32_t, std::string>>& played,
+                                  uint32_t saveTick, uint32_t playedTicks, uint32_t loadedTicks) const {
+        const auto loaded = readDigests(scratch_.file("creator.digests"));
+        EXPECT_EQ(loaded, readDigests(scratch_.file("joiner.digests"))) << "the loaded machines parted";
+        if (loaded.empty() || loaded.front().first < saveTick || loaded.front().first >= playedTicks) {
+            ADD_FAILURE() << "no loaded world at a tick after " << saveTick << "\n" << log("creator");
+            return 0;
+        }
+        const uint32_t saved = loaded.front().first;
+        EXPECT_EQ(loaded.size(), loadedTicks - saved + 1);
+        EXPECT_GE(loadedTicks - saved, 1000u);
+        EXPECT_EQ(loaded.front(), played[saved - 1]) << "the loaded world is the saved one";
+        for (uint32_t tick = saved + 1; tick <= playedTicks && tick - saved < loaded.size(); ++tick)
+            if (loaded[tick - saved] != played[tick - 1]) {
+                ADD_FAILURE() << "the loaded game parted at tick " << tick;
+                break;
+            }
+        return saved;
+    }
+
     TempFolder scratch_;
 };
 
@@ -333,17 +356,7 @@ TEST_F(LockstepTest, AnArmourBattleSavedOnBothMachinesResumesOnBothAndIsDecidedA
         playBoth(LOADED_TICKS, armour, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
     ASSERT_EQ(loadedCreatorExit, 0) << log("creator");
     ASSERT_EQ(loadedJoinerExit, 0) << log("joiner");
-    const auto loaded = readDigests(scratch_.file("creator.digests"));
-    EXPECT_EQ(loaded, readDigests(scratch_.file("joiner.digests"))) << "the loaded machines parted";
-    ASSERT_FALSE(loaded.empty()) << log("creator");
-    const uint32_t saved = loaded.front().first;
-    ASSERT_GE(saved, SAVE_TICK);
-    ASSERT_LT(saved, PLAYED_TICKS);
-    ASSERT_EQ(loaded.size(), LOADED_TICKS - saved + 1);
-    EXPECT_GE(LOADED_TICKS - saved, 1000u);
-    EXPECT_EQ(loaded.front(), played[saved - 1]) << "the loaded world is the saved one";
-    for (uint32_t tick = saved + 1; tick <= PLAYED_TICKS; ++tick)
-        ASSERT_EQ(loaded[tick - saved], played[tick - 1]) << "the loaded battle parted at tick " << tick;
+    expectLoadedAsPlayed(played, SAVE_TICK, PLAYED_TICKS, LOADED_TICKS);
     EXPECT_EQ(resultsOf(scratch_), (std::set<std::string>{"1", "2"})) << "decided alike after the load";
 }
 
@@ -405,18 +418,8 @@ TEST_F(LockstepTest, TheFlagsGameIsCapturedAlikeOnBothMachinesAndASaveDuringTheH
         playBoth(LOADED_TICKS, flags, {"--load", "BATTLE.kms"}, {"--load", "BATTLE.kms"});
     ASSERT_EQ(loadedCreatorExit, 0) << log("creator");
     ASSERT_EQ(loadedJoinerExit, 0) << log("joiner");
-    const auto loaded = readDigests(scratch_.file("creator.digests"));
-    EXPECT_EQ(loaded, readDigests(scratch_.file("joiner.digests"))) << "the loaded machines parted";
-    // The loaded world before its first tick, then every tick up to the end.
-    ASSERT_FALSE(loaded.empty()) << log("creator");
-    const uint32_t saved = loaded.front().first;
-    ASSERT_GE(saved, SAVE_TICK);
-    ASSERT_LT(saved, holding.empty() ? SAVE_TICK : number(capture[1]));
-    ASSERT_EQ(loaded.size(), LOADED_TICKS - saved + 1);
-    EXPECT_GE(LOADED_TICKS - saved, 1000u);
-    EXPECT_EQ(loaded.front(), played[saved - 1]) << "the loaded world is the saved one";
-    for (uint32_t tick = saved + 1; tick <= PLAYED_TICKS; ++tick)
-        ASSERT_EQ(loaded[tick - saved], played[tick - 1]) << "the loaded game parted at tick " << tick;
+    // The save was made during the hold, before the capture.
+    EXPECT_LT(expectLoadedAsPlayed(played, SAVE_TICK, PLAYED_TICKS, LOADED_TICKS), number(capture[1]));
     const auto loadedEvents = sharedEvents(readEvents(scratch_.file("creator.events")));
     EXPECT_EQ(loadedEvents, sharedEvents(readEvents(scratch_.file("joiner.events"))));
     EXPECT_NE(std::find(loadedEvents.begin(), loadedEvents.end(), capture), loadedEvents.end())
