@@ -78,6 +78,7 @@ TEST_F(ArmourAiTest, ADisabledTankNeitherWandersNorReturnsButFollowsItsLeader) {
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         GunVehicleUnit& tank = tankAt(c.cell, c.mode);
         tank.disabled = c.disabled ? 1 : 0;
@@ -118,6 +119,7 @@ TEST_F(ArmourAiTest, AnEscortWithoutALeaderLooksForOneWhenItsAttackCountdownReac
     };
     for (const LeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         GunVehicleUnit& tank = tankAt(OUTSIDE, 6);
         tank.aiWaitAttack = c.waitAttack;
@@ -150,6 +152,7 @@ TEST_F(ArmourAiTest, TheWeaponsTargetsAreReportedAndOneTargetOnlyOnce) {
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         GunVehicleUnit& tank = tankAt(c.cell, 5);
         Unit& a = makeSoldier(FOE, FOE_A);
@@ -169,6 +172,7 @@ TEST_F(ArmourAiTest, EveryArmourKindJoinsTheGroupAttackInModes5And6Only) {
          {ArmourType::TANK, ArmourType::TANK2, ArmourType::SAMO, ArmourType::MZENIT}) {
         for (uint8_t mode = 0; mode < 16; ++mode) {
             SCOPED_TRACE(::testing::Message() << armourTypeWord(type) << " mode " << int{mode});
+            takeEveryUnitOffTheMap();
             restartUnits();
             GunVehicleUnit& tank = tankAt(IN_ZONE, mode, type);
             MissionGroup& group = g_missionGroups[GROUP];
@@ -193,6 +197,7 @@ TEST_F(ArmourAiTest, AHitIsAnsweredInEveryModeUnlessTheVehicleIsKeptInPlace) {
     for (const bool keptInPlace : {false, true}) {
         for (uint8_t mode = 0; mode < 16; ++mode) {
             SCOPED_TRACE(::testing::Message() << "mode " << int{mode} << (keptInPlace ? ", cannotmove" : ""));
+            takeEveryUnitOffTheMap();
             restartUnits();
             desc(ArmourType::TANK).cannotMove = keptInPlace ? 1 : 0;
             GunVehicleUnit& tank = tankAt(OUTSIDE, mode);

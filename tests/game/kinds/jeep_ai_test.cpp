@@ -55,6 +55,7 @@ TEST_F(JeepAiTest, AJeepMarkedForBoardingStopsAndStaysStopped) {
     };
     for (const BoardingCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         // Everything else would send it off: outside its zones, a target for the group, a recent hit.
         JeepUnit& jeep = jeepAt(OUTSIDE, 2);
@@ -92,6 +93,7 @@ TEST_F(JeepAiTest, AnUnmannedEmptyJeepDoesNothingAndAnyOtherThinks) {
     };
     for (const MannedCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         JeepUnit& jeep = jeepAt(OUTSIDE, 2, c.crew);
         ASSERT_TRUE(addRiders(jeep, c.riders));
@@ -126,6 +128,7 @@ TEST_F(JeepAiTest, ModesTwoThreeAndFourHoldTheirZonesAndNoOtherModeMoves) {
     cases.push_back({4, IN_ZONE5, false});
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode} << " at " << c.cell.x << "," << c.cell.y);
+        takeEveryUnitOffTheMap();
         restartUnits();
         JeepUnit& jeep = jeepAt(c.cell, c.mode);
         const uint32_t before = syncRandom;
@@ -161,6 +164,7 @@ TEST_F(JeepAiTest, ThePassengersTargetsAreReportedAndOneTargetOnlyOnce) {
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
+        takeEveryUnitOffTheMap();
         restartUnits();
         JeepUnit& jeep = jeepAt(IN_ZONE5, 2);
         ASSERT_TRUE(addRiders(jeep, c.riders));
@@ -178,6 +182,7 @@ TEST_F(JeepAiTest, AHitIsAnsweredInEveryModeByAJeepThatCanAttack) {
     for (const int32_t crew : {1, 0}) {
         for (uint8_t mode = 0; mode < 16; ++mode) {
             SCOPED_TRACE(::testing::Message() << "mode " << int{mode} << ", crew " << crew);
+            takeEveryUnitOffTheMap();
             restartUnits();
             JeepUnit& jeep = jeepAt(OUTSIDE, mode, crew);
             ASSERT_TRUE(addRiders(jeep, 1)); // an unmanned jeep with a passenger still thinks
