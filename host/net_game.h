@@ -34,11 +34,12 @@ uint32_t tickMsOfSpeed(uint32_t speed);
 uint32_t turnTicksOfLatency(uint32_t latencyMs, uint32_t tickMs);
 // The SessionSetup of a network game started from the room's start.
 SessionSetup networkSessionSetup(const MenuSav& room, bool load);
-// The room's start a creating machine offers for a new game: speed, scrambling and the six
-// capture-the-flags words from the settings "MultiSpeed", "ScrambleNetSaves", "neverResetTimeCounter"
-// (bit 1), "alwaysResetTimeCounter" (bit 2), "CheckPlayerScore" (bit 4), "flagActivationTime",
-// "disablementOnStart", "noFlagsCountdown", "noUnitsCountdown" and "WinScore"; the latency
-// ROOM_DEFAULT_LATENCY_MS; the seed from the clock.
+// The room's start a creating machine offers for a new game. The settings "MultiSpeed",
+// "ScrambleNetSaves", "neverResetTimeCounter" (bit 1), "alwaysResetTimeCounter" (bit 2),
+// "CheckPlayerScore" (bit 4), "flagActivationTime", "disablementOnStart", "noFlagsCountdown",
+// "noUnitsCountdown" and "WinScore" give the speed, the scrambling and the six capture-the-flags
+// words. The latency is the local network's; the seed is taken from the clock, and every machine gets
+// it with its seat.
 MenuSav roomFromSettings(ModuleRecords& records);
 
 struct NetGameCall {

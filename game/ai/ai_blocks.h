@@ -26,6 +26,13 @@ constexpr int32_t AI_PHASE_CANCEL = 4;
 constexpr int32_t AI_PHASE_RETURN = 6;
 constexpr int32_t AI_PHASE_RANDOM_MOVE = 7;
 
+// The group modes the kinds' think steps react to.
+constexpr uint8_t GROUP_MODE_HOLD_ZONES = 2;    // keep to both zones
+constexpr uint8_t GROUP_MODE_ESCORT = 3;        // follow a leader of the leader groups
+constexpr uint8_t GROUP_MODE_HOLD_ZONE = 4;     // keep to the first zone
+constexpr uint8_t GROUP_MODE_ARMOUR_ZONES = 5;  // armour keeps to both zones
+constexpr uint8_t GROUP_MODE_ARMOUR_ESCORT = 6; // armour follows a leader
+
 // Group flag bits the blocks read.
 constexpr uint32_t GROUP_FLAG_RANDOM_IN_ZONES = 1u << 0;
 constexpr uint32_t GROUP_FLAG_SIDE_FRIENDS = 1u << 1;

@@ -10,13 +10,6 @@
 class Unit;
 struct MissionGroup;
 
-// The group modes the fighting vehicles answer.
-constexpr uint8_t FIGHTING_MODE_HOLD_ZONES = 2;    // the jeep: both zones
-constexpr uint8_t FIGHTING_MODE_ESCORT = 3;        // the jeep: escort
-constexpr uint8_t FIGHTING_MODE_HOLD_ZONE = 4;     // the jeep: zone z0 only
-constexpr uint8_t FIGHTING_MODE_ARMOUR_ZONES = 5;  // the armour: both zones
-constexpr uint8_t FIGHTING_MODE_ARMOUR_ESCORT = 6; // the armour: escort
-
 constexpr int32_t FIGHTING_ATTACK_RADIUS = 8;
 constexpr int32_t FIGHTING_KEEP_DISTANCE = 11;
 

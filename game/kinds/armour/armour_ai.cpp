@@ -25,9 +25,9 @@ void GunVehicleUnit::armourThink(int32_t phase) {
                                   .report = reportWeaponTargets,
                                   .disabled = disabled != 0,
                                   .phase = phase};
-        if (group->mode == FIGHTING_MODE_ARMOUR_ZONES)
+        if (group->mode == GROUP_MODE_ARMOUR_ZONES)
             fightingZoneBehaviour(think, aiZonesOf(*group));
-        else if (group->mode == FIGHTING_MODE_ARMOUR_ESCORT)
+        else if (group->mode == GROUP_MODE_ARMOUR_ESCORT)
             fightingEscortBehaviour(think);
     }
     // A vehicle its description keeps in place does not drive off under fire.

@@ -1,6 +1,7 @@
 // The armoured family: set-up, the per-tick steps, the turret, damage over time, the march state and
 // the figures on the hull.
 #include "engine/random/random.h"
+#include "game/ai/ai_blocks.h"
 #include "game/ai/ai_random.h"
 #include "game/flow/flow.h"
 #include "game/kinds/armour/armour_kinds.h"
@@ -22,7 +23,6 @@ constexpr int32_t RANDOM_SHIFT = 16;
 constexpr uint32_t FIRE_TIMER_DRAW_MASK = 1023; // bits 16..25: a fraction of the reload in 1/1024
 constexpr int64_t FIRE_TIMER_FRACTION = 1024;
 constexpr int32_t AI_WAIT_DIVISOR = 4;
-constexpr uint8_t AI_FLAG_CLEARED_AT_SETUP = 1u << 0;
 constexpr int32_t DIRECTIONS = 32;
 constexpr int32_t DIRECTION_MASK = DIRECTIONS - 1;
 constexpr int32_t HALF_TURN_LIMIT = 17; // a difference below this turns the + way
@@ -139,7 +139,7 @@ void GunVehicleUnit::initFromRecord(const UnitInitRecord& record) {
     }
     targets[0] = nullptr;
     targets[1] = nullptr;
-    aiFlags = static_cast<uint8_t>(aiFlags & ~AI_FLAG_CLEARED_AT_SETUP);
+    aiFlags = static_cast<uint8_t>(aiFlags & ~AI_ATTACK_MOVING);
     aiWaitAttack = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_START_ATTACK));
     aiWaitZoneMove = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
     aiWaitRandomMove = static_cast<uint16_t>(aiDrawWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);

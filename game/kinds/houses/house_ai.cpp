@@ -16,11 +16,6 @@
 
 namespace {
 
-// The group modes a garrison answers; any other mode sends it out.
-constexpr uint8_t MODE_HOLD_ZONES = 2;
-constexpr uint8_t MODE_ESCORT = 3;
-constexpr uint8_t MODE_HOLD_ZONE = 4;
-
 // The group flags a garrison reads.
 constexpr uint32_t FLAG_LEAVE_HOUSES = 1u << 19;
 constexpr uint32_t FLAG_FIRE_ON_ALARM = 1u << 20;
@@ -174,13 +169,13 @@ void HouseUnit::aiTick(int32_t phase) {
     }
     const ZonePair zones = aiZonesOf(*group);
     switch (group->mode) {
-    case MODE_HOLD_ZONES:
+    case GROUP_MODE_HOLD_ZONES:
         holdZones(*this, *group, zones, phase, true);
         break;
-    case MODE_HOLD_ZONE:
+    case GROUP_MODE_HOLD_ZONE:
         holdZones(*this, *group, ZonePair{zones.first, zones.first}, phase, true);
         break;
-    case MODE_ESCORT:
+    case GROUP_MODE_ESCORT:
         escort(*this, *group, phase);
         break;
     default:

@@ -42,11 +42,11 @@ void JeepUnit::aiTick(int32_t phase) {
                                   .report = reportPassengerTargets,
                                   .disabled = disabled != 0,
                                   .phase = phase};
-        if (group->mode == FIGHTING_MODE_HOLD_ZONES)
+        if (group->mode == GROUP_MODE_HOLD_ZONES)
             fightingZoneBehaviour(think, aiZonesOf(*group));
-        else if (group->mode == FIGHTING_MODE_HOLD_ZONE)
+        else if (group->mode == GROUP_MODE_HOLD_ZONE)
             fightingZoneBehaviour(think, ZonePair{group->zones[0], group->zones[0]});
-        else if (group->mode == FIGHTING_MODE_ESCORT)
+        else if (group->mode == GROUP_MODE_ESCORT)
             fightingEscortBehaviour(think);
     }
     if (canAttack())

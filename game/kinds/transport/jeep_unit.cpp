@@ -4,6 +4,7 @@
 #include "game/kinds/transport/transport_draw.h"
 
 #include "engine/random/random.h"
+#include "game/ai/ai_blocks.h"
 #include "game/ai/ai_random.h"
 #include "game/units/route.h"
 #include "game/units/vehicle_upkeep.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t RANDOM_SHIFT = 16;
 constexpr int32_t AI_WAIT_DIVISOR = 4;
-constexpr uint8_t AI_FLAG_CLEARED_AT_SETUP = 1u << 0;
 constexpr uint32_t UNLOAD_DIRECTION_MASK = 7; // bits 16..18: one of the eight neighbour directions
 constexpr int32_t UNLOAD_DISTANCE = 2;        // cells from the jeep
 constexpr int32_t UNLOAD_TRIES = 12;
@@ -42,7 +42,7 @@ void JeepUnit::riderOffset(int32_t value, int32_t& dx, int32_t& dy) {
 
 void JeepUnit::initFromRecord(const UnitInitRecord& record) {
     Vehicle::initFromRecord(record);
-    aiFlags = static_cast<uint8_t>(aiFlags & ~AI_FLAG_CLEARED_AT_SETUP);
+    aiFlags = static_cast<uint8_t>(aiFlags & ~AI_ATTACK_MOVING);
     aiWaitAttack = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_START_ATTACK));
     aiWaitZoneMove = static_cast<uint8_t>(aiDrawWait(AI_TANK_WAIT_TO_ZONE_MOVE) / AI_WAIT_DIVISOR);
     aiWaitRandomMove = static_cast<uint16_t>(aiDrawWait(AI_TANK_WAIT_RND_MOVE) / AI_WAIT_DIVISOR);

@@ -48,7 +48,8 @@ TEST_F(AiRandomTest, TheChancesLookAtTheLowBitsFromBit16) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits16To23);
-        // Search the seed whose next state carries the bits (and bit 30 set, which no chance reads).
+        // The first seed whose next state has these bits 16-23, with bit 30 set as well: no chance
+        // looks at bit 30, so a draw that read it would show here.
         uint32_t seed = 0;
         while (((stepped(seed) >> 16) & 0xFF) != c.bits16To23 || (stepped(seed) & 0x40000000u) == 0)
             ++seed;
