@@ -38,6 +38,10 @@ constexpr uint32_t GROUP_FLAG_RANDOM_IN_ZONES = 1u << 0;
 constexpr uint32_t GROUP_FLAG_SIDE_FRIENDS = 1u << 1;
 constexpr uint32_t GROUP_FLAG_SIDE_ENEMIES = 1u << 2;
 constexpr uint32_t GROUP_FLAG_RANDOM_NEAR_LEADER = 1u << 4;
+constexpr uint32_t GROUP_FLAG_NO_FOREIGN_GUNS = 1u << 7;      // only the group's own guns are manned
+constexpr uint32_t GROUP_FLAG_NO_FOREIGN_HOWITZERS = 1u << 13; // only the group's own howitzers
+constexpr uint32_t GROUP_FLAG_NO_HOUSES = 1u << 19;           // soldiers keep out of houses (and leave them)
+constexpr uint32_t GROUP_FLAG_NO_RIDING = 1u << 23;           // soldiers ride on no armour
 
 // Distances around a leader, in cells (octagonal).
 constexpr int32_t AI_LEADER_NEAR = 10;         // nearer than this is near the leader

@@ -1,7 +1,7 @@
 // zqhost plays the demo mission headless to its end. A scripted player wins it: a minimap click
 // brings the own armoured platoon into view, a box drag selects it, a right click beyond the bridge
-// sends it over the river, and on the south bank it is sent along the enemy's river line and at every
-// manned unit the enemy has there; the game ends in victory, where the same battle without the orders
+// sends it over the river, and on the south bank it drives along the enemy's river line to its west
+// end and fights whoever is left there; the game ends in victory, where the same battle without the orders
 // has no result. A player who does nothing loses it when the ten minutes run out. The countdown shows
 // in the view's corner from the start, the orders come as message lines at the start, the warning
 // when half the time is gone and the last warning a minute before the end.
@@ -23,12 +23,19 @@ constexpr int32_t TICKS_PER_SECOND = 25;
 // an end is due this many frames after its condition holds at the latest.
 constexpr int32_t END_DUE_FRAMES = 64 + 16;
 // The scripted player's frames: the armour is selected and sent over the bridge at once; the view
-// moves to the river line once the armour is over, then the line's east end is its first goal and
-// the enemy's units there are attacked one after another.
+// moves to the river line once the armour is over, then the line's east end is its first goal. The
+// enemy's soldiers there do not stay where they stood, and a garrisoned farmhouse south of the line
+// holds up armour that stops for every target: the armour is driven with the move button, which stops
+// for nothing, along the line to beyond its westmost unit, out of the farmhouse's way, and fights
+// whoever is left there.
 constexpr int32_t LINE_VIEW_FRAME = 400;
 constexpr int32_t LINE_MOVE_FRAME = 404;
-constexpr int32_t FIRST_ATTACK_FRAME = 550;
-constexpr int32_t ATTACK_STEP = 120;
+constexpr int32_t SWEEP_WEST_FRAME = 550;
+constexpr int32_t SWEEP_BEYOND_CELLS = 2;
+// A pressed order button takes the next right click on the map as its point.
+constexpr int32_t BUTTON_TO_POINT_FRAMES = 4;
+// The move button: the first order slot, after the panel's two leading rectangles.
+constexpr size_t MOVE_BUTTON_RECT = 2 + 0;
 // The battle is over long before this.
 constexpr int32_t BATTLE_FRAMES = 3000;
 // A picture shows a message when this many pixels of its text colour lie in the message lines' area,
@@ -131,14 +138,18 @@ class DemoMission : public DemoScreenshotTest {
                              scriptClick(18, "right", cellOnScreen(BEYOND_BRIDGE, bridgeView)) +
                              scriptClick(LINE_VIEW_FRAME, "left", demoMinimapPointFor(lineView)) +
                              scriptClick(LINE_MOVE_FRAME, "right", cellOnScreen(LINE_EAST_END, lineView));
-        int32_t frame = FIRST_ATTACK_FRAME;
-        for (const DemoCell& cell : riverLine_) {
-            // The click lands on the unit's body, a little above its ground point.
-            const Point p = cellOnScreen(cell, lineView);
-            script += scriptClick(frame, "right", {p.x, p.y - 6});
-            frame += ATTACK_STEP;
-        }
-        return script + scriptEvent(frame, "motion", RESTING_POINTER);
+        int32_t westmost = DEMO_RIVER_LINE_END_X;
+        for (const DemoCell& cell : riverLine_)
+            westmost = std::min(westmost, cell.x);
+        const DemoCell lineWestEnd{westmost - SWEEP_BEYOND_CELLS, DEMO_RIVER_LINE_FIRST_ROW + 1};
+        script += moveButton(SWEEP_WEST_FRAME, cellOnScreen(lineWestEnd, lineView));
+        return script + scriptEvent(SWEEP_WEST_FRAME + 2 * BUTTON_TO_POINT_FRAMES, "motion", RESTING_POINTER);
+    }
+
+    // The move button pressed for the selected units, and the map point given.
+    static std::string moveButton(int32_t frame, Point point) {
+        return scriptClick(frame, "left", panelButton(MOVE_BUTTON_RECT)) +
+               scriptClick(frame + BUTTON_TO_POINT_FRAMES, "right", point);
     }
 
     // A run of the given frames with an input script; the host's log.

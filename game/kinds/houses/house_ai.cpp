@@ -17,7 +17,6 @@
 namespace {
 
 // The group flags a garrison reads.
-constexpr uint32_t FLAG_LEAVE_HOUSES = 1u << 19;
 constexpr uint32_t FLAG_FIRE_ON_ALARM = 1u << 20;
 constexpr uint32_t FLAG_FIRE_WHEN_HIT = 1u << 21;
 
@@ -163,7 +162,7 @@ void HouseUnit::aiTick(int32_t phase) {
     }
     MissionGroup* group = missionGroup(occupants[place].squad);
     // A soldier of no group's table follows no mode the garrison answers.
-    if (group == nullptr || (group->flags & FLAG_LEAVE_HOUSES) != 0) {
+    if (group == nullptr || (group->flags & GROUP_FLAG_NO_HOUSES) != 0) {
         leave(*this);
         return;
     }

@@ -2,6 +2,7 @@
 // small answers of the body (fire point, speeds of the march, supply need, forgetting a target).
 #include "game/kinds/soldiers/soldier_unit.h"
 
+#include "game/ai/ai_random.h"
 #include "game/flow/flow.h"
 #include "game/kinds/soldiers/soldier_draw.h"
 #include "game/kinds/soldiers/soldier_walk.h"
@@ -35,13 +36,6 @@ constexpr int16_t RELOADING_TIMER = 1;
 constexpr AiWaitPair AI_WAIT_ORDER[SOLDIER_AI_WAITS] = {AI_SOLD_WAIT_START_ATTACK, AI_SOLD_WAIT_AGOIN,
                                                         AI_SOLD_WAIT_GOIN, AI_SOLD_WAIT_NZ_GOIN,
                                                         AI_SOLD_WAIT_TO_ZONE_MOVE};
-
-// A computer-player wait from its misc pair {a, b - a}: a + draw x (b - a) / 32768.
-int32_t aiWait(AiWaitPair which) {
-    const ValuePair& pair = miscTables.settings.aiWaitPairs[which];
-    const int64_t r = syncRand15();
-    return static_cast<int32_t>(pair.base + (r * pair.spread) / (int64_t{1} << DRAW_BITS));
-}
 
 // The reload time of a weapon (0 or 1) at the soldier's skill.
 int32_t reloadOf(const SoldierUnit& soldier, int32_t weapon) {
@@ -90,8 +84,8 @@ void SoldierUnit::initFromRecord(const UnitInitRecord& record) {
     randomScanDelay(scanCountdown);
     aiFlags = static_cast<uint8_t>(aiFlags & ~AI_FLAG_CLEARED_AT_SETUP);
     for (int32_t i = 0; i < SOLDIER_AI_WAITS; ++i)
-        aiWaits[i] = static_cast<uint8_t>(aiWait(AI_WAIT_ORDER[i]));
-    aiMoveWait = static_cast<uint16_t>(aiWait(AI_SOLD_WAIT_RND_MOVE) / AI_MOVE_WAIT_DIVISOR);
+        aiWaits[i] = static_cast<uint8_t>(aiDrawWait(AI_WAIT_ORDER[i]));
+    aiMoveWait = static_cast<uint16_t>(aiDrawWait(AI_SOLD_WAIT_RND_MOVE) / AI_MOVE_WAIT_DIVISOR);
     captiveRevealTicks = 0;
     revealX = 0;
     revealY = 0;

@@ -107,6 +107,7 @@ class SoldierUnit : public CellUnit {
     bool startOrder() override;
     bool runOrder(UnitOrder current) override;
     void setAltMode(bool on) override; // the stance command
+    void aiTick(int32_t phase) override; // soldier_ai.cpp
     bool altModeOn() override { return autoStand == 0; }
     void noticeAttacker(Unit* hitUnit, Unit* attacker) override;
     int32_t sightRange() override;

@@ -85,7 +85,7 @@ struct BattleRecord {
     uint16_t targetHealthAfter = 0; // 0 as well when the target is gone
     int32_t enemyHealthLost = 0;
     int32_t attackTicks = 0;
-    int32_t deaths = 0; // units alive when the attack was ordered that are dead or gone at its end
+    int32_t deaths = 0; // enemy units alive when the attack was ordered that are dead or gone at its end
 };
 
 void recordTick(HostedSession& host, BattleRecord& record) {
@@ -135,14 +135,6 @@ std::vector<std::pair<uint16_t, uint16_t>> livingEnemies() {
     return enemies;
 }
 
-std::vector<uint16_t> livingUnitIds() {
-    std::vector<uint16_t> ids;
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit->isAlive())
-            ids.push_back(unit->id);
-    return ids;
-}
-
 int32_t countDeaths(const std::vector<uint16_t>& livingBefore) {
     int32_t deaths = 0;
     for (uint16_t id : livingBefore) {
@@ -179,10 +171,12 @@ BattleRecord playBattle(const std::string& gameFolder) {
             record.afterMove.push_back(
                 {id, unit->desc->name, unit->cellX, unit->cellY, unit->order, unit->orderQueue});
 
-    // The attack on the nearest enemy soldier, until someone dies.
-    Unit* target = nearestEnemySoldier(MOVE_CELL_X, MOVE_CELL_Y);
+    // The attack on the nearest enemy soldier (or manned unit), until one of the enemy's units dies.
+    Unit* target = nearestEnemyTarget(MOVE_CELL_X, MOVE_CELL_Y);
     const std::vector<std::pair<uint16_t, uint16_t>> enemiesBefore = livingEnemies();
-    const std::vector<uint16_t> livingBefore = livingUnitIds();
+    std::vector<uint16_t> livingBefore;
+    for (const auto& [id, health] : enemiesBefore)
+        livingBefore.push_back(id);
     if (target != nullptr) {
         record.targetId = target->id;
         record.targetHealthBefore = target->health;
@@ -233,7 +227,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0x71EC7AD63C422454ull);
+    expectRecordedTrail(first.trail.digests, 0x519F13F2F8A92EBBull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);

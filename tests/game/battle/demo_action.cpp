@@ -211,9 +211,12 @@ bool writeDemoActionFolder(const std::string& folder, std::string& error) {
         return false;
     // The farmhouse's squad has fired its last rounds: a garrison that cannot shoot lets the stormers
     // reach its door, and the storm is fought out inside.
+    // The platoon's tank has none left either: it would shell the farmhouse once the enemy holds it, and
+    // its shells would come down on the stormers at the door.
     MissionUnits units = demoMissionUnits();
     for (MissionUnitEntry& unit : units.units)
-        if (unit.squad == DEFECTING_GROUP)
+        if (unit.squad == DEFECTING_GROUP || (unit.owner == PLAYER && unit.squad == DEMO_GROUP_PLATOON &&
+                                              unit.name == "tank"))
             unit.ammoPercent = 0;
     MissionScriptFile scripts;
     if (!writeMissionUnits(folder, units, ExchangeCut::whole(), ExchangeCut::whole(), error) ||

@@ -89,8 +89,9 @@ TEST_F(ArmourAiTest, ADisabledTankNeitherWandersNorReturnsButFollowsItsLeader) {
         tank.aiTick(c.phase);
         const int32_t drawn = c.phase == 7 ? tank.aiWaitRandomMove : tank.aiWaitZoneMove;
         EXPECT_EQ(drawn, c.acts ? (c.phase == 7 ? WAIT_MOVE : WAIT_ZONE) : 0);
-        if (!c.acts)
+        if (!c.acts) {
             EXPECT_EQ(syncRandom, before) << "no draw";
+        }
         const std::optional<OrderQueueNode> order = firstOrder(tank);
         ASSERT_EQ(order.has_value(), c.ordered);
         if (!order)

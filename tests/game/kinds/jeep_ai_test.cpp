@@ -142,8 +142,9 @@ TEST_F(JeepAiTest, ModesTwoThreeAndFourHoldTheirZonesAndNoOtherModeMoves) {
         }
         ASSERT_EQ(orders.size(), 1u);
         const MapCell goal = orderCell(orders[0]);
-        if (c.mode == 4)
+        if (c.mode == 4) {
             EXPECT_TRUE(inZone5(goal)) << goal.x << "," << goal.y;
+        }
     }
 }
 
