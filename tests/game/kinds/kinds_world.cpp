@@ -82,6 +82,11 @@ void KindsWorld::seed(uint32_t value) {
     syncRandom = value;
 }
 
+void KindsWorld::takeEveryUnitOffTheMap() {
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        unit->takeOffMap(true);
+}
+
 void KindsWorld::restartUnits() {
     resetUnitRegistry();
     resetSoldierRecordIds();

@@ -42,6 +42,9 @@ class KindsWorld : public FileTest {
     // The battle's start again as far as the units go: no units, crew record ids, shots or orders, the
     // game generator at START_SEED and the next tick 1. The world's map is its own to renew.
     void restartUnits();
+    // Takes every unit of the last case off the map before the units start again: the map is the
+    // world's, and its occupancy and cell chains would otherwise keep the old units.
+    static void takeEveryUnitOffTheMap();
     // Runs ticks until the unit's 64-tick phase comes next (the following runTicks(1) is its tick).
     void alignToPhaseOf(const Unit& unit);
 

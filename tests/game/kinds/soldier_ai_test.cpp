@@ -2,6 +2,7 @@
 // the group modes, the boarding countdowns outside a single held zone, the walk to a unit it wants to
 // enter, who may start a group attack, and which supplier an idle soldier picks.
 #include "engine/random/random.h"
+#include "game/world/map/map_queries.h"
 #include "game/ai/ai_blocks.h"
 #include "game/flow/mission_group.h"
 #include "game/kinds/soldiers/soldier_ai.h"
@@ -9,6 +10,7 @@
 #include "game/units/order_pool.h"
 #include "game/units/unit_registry.h"
 #include "game/world/map/map_grid.h"
+#include "tests/game/ai/generator_model.h"
 #include "tests/game/kinds/soldier_world.h"
 
 #include <gtest/gtest.h>
@@ -155,12 +157,11 @@ TEST_F(SoldierAiTest, OutsideTheHeldZoneTheCountdownsDrawWithoutBoarding) {
         if (!row.stopped)
             soldier.order = ORDER_MOVE_FORMATION;
         soldier.aiWaits[row.wait] = row.before;
-        const uint32_t before = syncRandom;
+        GeneratorModel model{syncRandom};
         soldier.aiTick(PHASE_BOARD);
-        uint32_t model = before;
         for (int32_t i = 0; i < row.draws; ++i)
-            (void)nextRandom(model);
-        EXPECT_EQ(syncRandom, model);
+            (void)model.r15();
+        EXPECT_EQ(syncRandom, model.state);
         EXPECT_EQ(soldier.aiWaits[row.wait], row.after);
         EXPECT_FALSE(holds(soldier, ORDER_GOIN));
     }
@@ -222,6 +223,51 @@ TEST_F(SoldierAiTest, IdleSupplySearchWithFullAmmunitionFindsNothing) {
     (void)makeCrate(THEM, TextMap::at(9, 6));
     EXPECT_FALSE(takeSuppliesNearby(soldier));
     EXPECT_FALSE(holds(soldier, ORDER_TAKE_SUPPLY));
+}
+
+// An idle soldier short of rounds takes them from the nearest supplier within 3 cells; of two at the
+// same distance, from the one the square's list gives first.
+TEST_F(SoldierAiTest, IdleSupplySearchTakesTheNearestAndTheFirstListedOfEquals) {
+    struct Row {
+        const char* name;
+        MapCell first, second;
+        bool secondWins; // else the first listed of the two when they are equally near
+    };
+    const MapCell home = TextMap::at(8, 6);
+    const Row rows[] = {
+        {"equally near, above and below", TextMap::at(8, 4), TextMap::at(8, 8), false},
+        {"equally near, left and right", TextMap::at(6, 6), TextMap::at(10, 6), false},
+        {"the later one nearer", TextMap::at(8, 3), TextMap::at(9, 7), true},
+        {"the farther one beyond reach", TextMap::at(4, 6), TextMap::at(12, 6), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        takeEveryUnitOffTheMap();
+        restartUnits();
+        SoldierUnit& soldier = computerSoldier(SoldierType::RIFLEMAN, home);
+        soldier.ammo1 = 0;
+        Unit& first = makeCrate(THEM, row.first);
+        Unit& second = makeCrate(THEM, row.second);
+        const bool reachable = octagonalDistance(row.first.x - home.x, row.first.y - home.y) <= 3;
+        Unit* expected = row.secondWins ? &second : nullptr;
+        if (!row.secondWins && reachable) {
+            // The first of the two in the square's list.
+            for (Unit* u = unitsInSquare(home.x, home.y, 7, false); u != nullptr && expected == nullptr;
+                 u = u->nextInList)
+                if (u == &first || u == &second)
+                    expected = u;
+        }
+        EXPECT_EQ(takeSuppliesNearby(soldier), expected != nullptr);
+        const OrderQueueNode* node = g_orderPool.node(soldier.orderQueue);
+        if (expected == nullptr) {
+            EXPECT_EQ(node, nullptr);
+            continue;
+        }
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->order, ORDER_TAKE_SUPPLY);
+        EXPECT_EQ(node->argument2, unitHandle(expected).value)
+            << "took from the crate at " << unitByHandle(UnitHandle{node->argument2})->cellX;
+    }
 }
 
 // Taking supplies suspends the whole think, the hit reaction too.

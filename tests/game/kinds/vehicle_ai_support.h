@@ -82,13 +82,6 @@ class ThinkSetting {
     MiscSettings saved_;
 };
 
-// Takes every unit of the last case off the map before the units start again: the map is the
-// world's, and its occupancy and cell chains would otherwise keep the old units.
-inline void takeEveryUnitOffTheMap() {
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        unit->takeOffMap(true);
-}
-
 inline std::vector<OrderQueueNode> queuedOrders(const Unit& unit) {
     std::vector<OrderQueueNode> nodes;
     for (uint16_t i = unit.orderQueue; i != ORDER_NODE_NONE && nodes.size() < 64;) {
