@@ -8,7 +8,7 @@ namespace {
 // The computer player's group modes the demo gives its enemy.
 constexpr uint32_t MODE_NONE = 0;         // the human player's groups: nobody steers them
 constexpr uint32_t MODE_HOLD_ZONES = 2;   // soldiers and garrisons keep to their zone pair
-constexpr uint32_t MODE_HOLD_ZONE = 4;    // guns and nests hold their first zone, aim at the second
+constexpr uint32_t MODE_HOLD_ZONE = 4;    // hold the first zone: guns and nests aim at the second
 constexpr uint32_t MODE_ARMOUR_ZONES = 5; // armour keeps to its zone pair
 constexpr uint32_t MODE_TRANSPORT = 7;    // carriers and vans carry the soldiers of their zones
 constexpr uint32_t MODE_SUPPLY = 9;       // the supply lorry serves its zones
@@ -208,11 +208,12 @@ std::vector<MisGroupRecord> demoMissionGroups() {
     // The lorries' group holds the supply lorry and the rocket lorry: the supply lorry's mode.
     addSidePair(groups, DEMO_GROUP_LORRIES, MODE_SUPPLY, DEMO_SOUTH_ZONE);
     addSidePair(groups, DEMO_GROUP_PLANES, MODE_AIR, DEMO_SOUTH_ZONE);
-    // The farmhouse squads and the nests, each a group of its own on its bank.
+    // The farmhouse squads and the nests, each a group of its own on its bank. The enemy's squad holds
+    // the one zone of its bank and garrisons the farmhouse there.
     for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house) {
         const auto number = static_cast<uint8_t>(DEMO_GROUP_HOUSES + house);
         const bool enemy = DEMO_HOUSE_SQUADS[house].owner == DEMO_ENEMY_OWNER;
-        groups[number] = enemy ? groupRecord(MODE_HOLD_ZONES, number, DEMO_SOUTH_ZONE, DEMO_SOUTH_ZONE)
+        groups[number] = enemy ? groupRecord(MODE_HOLD_ZONE, number, DEMO_SOUTH_ZONE, DEMO_SOUTH_ZONE)
                                : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
     }
     for (size_t nest = 0; nest < std::size(DEMO_NESTS); ++nest) {

@@ -42,7 +42,9 @@ bool writeBasicDescriptions(const std::string& folder) {
                     "ai_tankwaitstartattack 3 9", "ai_tankwaitrndmove 200 400", "ai_tankwaittozonemove 6 14",
                     // and for its soldiers.
                     "ai_soldwaitstartattack 3 8", "ai_soldwaitgoin 5 9", "ai_soldwaitagoin 2 4",
-                    "ai_soldwaitnzgoin 5 12", "ai_soldwaitrndmove 150 300", "ai_soldwaittozonemove 5 9"});
+                    "ai_soldwaitnzgoin 5 12", "ai_soldwaitrndmove 150 300", "ai_soldwaittozonemove 5 9",
+                    // A garrison stands this many thinks of unanswered fire before it goes out.
+                    "ai_domwaitunload 10"});
     ok =
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",

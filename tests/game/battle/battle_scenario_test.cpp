@@ -227,7 +227,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0x519F13F2F8A92EBBull);
+    expectRecordedTrail(first.trail.digests, 0x9F4828FB5A8CB071ull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);
