@@ -12,6 +12,7 @@
 #include "game/world/land/land_types.h"
 #include "tests/game/battle/armour_field.h"
 #include "tests/game/battle/battle_runs.h"
+#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/support/recorded_trail.h"
 #include "tests/support/temp_folder.h"
@@ -64,28 +65,9 @@ std::vector<VehicleStart> armourAtStart() {
     return vehicles;
 }
 
-// The vehicle's object while the unit list holds it; null once it is gone.
-Unit* listed(const Unit* wanted) {
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit == wanted)
-            return unit;
-    return nullptr;
-}
-
-// The vehicles that still fight for their side: alive, and not abandoned by a crew that was killed.
-std::array<int32_t, SIDES> fightingBySide(const std::vector<VehicleStart>& vehicles) {
-    std::array<int32_t, SIDES> living{};
-    for (const VehicleStart& vehicle : vehicles) {
-        Unit* unit = listed(vehicle.unit);
-        if (unit != nullptr && unit->isAlive() && unit->owner == vehicle.owner)
-            ++living[vehicle.owner];
-    }
-    return living;
-}
-
 bool anyFired(const std::vector<VehicleStart>& vehicles) {
     for (const VehicleStart& vehicle : vehicles) {
-        const Unit* unit = listed(vehicle.unit);
+        const Unit* unit = listedUnit(vehicle.unit);
         if (unit != nullptr && (unit->ammo1 < vehicle.ammo1 || unit->ammo2 < vehicle.ammo2))
             return true;
     }
@@ -151,19 +133,19 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
         ++record.ticks;
         record.trail.addTick();
         for (size_t i = 0; i < start.size(); ++i) {
-            Unit* unit = listed(start[i].unit);
+            Unit* unit = listedUnit(start[i].unit);
             if (unit != nullptr && unit->isAlive() && unit->health > 0 &&
                 unit->health < unit->desc->health / 4)
                 burned[i] = true;
         }
-        const std::array<int32_t, SIDES> fighting = fightingBySide(start);
+        const std::array<int32_t, SIDES> fighting = fightingBySide<SIDES>(start);
         if (fighting[0] == 0 || fighting[1] == 0)
             break;
     }
 
     for (size_t i = 0; i < start.size(); ++i) {
         const VehicleStart& begin = start[i];
-        Unit* unit = listed(begin.unit);
+        Unit* unit = listedUnit(begin.unit);
         VehicleEnd end{.owner = begin.owner, .inList = unit != nullptr, .burned = burned[i]};
         if (unit != nullptr) {
             end.alive = unit->isAlive();

@@ -49,3 +49,10 @@ Unit* nearestEnemyTarget(int32_t cellX, int32_t cellY) {
                !unit.desc->hasFlag(UDF_PLANE);
     });
 }
+
+Unit* listedUnit(const Unit* wanted) {
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        if (unit == wanted)
+            return unit;
+    return nullptr;
+}

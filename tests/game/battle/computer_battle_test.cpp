@@ -7,6 +7,7 @@
 #include "game/units/unit.h"
 #include "game/units/unit_registry.h"
 #include "tests/game/battle/battle_runs.h"
+#include "tests/game/battle/battle_units.h"
 #include "tests/game/battle/computer_field.h"
 #include "tests/game/battle/hosted_session.h"
 #include "tests/game/battle/saved_battle.h"
@@ -29,8 +30,8 @@ constexpr const char* SAVEGAME = "COMPUTER.kss";
 
 constexpr size_t SIDES = 2;
 
-// A unit of a side is tracked by its object: a vehicle that loses its crew changes its owner, and with
-// it its id, but stays in the unit list.
+// A unit of a side, tracked by its object. A soldier inside a house has left the unit list: he fights
+// for the house, which is watched apart.
 struct Fighter {
     const Unit* unit;
     uint32_t owner;
@@ -43,25 +44,6 @@ std::vector<Fighter> fightersAtStart() {
             dynamic_cast<HouseUnit*>(unit) == nullptr)
             fighters.push_back({unit, unit->owner});
     return fighters;
-}
-
-Unit* listed(const Unit* wanted) {
-    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
-        if (unit == wanted)
-            return unit;
-    return nullptr;
-}
-
-// The units that still fight for their side: alive and still their side's. A soldier inside a house
-// has left the unit list; he fights for the house, which is counted apart.
-std::array<int32_t, SIDES> fightingBySide(const std::vector<Fighter>& fighters) {
-    std::array<int32_t, SIDES> fighting{};
-    for (const Fighter& fighter : fighters) {
-        Unit* unit = listed(fighter.unit);
-        if (unit != nullptr && unit->isAlive() && unit->owner == fighter.owner)
-            ++fighting[fighter.owner];
-    }
-    return fighting;
 }
 
 HouseUnit* farmhouse() {
@@ -92,7 +74,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
         return record;
     beginEffectsRun(effects, EMPTY_CORNER_X, EMPTY_CORNER_Y);
     const std::vector<Fighter> fighters = fightersAtStart();
-    record.atStart = fightingBySide(fighters);
+    record.atStart = fightingBySide<SIDES>(fighters);
     while (record.ticks < TICK_LIMIT && host.running()) {
         stepEffectsRun(effects);
         host.frame();
@@ -101,7 +83,7 @@ BattleRecord playBattle(const std::string& gameFolder, EffectsRun effects) {
         const HouseUnit* house = farmhouse();
         if (record.garrisonedAtTick < 0 && house != nullptr && house->owner == COMPUTER_OWNER)
             record.garrisonedAtTick = record.ticks;
-        record.atEnd = fightingBySide(fighters);
+        record.atEnd = fightingBySide<SIDES>(fighters);
         if (record.atEnd[PASSIVE_OWNER] == 0 || record.atEnd[COMPUTER_OWNER] == 0)
             break;
     }
