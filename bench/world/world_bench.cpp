@@ -28,6 +28,7 @@
 // two armies in ranks four cells apart, within each other's sight and rifle reach, made through the
 // descriptions; it gives the time per tick, and then the time one captured officer takes to choose
 // the place he gives away (a window slid over the whole 512 x 512 map) on that crowded map.
+#include "bench/world/described_world.h"
 #include "engine/file/file.h"
 #include "engine/frame/module_frame.h"
 #include "engine/text/tokenizer.h"
@@ -85,15 +86,6 @@ constexpr ScaleSetup WORLD_RUNS[] = {{250, ScaleOwners::TWO},
 // The part's share of the whole time; 0 when no time was measured.
 double shareOf(int64_t part, int64_t total) {
     return total > 0 ? static_cast<double>(part) / total : 0;
-}
-
-// Frees what loadDescriptions read.
-void freeDescriptions() {
-    DescKind* descKinds[] = {&aviaKind(), &unitsKind(), &shotsKind(), &explosionsKind(), &animatKind()};
-    for (DescKind* kind : descKinds) {
-        kind->freeGraphicsAll();
-        kind->freeAll();
-    }
 }
 
 // ---- Armour in contact ----
@@ -158,72 +150,6 @@ std::unique_ptr<GunVehicleDesc> timedDescription(const ArmourKind& kind) {
     if (!desc->link() || !desc->loadInfo())
         return nullptr;
     return desc;
-}
-
-// The session's description steps: the misc tables, every kind read, every kind linked, the
-// units' information files.
-bool loadDescriptions() {
-    if (!loadMiscDesc()) {
-        std::fprintf(stderr, "world bench: the misc tables did not load\n");
-        return false;
-    }
-    DescKind* kinds[] = {&animatKind(), &explosionsKind(), &shotsKind(), &unitsKind(), &aviaKind()};
-    for (DescKind* kind : kinds)
-        if (!kind->loadList()) {
-            std::fprintf(stderr, "world bench: a description list did not load\n");
-            return false;
-        }
-    for (DescKind* kind : kinds)
-        if (!kind->linkAll()) {
-            std::fprintf(stderr, "world bench: the descriptions did not link\n");
-            return false;
-        }
-    return unitsKind().loadGraphicsAll();
-}
-
-// The part of a world that reads the basic description set: its data folder, the services and the
-// descriptions, read and linked as the session reads them. Closing frees the units before the
-// descriptions they were made of, then the services.
-class DescribedWorld {
-  public:
-    // The bench's name, in its messages and its folder's name.
-    explicit DescribedWorld(const char* bench)
-        : bench_(bench), folder_(("zq-" + std::string(bench) + "bench").c_str()) {}
-    ~DescribedWorld() { close(); }
-    DescribedWorld(const DescribedWorld&) = delete;
-    DescribedWorld& operator=(const DescribedWorld&) = delete;
-
-    // False (with the reason printed) when a step fails; close undoes what was done.
-    [[nodiscard]] bool open() {
-        if (!folder_.fill(true)) {
-            std::fprintf(stderr, "%s bench: cannot write its data folder\n", bench_);
-            return false;
-        }
-        opened_ = true;
-        return startScaleServices() && loadDescriptions();
-    }
-
-    void close() {
-        if (!opened_)
-            return;
-        opened_ = false;
-        resetUnitRegistry();
-        freeDescriptions();
-        stopScaleServices();
-    }
-
-    bool isOpen() const { return opened_; }
-
-  private:
-    const char* bench_;
-    ScaleFolder folder_;
-    bool opened_ = false;
-};
-
-// The unit description of a name among the loaded ones; null when there is none.
-UnitDesc* findUnitDesc(const char* name) {
-    Desc* found = nullptr;
-    return unitsKind().find(name, &found, DescNone::REFUSED) ? dynamic_cast<UnitDesc*>(found) : nullptr;
 }
 
 // The units of an owner alive in the unit list.

@@ -1,0 +1,830 @@
+// The computer player's think with the game's most players: twelve computer players of 170 units each
+// (2,040 units) in contact on the 512 x 512 open map, with the world tick of the scale battle.
+//
+// The players take turns between two sides, six a side; each holds a band of 80 columns, side 0 north
+// of the middle and side 1 facing it five rows south, so that every player has an enemy in front of
+// it. Every player's units stand in ranks, the kinds mixed along the ranks: tanks, heavy tanks,
+// self-propelled guns and anti-aircraft tanks in two armoured groups (one holds the player's zones,
+// mode 5; one escorts it, mode 6), jeeps with a driver and a rifleman aboard and riflemen, officers,
+// medics and sappers in three infantry groups (holding both zones, mode 2; escorting the first armoured
+// group and the zone holders, mode 3; holding the first zone, mode 4). The player's first zone covers
+// its ranks and the rows in front of them, the second a stretch behind them. Every unit is made from
+// the basic description set as the session reads it; the armour carries its crew and the jeeps their
+// riders, of the unit's group. Houses are left out: they come from a land pack and its buildings,
+// which the bench maps do not have.
+//
+// One iteration is one world tick (scaleWorldTick, the session's tick counter set to it, since the
+// think's phase comes from it); every run ticks the same fixed number of ticks from the same start.
+// One run makes the units through the loaded descriptions and gives the time per tick. A second run
+// makes the same world from descriptions read from the same files whose units are the kinds' own
+// classes with a clock around aiTick (the soldiers that leave a vehicle are of the timed rifleman too),
+// and gives the think's time per tick: every aiTick that the mission scripts' tick makes, with the
+// cost of the clocks themselves, measured apart, shown beside it.
+//
+// The goal is judged on the first 100 ticks, while nearly all 2,040 units still stand; the mean over
+// the whole run (the armies wear each other down) and the slowest tick's think are shown with it.
+//
+// The leader choice (chooseLeader) is a free function of the computer player's blocks: the linker
+// sends the kinds' calls of it, and of the move around a new leader that chooses one itself, through
+// clocks of this file (bench/world/CMakeLists.txt); the choice inside that move is a call within the
+// blocks that the linker cannot reach, so it is timed with its move. A third benchmark times single
+// choices on the same world after its first 100 ticks, every escort choosing in turn.
+#include "bench/world/described_world.h"
+#include "engine/frame/module_frame.h"
+#include "game/ai/ai_blocks.h"
+#include "game/flow/flow.h"
+#include "game/flow/mission_group.h"
+#include "game/flow/mission_stats.h"
+#include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/soldiers/soldier_unit.h"
+#include "game/kinds/transport/jeep_unit.h"
+#include "game/session/session.h"
+#include "game/units/mission_unit_record.h"
+#include "game/units/unit_registry.h"
+#include "game/units/units.h"
+#include "game/world/desc/desc.h"
+#include "game/world/desc/gun_vehicle_desc.h"
+#include "game/world/desc/soldier_desc.h"
+#include "game/world/desc/transport_desc.h"
+#include "game/world/desc/unit_desc.h"
+#include "game/world/map/map_grid.h"
+#include "game/world/map/map_zones.h"
+#include "game/world/mission/players.h"
+#include "tests/game/scale/bench_maps.h"
+#include "tests/game/scale/scale_battle.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+const char MODULE_LOG_PREFIX[] = "AiBench: ";
+
+namespace {
+
+constexpr int32_t AI_TICKS = 800; // 50 think cycles of 16 ticks
+constexpr double GOAL_MICROS = 500;
+constexpr uint32_t OPENING_TICKS = 100;   // the first ticks, while nearly every unit stands
+constexpr uint32_t THINK_PHASE_MASK = 15; // the think's 16-tick cycle
+constexpr int32_t CHOICES = 2000;         // leader choices of the choice's own benchmark
+
+constexpr int32_t PLAYERS = PLAYING_OWNER_COUNT;
+constexpr int32_t UNITS_PER_PLAYER = 170;
+constexpr int32_t SIDES = 2;
+constexpr int32_t PLAYERS_PER_SIDE = PLAYERS / SIDES;
+
+constexpr int32_t SLOT_SPACING = 2; // cells between two units of a rank, and between two ranks
+constexpr int32_t FIRST_COLUMN = 16;
+constexpr int32_t LAST_COLUMN = MAP_SIZE - 17;
+constexpr int32_t BAND_COLUMNS = (LAST_COLUMN - FIRST_COLUMN + 1) / PLAYERS_PER_SIDE;
+constexpr int32_t SLOTS_PER_RANK = BAND_COLUMNS / SLOT_SPACING;
+constexpr int32_t FRONT_ROW = MAP_SIZE / 2 - 3; // side 0's front rank; side 1's faces it
+constexpr int32_t FRONT_GAP = 5;                // rows between the front ranks: within sight and reach
+constexpr int32_t ZONE_AHEAD = 2;               // rows of the first zone in front of the front rank
+constexpr int32_t REAR_ZONE_ROWS = 12;          // depth of the second zone behind the last rank
+
+// A crew entry of the mission's form: squad (set per unit), health, ammunition and skill in percent,
+// tag, morale.
+constexpr uint8_t CREW_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, 100, 100, 50, 0, MISSION_MORALE_NEUTRAL};
+
+// The five groups of every player.
+enum Role : int32_t { ARMOUR_ZONES, ARMOUR_ESCORT, HOLD_ZONES, ESCORT, HOLD_ZONE, ROLE_COUNT };
+
+struct RoleSetting {
+    uint8_t mode;
+    uint32_t flags;
+    Role leaders[2]; // the groups an escort follows
+};
+constexpr RoleSetting ROLE_SETTINGS[ROLE_COUNT] = {
+    {GROUP_MODE_ARMOUR_ZONES, GROUP_FLAG_RANDOM_IN_ZONES, {ARMOUR_ZONES, ARMOUR_ZONES}},
+    {GROUP_MODE_ARMOUR_ESCORT,
+     GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_RANDOM_NEAR_LEADER,
+     {ARMOUR_ZONES, ARMOUR_ZONES}},
+    {GROUP_MODE_HOLD_ZONES, GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_SIDE_ENEMIES, {HOLD_ZONES, HOLD_ZONES}},
+    {GROUP_MODE_ESCORT,
+     GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_RANDOM_NEAR_LEADER,
+     {ARMOUR_ZONES, HOLD_ZONES}},
+    {GROUP_MODE_HOLD_ZONE, GROUP_FLAG_RANDOM_IN_ZONES, {HOLD_ZONE, HOLD_ZONE}},
+};
+
+// A unit of the pattern each player's slots repeat: its description name and its group.
+struct SlotKind {
+    const char* name;
+    Role role;
+};
+// 17 slots: five armoured vehicles, three jeeps and nine soldiers; 170 slots repeat it ten times.
+constexpr SlotKind SLOT_PATTERN[] = {
+    {"tank", ARMOUR_ZONES},   {"rifleman", HOLD_ZONES}, {"tank2", ARMOUR_ESCORT}, {"rifleman", HOLD_ZONES},
+    {"samo", ARMOUR_ZONES},   {"medic", HOLD_ZONES},    {"jeep", HOLD_ZONES},     {"rifleman", ESCORT},
+    {"mzenit", ARMOUR_ZONES}, {"officer", ESCORT},      {"rifleman", HOLD_ZONE},  {"jeep", ESCORT},
+    {"tank", ARMOUR_ESCORT},  {"sapper", HOLD_ZONE},    {"rifleman", HOLD_ZONE},  {"jeep", HOLD_ZONE},
+    {"rifleman", ESCORT},
+};
+constexpr const char* KIND_NAMES[] = {"tank",     "tank2",   "samo",  "mzenit", "jeep",
+                                      "rifleman", "officer", "medic", "sapper"};
+constexpr const char* CREW_NAME = "rifleman";
+
+uint8_t groupNumber(int32_t player, Role role) {
+    return static_cast<uint8_t>(1 + player * ROLE_COUNT + role);
+}
+
+uint8_t firstZone(int32_t player) {
+    return static_cast<uint8_t>(1 + 2 * player);
+}
+
+uint8_t rearZone(int32_t player) {
+    return static_cast<uint8_t>(2 + 2 * player);
+}
+
+int32_t sideOf(int32_t player) {
+    return player % SIDES;
+}
+
+int32_t frontRow(int32_t side) {
+    return side == 0 ? FRONT_ROW : FRONT_ROW + FRONT_GAP;
+}
+
+// Rows toward the side's rear: -1 for the north side, +1 for the south one.
+int32_t rearward(int32_t side) {
+    return side == 0 ? -1 : 1;
+}
+
+int32_t bandColumn(int32_t player) {
+    return FIRST_COLUMN + (player / SIDES) * BAND_COLUMNS;
+}
+
+// ---- Clocks ----
+
+// Time inside the timed classes' aiTick, in nanoseconds.
+SearchClock g_thinkClock;
+// Time inside the kinds' calls of chooseLeader, and of the move around a new leader.
+SearchClock g_leaderClock;
+SearchClock g_nearLeaderClock;
+bool g_timeLeaders = false;
+
+template <class Kind> class TimedThink : public Kind {
+  public:
+    void aiTick(int32_t phase) override {
+        const ScaleClock::time_point begin = ScaleClock::now();
+        Kind::aiTick(phase);
+        g_thinkClock.nanos += nanosSince(begin);
+        ++g_thinkClock.calls;
+    }
+};
+
+// A kind's description that makes the timed class.
+template <class Description, class Kind> class TimedThinkDesc : public Description {
+  public:
+    explicit TimedThinkDesc(const char* name) : Description(name) {}
+    Unit* createUnit() const override {
+        if (!const_cast<TimedThinkDesc*>(this)->loadSprites())
+            return nullptr;
+        return new (std::nothrow) TimedThink<Kind>();
+    }
+};
+
+// The timed description of a kind name, not yet read.
+std::unique_ptr<UnitDesc> newTimedDesc(const std::string& name) {
+    if (name == "tank")
+        return std::make_unique<TimedThinkDesc<TankDesc, TankUnit>>(name.c_str());
+    if (name == "tank2")
+        return std::make_unique<TimedThinkDesc<Tank2Desc, Tank2Unit>>(name.c_str());
+    if (name == "samo")
+        return std::make_unique<TimedThinkDesc<SamoDesc, SamoUnit>>(name.c_str());
+    if (name == "mzenit")
+        return std::make_unique<TimedThinkDesc<MzenitDesc, MzenitUnit>>(name.c_str());
+    if (name == "jeep")
+        return std::make_unique<TimedThinkDesc<JeepDesc, JeepUnit>>(name.c_str());
+    if (name == "rifleman" || name == "officer")
+        return std::make_unique<TimedThinkDesc<GunerDesc, GunerUnit>>(name.c_str());
+    if (name == "medic")
+        return std::make_unique<TimedThinkDesc<MedicDesc, MedicUnit>>(name.c_str());
+    if (name == "sapper")
+        return std::make_unique<TimedThinkDesc<MinerDesc, MinerUnit>>(name.c_str());
+    return nullptr;
+}
+
+// The timed description of a kind, read from the kind's file in the units' folder and linked as the
+// session does; null when a step fails.
+std::unique_ptr<UnitDesc> readTimedDesc(const std::string& name) {
+    std::unique_ptr<UnitDesc> desc = newTimedDesc(name);
+    if (desc == nullptr)
+        return nullptr;
+    desc->kind = &unitsKind();
+    if (!desc->load() || !desc->link() || !desc->loadInfo())
+        return nullptr;
+    return desc;
+}
+
+// What a clock around a call that does nothing reads, in nanoseconds: the clocks' own part of every
+// timed think.
+double emptyClockNanos() {
+    constexpr int32_t PAIRS = 200000;
+    int64_t total = 0;
+    for (int32_t i = 0; i < PAIRS; ++i) {
+        const ScaleClock::time_point begin = ScaleClock::now();
+        total += nanosSince(begin);
+    }
+    return static_cast<double>(total) / PAIRS;
+}
+
+} // namespace
+
+// The linker's wrap of the leader choice and of the move around a new leader (the kinds' calls).
+extern "C" {
+void __real__Z12chooseLeaderR4UnitRA2_Khjj(Unit& unit, const uint8_t (&groups)[2], uint32_t kindMaskLow,
+                                           uint32_t kindMaskHigh);
+void __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(Unit& unit, const uint8_t (&groups)[2],
+                                                                       uint32_t flags, const AiKind& kind,
+                                                                       const AiWaits& waits);
+
+void __wrap__Z12chooseLeaderR4UnitRA2_Khjj(Unit& unit, const uint8_t (&groups)[2], uint32_t kindMaskLow,
+                                           uint32_t kindMaskHigh) {
+    if (!g_timeLeaders) {
+        __real__Z12chooseLeaderR4UnitRA2_Khjj(unit, groups, kindMaskLow, kindMaskHigh);
+        return;
+    }
+    const ScaleClock::time_point begin = ScaleClock::now();
+    __real__Z12chooseLeaderR4UnitRA2_Khjj(unit, groups, kindMaskLow, kindMaskHigh);
+    g_leaderClock.nanos += nanosSince(begin);
+    ++g_leaderClock.calls;
+}
+
+void __wrap__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(Unit& unit, const uint8_t (&groups)[2],
+                                                                       uint32_t flags, const AiKind& kind,
+                                                                       const AiWaits& waits) {
+    if (!g_timeLeaders) {
+        __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(unit, groups, flags, kind, waits);
+        return;
+    }
+    const ScaleClock::time_point begin = ScaleClock::now();
+    __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(unit, groups, flags, kind, waits);
+    g_nearLeaderClock.nanos += nanosSince(begin);
+    ++g_nearLeaderClock.calls;
+}
+}
+
+namespace {
+
+// ---- The world ----
+
+enum class AiMaking { DESCRIPTIONS, TIMED_THINK };
+
+// The players, sides and session counter that the world changes, kept to be put back.
+struct SavedPlayers {
+    Player players[PLAYER_COUNT];
+    uint8_t sideBits[PLAYER_COUNT];
+    uint16_t friends[PLAYER_COUNT];
+    uint16_t enemies[PLAYER_COUNT];
+    uint32_t tickCount;
+
+    void save() {
+        std::copy(std::begin(::players), std::end(::players), players);
+        std::copy(std::begin(playerSideBit), std::end(playerSideBit), sideBits);
+        std::copy(std::begin(playerFriendMask), std::end(playerFriendMask), friends);
+        std::copy(std::begin(playerEnemyMask), std::end(playerEnemyMask), enemies);
+        tickCount = session.tickCount;
+    }
+    void restore() const {
+        std::copy(std::begin(players), std::end(players), ::players);
+        std::copy(std::begin(sideBits), std::end(sideBits), playerSideBit);
+        std::copy(std::begin(friends), std::end(friends), playerFriendMask);
+        std::copy(std::begin(enemies), std::end(enemies), playerEnemyMask);
+        session.tickCount = tickCount;
+    }
+};
+
+// Twelve computer players, each on side (number mod 2): enemies of the other side, friends of their own.
+void makeComputerPlayers() {
+    for (int32_t p = 0; p < PLAYERS; ++p) {
+        players[p].kind = PLAYER_COMPUTER;
+        players[p].side = static_cast<uint8_t>(sideOf(p));
+        players[p].incomingShift = players[p].outgoingShift = 0;
+        playerSideBit[p] = static_cast<uint8_t>(1u << sideOf(p));
+    }
+    for (int32_t p = 0; p < PLAYERS; ++p) {
+        playerFriendMask[p] = playerEnemyMask[p] = 0;
+        for (int32_t other = 0; other < PLAYERS; ++other)
+            (sideOf(other) == sideOf(p) ? playerFriendMask[p] : playerEnemyMask[p]) |=
+                static_cast<uint16_t>(1u << other);
+    }
+}
+
+// Paints a zone number on the cells of the columns and of the rows between rowA and rowB.
+void paintZone(int32_t x0, int32_t x1, int32_t rowA, int32_t rowB, uint8_t zone) {
+    for (int32_t y = std::min(rowA, rowB); y <= std::max(rowA, rowB); ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            uint32_t& flags = mapGrid.cellFlags[cellIndex(x, y)];
+            flags = (flags & ~CELL_ZONE_MASK) | (uint32_t{zone} << CELL_ZONE_SHIFT);
+        }
+}
+
+int32_t rankCount() {
+    return (UNITS_PER_PLAYER + SLOTS_PER_RANK - 1) / SLOTS_PER_RANK;
+}
+
+// Each player's first zone over its ranks and the rows ahead of them, the second behind them.
+void paintPlayerZones() {
+    for (int32_t p = 0; p < PLAYERS; ++p) {
+        const int32_t side = sideOf(p);
+        const int32_t x0 = bandColumn(p);
+        const int32_t x1 = x0 + BAND_COLUMNS - 1;
+        const int32_t front = frontRow(side);
+        const int32_t back = front + rearward(side) * (rankCount() - 1) * SLOT_SPACING;
+        const int32_t rearStart = back + rearward(side);
+        paintZone(x0, x1, front - rearward(side) * ZONE_AHEAD, back, firstZone(p));
+        paintZone(x0, x1, rearStart, rearStart + rearward(side) * (REAR_ZONE_ROWS - 1), rearZone(p));
+    }
+    computeZoneBounds();
+}
+
+// Every player's five groups: owner, mode, flags, both zones and the leader groups of the escorts.
+void setPlayerGroups() {
+    resetMissionGroups();
+    for (int32_t p = 0; p < PLAYERS; ++p)
+        for (int32_t role = 0; role < ROLE_COUNT; ++role) {
+            const RoleSetting& setting = ROLE_SETTINGS[role];
+            MissionGroup& group = g_missionGroups[groupNumber(p, static_cast<Role>(role))];
+            group.owner = static_cast<uint8_t>(p);
+            group.setMode(setting.mode);
+            group.setFlags(setting.flags);
+            group.setZone(0, firstZone(p));
+            group.setZone(1, rearZone(p));
+            group.setLeaderGroup(0, groupNumber(p, setting.leaders[0]));
+            group.setLeaderGroup(1, groupNumber(p, setting.leaders[1]));
+        }
+}
+
+class AiWorld {
+  public:
+    AiWorld() {}
+    ~AiWorld() { close(); }
+    AiWorld(const AiWorld&) = delete;
+    AiWorld& operator=(const AiWorld&) = delete;
+
+    [[nodiscard]] bool open(AiMaking making) {
+        saved_.save();
+        saving_ = true;
+        if (!described_.open() || !findKinds(making))
+            return false;
+        buildBenchMap(BenchMap::OPEN);
+        makeComputerPlayers();
+        paintPlayerZones();
+        setPlayerGroups();
+        MissionStats::clear();
+        for (int32_t p = 0; p < PLAYERS; ++p)
+            if (!placePlayer(p))
+                return false;
+        MissionStats::recount();
+        return true;
+    }
+
+    void close() {
+        if (!saving_)
+            return;
+        saving_ = false;
+        if (described_.isOpen()) {
+            // The units go before the timed descriptions they were made of.
+            resetUnitRegistry();
+            paintZone(0, MAP_SIZE - 1, 0, MAP_SIZE - 1, 0);
+            computeZoneBounds();
+            resetMissionGroups();
+            MissionStats::clear();
+        }
+        timed_.clear();
+        kinds_.clear();
+        described_.close();
+        saved_.restore();
+    }
+
+    // Whether a unit was made of the timed descriptions.
+    bool isTimed(const Unit& unit) const {
+        return std::any_of(timed_.begin(), timed_.end(),
+                           [&](const std::unique_ptr<UnitDesc>& desc) { return desc.get() == unit.desc; });
+    }
+
+  private:
+    bool findKinds(AiMaking making) {
+        for (const char* name : KIND_NAMES) {
+            const UnitDesc* desc = nullptr;
+            if (making == AiMaking::TIMED_THINK) {
+                timed_.push_back(readTimedDesc(name));
+                desc = timed_.back().get();
+            } else {
+                desc = findUnitDesc(name);
+            }
+            if (desc == nullptr) {
+                std::fprintf(stderr, "ai bench: no description of \"%s\"\n", name);
+                return false;
+            }
+            kinds_[name] = desc;
+        }
+        // Crews that bail out and riders are soldiers of the same making.
+        UnitDesc* crew = const_cast<UnitDesc*>(kinds_[CREW_NAME]);
+        for (const char* name : {"tank", "tank2", "samo", "mzenit", "jeep"}) {
+            auto* vehicle = const_cast<UnitDesc*>(kinds_[name]);
+            if (vehicle->crewUnit == nullptr) {
+                std::fprintf(stderr, "ai bench: \"%s\" has no crew\n", name);
+                return false;
+            }
+            vehicle->crewUnit = crew;
+        }
+        return true;
+    }
+
+    bool place(const SlotKind& kind, int32_t player, int32_t x, int32_t y) {
+        const UnitDesc& desc = *kinds_.at(kind.name);
+        const uint8_t group = groupNumber(player, kind.role);
+        const auto owner = static_cast<uint32_t>(player);
+        Unit* unit = createUnit(&desc, owner);
+        if (unit == nullptr)
+            return false;
+        const bool vehicle = desc.crewUnit != nullptr;
+        const int32_t inCell = vehicle ? CELL_PIXELS / 2 : CELL_PIXELS / 4;
+        unit->initFromRecord({.squad = group,
+                              .health = static_cast<uint16_t>(desc.health),
+                              .ammo1 = static_cast<uint16_t>(desc.ammo1),
+                              .ammo2 = static_cast<uint16_t>(desc.ammo2),
+                              .x = static_cast<uint32_t>(x * CELL_PIXELS + inCell),
+                              .y = static_cast<uint32_t>(y * CELL_PIXELS + inCell),
+                              .direction = sideOf(player) == 0 ? 8u : 24u});
+        unit->putOnMap();
+        if (!vehicle)
+            return true;
+        uint8_t entry[MISSION_CREW_ENTRY_SIZE];
+        std::memcpy(entry, CREW_ENTRY, sizeof entry);
+        entry[0] = group;
+        for (int32_t member = 0; member < desc.crewNumber; ++member)
+            unit->container.addRecord(nullptr, desc.crewUnit, entry, true);
+        // The jeep fights through its riders.
+        if (std::strcmp(kind.name, "jeep") == 0)
+            unit->container.addRecord(nullptr, desc.crewUnit, entry, false);
+        return true;
+    }
+
+    bool placePlayer(int32_t player) {
+        const int32_t side = sideOf(player);
+        for (int32_t slot = 0; slot < UNITS_PER_PLAYER; ++slot) {
+            const int32_t x = bandColumn(player) + (slot % SLOTS_PER_RANK) * SLOT_SPACING;
+            const int32_t y = frontRow(side) + rearward(side) * (slot / SLOTS_PER_RANK) * SLOT_SPACING;
+            const SlotKind& kind = SLOT_PATTERN[slot % std::size(SLOT_PATTERN)];
+            if (!place(kind, player, x, y)) {
+                std::fprintf(stderr, "ai bench: unit %d of player %d (\"%s\") was not made\n", slot, player,
+                             kind.name);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    SavedPlayers saved_{};
+    bool saving_ = false;
+    std::vector<std::unique_ptr<UnitDesc>> timed_;
+    std::map<std::string, const UnitDesc*> kinds_;
+    DescribedWorld described_{"ai"};
+};
+
+// ---- What the world looks like ----
+
+// Units alive of the side's players.
+int32_t aliveOfSide(int32_t side) {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count += unit->isAlive() && unit->owner < PLAYERS && sideOf(unit->owner) == side ? 1 : 0;
+    return count;
+}
+
+// Living units of the escort groups (modes 3 and 6).
+std::vector<Unit*> escorts() {
+    std::vector<Unit*> found;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        const MissionGroup* group = unit->isAlive() ? missionGroup(unit->squad) : nullptr;
+        if (group != nullptr && group->owner == unit->owner &&
+            (group->mode == GROUP_MODE_ESCORT || group->mode == GROUP_MODE_ARMOUR_ESCORT))
+            found.push_back(unit);
+    }
+    return found;
+}
+
+// Groups of the players whose units reported targets in the cycle that just closed.
+int32_t groupsWithTargets() {
+    int32_t count = 0;
+    for (int32_t p = 0; p < PLAYERS; ++p)
+        for (int32_t role = 0; role < ROLE_COUNT; ++role)
+            count += g_missionGroups[groupNumber(p, static_cast<Role>(role))].targetCount != 0 ? 1 : 0;
+    return count;
+}
+
+// The kind's own AI state byte of a thinking unit (not the marks of Unit::aiFlags); 0 for another kind.
+uint8_t thinkState(Unit& unit) {
+    if (const auto* armour = dynamic_cast<const GunVehicleUnit*>(&unit))
+        return armour->aiFlags;
+    if (const auto* jeep = dynamic_cast<const JeepUnit*>(&unit))
+        return jeep->aiFlags;
+    if (const auto* soldier = dynamic_cast<const SoldierUnit*>(&unit))
+        return soldier->aiFlags;
+    return 0;
+}
+
+// Units on an attack-move of their group's attack.
+int32_t countAttackMoving() {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count +=
+            unit->isAlive() && unit->owner < PLAYERS && (thinkState(*unit) & AI_ATTACK_MOVING) != 0 ? 1 : 0;
+    return count;
+}
+
+struct WorldState {
+    bool operator==(const WorldState&) const = default;
+
+    int32_t alive[SIDES] = {};
+    int32_t attackMoving = 0; // units on an attack-move of their group's attack
+    int32_t withLeader = 0;   // escorts that follow a leader
+    int32_t escorts = 0;
+    int32_t untimedThinkers = 0; // living computer units whose think no clock covers
+};
+
+WorldState lookAt(const AiWorld& world, bool timed) {
+    WorldState state;
+    for (int32_t side = 0; side < SIDES; ++side)
+        state.alive[side] = aliveOfSide(side);
+    state.attackMoving = countAttackMoving();
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        if (!unit->isAlive() || unit->owner >= PLAYERS)
+            continue;
+        state.untimedThinkers += timed && !world.isTimed(*unit) ? 1 : 0;
+    }
+    for (const Unit* unit : escorts()) {
+        ++state.escorts;
+        state.withLeader += unit->aiUnit != nullptr ? 1 : 0;
+    }
+    return state;
+}
+
+// ---- The runs ----
+
+struct AiFigures {
+    double tickMicros = 0;
+    double thinkMicros = 0; // per tick, with the clocks
+    double thinkShare = 0;
+    double maxThinkMicros = 0;
+    uint32_t maxThinkTick = 0;
+    double maxTickLeaderMicros = 0; // the leader choices inside the slowest tick's think
+    double thinksPerTick = 0;
+    double clockMicros = 0; // the clocks' own cost per tick
+    double leaderMicros = 0;
+    double leaderShare = 0;
+    double leaderCallsPerTick = 0;
+    double nearMicros = 0;
+    double nearShare = 0;
+    double nearCallsPerTick = 0;
+    double targetGroupsPerCycle = 0;
+    double attackMovingPerCycle = 0;
+    double openingMicros = 0; // the think per tick over the opening ticks
+    double openingThinksPerTick = 0;
+    double phaseMicros[THINK_PHASE_MASK + 1] = {};    // mean think of the ticks of each phase
+    double phaseMaxMicros[THINK_PHASE_MASK + 1] = {}; // and the slowest of them
+    WorldState end;
+};
+std::map<AiMaking, AiFigures> g_figures;
+
+void runAi(benchmark::State& state, AiMaking making) {
+    AiWorld world;
+    if (!world.open(making)) {
+        state.SkipWithError("the computer players' world could not be built");
+        return;
+    }
+    const bool timed = making == AiMaking::TIMED_THINK;
+    g_tickClocks = {};
+    g_thinkClock = g_leaderClock = g_nearLeaderClock = {};
+    g_timeLeaders = timed;
+    uint32_t tick = 1;
+    int64_t total = 0;
+    int64_t maxThink = 0;
+    uint32_t maxThinkTick = 0;
+    int64_t targetGroups = 0;
+    int64_t attackMoving = 0;
+    int64_t cycles = 0;
+    int64_t opening = 0;
+    int64_t openingThinks = 0;
+    AiFigures& figures = g_figures[making];
+    figures = AiFigures{};
+    for (auto _ : state) {
+        session.tickCount = tick;
+        const int64_t thinkBefore = g_thinkClock.nanos;
+        const int64_t leaderBefore = g_leaderClock.nanos + g_nearLeaderClock.nanos;
+        const ScaleClock::time_point begin = ScaleClock::now();
+        scaleWorldTick(tick);
+        total += nanosSince(begin);
+        const int64_t think = g_thinkClock.nanos - thinkBefore;
+        const uint32_t phase = tick & THINK_PHASE_MASK;
+        figures.phaseMicros[phase] += think / 1e3;
+        figures.phaseMaxMicros[phase] = std::max(figures.phaseMaxMicros[phase], think / 1e3);
+        if (think > maxThink) {
+            maxThink = think;
+            maxThinkTick = tick;
+            figures.maxTickLeaderMicros =
+                (g_leaderClock.nanos + g_nearLeaderClock.nanos - leaderBefore) / 1e3;
+        }
+        if (tick <= OPENING_TICKS) {
+            opening += think;
+            openingThinks = g_thinkClock.calls;
+        }
+        // After the think of phase 2 the groups hold the mean of the cycle's targets; the group
+        // attacks start at phase 3.
+        if (phase == 2)
+            targetGroups += groupsWithTargets();
+        if (phase == THINK_PHASE_MASK) {
+            attackMoving += countAttackMoving();
+            ++cycles;
+        }
+        ++tick;
+    }
+    g_timeLeaders = false;
+    const double ticks = static_cast<double>(tick - 1);
+    for (double& micros : figures.phaseMicros)
+        micros /= ticks / (THINK_PHASE_MASK + 1);
+    figures.openingMicros = opening / std::min<double>(ticks, OPENING_TICKS) / 1e3;
+    figures.openingThinksPerTick = openingThinks / std::min<double>(ticks, OPENING_TICKS);
+    figures.attackMovingPerCycle = cycles > 0 ? static_cast<double>(attackMoving) / cycles : 0;
+    figures.tickMicros = total / ticks / 1e3;
+    figures.targetGroupsPerCycle = cycles > 0 ? static_cast<double>(targetGroups) / cycles : 0;
+    figures.end = lookAt(world, timed);
+    state.counters["us_per_tick"] = figures.tickMicros;
+    if (!timed)
+        return;
+    auto shareOf = [&](int64_t part) { return total > 0 ? static_cast<double>(part) / total : 0; };
+    figures.thinkMicros = g_thinkClock.nanos / ticks / 1e3;
+    figures.thinkShare = shareOf(g_thinkClock.nanos);
+    figures.maxThinkMicros = maxThink / 1e3;
+    figures.maxThinkTick = maxThinkTick;
+    figures.thinksPerTick = g_thinkClock.calls / ticks;
+    figures.clockMicros = figures.thinksPerTick * emptyClockNanos() / 1e3;
+    figures.leaderMicros = g_leaderClock.nanos / ticks / 1e3;
+    figures.leaderShare = shareOf(g_leaderClock.nanos);
+    figures.leaderCallsPerTick = g_leaderClock.calls / ticks;
+    figures.nearMicros = g_nearLeaderClock.nanos / ticks / 1e3;
+    figures.nearShare = shareOf(g_nearLeaderClock.nanos);
+    figures.nearCallsPerTick = g_nearLeaderClock.calls / ticks;
+    state.counters["think_us_per_tick"] = figures.thinkMicros;
+    state.counters["think_share"] = figures.thinkShare;
+    state.counters["think_max_us"] = figures.maxThinkMicros;
+    state.counters["leader_share"] = figures.leaderShare + figures.nearShare;
+    state.counters["opening_think_us_per_tick"] = figures.openingMicros;
+    state.counters["goal_ratio"] = figures.openingMicros / GOAL_MICROS;
+}
+
+void runAiByDescriptions(benchmark::State& state) {
+    runAi(state, AiMaking::DESCRIPTIONS);
+}
+
+void runAiTimedThink(benchmark::State& state) {
+    runAi(state, AiMaking::TIMED_THINK);
+}
+
+// One leader choice on the world after its opening ticks: each iteration, the next escort of the
+// world in list order chooses among its leader groups with every kind allowed, as the kinds ask.
+struct ChoiceFigures {
+    double micros = 0;
+    int32_t units = 0;
+    int32_t escorts = 0;
+    int32_t chosen = 0; // choices that found a leader
+};
+ChoiceFigures g_choice;
+bool g_choiceRan = false;
+
+void runChooseLeader(benchmark::State& state) {
+    AiWorld world;
+    if (!world.open(AiMaking::DESCRIPTIONS)) {
+        state.SkipWithError("the computer players' world could not be built");
+        return;
+    }
+    for (uint32_t tick = 1; tick <= OPENING_TICKS; ++tick) {
+        session.tickCount = tick;
+        scaleWorldTick(tick);
+    }
+    const std::vector<Unit*> choosers = escorts();
+    if (choosers.empty()) {
+        state.SkipWithError("no escort is left to choose");
+        return;
+    }
+    constexpr uint32_t ALL_KINDS = 0xFFFFFFFFu;
+    size_t next = 0;
+    int32_t chosen = 0;
+    int64_t total = 0;
+    int64_t choices = 0;
+    for (auto _ : state) {
+        Unit& unit = *choosers[next++ % choosers.size()];
+        const MissionGroup& group = *missionGroup(unit.squad);
+        const ScaleClock::time_point begin = ScaleClock::now();
+        __real__Z12chooseLeaderR4UnitRA2_Khjj(unit, group.leaderGroups, ALL_KINDS, ALL_KINDS);
+        total += nanosSince(begin);
+        ++choices;
+        chosen += unit.aiUnit != nullptr ? 1 : 0;
+    }
+    g_choice.micros = choices > 0 ? total / static_cast<double>(choices) / 1e3 : 0;
+    g_choice.units = aliveOfSide(0) + aliveOfSide(1);
+    g_choice.escorts = static_cast<int32_t>(choosers.size());
+    g_choice.chosen = chosen;
+    g_choiceRan = true;
+    state.counters["us_per_choice"] = g_choice.micros;
+}
+
+void printAiTable() {
+    if (g_figures.empty())
+        return;
+    std::printf("\n%d computer players of %d units in contact on the 512 x 512 open map, %d ticks from the "
+                "same start\n",
+                PLAYERS, UNITS_PER_PLAYER, AI_TICKS);
+    std::printf("%-20s %9s %13s %9s %9s %12s %11s %8s %9s %10s\n", "made by", "us/tick", "alive 0 / 1",
+                "attacks", "leaders", "target grps", "think us/t", "think", "opening", "max us");
+    for (const auto& [making, f] : g_figures) {
+        const bool timed = making == AiMaking::TIMED_THINK;
+        char think[16] = "-", share[16] = "-", opening[16] = "-", most[32] = "-";
+        if (timed) {
+            std::snprintf(think, sizeof think, "%.1f", f.thinkMicros);
+            std::snprintf(share, sizeof share, "%.1f%%", 100 * f.thinkShare);
+            std::snprintf(opening, sizeof opening, "%.1f", f.openingMicros);
+            std::snprintf(most, sizeof most, "%.0f@%u", f.maxThinkMicros, f.maxThinkTick);
+        }
+        std::printf("%-20s %9.1f %6d / %-5d %9.1f %4d/%-4d %12.1f %11s %8s %9s %10s\n",
+                    timed ? "timed think classes" : "descriptions", f.tickMicros, f.end.alive[0],
+                    f.end.alive[1], f.attackMovingPerCycle, f.end.withLeader, f.end.escorts,
+                    f.targetGroupsPerCycle, think, share, opening, most);
+    }
+    std::printf(
+        "alive: units of the two sides at the end; attacks: units on an attack-move of their group's\n"
+        "attack, at the end of each think cycle on average; leaders: escorts following a leader / escorts,\n"
+        "at the end; target grps: groups (of 60) with reported targets, per think cycle; think: time inside\n"
+        "every aiTick that the mission scripts' tick makes, per tick and its share of the tick; opening:\n"
+        "the think per tick over the first %u ticks; max us@tick: the slowest tick's think.\n",
+        OPENING_TICKS);
+    const auto found = g_figures.find(AiMaking::TIMED_THINK);
+    if (found == g_figures.end())
+        return;
+    const AiFigures& f = found->second;
+    if (const auto plain = g_figures.find(AiMaking::DESCRIPTIONS); plain != g_figures.end()) {
+        WorldState timedEnd = f.end;
+        timedEnd.untimedThinkers = 0;
+        std::printf("the two runs %s\n",
+                    plain->second.end == timedEnd &&
+                            plain->second.attackMovingPerCycle == f.attackMovingPerCycle
+                        ? "left the same world (the clocks changed nothing it does)."
+                        : "LEFT DIFFERENT WORLDS: the timed classes changed the battle.");
+    }
+    std::printf("\nthink by phase of the 16-tick cycle, mean / slowest us:\n");
+    for (uint32_t phase = 0; phase <= THINK_PHASE_MASK; ++phase)
+        std::printf("  %2u: %7.1f / %-7.1f%s", phase, f.phaseMicros[phase], f.phaseMaxMicros[phase],
+                    phase % 4 == 3 ? "\n" : "");
+    std::printf(
+        "thinks per tick %.0f; the clocks around them cost about %.1f us of the think's %.1f us per\n"
+        "tick (%.1f us without them); %d living computer units at the end were not of a timed class.\n",
+        f.thinksPerTick, f.clockMicros, f.thinkMicros, f.thinkMicros - f.clockMicros, f.end.untimedThinkers);
+    std::printf(
+        "leader choice: the kinds' calls of chooseLeader %.2f us/tick (%.2f%% of the tick, %.2f calls a\n"
+        "tick); the moves around a new leader, each choosing one first, %.2f us/tick (%.2f%%, %.2f calls\n"
+        "a tick).\n",
+        f.leaderMicros, 100 * f.leaderShare, f.leaderCallsPerTick, f.nearMicros, 100 * f.nearShare,
+        f.nearCallsPerTick);
+    if (g_choiceRan)
+        std::printf(
+            "one choice after the first %u ticks (%d units alive, %d escorts choosing in turn): %.2f us.\n",
+            OPENING_TICKS, g_choice.units, g_choice.escorts, g_choice.micros);
+    std::printf(
+        "the slowest tick's think (tick %u, phase %u): %.0f us, of which the leader choices took %.0f us.\n",
+        f.maxThinkTick, f.maxThinkTick & THINK_PHASE_MASK, f.maxThinkMicros, f.maxTickLeaderMicros);
+    std::printf("goal: the think of 12 computer players of 170 units under %.0f us per tick on one core.\n"
+                "  over the first %u ticks (%.0f thinks a tick): %.1f us, %s (goal ratio %.2f);\n"
+                "  over the whole run (%.0f thinks a tick): %.1f us, %s;\n"
+                "  the slowest tick: %.0f us, %s.\n",
+                GOAL_MICROS, OPENING_TICKS, f.openingThinksPerTick, f.openingMicros,
+                f.openingMicros <= GOAL_MICROS ? "met" : "NOT MET", f.openingMicros / GOAL_MICROS,
+                f.thinksPerTick, f.thinkMicros, f.thinkMicros <= GOAL_MICROS ? "met" : "NOT MET",
+                f.maxThinkMicros, f.maxThinkMicros <= GOAL_MICROS ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("ai_tick", runAiByDescriptions)
+        ->Iterations(AI_TICKS)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ai_tick_timed_think", runAiTimedThink)
+        ->Iterations(AI_TICKS)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("choose_leader", runChooseLeader)
+        ->Iterations(CHOICES)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    printAiTable();
+    return 0;
+}
