@@ -972,17 +972,51 @@ OverviewPictureFile demoOverview(const MapFiles& map) {
     });
 }
 
-// The mission around its players' files: the map, the entry points and the units.
+// The mission around its players' files: the map, the entry points, the units and the forces carried
+// over from the last mission.
 bool writeMission(const fs::path& root, const MapFiles& map, const MissionUnits& units,
-                  const std::function<bool(std::string&)>& writePlayers, std::string& error) {
+                  const std::function<bool(std::string&)>& writePlayers, std::string& error,
+                  const MisForces& forces = demoForces()) {
     return writeMapFiles(root.string(), map, {}, error) &&
            writeMisMini1024(root.string(), demoOverview(demoMap()), ExchangeCut::whole(), error) &&
            writeMissionDescription(root.string(), DEMO_MISSION_DESCRIPTION, ExchangeCut::whole(), error) &&
            writePlayers(error) &&
            writeMisFlags(root.string(), demoEntryPoints(), ExchangeCut::whole(), error) &&
            writeMissionUnits(root.string(), units, ExchangeCut::whole(), ExchangeCut::whole(), error) &&
-           writeMisForces(root.string(), demoForces(), ExchangeCut::whole(), error);
+           writeMisForces(root.string(), forces, ExchangeCut::whole(), error);
 }
+
+// The watcher variant: the local player (owner 0) watches on the north bank's side, without units,
+// planes or drops; the north bank's army is the computer player DEMO_NORTH_COMPUTER_OWNER, with the
+// player's name, paint, planes and cargo.
+SinglePlayers demoWatcherPlayers() {
+    SinglePlayers players = demoPlayers();
+    SinglePlayerRecord north = players.players[DEMO_PLAYER_OWNER];
+    north.name = "North";
+    SinglePlayerRecord& watcher = players.players[DEMO_PLAYER_OWNER];
+    watcher.name = "Watcher";
+    // The plane groups keep their types (every group names one), with nothing in them.
+    for (PlaneGroupRecord& group : watcher.planeGroups) {
+        group.planes = 0;
+        group.allowance = 0;
+    }
+    for (DropCargoRecord& cargo : watcher.dropCargo)
+        cargo.counts = {};
+    players.players.resize(DEMO_NORTH_COMPUTER_OWNER);
+    players.players.push_back(north);
+    return players;
+}
+
+// The player's units go to the north bank's computer player.
+MissionUnits demoWatcherUnits() {
+    MissionUnits units = demoUnits();
+    for (MissionUnitEntry& unit : units.units)
+        if (unit.owner == DEMO_PLAYER_OWNER)
+            unit.owner = DEMO_NORTH_COMPUTER_OWNER;
+    return units;
+}
+
+
 
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -1145,6 +1179,19 @@ bool writeDemoDataFolder(const std::string& folder, std::string& error) {
 
 bool writeDemoFolder(const std::string& folder, std::string& error) {
     return writeDemoDataFolder(folder, error) && writeDemoMissionLogic(folder, DemoMissionTimes{}, error);
+}
+
+bool writeDemoWatcherFolder(const std::string& folder, std::string& error) {
+    const fs::path root(folder);
+    return writeGameData(root, error) &&
+           writeMission(
+               root, demoMap(), demoWatcherUnits(),
+               [&](std::string& reason) {
+                   return writeSinglePlayers(root.string(), demoWatcherPlayers(), ExchangeCut::whole(), reason);
+               },
+               // A mission puts the squad carried over down for the local player: the watcher has none.
+               error, MisForces{}) &&
+           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::COMPUTER);
 }
 
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error) {

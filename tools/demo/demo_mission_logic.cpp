@@ -103,10 +103,27 @@ MisGroupRecord groupRecord(uint32_t mode, uint8_t number, uint8_t zoneA, uint8_t
     return {.modeWord = mode, .zoneA = zoneA, .zoneB = zoneB, .leaderA = number, .leaderB = number};
 }
 
-// A side's group of a kind: the player's, which nobody steers, on the north bank; the enemy's in its
-// mode on the south bank.
-void addSidePair(std::vector<MisGroupRecord>& groups, uint8_t first, uint32_t enemyMode, uint8_t aimZone) {
-    groups[first] = groupRecord(MODE_NONE, first, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+// The other bank's zone for a zone of one bank; the zones of neither bank stay.
+uint8_t acrossTheRiver(uint8_t zone) {
+    if (zone == DEMO_SOUTH_ZONE)
+        return DEMO_NORTH_ZONE;
+    if (zone == DEMO_NORTH_ZONE)
+        return DEMO_SOUTH_ZONE;
+    return zone;
+}
+
+// The north bank's group: nobody steers the player's; a computer player's holds the north bank in the
+// mode of the enemy's, aiming across the river where the enemy's aims.
+MisGroupRecord northGroup(DemoNorth north, uint8_t number, uint32_t mode, uint8_t enemyAimZone) {
+    if (north == DemoNorth::PLAYER)
+        return groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+    return groupRecord(mode, number, DEMO_NORTH_ZONE, acrossTheRiver(enemyAimZone));
+}
+
+// A side's group of a kind: the north bank's, and the enemy's in its mode on the south bank.
+void addSidePair(std::vector<MisGroupRecord>& groups, DemoNorth north, uint8_t first, uint32_t enemyMode,
+                 uint8_t aimZone) {
+    groups[first] = northGroup(north, first, enemyMode, aimZone);
     const auto enemy = static_cast<uint8_t>(first + DEMO_ENEMY_OWNER);
     groups[enemy] = groupRecord(enemyMode, enemy, DEMO_SOUTH_ZONE, aimZone);
 }
@@ -135,7 +152,7 @@ std::vector<std::string> demoPhraseTexts() {
             "Enemy armour is coming back up the south road!"};
 }
 
-std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north) {
     const std::vector<std::pair<std::string, int64_t>> values = {
         {"MISSION", times.missionSeconds},
         {"WARNING", times.warningSeconds},
@@ -146,7 +163,7 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
         {"WARNING_TIMER", DEMO_WARNING_TIMER},
         {"LAST_WARNING_TIMER", DEMO_LAST_WARNING_TIMER},
         {"OUTCOME", DEMO_OUTCOME_VARIABLE},
-        {"PLAYER", DEMO_PLAYER_OWNER},
+        {"PLAYER", demoNorthOwner(north)},
         {"ENEMY", DEMO_ENEMY_OWNER},
         {"RIVER_LINE", DEMO_RIVER_LINE_ZONE},
         {"START_VIEW", DEMO_START_VIEW_ZONE},
@@ -174,9 +191,10 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times) {
     return texts;
 }
 
-bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error) {
+bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error,
+                        DemoNorth north) {
     file = MissionScriptFile{};
-    const std::vector<std::string> texts = demoScriptTexts(times);
+    const std::vector<std::string> texts = demoScriptTexts(times, north);
     for (size_t slot = 0; slot < texts.size(); ++slot) {
         MissionScriptSlot script;
         if (!assembleScript(texts[slot], script.words, error)) {
@@ -188,48 +206,51 @@ bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, 
     return true;
 }
 
-std::vector<MisGroupRecord> demoMissionGroups() {
+std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north) {
     // Unless said below, a group is nobody's to steer, on the north bank: the abandoned tank's, and the
     // numbers no unit carries.
     std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
     for (size_t number = 0; number < groups.size(); ++number)
         groups[number] =
             groupRecord(MODE_NONE, static_cast<uint8_t>(number), DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
-    addSidePair(groups, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
-    addSidePair(groups, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_PLATOON, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_ARMOUR, MODE_ARMOUR_ZONES, DEMO_SOUTH_ZONE);
     callsLostUnitsBack(groups[DEMO_GROUP_ARMOUR + DEMO_ENEMY_OWNER]);
-    addSidePair(groups, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_SQUAD, MODE_HOLD_ZONES, DEMO_SOUTH_ZONE);
     // The enemy's squad holds its river line.
     groups[DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER] = groupRecord(
         MODE_HOLD_ZONES, DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER, DEMO_RIVER_LINE_ZONE, DEMO_RIVER_LINE_ZONE);
     // The guns and nests hold the south bank and aim at the north bank.
-    addSidePair(groups, DEMO_GROUP_GUNS, MODE_HOLD_ZONE, DEMO_NORTH_ZONE);
-    addSidePair(groups, DEMO_GROUP_TRANSPORT, MODE_TRANSPORT, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_GUNS, MODE_HOLD_ZONE, DEMO_NORTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_TRANSPORT, MODE_TRANSPORT, DEMO_SOUTH_ZONE);
     // The lorries' group holds the supply lorry and the rocket lorry: the supply lorry's mode.
-    addSidePair(groups, DEMO_GROUP_LORRIES, MODE_SUPPLY, DEMO_SOUTH_ZONE);
-    addSidePair(groups, DEMO_GROUP_PLANES, MODE_AIR, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_LORRIES, MODE_SUPPLY, DEMO_SOUTH_ZONE);
+    addSidePair(groups, north, DEMO_GROUP_PLANES, MODE_AIR, DEMO_SOUTH_ZONE);
     // The farmhouse squads and the nests, each a group of its own on its bank. The enemy's squad holds
     // the one zone of its bank and garrisons the farmhouse there.
     for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house) {
         const auto number = static_cast<uint8_t>(DEMO_GROUP_HOUSES + house);
         const bool enemy = DEMO_HOUSE_SQUADS[house].owner == DEMO_ENEMY_OWNER;
         groups[number] = enemy ? groupRecord(MODE_HOLD_ZONE, number, DEMO_SOUTH_ZONE, DEMO_SOUTH_ZONE)
-                               : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+                               : northGroup(north, number, MODE_HOLD_ZONE, DEMO_SOUTH_ZONE);
     }
     for (size_t nest = 0; nest < std::size(DEMO_NESTS); ++nest) {
         const auto number = static_cast<uint8_t>(DEMO_GROUP_NESTS + nest);
         const bool enemy = DEMO_NESTS[nest].owner == DEMO_ENEMY_OWNER;
-        groups[number] =
-            enemy ? groupRecord(MODE_HOLD_ZONE, number,
-                                demoZoneAt(DEMO_NESTS[nest].cell.x, DEMO_NESTS[nest].cell.y), DEMO_NORTH_ZONE)
-                  : groupRecord(MODE_NONE, number, DEMO_NORTH_ZONE, DEMO_NORTH_ZONE);
+        const uint8_t zone = demoZoneAt(DEMO_NESTS[nest].cell.x, DEMO_NESTS[nest].cell.y);
+        // A nest holds the zone it stands in, whichever bank's.
+        if (enemy)
+            groups[number] = groupRecord(MODE_HOLD_ZONE, number, zone, DEMO_NORTH_ZONE);
+        else if (north == DemoNorth::COMPUTER)
+            groups[number] = groupRecord(MODE_HOLD_ZONE, number, zone, DEMO_SOUTH_ZONE);
     }
     return groups;
 }
 
-bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times, std::string& error) {
+bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times, std::string& error,
+                           DemoNorth north) {
     MissionScriptFile scripts;
-    return demoMissionScripts(times, scripts, error) &&
-           writeMisGroups(gameFolder, demoMissionGroups(), ExchangeCut::whole(), error) &&
+    return demoMissionScripts(times, scripts, error, north) &&
+           writeMisGroups(gameFolder, demoMissionGroups(north), ExchangeCut::whole(), error) &&
            writeMisScripts(gameFolder, scripts, ExchangeCut::whole(), error);
 }

@@ -26,6 +26,17 @@
 // The owners the scripts name.
 constexpr uint8_t DEMO_PLAYER_OWNER = 0;
 constexpr uint8_t DEMO_ENEMY_OWNER = 1;
+// In the watcher variant the north bank's army is a computer player of its own, and the local player
+// (owner 0) watches with it, without units.
+constexpr uint8_t DEMO_NORTH_COMPUTER_OWNER = 2;
+
+// Who leads the north bank's army: the local player, or a computer player while the local player
+// watches.
+enum class DemoNorth { PLAYER, COMPUTER };
+// The owner of the north bank's army.
+constexpr uint8_t demoNorthOwner(DemoNorth north) {
+    return north == DemoNorth::COMPUTER ? DEMO_NORTH_COMPUTER_OWNER : DEMO_PLAYER_OWNER;
+}
 
 // The mission's phrases, in the order of the map's phrase table.
 enum DemoPhrase : uint32_t {
@@ -78,14 +89,16 @@ enum DemoScript : size_t {
 };
 
 // The text of each script with the times put in, in slot order.
-std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times);
+// The scripts name the north bank's army by its owner.
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north = DemoNorth::PLAYER);
 // The assembled scripts; false, with the assembler's reason, when a text does not assemble.
-[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file,
-                                      std::string& error);
-// The demo's mission groups, group 0 first.
-std::vector<MisGroupRecord> demoMissionGroups();
+[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error,
+                                      DemoNorth north = DemoNorth::PLAYER);
+// The demo's mission groups, group 0 first. Under a computer player the north bank's groups take the
+// enemy's modes, on their own bank and aiming at the other.
+std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north = DemoNorth::PLAYER);
 
 // Writes "mis_groups" and "mis_scripts" into the game folder's exchange folder; false, with a reason,
 // on failure.
 [[nodiscard]] bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times,
-                                         std::string& error);
+                                         std::string& error, DemoNorth north = DemoNorth::PLAYER);

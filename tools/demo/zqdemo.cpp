@@ -3,6 +3,8 @@
 // demo's savegame (scripts/run plays it to put DEMO.kss into the folder).
 // zqdemo --network FOLDER: writes the demo game folder with the mission as a network game of capture
 // the flags, for zqhost --net (each machine seats its players with the session's own ids).
+// zqdemo --computer-vs-computer FOLDER: writes the demo game folder with both armies under computer
+// players, the local player watching without units.
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_save_script.h"
 
@@ -13,7 +15,8 @@
 namespace {
 int usage() {
     std::fprintf(stderr,
-                 "usage: zqdemo FOLDER\n       zqdemo --network FOLDER\n       zqdemo --save-script FILE\n");
+                 "usage: zqdemo FOLDER\n       zqdemo --network FOLDER\n       zqdemo --computer-vs-computer FOLDER\n"
+                 "       zqdemo --save-script FILE\n");
     return 2;
 }
 
@@ -36,6 +39,13 @@ int main(int argc, char** argv) {
         // The ids are placeholders: zqhost --net writes the session's own when it seats the players.
         const DemoNetworkSeats seats{.localIndex = 0, .playerIds = {1, 2}};
         if (!writeDemoNetworkFolder(argv[2], seats, error)) {
+            std::fprintf(stderr, "zqdemo: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--computer-vs-computer" && argv[2][0] != '-') {
+        if (!writeDemoWatcherFolder(argv[2], error)) {
             std::fprintf(stderr, "zqdemo: %s\n", error.c_str());
             return 1;
         }
