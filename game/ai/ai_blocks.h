@@ -23,6 +23,7 @@ constexpr int32_t AI_PHASE_AGE = 0;
 constexpr int32_t AI_PHASE_REPORT = 1;
 constexpr int32_t AI_PHASE_ATTACK = 3;
 constexpr int32_t AI_PHASE_CANCEL = 4;
+constexpr int32_t AI_PHASE_SALVO = 5;
 constexpr int32_t AI_PHASE_RETURN = 6;
 constexpr int32_t AI_PHASE_RANDOM_MOVE = 7;
 
@@ -32,15 +33,20 @@ constexpr uint8_t GROUP_MODE_ESCORT = 3;        // follow a leader of the leader
 constexpr uint8_t GROUP_MODE_HOLD_ZONE = 4;     // keep to the first zone
 constexpr uint8_t GROUP_MODE_ARMOUR_ZONES = 5;  // armour keeps to both zones
 constexpr uint8_t GROUP_MODE_ARMOUR_ESCORT = 6; // armour follows a leader
+constexpr uint8_t GROUP_MODE_ROCKETS = 10;      // rocket lorries fire salvoes from their zones
+constexpr uint8_t GROUP_MODE_AIR = 11;          // plane units fly sorties against their zones
+constexpr uint8_t GROUP_MODE_TRAIN = 12;        // trains and ships repair craters in their zones
 
 // Group flag bits the blocks read.
 constexpr uint32_t GROUP_FLAG_RANDOM_IN_ZONES = 1u << 0;
 constexpr uint32_t GROUP_FLAG_SIDE_FRIENDS = 1u << 1;
 constexpr uint32_t GROUP_FLAG_SIDE_ENEMIES = 1u << 2;
+constexpr uint32_t GROUP_FLAG_REPAIR = 1u << 3; // lorries mend bridges and craters, trains craters
 constexpr uint32_t GROUP_FLAG_RANDOM_NEAR_LEADER = 1u << 4;
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_GUNS = 1u << 7;      // only the group's own guns are manned
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_HOWITZERS = 1u << 13; // only the group's own howitzers
 constexpr uint32_t GROUP_FLAG_NO_HOUSES = 1u << 19;           // soldiers keep out of houses (and leave them)
+constexpr uint32_t GROUP_FLAG_NO_SALVO = 1u << 22;            // rocket lorries hold fire
 constexpr uint32_t GROUP_FLAG_NO_RIDING = 1u << 23;           // soldiers ride on no armour
 
 // Distances around a leader, in cells (octagonal).

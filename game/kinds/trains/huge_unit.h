@@ -130,6 +130,8 @@ class HugeUnit : public Unit {
     // at its place in the list.
     [[nodiscard]] bool relocate() override;
     void digestFields(DigestSink& sink) const override;
+    // The computer player's think step on the tick's phase (0..15).
+    void aiTick(int32_t phase) override;
     // Drawing (huge_draw.cpp, huge_draw_layers.cpp): the huge unit queues, invalidates and draws its
     // turrets inside its own items.
     void invalidate() override;

@@ -54,6 +54,8 @@ class KatyaUnit : public Vehicle {
     [[nodiscard]] bool save(SaveOut& out) override;
     [[nodiscard]] bool load(SaveIn& in) override;
     void digestFields(DigestSink& sink) const override;
+    // The computer player's think step on the tick's phase (0..15).
+    void aiTick(int32_t phase) override;
 
     // Vehicle operations.
     void stepMovement() override; // a deployed lorry waits where it stands

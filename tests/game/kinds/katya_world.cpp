@@ -47,7 +47,19 @@ std::vector<FixtureUnitDesc> katyaDescriptions() {
     };
 }
 
+std::initializer_list<const char*> wideGround() {
+    static const char* const ROW = "........................................................";
+    static const std::initializer_list<const char*> rows = {
+        ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW,
+        ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW, ROW};
+    return rows;
+}
+
 } // namespace
+
+KatyaWorld::KatyaWorld(Wide) : GunWorld(wideGround(), katyaDescriptions()) {
+    revealWholeMap();
+}
 
 KatyaWorld::KatyaWorld()
     : GunWorld({"........................................", "........................................",

@@ -39,6 +39,10 @@ class KatyaWorld : public GunWorld {
   protected:
     // Open ground of 40 x 20 cells.
     KatyaWorld();
+    // Open ground of 56 x 32 cells: with the border rings a map of 64 x 40 cells, 8 x 5 blocks of
+    // 8 x 8 cells.
+    struct Wide {};
+    explicit KatyaWorld(Wide);
     ~KatyaWorld() override;
 
     KatyaDesc& katyaDesc(const char* name = katya_world::KATYA) const;

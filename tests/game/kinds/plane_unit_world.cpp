@@ -15,7 +15,8 @@ namespace pw = plane_unit_world;
 
 constexpr int32_t EXIT_OFFSET = 32;
 
-std::vector<std::string> planeLines(const std::string& title, const std::string& name, int32_t pressRange) {
+std::vector<std::string> planeLines(const std::string& title, const std::string& name, int32_t pressRange,
+                                    int32_t stock = 4) {
     return {"- " + title,
             "name " + name,
             "health 80",
@@ -26,7 +27,7 @@ std::vector<std::string> planeLines(const std::string& title, const std::string&
             "turndelay 1 1",
             "crew_number 1",
             "crew_unit fx_gunner",
-            "stock 4",
+            "stock " + std::to_string(stock),
             "planeform fx_planeform",
             "reloadtime 30",
             "bigpressrange " + std::to_string(pressRange),
@@ -38,6 +39,7 @@ std::vector<FixtureUnitDesc> planeDescriptions() {
     return {
         {"plane", pw::PLANE, planeLines("test plane", "fx plane", 1)},
         {"plane", pw::NARROW_PLANE, planeLines("test plane narrow", "fx plane narrow", 0)},
+        {"plane", pw::BIG_PLANE, planeLines("test plane with room for ten", "fx big plane", 1, 10)},
         {"guner", pw::CRUSHABLE,
          gun_world::soldierLines("crushable soldier", "fx crushable", {"canbecrushed 1"})},
     };

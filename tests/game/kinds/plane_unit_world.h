@@ -11,6 +11,7 @@
 //   crew_number 1 ("crew_unit fx_gunner"), stock 4, planeform fx_planeform, reloadtime 30,
 //   bigpressrange 1, collisionexplosion bigboom, expa_crush 100 100.
 // "fx_plane_narrow": the same with bigpressrange 0.
+// "fx_plane_big": the same with stock 10.
 // "fx_crushable" (kind "guner"): the crew soldier with canbecrushed 1.
 // Airfield 0: runway end cell (10, 12), runway along +x to the touchdown point in cell (30, 12), one
 //   parking place at cell (10, 17) facing direction 0; runway B and area A the runway widened by 2 cells.
@@ -24,6 +25,7 @@
 namespace plane_unit_world {
 constexpr const char* PLANE = "fx_plane";
 constexpr const char* NARROW_PLANE = "fx_plane_narrow";
+constexpr const char* BIG_PLANE = "fx_plane_big";
 constexpr const char* CRUSHABLE = "fx_crushable";
 constexpr int32_t HEALTH = 80;
 constexpr int32_t TAXI_SPEED = 512;
