@@ -37,9 +37,9 @@ SessionSetup networkSessionSetup(const MenuSav& room, bool load);
 // The room's start a creating machine offers for a new game. The settings "MultiSpeed",
 // "ScrambleNetSaves", "neverResetTimeCounter" (bit 1), "alwaysResetTimeCounter" (bit 2),
 // "CheckPlayerScore" (bit 4), "flagActivationTime", "disablementOnStart", "noFlagsCountdown",
-// "noUnitsCountdown" and "WinScore" give the speed, the scrambling and the six capture-the-flags
-// words. The latency is the local network's; the seed is taken from the clock, and every machine gets
-// it with its seat.
+// "noUnitsCountdown" and "WinScore" give the game speed, whether savegames are scrambled, and the
+// capture-the-flags options. A game on the local network assumes that network's latency. The random
+// seed comes from the clock, and each joining machine receives it when it takes its seat.
 MenuSav roomFromSettings(ModuleRecords& records);
 
 struct NetGameCall {
