@@ -24,6 +24,12 @@ bool towWaitRunsOut(uint8_t& wait, TowWaitDraws draws) {
     return true;
 }
 
+// The transport's current order names the gun (an order whose target field holds a plain value names
+// no unit).
+bool isCurrentTargetOf(const Unit& transport, const Unit& gun) {
+    return orderTargetsUnit(transport.order) && unitByHandle(transport.orderTarget) == &gun;
+}
+
 // A gun of the transport's owner that asks for a tow and that both may hitch. A gun on its way into a
 // unit only counts when it is walking up to this very transport's hitch.
 bool isTowCandidate(Unit& transport, Unit& gun) {
@@ -33,7 +39,7 @@ bool isTowCandidate(Unit& transport, Unit& gun) {
     if (gun.canDoAction(ACTION_GO_INTO, 0, 0, &transport) == ACTION_IMPOSSIBLE ||
         transport.canDoAction(ACTION_HITCH, 0, 0, &gun) == ACTION_IMPOSSIBLE)
         return false;
-    return gun.order != ORDER_GOIN || unitByHandle(transport.orderTarget) == &gun;
+    return gun.order != ORDER_GOIN || isCurrentTargetOf(transport, gun);
 }
 
 bool isInLeaderGroups(Unit& gun, const uint8_t (&leaderGroups)[2]) {

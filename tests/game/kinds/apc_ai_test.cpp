@@ -206,16 +206,34 @@ TEST_F(ApcAiTest, OnlyOwnGunsAskingForATowWithinReachOrOfTheLeaderGroupsAreTowed
     }
 }
 
-TEST_F(ApcAiTest, AGunWalkingUpToThisCarriersHitchStaysItsCandidate) {
-    ApcUnit& carrier = carrierAt(TextMap::at(2, 7), GROUP_MODE_TRANSPORT);
-    GunUnit& gun = gunAskingAt(TextMap::at(4, 7));
-    gun.order = ORDER_GOIN;
-    carrier.order = ORDER_MOVE; // busy, but its current order names the gun
-    carrier.orderTarget = unitHandle(&gun);
-    carrier.aiTick(TRANSPORT_PHASE_TOW_SEARCH);
-    EXPECT_EQ(hitchTarget(carrier), &gun);
-    EXPECT_EQ(carrier.order, ORDER_STOP) << "its own orders were cleared first";
-    EXPECT_EQ(gun.order, ORDER_GOIN) << "a gun walking in is left alone";
+TEST_F(ApcAiTest, AGunWalkingIntoAUnitStaysACandidateOnlyForTheCarrierWhoseOrderNamesIt) {
+    struct Case {
+        const char* name;
+        UnitOrder carrierOrder;
+        bool namesGun; // the order's target field holds the gun's handle
+        bool towed;
+    };
+    const Case cases[] = {
+        {"named by a unit order", ORDER_PICKUP, true, true},
+        {"another unit named", ORDER_PICKUP, false, false},
+        {"the handle as a plain value of a point order", ORDER_MOVE, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshCase();
+        ApcUnit& carrier = carrierAt(TextMap::at(2, 7), GROUP_MODE_TRANSPORT);
+        GunUnit& gun = gunAskingAt(TextMap::at(4, 7));
+        Unit& other = makeSoldier(OWNER, TextMap::at(2, 9));
+        gun.order = ORDER_GOIN;
+        carrier.order = c.carrierOrder;
+        carrier.orderTarget = unitHandle(c.namesGun ? static_cast<Unit*>(&gun) : &other);
+        carrier.aiTick(TRANSPORT_PHASE_TOW_SEARCH);
+        EXPECT_EQ(hitchTarget(carrier), c.towed ? &gun : nullptr);
+        EXPECT_EQ(gun.order, ORDER_GOIN) << "a gun walking in is never stopped";
+        if (c.towed) {
+            EXPECT_EQ(carrier.order, ORDER_STOP) << "the carrier's own orders were cleared first";
+        }
+    }
 }
 
 TEST_F(ApcAiTest, TheTowReachIs32CellsOutsideTheLeaderGroups) {
