@@ -32,15 +32,19 @@ constexpr uint8_t GROUP_MODE_ESCORT = 3;        // follow a leader of the leader
 constexpr uint8_t GROUP_MODE_HOLD_ZONE = 4;     // keep to the first zone
 constexpr uint8_t GROUP_MODE_ARMOUR_ZONES = 5;  // armour keeps to both zones
 constexpr uint8_t GROUP_MODE_ARMOUR_ESCORT = 6; // armour follows a leader
+constexpr uint8_t GROUP_MODE_SUPPLY = 9;        // supply lorries serve, repair and build
 
 // Group flag bits the blocks read.
 constexpr uint32_t GROUP_FLAG_RANDOM_IN_ZONES = 1u << 0;
 constexpr uint32_t GROUP_FLAG_SIDE_FRIENDS = 1u << 1;
 constexpr uint32_t GROUP_FLAG_SIDE_ENEMIES = 1u << 2;
+constexpr uint32_t GROUP_FLAG_REPAIRS = 1u << 3; // lorries repair bridges and fill craters
 constexpr uint32_t GROUP_FLAG_RANDOM_NEAR_LEADER = 1u << 4;
+constexpr uint32_t GROUP_FLAG_SERVE_IN_ZONES = 1u << 6;       // lorries serve only units in the zones
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_GUNS = 1u << 7;      // only the group's own guns are manned
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_HOWITZERS = 1u << 13; // only the group's own howitzers
 constexpr uint32_t GROUP_FLAG_NO_HOUSES = 1u << 19;           // soldiers keep out of houses (and leave them)
+constexpr uint32_t GROUP_FLAG_BUILDS = 1u << 22;              // lorries build pontoon bridges
 constexpr uint32_t GROUP_FLAG_NO_RIDING = 1u << 23;           // soldiers ride on no armour
 
 // Distances around a leader, in cells (octagonal).
