@@ -241,6 +241,16 @@ class DemoScreenshotTest : public ::testing::Test {
         ASSERT_TRUE(writeMisForces(game_.path(), MisForces{}, ExchangeCut::whole(), error)) << error;
     }
 
+    // The enemy's groups idle: its units answer only what comes into their reach. For tests whose
+    // subject is the player's own orders, which the enemy's computer player would otherwise meet with
+    // its counterattacks, its artillery and its tows, changing what the pictures show.
+    void idleTheEnemy() {
+        std::string error;
+        ASSERT_TRUE(writeMisGroups(game_.path(), demoMissionGroups(DemoNorth::PLAYER, DemoEnemy::IDLE),
+                                   ExchangeCut::whole(), error))
+            << error;
+    }
+
     // Rain off for the next shots: its drops fall where the local generator puts them, which differs
     // between runs whose input differs, so pictures of such runs are compared without it.
     void stopWeatherDrops() {

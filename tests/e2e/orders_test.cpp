@@ -67,6 +67,7 @@ class Orders : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
+        idleTheEnemy();
         for (const MissionUnitEntry& unit : demoMissionUnits().units) {
             const bool armouredPlatoon = unit.squad == unit.owner + 3;
             if (unit.owner == 0 && armouredPlatoon)

@@ -207,12 +207,29 @@ class PlaneSortie : public DemoScreenshotTest {
         // on the local generator, which the mission's messages and their sounds draw from as well.
         stopWeatherDrops();
         removeCarriedForces();
+        idleTheEnemy();
+        removeEnemyAntiAircraft();
         kind_ = scoutKind();
         ASSERT_NE(kind_, nullptr);
         altitude_ = kindValue(*kind_, "altitude");
         ASSERT_GT(altitude_, 0);
         view_ = flightView();
         point_ = demoCellToScreen(FLIGHT_POINT, view_);
+    }
+
+    // The enemy's anti-aircraft gun and armour off the map: whether their fire brings the sortie
+    // down before it reaches its point is a matter of the battle's rolls, and the subject here is the
+    // flight and how it is drawn.
+    void removeEnemyAntiAircraft() {
+        MissionUnits units = demoMissionUnits();
+        std::erase_if(units.units, [](const MissionUnitEntry& unit) {
+            return unit.owner == DEMO_ENEMY_OWNER &&
+                   (unit.name.ends_with("flak") || unit.name.ends_with("mzenit"));
+        });
+        ASSERT_LT(units.units.size(), demoMissionUnits().units.size());
+        std::string error;
+        ASSERT_TRUE(writeMissionUnits(game_.path(), units, ExchangeCut::whole(), ExchangeCut::whole(), error))
+            << error;
     }
 
     std::string script(bool launch) const {

@@ -132,6 +132,7 @@ class SquadOrders : public DemoScreenshotTest {
   protected:
     void SetUp() override {
         DemoScreenshotTest::SetUp();
+        idleTheEnemy();
         removeCarriedForces();
         camera_ = demoStartCamera(demoMissionMap());
         const int32_t members = static_cast<int32_t>(std::size(DEMO_SQUAD));

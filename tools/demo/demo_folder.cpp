@@ -1181,6 +1181,11 @@ bool writeDemoFolder(const std::string& folder, std::string& error) {
     return writeDemoDataFolder(folder, error) && writeDemoMissionLogic(folder, DemoMissionTimes{}, error);
 }
 
+bool writeDemoIdleEnemyFolder(const std::string& folder, std::string& error) {
+    return writeDemoDataFolder(folder, error) &&
+           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::PLAYER, DemoEnemy::IDLE);
+}
+
 bool writeDemoWatcherFolder(const std::string& folder, std::string& error) {
     const fs::path root(folder);
     return writeGameData(root, error) &&

@@ -218,6 +218,8 @@ bool writeDemoFolder(const std::string& folder, std::string& error);
 // tests that put a mission of their own on the demo's data (the demo's scripts name its zones, groups
 // and phrases, which another map does not have).
 bool writeDemoDataFolder(const std::string& folder, std::string& error);
+// The demo with the enemy's groups idle (DemoEnemy::IDLE), for tests of the player's own orders.
+bool writeDemoIdleEnemyFolder(const std::string& folder, std::string& error);
 // The demo with two computer players: the north bank's army is a computer player of its own (owner 2)
 // against the enemy, and the local player (owner 0) watches on the north bank's side, without units.
 bool writeDemoWatcherFolder(const std::string& folder, std::string& error);

@@ -206,7 +206,25 @@ bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, 
     return true;
 }
 
-std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north) {
+namespace {
+
+// Every group of the enemy's units in mode none: the side pairs' enemy halves, and its farmhouse
+// squads' and nests' groups.
+void idleEnemyGroups(std::vector<MisGroupRecord>& groups) {
+    for (uint8_t first : {DEMO_GROUP_PLATOON, DEMO_GROUP_ARMOUR, DEMO_GROUP_SQUAD, DEMO_GROUP_GUNS,
+                          DEMO_GROUP_TRANSPORT, DEMO_GROUP_LORRIES, DEMO_GROUP_PLANES})
+        groups[first + DEMO_ENEMY_OWNER].modeWord = MODE_NONE;
+    for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house)
+        if (DEMO_HOUSE_SQUADS[house].owner == DEMO_ENEMY_OWNER)
+            groups[DEMO_GROUP_HOUSES + house].modeWord = MODE_NONE;
+    for (size_t nest = 0; nest < std::size(DEMO_NESTS); ++nest)
+        if (DEMO_NESTS[nest].owner == DEMO_ENEMY_OWNER)
+            groups[DEMO_GROUP_NESTS + nest].modeWord = MODE_NONE;
+}
+
+} // namespace
+
+std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north, DemoEnemy enemy) {
     // Unless said below, a group is nobody's to steer, on the north bank: the abandoned tank's, and the
     // numbers no unit carries.
     std::vector<MisGroupRecord> groups(MIS_GROUPS_RECORDS);
@@ -244,13 +262,15 @@ std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north) {
         else if (north == DemoNorth::COMPUTER)
             groups[number] = groupRecord(MODE_HOLD_ZONE, number, zone, DEMO_SOUTH_ZONE);
     }
+    if (enemy == DemoEnemy::IDLE)
+        idleEnemyGroups(groups);
     return groups;
 }
 
 bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times, std::string& error,
-                           DemoNorth north) {
+                           DemoNorth north, DemoEnemy enemy) {
     MissionScriptFile scripts;
     return demoMissionScripts(times, scripts, error, north) &&
-           writeMisGroups(gameFolder, demoMissionGroups(north), ExchangeCut::whole(), error) &&
+           writeMisGroups(gameFolder, demoMissionGroups(north, enemy), ExchangeCut::whole(), error) &&
            writeMisScripts(gameFolder, scripts, ExchangeCut::whole(), error);
 }

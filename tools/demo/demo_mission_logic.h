@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+// Whether the enemy's computer player steers its groups, or leaves them idle: units that only answer
+// what comes into their reach, for tests whose subject is the player's own orders.
+enum class DemoEnemy { COMPUTER, IDLE };
+
 // The owners the scripts name.
 constexpr uint8_t DEMO_PLAYER_OWNER = 0;
 constexpr uint8_t DEMO_ENEMY_OWNER = 1;
@@ -96,9 +100,11 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNort
                                       DemoNorth north = DemoNorth::PLAYER);
 // The demo's mission groups, group 0 first. Under a computer player the north bank's groups take the
 // enemy's modes, on their own bank and aiming at the other.
-std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north = DemoNorth::PLAYER);
+std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north = DemoNorth::PLAYER,
+                                              DemoEnemy enemy = DemoEnemy::COMPUTER);
 
 // Writes "mis_groups" and "mis_scripts" into the game folder's exchange folder; false, with a reason,
 // on failure.
 [[nodiscard]] bool writeDemoMissionLogic(const std::string& gameFolder, const DemoMissionTimes& times,
-                                         std::string& error, DemoNorth north = DemoNorth::PLAYER);
+                                         std::string& error, DemoNorth north = DemoNorth::PLAYER,
+                                         DemoEnemy enemy = DemoEnemy::COMPUTER);

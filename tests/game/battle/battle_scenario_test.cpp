@@ -1,7 +1,8 @@
 // A battle on the demo mission, played by the real game module's code: the session starts through the
 // module's entry points as the host starts it, a group command moves the local player's mixed group
 // across the river to the south bank in formation, another orders it to attack an enemy, and every
-// host frame runs one world tick of the session. The same battle played twice in one process (the
+// host frame runs one world tick of the session. The enemy's groups are idle: the subject is the
+// player's orders, and the computer player's battles have tests of their own. The same battle played twice in one process (the
 // session's own end and teardown between the two) gives the same world digest after every tick.
 #include "engine/frame/module_frame.h"
 #include "game/flow/flow.h"
@@ -203,7 +204,7 @@ class BattleScenario : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(writeDemoFolder(game_.path(), error)) << error;
+        ASSERT_TRUE(writeDemoIdleEnemyFolder(game_.path(), error)) << error;
     }
     // The session reads and writes its files relative to the game folder, as under the host.
     BattleRecord play() {
@@ -227,7 +228,7 @@ TEST_F(BattleScenario, SameBattleTwiceGivesTheSameWorldDigestAfterEveryTick) {
     EXPECT_EQ(first.targetId, second.targetId);
     ASSERT_FALSE(first.trail.empty());
     expectSameTrail(first.trail, second.trail);
-    expectRecordedTrail(first.trail.digests, 0x9F4828FB5A8CB071ull);
+    expectRecordedTrail(first.trail.digests, 0xEC3BDA06F37DD4FFull);
     // Two worlds in which nothing happened would agree as well: the commands must have changed this
     // one.
     EXPECT_NE(first.trail.last(), first.digestBeforeCommands);

@@ -173,7 +173,7 @@ class SmallKindsSaveTest : public GunWorld {
         nest.timer = FireTimer{.timer = 8, .burst = 3};
         nest.scanCountdown = 14;
         nest.target = enemy_;
-        nest.spare = 6;
+        nest.waitLeader = 6;
         nest.resupplyWalk = -300;
         nest.walkX = -9;
         nest.walkY = 13;
@@ -202,8 +202,8 @@ class SmallKindsSaveTest : public GunWorld {
         gun.prevStepDir = 5;
         gun.towX = 123.375f;
         gun.towY = -0.1f;
-        gun.aiState = 4;
-        gun.aiWait = 6;
+        gun.towWait = 4;
+        gun.waitFire = 6;
         gun.carryTimer = 700;
         gun.carryDX = -3;
         gun.carryDY = 4;
@@ -239,9 +239,9 @@ class SmallKindsSaveTest : public GunWorld {
     FurgUnit& busyVan() {
         auto& van = busyVehicle<FurgUnit>("van", 2);
         van.healCountdown = 7;
-        van.aiFlags = 2;
-        van.aiState = 3;
-        van.aiWait = 400;
+        van.waitToZone = 2;
+        van.waitTowSearch = 3;
+        van.waitRandomMove = 400;
         van.exposed = 0;
         van.ladderTimer = 31;
         return van;
@@ -255,9 +255,9 @@ class SmallKindsSaveTest : public GunWorld {
         lorry.workers[0] = GruzWorker{.x = -20, .y = 14, .sector = 3, .animation = 2, .progress = 130};
         lorry.workers[1] =
             GruzWorker{.x = 16, .y = -8, .sector = 6, .animation = GRUZ_WORKER_NOT_SHOWN, .progress = 9};
-        lorry.aiFlags = 1;
-        lorry.aiState = 2;
-        lorry.aiWait = 3000;
+        lorry.waitService = 1;
+        lorry.waitToZone = 2;
+        lorry.waitRandomMove = 3000;
         lorry.noAutoCrater = 0;
         lorry.craterTimer = 45;
         return lorry;
