@@ -33,9 +33,12 @@ constexpr uint8_t GROUP_MODE_ESCORT = 3;        // follow a leader of the leader
 constexpr uint8_t GROUP_MODE_HOLD_ZONE = 4;     // keep to the first zone
 constexpr uint8_t GROUP_MODE_ARMOUR_ZONES = 5;  // armour keeps to both zones
 constexpr uint8_t GROUP_MODE_ARMOUR_ESCORT = 6; // armour follows a leader
+constexpr uint8_t GROUP_MODE_TRANSPORT = 7;     // transports tow guns and follow leaders
+constexpr uint8_t GROUP_MODE_DELIVER = 8;       // transports carry troops into the zones
 constexpr uint8_t GROUP_MODE_ROCKETS = 10;      // rocket lorries fire salvoes from their zones
 constexpr uint8_t GROUP_MODE_AIR = 11;          // plane units fly sorties against their zones
 constexpr uint8_t GROUP_MODE_TRAIN = 12;        // trains and ships repair craters in their zones
+constexpr uint8_t GROUP_MODE_FERRY = 13;        // vans shuttle troops from z0 to z1
 
 // Group flag bits the blocks read.
 constexpr uint32_t GROUP_FLAG_RANDOM_IN_ZONES = 1u << 0;
@@ -43,6 +46,8 @@ constexpr uint32_t GROUP_FLAG_SIDE_FRIENDS = 1u << 1;
 constexpr uint32_t GROUP_FLAG_SIDE_ENEMIES = 1u << 2;
 constexpr uint32_t GROUP_FLAG_REPAIR = 1u << 3; // lorries mend bridges and craters, trains craters
 constexpr uint32_t GROUP_FLAG_RANDOM_NEAR_LEADER = 1u << 4;
+constexpr uint32_t GROUP_FLAG_TOW_ESCORT_GUNS = 1u << 5; // transports tow guns of the leader groups only
+constexpr uint32_t GROUP_FLAG_FOLLOW_LEADERS = 1u << 6;  // transports follow leaders
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_GUNS = 1u << 7;      // only the group's own guns are manned
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_HOWITZERS = 1u << 13; // only the group's own howitzers
 constexpr uint32_t GROUP_FLAG_NO_HOUSES = 1u << 19;           // soldiers keep out of houses (and leave them)

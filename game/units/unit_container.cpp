@@ -363,8 +363,14 @@ void UnitContainer::removeRecord(SoldierRecord* records, int32_t& count, int32_t
             targets[i] = targets[i + 1];
     }
     records[count].clear();
-    if (isPassengers)
-        targets[count] = nullptr;
+    if (!isPassengers)
+        return;
+    // The fire state stays with its place, but a vacated place keeps none: the savegame stores the
+    // occupied places only, and a loaded world must match the one that was saved.
+    targets[count] = nullptr;
+    animShots[count] = 0;
+    animDirs[count] = 0;
+    fireTimers[count] = FireTimer{};
 }
 
 Unit* UnitContainer::spawnFromRecord(SoldierRecord* records, int32_t& count, int32_t index) {

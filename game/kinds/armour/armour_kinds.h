@@ -34,7 +34,8 @@ class ApcDesc;
 //
 // Sources: apc_unit.cpp (set-up, tick, death, hits, speed and the answers that change while towing),
 // apc_actions.cpp (what the interface may do with it), apc_orders.cpp (hitching, putting down,
-// unloading and its other orders) and apc_tow.cpp (its side of the hitching handshake).
+// unloading and its other orders), apc_tow.cpp (its side of the hitching handshake) and apc_ai.cpp
+// (the computer player's think).
 class ApcUnit : public GunVehicleUnit {
   public:
     // Common operations, in table order.
@@ -80,6 +81,13 @@ class ApcUnit : public GunVehicleUnit {
     void weaponsAtWork();
     // Whether an ORDER_PRICEP with a gun waits in the order queue.
     bool hasQueuedHitch() const;
+
+    // The computer player's think (apc_ai.cpp) and its modes: transport (7) and deliver (8).
+    void aiTick(int32_t phase) override;
+    void transportThink(MissionGroup& group, int32_t phase);
+    void deliverThink(MissionGroup& group, int32_t phase);
+    // Queues ORDER_UNLOAD at the towed gun's cell, else at a random cell near the carrier.
+    void unloadAtGunOrNearby();
 
     const ApcDesc& apcDesc() const;
     bool isTowing() const { return towedUnit != nullptr; }

@@ -16,6 +16,8 @@
 
 class GunVehicleDesc;
 class TankDesc;
+struct MissionGroup;
+struct ZonePair;
 
 constexpr int ARMOUR_WEAPONS = 2;
 constexpr int ARMOUR_HULL_PLACES = 8;         // crew and rider figures drawn on the hull
@@ -105,6 +107,8 @@ class GunVehicleUnit : public Vehicle {
     // escorts, and any mode reacts to a recent hit. aiFlags here is the AI state byte; the unit's
     // marks are Unit::aiFlags.
     void armourThink(int32_t phase);
+    // The armour's zone behaviour of one think on a pair of zones, for the carrier's modes too.
+    void armourZoneThink(MissionGroup& group, ZonePair zones, int32_t phase);
 
     // The family's operations.
     // Aims weapon w (0 or 1) at targets[w]: the solution's flags, FIRE_MAY_FIRE only when the weapon

@@ -9,8 +9,8 @@ void FurgUnit::digestFields(DigestSink& sink) const {
     sink.addUnit(towed);
     sink.add(healCountdown, 1);
     sink.add(exposed, 1);
-    sink.add(aiFlags, 1);
-    sink.add(aiState, 1);
-    sink.add(aiWait, 2);
+    sink.add(waitToZone, 1);
+    sink.add(waitTowSearch, 1);
+    sink.add(waitRandomMove, 2);
     sink.add(static_cast<uint32_t>(ladderTimer), 4);
 }

@@ -1,6 +1,7 @@
 // The van's savegame record, after the vehicle part: u32 the towed gun's key, u8 healing countdown,
-// u8 and u8 the computer player's flags and state, u16 its wait, u8 the exposure of the scout van
-// (1: seen as a unit), then the ladder's timer (i32), which the tick counts down and the digest holds.
+// u8 and u8 the computer player's return and tow-search countdowns, u16 its random-move countdown, u8 the
+// exposure of the scout van (1: seen as a unit), then the ladder's timer (i32), which the tick counts down
+// and the digest holds.
 #include "engine/log/debug_log.h"
 #include "game/flow/flow.h"
 #include "game/flow/savegame.h"
@@ -21,9 +22,9 @@ bool FurgUnit::save(SaveOut& out) {
     saveMotionTail(out);
     out.u32(unitSaveKey(towed));
     out.u8(healCountdown);
-    out.u8(aiFlags);
-    out.u8(aiState);
-    out.u16(aiWait);
+    out.u8(waitToZone);
+    out.u8(waitTowSearch);
+    out.u16(waitRandomMove);
     out.u8(exposed);
     out.i32(ladderTimer);
     return out.ok();
@@ -37,9 +38,9 @@ bool FurgUnit::load(SaveIn& in) {
     towed = nullptr;
     savedRefs->kindRefs[TOWED_REF] = in.u32();
     healCountdown = in.u8();
-    aiFlags = in.u8();
-    aiState = in.u8();
-    aiWait = in.u16();
+    waitToZone = in.u8();
+    waitTowSearch = in.u8();
+    waitRandomMove = in.u16();
     exposed = in.u8();
     ladderTimer = in.i32();
     return in.ok();

@@ -24,9 +24,9 @@ void FurgUnit::initFromRecord(const UnitInitRecord& record) {
     towed = nullptr;
     healCountdown = 0;
     ladderTimer = 0;
-    aiFlags = 0;
-    aiState = 0;
-    aiWait = 0;
+    waitToZone = 0;
+    waitTowSearch = 0;
+    waitRandomMove = 0;
     screenRecord = FurgScreenRecord{};
     // A scout van starts hidden from the enemy; every other van is seen like any unit.
     exposed = isScout() ? 0 : 1;

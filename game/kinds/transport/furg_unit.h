@@ -7,7 +7,7 @@
 // the interface may do with it), furg_orders.cpp (its orders: idle, unloading, hitching, letting one
 // out), furg_exit.cpp (the take-in geometry and the exit search), furg_heal.cpp (healing), furg_scout.cpp
 // (the hidden scout van), furg_tow.cpp (its side of towing, over the towers' shared steps in
-// towing.h), furg_draw.cpp (drawing) and furg_digest.cpp.
+// towing.h), furg_ai.cpp (the computer player's think), furg_draw.cpp (drawing) and furg_digest.cpp.
 #include "game/kinds/transport/transport_screen.h"
 #include "game/units/vehicle.h"
 
@@ -47,6 +47,7 @@ class FurgUnit : public Vehicle {
     void hitch(Unit* gun) override;
     void unhitched() override;
     void hitchPoint(float& x, float& y) override;
+    void aiTick(int32_t phase) override; // furg_ai.cpp
     void invalidate() override;
     void queueDraw() override;
     void drawLayer2() override; // shadow
@@ -54,7 +55,7 @@ class FurgUnit : public Vehicle {
     void drawLayer4() override; // the first frame set
     void drawOverlay() override;
     // The savegame record: the vehicle's, then the towed gun's key, the healing countdown, the
-    // computer player's fields, the exposure and the ladder's timer; the gun must name the van as its
+    // computer player's countdowns, the exposure and the ladder's timer; the gun must name the van as its
     // tower after relocation.
     [[nodiscard]] bool save(SaveOut& out) override;
     [[nodiscard]] bool load(SaveIn& in) override;
@@ -103,8 +104,11 @@ class FurgUnit : public Vehicle {
     Unit* towed = nullptr; // the gun being towed; cleared by the forgetUnit broadcast
     uint8_t healCountdown = 0;
     uint8_t exposed = 1; // 1: enemies see it as a unit; the hidden scout van keeps 0
-    uint8_t aiFlags = 0, aiState = 0;
-    uint16_t aiWait = 0;
+    // The computer player's countdowns: the return to the zones or the leader, the tow search and the
+    // random moves.
+    uint8_t waitToZone = 0;
+    uint8_t waitTowSearch = 0;
+    uint16_t waitRandomMove = 0;
     int32_t ladderTimer = 0;
     FurgScreenRecord screenRecord{};
 };

@@ -74,6 +74,9 @@ enum AiWaitPair : int32_t {
     AI_PLANE_WAIT_TO_ZONE_MOVE,
     AI_TRAIN_WAIT_RND_MOVE,
     AI_WAIT_PAIR_KEYED, // the pairs from here on have no key
+    AI_TRANSPORT_WAIT_TOW_SEARCH = AI_WAIT_PAIR_KEYED + 1, // transports' tow search, [4, 10)
+    AI_TRANSPORT_WAIT_TO_ZONE_MOVE, // transports' return to the leader or the zones, [4, 10)
+    AI_TRANSPORT_WAIT_RND_MOVE,     // transports' random moves, [180, 430)
 };
 enum AiWaitValue : int32_t { AI_KATYA_MIN_FIRE_UNITS, AI_DOM_WAIT_UNLOAD, AI_WAIT_VALUE_KEYED };
 

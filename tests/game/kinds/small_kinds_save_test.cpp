@@ -239,9 +239,9 @@ class SmallKindsSaveTest : public GunWorld {
     FurgUnit& busyVan() {
         auto& van = busyVehicle<FurgUnit>("van", 2);
         van.healCountdown = 7;
-        van.aiFlags = 2;
-        van.aiState = 3;
-        van.aiWait = 400;
+        van.waitToZone = 2;
+        van.waitTowSearch = 3;
+        van.waitRandomMove = 400;
         van.exposed = 0;
         van.ladderTimer = 31;
         return van;

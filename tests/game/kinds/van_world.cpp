@@ -12,8 +12,10 @@
 
 namespace {
 
-std::vector<std::string> vanLines(const char* name, std::initializer_list<const char*> own) {
-    std::vector<std::string> lines = {"stock 4", "havepricep light", "pricepspeed light 0.5"};
+std::vector<std::string> vanLines(const char* name, std::initializer_list<const char*> own,
+                                  int32_t room = van_world::PASSENGER_ROOM) {
+    std::vector<std::string> lines = {"stock " + std::to_string(room), "havepricep light",
+                                      "pricepspeed light 0.5"};
     lines.insert(lines.end(), own.begin(), own.end());
     return gun_world::vehicleLines({.title = std::string("test van ") + name,
                                     .name = std::string("fx ") + name,
@@ -30,6 +32,7 @@ std::vector<FixtureUnitDesc> vans() {
         {"furg", "fx_medvan", vanLines("medvan", {"healdelay 10 10", "expa_heal 100 100"})},
         {"furg", "fx_spyvan", vanLines("spyvan", {"spyfurg 96"})},
         {"furg", "fx_laddervan", vanLines("laddervan", {"haveladder 1", "laddershowtime 30"})},
+        {"furg", "fx_busvan", vanLines("busvan", {}, van_world::BUS_PASSENGER_ROOM)},
     };
 }
 
@@ -41,6 +44,8 @@ const char* vanName(VanType type) {
         return "fx_spyvan";
     case VanType::LADDER:
         return "fx_laddervan";
+    case VanType::BUS:
+        return "fx_busvan";
     default:
         return "fx_van";
     }

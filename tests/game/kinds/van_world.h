@@ -10,6 +10,7 @@
 //   fx_medvan: healdelay 10 10, expa_heal 100 100.
 //   fx_spyvan: spyfurg 96.
 //   fx_laddervan: haveladder 1, laddershowtime 30.
+//   fx_busvan: stock 100 instead of 4.
 #include "game/kinds/transport/furg_unit.h"
 #include "tests/game/kinds/gun_world.h"
 
@@ -21,6 +22,7 @@ constexpr int32_t HEALTH = 80;
 constexpr int32_t MOVE_SPEED = 512;
 constexpr int32_t TOW_SPEED = 256; // the move speed x 0.5 while towing
 constexpr int32_t PASSENGER_ROOM = 4;
+constexpr int32_t BUS_PASSENGER_ROOM = 100;
 constexpr int32_t HEAL_DELAY = 10;
 constexpr int32_t HEAL_EXPERIENCE = 100;
 constexpr int32_t SPY_RADIUS = 96;
@@ -28,7 +30,7 @@ constexpr int32_t LADDER_TIME = 30;
 constexpr int32_t SELECTION_RAISE = 1000;
 } // namespace van_world
 
-enum class VanType { PLAIN, MEDIC, SPY, LADDER };
+enum class VanType { PLAIN, MEDIC, SPY, LADDER, BUS };
 
 class VanWorld : public GunWorld {
   protected:

@@ -391,7 +391,7 @@ TEST_F(UnitContainerOccupants, APassengerSpaceOfFourHoldsOneArmourTwoGunsOrFourS
     }
 }
 
-TEST_F(UnitContainerOccupants, RemovingTheFirstOfThreePassengersMovesTheOthersWithTheirTargets) {
+TEST_F(UnitContainerOccupants, RemovingTheFirstOfThreePassengersMovesTheOthersAndEmptiesTheLastPlace) {
     const SoldierDesc soldier{"rifleman", 0};
     Carrier carrier{tank_, 0, 4};
     UnitContainer& container = carrier.container();
@@ -403,6 +403,9 @@ TEST_F(UnitContainerOccupants, RemovingTheFirstOfThreePassengersMovesTheOthersWi
         container.passengers[i].health = static_cast<uint16_t>(20 + i);
         container.targets[i] = targets[i];
         container.fireTimers[i].timer = static_cast<int16_t>(5 + i);
+        container.fireTimers[i].burst = 2;
+        container.animShots[i] = 3;
+        container.animDirs[i] = static_cast<uint8_t>(4 + i);
     }
     container.passengerCount = 3;
     container.removeRecord(container.passengers, container.passengerCount, 0);
@@ -416,6 +419,12 @@ TEST_F(UnitContainerOccupants, RemovingTheFirstOfThreePassengersMovesTheOthersWi
     EXPECT_EQ(container.passengers[2].id, SOLDIER_RECORD_ID_NONE);
     EXPECT_EQ(container.targets[2], nullptr);
     EXPECT_EQ(container.fireTimers[0].timer, 5) << "the fire timers keep their places";
+    EXPECT_EQ(container.animDirs[1], 5);
+    // The savegame stores occupied places only, so the vacated one must hold no fire state.
+    EXPECT_EQ(container.fireTimers[2].timer, 0);
+    EXPECT_EQ(container.fireTimers[2].burst, 0);
+    EXPECT_EQ(container.animShots[2], 0);
+    EXPECT_EQ(container.animDirs[2], 0);
 }
 
 TEST_F(UnitContainerOccupants, AFailedSpawnKeepsTheRecord) {

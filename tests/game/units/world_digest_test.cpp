@@ -397,9 +397,9 @@ const Change CHANGES[] = {
     {"van towed gun", true, [](W& w) { w.van->towed = w.gun; }},
     {"van heal countdown", true, [](W& w) { w.van->healCountdown = 3; }},
     {"van exposure", true, [](W& w) { w.van->exposed = 0; }},
-    {"van ai flags", true, [](W& w) { w.van->FurgUnit::aiFlags = 1; }},
-    {"van ai state", true, [](W& w) { w.van->aiState = 2; }},
-    {"van ai wait", true, [](W& w) { w.van->aiWait = 300; }},
+    {"van return wait", true, [](W& w) { w.van->waitToZone = 1; }},
+    {"van tow-search wait", true, [](W& w) { w.van->waitTowSearch = 2; }},
+    {"van random-move wait", true, [](W& w) { w.van->waitRandomMove = 300; }},
     {"van ladder timer", true, [](W& w) { w.van->ladderTimer = 5; }},
     // The house: its garrison, the assault and the building's counters.
     {"house occupant", true, [](W& w) { w.house->occupants[3].health = 7; }},
