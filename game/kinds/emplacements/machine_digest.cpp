@@ -16,7 +16,7 @@ void MachineUnit::digestFields(DigestSink& sink) const {
                              turnDelay,
                              static_cast<uint8_t>(walkX),
                              static_cast<uint8_t>(walkY),
-                             spare};
+                             waitLeader};
     sink.addRaw(bytes, sizeof bytes);
     digestFireTimer(timer, sink);
     sink.add(scanCountdown, 2);

@@ -1,6 +1,6 @@
 // The emplacement's savegame record, after the one-cell part (41 bytes): the gunner's crew place (23),
 // the gun's aim (flash, direction, wanted direction, turn delay), its fire timer, u16 its scan
-// countdown, u32 the target's key, u8 the spare byte, i16 the gunner's walk to a crate and i8, i8 its
+// countdown, u32 the target's key, u8 the leader-choice countdown, i16 the gunner's walk to a crate and i8, i8 its
 // offset.
 #include "game/flow/savegame.h"
 #include "game/kinds/emplacements/machine_unit.h"
@@ -26,7 +26,7 @@ bool MachineUnit::save(SaveOut& out) {
     timer.save(out);
     ScanCountdown{scanCountdown}.save(out);
     out.u32(unitSaveKey(target));
-    out.u8(spare);
+    out.u8(waitLeader);
     out.i16(resupplyWalk);
     out.i8(walkX);
     out.i8(walkY);
@@ -51,7 +51,7 @@ bool MachineUnit::load(SaveIn& in) {
     scanCountdown = scan.ticks;
     target = nullptr;
     savedRefs->kindRefs[TARGET_REF] = in.u32();
-    spare = in.u8();
+    waitLeader = in.u8();
     resupplyWalk = in.i16();
     walkX = in.i8();
     walkY = in.i8();

@@ -62,7 +62,7 @@ void MachineUnit::initFromRecord(const UnitInitRecord& record) {
     // No walk to a crate under way.
     resupplyWalk = 0;
     walkX = walkY = 0;
-    spare = 0;
+    waitLeader = 0;
 }
 
 void MachineUnit::putOnMap() {

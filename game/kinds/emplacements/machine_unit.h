@@ -9,8 +9,8 @@
 // Sources: machine_unit.cpp (set-up, tick, turning, death), machine_fire.cpp (the idle watch and the
 // attack orders), machine_gunner.cpp (taking a soldier in, letting him out, his wounds, morale and
 // officer), machine_supply.cpp (the walk to a crate), machine_orders.cpp (orders and the interface's
-// actions), machine_answers.cpp (what the gunner counts for), machine_digest.cpp and machine_draw.cpp
-// (its drawing).
+// actions), machine_answers.cpp (what the gunner counts for), machine_ai.cpp (the computer player's
+// think), machine_digest.cpp and machine_draw.cpp (its drawing).
 #include "game/units/cell_unit.h"
 #include "game/units/fire_solution.h"
 #include "game/units/soldier_record.h"
@@ -80,6 +80,8 @@ class MachineUnit : public CellUnit {
     void addCrewRecord(const MissionSoldierRecord& record, UnitDesc* recordDesc) override;
     int32_t launchShot(Shot& shot) override; // with the gun's shot entry
     bool isInSquad(uint8_t value) override;  // with the gunner's squad
+    // The computer player's think (machine_ai.cpp): whether the gunner stays at the gun.
+    void aiTick(int32_t phase) override;
     // The savegame record: the common part, the one-cell part, then the gunner, the gun's aim and
     // timers, the target and the gunner's walk to a crate (41 bytes).
     [[nodiscard]] bool save(SaveOut& out) override;
@@ -166,7 +168,7 @@ class MachineUnit : public CellUnit {
     Unit* target = nullptr;      // cleared by the forgetUnit broadcast
     int16_t resupplyWalk = 0;    // 256ths of a tick of the walk to a crate left
     int8_t walkX = 0, walkY = 0; // half the pixel offset to the crate
-    uint8_t spare = 0;           // cleared at set-up, read by nothing yet
+    uint8_t waitLeader = 0;      // the computer player's countdown to its next leader choice
 
     // Drawing state, never part of the battle.
     MachineScreenRecord screenRecord{};

@@ -23,8 +23,8 @@ void GunUnit::digestFields(DigestSink& sink) const {
     sink.add(prevStepDir, 1);
     sink.addFloat(towX);
     sink.addFloat(towY);
-    sink.add(aiState, 1);
-    sink.add(aiWait, 1);
+    sink.add(towWait, 1);
+    sink.add(waitFire, 1);
     sink.add(static_cast<uint16_t>(carryTimer), 2);
     sink.add(static_cast<uint8_t>(carryDX), 1);
     sink.add(static_cast<uint8_t>(carryDY), 1);

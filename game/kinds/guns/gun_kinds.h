@@ -1,8 +1,8 @@
 #pragma once
 // The three towed-gun kinds over GunUnit: how each finds and fights its targets.
 //
-// Sources: gun_actions.cpp (the interface's questions of the three), atg_unit.cpp, gaub_unit.cpp and
-// szenit_unit.cpp.
+// Sources: gun_actions.cpp (the interface's questions of the three), atg_unit.cpp, gaub_unit.cpp,
+// szenit_unit.cpp, and gun_ai.cpp with gun_artillery_ai.cpp (the computer player's think).
 #include "game/kinds/guns/gun_unit.h"
 #include "game/kinds/kinds.h"
 #include "game/units/unit_action.h"
@@ -30,6 +30,8 @@ class AtgUnit : public GunUnit {
     void onUnitChangedSides(Unit* unit, uint32_t newOwner, uint16_t newId) override;
     void forgetUnit(Unit* unit) override;
     int32_t launchShot(Shot& shot) override;
+    // The computer player's think (gun_ai.cpp), as a plain gun or, with the second weapon, artillery.
+    void aiTick(int32_t phase) override;
     // The savegame record: the gun's, then the target, its scan countdown and the selected weapon.
     [[nodiscard]] bool save(SaveOut& out) override;
     [[nodiscard]] bool load(SaveIn& in) override;
@@ -66,6 +68,8 @@ class GaubUnit : public GunUnit {
     void initFromRecord(const UnitInitRecord& record) override;
     void tick() override;
     int32_t launchShot(Shot& shot) override;
+    // The computer player's think (gun_ai.cpp) of an artillery piece.
+    void aiTick(int32_t phase) override;
 };
 
 // "szenit": an anti-tank gun with a third shot entry for aircraft; raises its barrel, leads the

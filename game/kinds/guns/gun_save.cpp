@@ -5,7 +5,7 @@
 //   4       barrel aim (flash, direction, wanted direction, turn delay)
 //   3       the gun's fire timer       u8   deploy counter, u8 step direction, u8 previous step
 //   f32     tow x, f32 tow y (IEEE bits)
-//   u8      computer-player state, u8 its wait, u16 ammunition carry, i8, i8 the carrier's offset
+//   u8      computer player's tow wait, u8 its fire wait, u16 ammunition carry, i8, i8 the carrier's offset
 //
 // 74 bytes; "atg" adds its target, scan countdown and selected weapon (7), "szenit" then its air scan,
 // the plane it aims at (planeId + 1) and the barrel's elevation (7 more).
@@ -59,8 +59,8 @@ bool GunUnit::save(SaveOut& out) {
     out.u8(prevStepDir);
     out.u32(std::bit_cast<uint32_t>(towX));
     out.u32(std::bit_cast<uint32_t>(towY));
-    out.u8(aiState);
-    out.u8(aiWait);
+    out.u8(towWait);
+    out.u8(waitFire);
     out.i16(carryTimer);
     out.i8(carryDX);
     out.i8(carryDY);
@@ -88,8 +88,8 @@ bool GunUnit::load(SaveIn& in) {
     prevStepDir = in.u8();
     towX = std::bit_cast<float>(in.u32());
     towY = std::bit_cast<float>(in.u32());
-    aiState = in.u8();
-    aiWait = in.u8();
+    towWait = in.u8();
+    waitFire = in.u8();
     carryTimer = in.i16();
     carryDX = in.i8();
     carryDY = in.i8();

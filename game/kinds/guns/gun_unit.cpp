@@ -107,8 +107,8 @@ void GunUnit::initFromRecord(const UnitInitRecord& record) {
     prevStepDir = GUN_STEP_NONE;
     towX = static_cast<float>(pixelX());
     towY = static_cast<float>(pixelY());
-    aiState = 0;
-    aiWait = static_cast<uint8_t>(syncDrawMasked(AI_WAIT_MASK));
+    towWait = 0;
+    waitFire = static_cast<uint8_t>(syncDrawMasked(AI_WAIT_MASK));
     carryTimer = 0;
     carryDX = 0;
     carryDY = 0;

@@ -207,7 +207,8 @@ class GunUnit : public Vehicle {
     uint8_t stepDir = GUN_STEP_NONE;
     uint8_t prevStepDir = GUN_STEP_NONE;
     float towX = 0.0f, towY = 0.0f;
-    uint8_t aiState = 0, aiWait = 0;
+    uint8_t towWait = 0;  // the computer player's thinks spent waiting for a tow
+    uint8_t waitFire = 0; // its countdown to the next artillery (or, escorting, leader) decision
     int16_t carryTimer = 0;
     int8_t carryDX = 0, carryDY = 0;
     GunScreenRecord screenRecord{}; // drawing state

@@ -102,7 +102,7 @@ TEST_F(GunBody, SetUpStartsAtRestWithTheBarrelAlongTheCarriage) {
     EXPECT_EQ(gun.prevStepDir, GUN_STEP_NONE);
     EXPECT_EQ(gun.towX, static_cast<float>(centreX(HOME)));
     EXPECT_EQ(gun.towY, static_cast<float>(centreY(HOME)));
-    EXPECT_LE(gun.aiWait, 7);
+    EXPECT_LE(gun.waitFire, 7);
     EXPECT_GE(gun.fireTimer.timer, 0);
     EXPECT_EQ(gun.fireTimer.burst, 0);
     EXPECT_EQ(gun.carryTimer, 0);

@@ -173,7 +173,7 @@ class SmallKindsSaveTest : public GunWorld {
         nest.timer = FireTimer{.timer = 8, .burst = 3};
         nest.scanCountdown = 14;
         nest.target = enemy_;
-        nest.spare = 6;
+        nest.waitLeader = 6;
         nest.resupplyWalk = -300;
         nest.walkX = -9;
         nest.walkY = 13;
@@ -202,8 +202,8 @@ class SmallKindsSaveTest : public GunWorld {
         gun.prevStepDir = 5;
         gun.towX = 123.375f;
         gun.towY = -0.1f;
-        gun.aiState = 4;
-        gun.aiWait = 6;
+        gun.towWait = 4;
+        gun.waitFire = 6;
         gun.carryTimer = 700;
         gun.carryDX = -3;
         gun.carryDY = 4;

@@ -389,8 +389,8 @@ const Change CHANGES[] = {
     {"gun step", true, [](W& w) { w.gun->stepDir = 2; }},
     {"gun previous step", true, [](W& w) { w.gun->prevStepDir = 2; }},
     {"gun tow position", true, [](W& w) { w.gun->towY = 0.5f; }},
-    {"gun ai state", true, [](W& w) { w.gun->aiState = 1; }},
-    {"gun ai wait", true, [](W& w) { w.gun->aiWait = 6; }},
+    {"gun tow wait", true, [](W& w) { w.gun->towWait = 1; }},
+    {"gun fire wait", true, [](W& w) { w.gun->waitFire = 6; }},
     {"gun ammunition carry", true, [](W& w) { w.gun->carryTimer = 300; }},
     {"gun crate offset", true, [](W& w) { w.gun->carryDY = -4; }},
     // The van.
@@ -456,7 +456,7 @@ const Change CHANGES[] = {
     {"emplacement target", true, [](W& w) { w.nest->target = w.tank; }},
     {"emplacement walk", true, [](W& w) { w.nest->resupplyWalk = 300; }},
     {"emplacement walk offset", true, [](W& w) { w.nest->walkY = -6; }},
-    {"emplacement spare byte", true, [](W& w) { w.nest->spare = 1; }},
+    {"emplacement leader wait", true, [](W& w) { w.nest->waitLeader = 1; }},
     {"crate facing", true, [](W& w) { w.crate->facing = 3; }},
     {"crate picture clock", true, [](W& w) { w.crate->frameCounter = 40; }},
     // The planes in the air.
