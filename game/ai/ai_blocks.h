@@ -35,6 +35,7 @@ constexpr uint8_t GROUP_MODE_ARMOUR_ZONES = 5;  // armour keeps to both zones
 constexpr uint8_t GROUP_MODE_ARMOUR_ESCORT = 6; // armour follows a leader
 constexpr uint8_t GROUP_MODE_TRANSPORT = 7;     // transports tow guns and follow leaders
 constexpr uint8_t GROUP_MODE_DELIVER = 8;       // transports carry troops into the zones
+constexpr uint8_t GROUP_MODE_SUPPLY = 9;        // supply lorries serve, repair and build
 constexpr uint8_t GROUP_MODE_ROCKETS = 10;      // rocket lorries fire salvoes from their zones
 constexpr uint8_t GROUP_MODE_AIR = 11;          // plane units fly sorties against their zones
 constexpr uint8_t GROUP_MODE_TRAIN = 12;        // trains and ships repair craters in their zones
@@ -47,11 +48,15 @@ constexpr uint32_t GROUP_FLAG_SIDE_ENEMIES = 1u << 2;
 constexpr uint32_t GROUP_FLAG_REPAIR = 1u << 3; // lorries mend bridges and craters, trains craters
 constexpr uint32_t GROUP_FLAG_RANDOM_NEAR_LEADER = 1u << 4;
 constexpr uint32_t GROUP_FLAG_TOW_ESCORT_GUNS = 1u << 5; // transports tow guns of the leader groups only
-constexpr uint32_t GROUP_FLAG_FOLLOW_LEADERS = 1u << 6;  // transports follow leaders
+// Bits 6 and 22 mean one thing to transports and rocket lorries and another to supply lorries; each
+// kind reads them only in its own modes (7, 8 and 13; 10; 9), so the two readings never meet.
+constexpr uint32_t GROUP_FLAG_FOLLOW_LEADERS = 1u << 6;       // transports follow leaders
+constexpr uint32_t GROUP_FLAG_SERVE_IN_ZONES = 1u << 6;       // supply lorries serve only units in the zones
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_GUNS = 1u << 7;      // only the group's own guns are manned
 constexpr uint32_t GROUP_FLAG_NO_FOREIGN_HOWITZERS = 1u << 13; // only the group's own howitzers
 constexpr uint32_t GROUP_FLAG_NO_HOUSES = 1u << 19;           // soldiers keep out of houses (and leave them)
 constexpr uint32_t GROUP_FLAG_NO_SALVO = 1u << 22;            // rocket lorries hold fire
+constexpr uint32_t GROUP_FLAG_BUILDS = 1u << 22;              // supply lorries build pontoon bridges
 constexpr uint32_t GROUP_FLAG_NO_RIDING = 1u << 23;           // soldiers ride on no armour
 
 // Distances around a leader, in cells (octagonal).

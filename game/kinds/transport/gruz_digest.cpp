@@ -16,9 +16,9 @@ void GruzUnit::digestFields(DigestSink& sink) const {
         sink.add(worker.animation, 1);
         sink.add(worker.progress, 1);
     }
-    sink.add(aiFlags, 1);
-    sink.add(aiState, 1);
-    sink.add(aiWait, 2);
+    sink.add(waitService, 1);
+    sink.add(waitToZone, 1);
+    sink.add(waitRandomMove, 2);
     sink.add(static_cast<uint32_t>(craterTimer), 4);
     sink.add(noAutoCrater, 1);
 }

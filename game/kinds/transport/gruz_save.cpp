@@ -3,7 +3,8 @@
 //   u32 the served unit's key      u16 its rescan countdown     i32 the work timer
 //   4 x i16 the two workers' offsets (x, y of the first, x, y of the second)
 //   u8, u8 the workers' facings     2 x (u8 animation (255 hidden), u8 progress) of the workers
-//   u8, u8, u16 the computer player's flags, state and wait      u8 the crater switch (1: no search)
+//   u8, u8, u16 the computer player's service, return and random-move waits
+//   u8 the crater switch (1: no search)
 //   i32 the crater countdown, which a crater's filling counts down over ticks
 #include "game/flow/savegame.h"
 #include "game/kinds/transport/gruz_unit.h"
@@ -32,9 +33,9 @@ bool GruzUnit::save(SaveOut& out) {
         out.u8(worker.sector);
     for (const GruzWorker& worker : workers)
         BytePair{worker.animation, worker.progress}.save(out);
-    out.u8(aiFlags);
-    out.u8(aiState);
-    out.u16(aiWait);
+    out.u8(waitService);
+    out.u8(waitToZone);
+    out.u16(waitRandomMove);
     out.u8(noAutoCrater);
     out.i32(craterTimer);
     return out.ok();
@@ -63,9 +64,9 @@ bool GruzUnit::load(SaveIn& in) {
         worker.animation = pair.first;
         worker.progress = pair.second;
     }
-    aiFlags = in.u8();
-    aiState = in.u8();
-    aiWait = in.u16();
+    waitService = in.u8();
+    waitToZone = in.u8();
+    waitRandomMove = in.u16();
     noAutoCrater = in.u8();
     craterTimer = in.i32();
     return in.ok();

@@ -21,9 +21,9 @@ void GruzUnit::initFromRecord(const UnitInitRecord& record) {
     for (GruzWorker& worker : workers)
         worker = GruzWorker{};
     screenRecord = GruzScreenRecord{};
-    aiFlags = 0;
-    aiState = 0;
-    aiWait = 0;
+    waitService = 0;
+    waitToZone = 0;
+    waitRandomMove = 0;
     craterTimer = 0;
     noAutoCrater = 1;
 }

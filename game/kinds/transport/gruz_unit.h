@@ -49,6 +49,7 @@ class GruzUnit : public Vehicle {
     void drawLayer2() override; // shadow
     void drawLayer3() override; // body and workers
     void drawOverlay() override;
+    void aiTick(int32_t phase) override; // gruz_ai.cpp
     // The savegame record: the vehicle's, then the served unit's key, the work and the workers, the
     // computer player's fields, the crater switch and the crater countdown.
     [[nodiscard]] bool save(SaveOut& out) override;
@@ -96,8 +97,10 @@ class GruzUnit : public Vehicle {
     int32_t workTimer = 0; // 1/256 tick
     GruzWorker workers[2] = {};
     GruzScreenRecord screenRecord{};
-    uint8_t aiFlags = 0, aiState = 0;
-    uint16_t aiWait = 0;
+    // The computer player's countdowns, in 16-tick periods.
+    uint8_t waitService = 0;     // to the next service-target choice
+    uint8_t waitToZone = 0;      // to the next return to the home zone
+    uint16_t waitRandomMove = 0; // to the next random move at home
     int32_t craterTimer = 0;
     uint8_t noAutoCrater = 1;
 };

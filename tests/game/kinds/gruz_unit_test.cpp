@@ -88,9 +88,9 @@ TEST_F(GruzUnitTest, TheDigestHoldsTheWorkAndTheWorkersButNotTheScreenRecord) {
         {"worker 2 sector", [](GruzUnit& l, Unit&) { ++l.workers[1].sector; }},
         {"worker 2 animation", [](GruzUnit& l, Unit&) { l.workers[1].animation = 3; }},
         {"worker 2 progress", [](GruzUnit& l, Unit&) { ++l.workers[1].progress; }},
-        {"ai flags", [](GruzUnit& l, Unit&) { l.aiFlags ^= 1; }},
-        {"ai state", [](GruzUnit& l, Unit&) { ++l.aiState; }},
-        {"ai wait", [](GruzUnit& l, Unit&) { ++l.aiWait; }},
+        {"service wait", [](GruzUnit& l, Unit&) { ++l.waitService; }},
+        {"return wait", [](GruzUnit& l, Unit&) { ++l.waitToZone; }},
+        {"random-move wait", [](GruzUnit& l, Unit&) { ++l.waitRandomMove; }},
         {"crater timer", [](GruzUnit& l, Unit&) { ++l.craterTimer; }},
         {"crater switch", [](GruzUnit& l, Unit&) { l.noAutoCrater ^= 1; }},
     };

@@ -255,9 +255,9 @@ class SmallKindsSaveTest : public GunWorld {
         lorry.workers[0] = GruzWorker{.x = -20, .y = 14, .sector = 3, .animation = 2, .progress = 130};
         lorry.workers[1] =
             GruzWorker{.x = 16, .y = -8, .sector = 6, .animation = GRUZ_WORKER_NOT_SHOWN, .progress = 9};
-        lorry.aiFlags = 1;
-        lorry.aiState = 2;
-        lorry.aiWait = 3000;
+        lorry.waitService = 1;
+        lorry.waitToZone = 2;
+        lorry.waitRandomMove = 3000;
         lorry.noAutoCrater = 0;
         lorry.craterTimer = 45;
         return lorry;
