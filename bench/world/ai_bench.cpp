@@ -36,15 +36,26 @@
 #include "game/flow/mission_group.h"
 #include "game/flow/mission_stats.h"
 #include "game/kinds/armour/armour_kinds.h"
+#include "game/kinds/emplacements/machine_unit.h"
+#include "game/kinds/guns/gun_kinds.h"
 #include "game/kinds/soldiers/soldier_unit.h"
+#include "game/kinds/transport/furg_unit.h"
+#include "game/kinds/transport/gruz_unit.h"
 #include "game/kinds/transport/jeep_unit.h"
+#include "game/kinds/transport/katya_unit.h"
+#include "game/kinds/transport/salvo_grid.h"
+#include "game/kinds/transport/tow_search.h"
+#include "game/kinds/transport/transport_ai.h"
 #include "game/session/session.h"
+#include "game/units/ai_marks.h"
 #include "game/units/mission_unit_record.h"
 #include "game/units/unit_registry.h"
 #include "game/units/units.h"
 #include "game/world/desc/desc.h"
+#include "game/world/desc/gun_desc.h"
 #include "game/world/desc/gun_vehicle_desc.h"
 #include "game/world/desc/soldier_desc.h"
+#include "game/world/desc/static_kind_desc.h"
 #include "game/world/desc/transport_desc.h"
 #include "game/world/desc/unit_desc.h"
 #include "game/world/map/map_grid.h"
@@ -94,42 +105,132 @@ constexpr int32_t REAR_ZONE_ROWS = 12;          // depth of the second zone behi
 // tag, morale.
 constexpr uint8_t CREW_ENTRY[MISSION_CREW_ENTRY_SIZE] = {0, 100, 100, 50, 0, MISSION_MORALE_NEUTRAL};
 
-// The five groups of every player.
-enum Role : int32_t { ARMOUR_ZONES, ARMOUR_ESCORT, HOLD_ZONES, ESCORT, HOLD_ZONE, ROLE_COUNT };
+// The eight groups of every player.
+enum Role : int32_t {
+    ARMOUR_ZONES,
+    ARMOUR_ESCORT,
+    HOLD_ZONES,
+    ESCORT,
+    HOLD_ZONE,
+    TRANSPORT,  // carriers and vans that tow the guns asking for it
+    TOWED_GUNS, // guns that hold the rear zone but stand in the ranks: they ask for a tow
+    LORRIES,    // rocket lorries or supply lorries, by player
+    ROLE_COUNT
+};
+constexpr int32_t GROUP_COUNT = PLAYERS * ROLE_COUNT;
+static_assert(GROUP_COUNT < MISSION_GROUP_COUNT, "every player's groups need a number of the table");
+
+// Which of the player's zones a group holds: both, or the rear one alone.
+enum class GroupZones { FIRST_AND_REAR, REAR };
 
 struct RoleSetting {
     uint8_t mode;
     uint32_t flags;
     Role leaders[2]; // the groups an escort follows
+    GroupZones zones;
 };
 constexpr RoleSetting ROLE_SETTINGS[ROLE_COUNT] = {
-    {GROUP_MODE_ARMOUR_ZONES, GROUP_FLAG_RANDOM_IN_ZONES, {ARMOUR_ZONES, ARMOUR_ZONES}},
+    {GROUP_MODE_ARMOUR_ZONES,
+     GROUP_FLAG_RANDOM_IN_ZONES,
+     {ARMOUR_ZONES, ARMOUR_ZONES},
+     GroupZones::FIRST_AND_REAR},
     {GROUP_MODE_ARMOUR_ESCORT,
      GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_RANDOM_NEAR_LEADER,
-     {ARMOUR_ZONES, ARMOUR_ZONES}},
-    {GROUP_MODE_HOLD_ZONES, GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_SIDE_ENEMIES, {HOLD_ZONES, HOLD_ZONES}},
+     {ARMOUR_ZONES, ARMOUR_ZONES},
+     GroupZones::FIRST_AND_REAR},
+    {GROUP_MODE_HOLD_ZONES,
+     GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_SIDE_ENEMIES,
+     {HOLD_ZONES, HOLD_ZONES},
+     GroupZones::FIRST_AND_REAR},
     {GROUP_MODE_ESCORT,
      GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_RANDOM_NEAR_LEADER,
-     {ARMOUR_ZONES, HOLD_ZONES}},
-    {GROUP_MODE_HOLD_ZONE, GROUP_FLAG_RANDOM_IN_ZONES, {HOLD_ZONE, HOLD_ZONE}},
+     {ARMOUR_ZONES, HOLD_ZONES},
+     GroupZones::FIRST_AND_REAR},
+    {GROUP_MODE_HOLD_ZONE, GROUP_FLAG_RANDOM_IN_ZONES, {HOLD_ZONE, HOLD_ZONE}, GroupZones::FIRST_AND_REAR},
+    // Without "tow the leader groups' guns only", every asking gun within reach is a candidate; the
+    // transports follow a towed gun as their leader.
+    {GROUP_MODE_TRANSPORT,
+     GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_FOLLOW_LEADERS,
+     {TOWED_GUNS, TOWED_GUNS},
+     GroupZones::FIRST_AND_REAR},
+    {GROUP_MODE_HOLD_ZONE, GROUP_FLAG_RANDOM_IN_ZONES, {TOWED_GUNS, TOWED_GUNS}, GroupZones::REAR},
+    {GROUP_MODE_ROCKETS, GROUP_FLAG_RANDOM_IN_ZONES, {LORRIES, LORRIES}, GroupZones::FIRST_AND_REAR},
 };
+// The lorries' group of the players that have supply lorries instead of rocket lorries: at home in the
+// first zone, at work (craters to fill) in the rear one.
+constexpr RoleSetting SUPPLY_SETTING = {GROUP_MODE_SUPPLY,
+                                        GROUP_FLAG_RANDOM_IN_ZONES | GROUP_FLAG_REPAIR,
+                                        {LORRIES, LORRIES},
+                                        GroupZones::FIRST_AND_REAR};
 
-// A unit of the pattern each player's slots repeat: its description name and its group.
+// Every other band of each side has rocket lorries, the rest supply lorries: three players of each on
+// either side.
+bool hasRocketLorries(int32_t player) {
+    return (player / 2) % 2 == 0;
+}
+
+const RoleSetting& roleSetting(int32_t player, Role role) {
+    return role == LORRIES && !hasRocketLorries(player) ? SUPPLY_SETTING : ROLE_SETTINGS[role];
+}
+
+// A unit of the pattern each player's slots repeat: its description name and its group. The lorries'
+// slots name no kind: the player's lorry kind stands there.
 struct SlotKind {
     const char* name;
     Role role;
 };
-// 17 slots: five armoured vehicles, three jeeps and nine soldiers; 170 slots repeat it ten times.
+// 34 slots, repeated five times for 170: three tanks, a heavy tank, a self-propelled gun, an
+// anti-aircraft tank, four jeeps and twelve soldiers in the fighting groups; two carriers and a van
+// that tow; an anti-tank gun, an anti-aircraft gun and a howitzer asking for a tow; an anti-tank gun
+// holding the first zone and a howitzer firing from both; two emplacements (one escorting, one holding
+// the zones) and two lorries.
 constexpr SlotKind SLOT_PATTERN[] = {
     {"tank", ARMOUR_ZONES},   {"rifleman", HOLD_ZONES}, {"tank2", ARMOUR_ESCORT}, {"rifleman", HOLD_ZONES},
     {"samo", ARMOUR_ZONES},   {"medic", HOLD_ZONES},    {"jeep", HOLD_ZONES},     {"rifleman", ESCORT},
     {"mzenit", ARMOUR_ZONES}, {"officer", ESCORT},      {"rifleman", HOLD_ZONE},  {"jeep", ESCORT},
     {"tank", ARMOUR_ESCORT},  {"sapper", HOLD_ZONE},    {"rifleman", HOLD_ZONE},  {"jeep", HOLD_ZONE},
-    {"rifleman", ESCORT},
+    {"rifleman", ESCORT},     {"apc", TRANSPORT},       {"pak", TOWED_GUNS},      {"rifleman", HOLD_ZONES},
+    {"howitzer", HOLD_ZONES}, {"van", TRANSPORT},       {"flak", TOWED_GUNS},     {"mgnest", ESCORT},
+    {nullptr, LORRIES},       {"rifleman", HOLD_ZONE},  {"howitzer", TOWED_GUNS}, {"apc", TRANSPORT},
+    {"mgnest", HOLD_ZONES},   {"pak", HOLD_ZONE},       {nullptr, LORRIES},       {"tank", ARMOUR_ZONES},
+    {"rifleman", ESCORT},     {"jeep", HOLD_ZONES},
 };
-constexpr const char* KIND_NAMES[] = {"tank",     "tank2",   "samo",  "mzenit", "jeep",
-                                      "rifleman", "officer", "medic", "sapper"};
+static_assert(UNITS_PER_PLAYER % std::size(SLOT_PATTERN) == 0, "the pattern fills the player's slots");
+
+const char* slotName(const SlotKind& slot, int32_t player) {
+    if (slot.name != nullptr)
+        return slot.name;
+    return hasRocketLorries(player) ? "katyusha" : "lorry";
+}
+
+// How a kind's crew is made: none (soldiers), riding inside (vehicles: the description's crew number
+// of its crew kind), or in crew places (guns and emplacements: the crew kind offered twice; a gun takes
+// two, an emplacement one gunner).
+enum class CrewWay { NONE, INSIDE, PLACES };
+constexpr int32_t CREW_PLACE_OFFERS = 2;
+
+struct KindSetting {
+    const char* name;
+    CrewWay crew;
+};
+// Every kind of the world; the clocks of the timed run keep each one's think apart.
+constexpr KindSetting KINDS[] = {
+    {"tank", CrewWay::INSIDE},     {"tank2", CrewWay::INSIDE},  {"samo", CrewWay::INSIDE},
+    {"mzenit", CrewWay::INSIDE},   {"jeep", CrewWay::INSIDE},   {"rifleman", CrewWay::NONE},
+    {"officer", CrewWay::NONE},    {"medic", CrewWay::NONE},    {"sapper", CrewWay::NONE},
+    {"apc", CrewWay::INSIDE},      {"van", CrewWay::INSIDE},    {"lorry", CrewWay::INSIDE},
+    {"katyusha", CrewWay::INSIDE}, {"pak", CrewWay::PLACES},    {"howitzer", CrewWay::PLACES},
+    {"flak", CrewWay::PLACES},     {"mgnest", CrewWay::PLACES},
+};
+constexpr int32_t KIND_COUNT = static_cast<int32_t>(std::size(KINDS));
 constexpr const char* CREW_NAME = "rifleman";
+
+int32_t kindIndex(const std::string& name) {
+    for (int32_t k = 0; k < KIND_COUNT; ++k)
+        if (name == KINDS[k].name)
+            return k;
+    return -1;
+}
 
 uint8_t groupNumber(int32_t player, Role role) {
     return static_cast<uint8_t>(1 + player * ROLE_COUNT + role);
@@ -164,34 +265,62 @@ int32_t bandColumn(int32_t player) {
 
 // Time inside the timed classes' aiTick, in nanoseconds.
 SearchClock g_thinkClock;
+// The same by kind (the index in KINDS), and the part of it in the salvo phase.
+SearchClock g_kindThink[KIND_COUNT];
+SearchClock g_kindSalvoPhase[KIND_COUNT];
 // Time inside the kinds' calls of chooseLeader, and of the move around a new leader.
 SearchClock g_leaderClock;
 SearchClock g_nearLeaderClock;
-bool g_timeLeaders = false;
+// Time inside the transports' tow search, the artillery's target choice and the salvo grid's count.
+SearchClock g_towClock;
+SearchClock g_artilleryClock;
+SearchClock g_salvoCountClock;
+int64_t g_artilleryChosen = 0; // choices that ordered a salvo
+bool g_timeCalls = false;
 
 template <class Kind> class TimedThink : public Kind {
   public:
+    explicit TimedThink(int32_t kind) : kind_(kind) {}
     void aiTick(int32_t phase) override {
         const ScaleClock::time_point begin = ScaleClock::now();
         Kind::aiTick(phase);
-        g_thinkClock.nanos += nanosSince(begin);
+        const int64_t nanos = nanosSince(begin);
+        g_thinkClock.nanos += nanos;
         ++g_thinkClock.calls;
+        g_kindThink[kind_].nanos += nanos;
+        ++g_kindThink[kind_].calls;
+        if (phase == AI_PHASE_SALVO) {
+            g_kindSalvoPhase[kind_].nanos += nanos;
+            ++g_kindSalvoPhase[kind_].calls;
+        }
     }
+
+  private:
+    int32_t kind_;
 };
 
-// A kind's description that makes the timed class.
+// A kind's description that makes the timed class. The description's own making is asked first, so
+// that every picture its units need (a gun's crew, a lorry's workers, an emplacement's gunner) is
+// loaded as it would be; the unit it made, never registered, is let go.
 template <class Description, class Kind> class TimedThinkDesc : public Description {
   public:
-    explicit TimedThinkDesc(const char* name) : Description(name) {}
+    explicit TimedThinkDesc(const char* name) : Description(name), kind_(kindIndex(name)) {}
     Unit* createUnit() const override {
-        if (!const_cast<TimedThinkDesc*>(this)->loadSprites())
+        Unit* plain = Description::createUnit();
+        if (plain == nullptr)
             return nullptr;
-        return new (std::nothrow) TimedThink<Kind>();
+        delete plain;
+        return new (std::nothrow) TimedThink<Kind>(kind_);
     }
+
+  private:
+    int32_t kind_;
 };
 
 // The timed description of a kind name, not yet read.
 std::unique_ptr<UnitDesc> newTimedDesc(const std::string& name) {
+    if (kindIndex(name) < 0)
+        return nullptr;
     if (name == "tank")
         return std::make_unique<TimedThinkDesc<TankDesc, TankUnit>>(name.c_str());
     if (name == "tank2")
@@ -208,6 +337,22 @@ std::unique_ptr<UnitDesc> newTimedDesc(const std::string& name) {
         return std::make_unique<TimedThinkDesc<MedicDesc, MedicUnit>>(name.c_str());
     if (name == "sapper")
         return std::make_unique<TimedThinkDesc<MinerDesc, MinerUnit>>(name.c_str());
+    if (name == "apc")
+        return std::make_unique<TimedThinkDesc<ApcDesc, ApcUnit>>(name.c_str());
+    if (name == "van")
+        return std::make_unique<TimedThinkDesc<FurgDesc, FurgUnit>>(name.c_str());
+    if (name == "lorry")
+        return std::make_unique<TimedThinkDesc<GruzDesc, GruzUnit>>(name.c_str());
+    if (name == "katyusha")
+        return std::make_unique<TimedThinkDesc<KatyaDesc, KatyaUnit>>(name.c_str());
+    if (name == "pak")
+        return std::make_unique<TimedThinkDesc<AtgDesc, AtgUnit>>(name.c_str());
+    if (name == "howitzer")
+        return std::make_unique<TimedThinkDesc<GaubDesc, GaubUnit>>(name.c_str());
+    if (name == "flak")
+        return std::make_unique<TimedThinkDesc<SzenitDesc, SzenitUnit>>(name.c_str());
+    if (name == "mgnest")
+        return std::make_unique<TimedThinkDesc<MachineDesc, MachineUnit>>(name.c_str());
     return nullptr;
 }
 
@@ -247,7 +392,7 @@ void __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(Unit& uni
 
 void __wrap__Z12chooseLeaderR4UnitRA2_Khjj(Unit& unit, const uint8_t (&groups)[2], uint32_t kindMaskLow,
                                            uint32_t kindMaskHigh) {
-    if (!g_timeLeaders) {
+    if (!g_timeCalls) {
         __real__Z12chooseLeaderR4UnitRA2_Khjj(unit, groups, kindMaskLow, kindMaskHigh);
         return;
     }
@@ -260,7 +405,7 @@ void __wrap__Z12chooseLeaderR4UnitRA2_Khjj(Unit& unit, const uint8_t (&groups)[2
 void __wrap__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(Unit& unit, const uint8_t (&groups)[2],
                                                                        uint32_t flags, const AiKind& kind,
                                                                        const AiWaits& waits) {
-    if (!g_timeLeaders) {
+    if (!g_timeCalls) {
         __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(unit, groups, flags, kind, waits);
         return;
     }
@@ -268,6 +413,51 @@ void __wrap__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(Unit& uni
     __real__Z22aiRandomMoveNearLeaderR4UnitRA2_KhjRK6AiKindRK7AiWaits(unit, groups, flags, kind, waits);
     g_nearLeaderClock.nanos += nanosSince(begin);
     ++g_nearLeaderClock.calls;
+}
+
+// The transports' tow search, the artillery's target choice and the salvo grid's count, the same way.
+// The search's leader choice for a transport without a leader is a call of chooseLeader, so its time
+// is in both clocks.
+void __real__Z14searchGunToTowR4UnitRh12TowWaitDrawsjRA2_Kh(Unit& transport, uint8_t& waitTowSearch,
+                                                            TowWaitDraws draws, uint32_t flags,
+                                                            const uint8_t (&leaderGroups)[2]);
+bool __real__Z21chooseArtilleryTargetR7GunUnitRK12UnitDescShoth(GunUnit& gun, const UnitDescShot& pointWeapon,
+                                                                uint8_t preferredZone);
+void __real__ZN9SalvoGrid10countUnitsEP4Unitj(SalvoGrid* grid, Unit* list, uint32_t owner);
+
+void __wrap__Z14searchGunToTowR4UnitRh12TowWaitDrawsjRA2_Kh(Unit& transport, uint8_t& waitTowSearch,
+                                                            TowWaitDraws draws, uint32_t flags,
+                                                            const uint8_t (&leaderGroups)[2]) {
+    const ScaleClock::time_point begin = ScaleClock::now();
+    __real__Z14searchGunToTowR4UnitRh12TowWaitDrawsjRA2_Kh(transport, waitTowSearch, draws, flags,
+                                                           leaderGroups);
+    if (!g_timeCalls)
+        return;
+    g_towClock.nanos += nanosSince(begin);
+    ++g_towClock.calls;
+}
+
+bool __wrap__Z21chooseArtilleryTargetR7GunUnitRK12UnitDescShoth(GunUnit& gun, const UnitDescShot& pointWeapon,
+                                                                uint8_t preferredZone) {
+    const ScaleClock::time_point begin = ScaleClock::now();
+    const bool chosen =
+        __real__Z21chooseArtilleryTargetR7GunUnitRK12UnitDescShoth(gun, pointWeapon, preferredZone);
+    if (!g_timeCalls)
+        return chosen;
+    g_artilleryClock.nanos += nanosSince(begin);
+    ++g_artilleryClock.calls;
+    g_artilleryChosen += chosen ? 1 : 0;
+    return chosen;
+}
+
+// A member function's object comes first, as the pointer the call passes.
+void __wrap__ZN9SalvoGrid10countUnitsEP4Unitj(SalvoGrid* grid, Unit* list, uint32_t owner) {
+    const ScaleClock::time_point begin = ScaleClock::now();
+    __real__ZN9SalvoGrid10countUnitsEP4Unitj(grid, list, owner);
+    if (!g_timeCalls)
+        return;
+    g_salvoCountClock.nanos += nanosSince(begin);
+    ++g_salvoCountClock.calls;
 }
 }
 
@@ -345,17 +535,17 @@ void paintPlayerZones() {
     computeZoneBounds();
 }
 
-// Every player's five groups: owner, mode, flags, both zones and the leader groups of the escorts.
+// Every player's eight groups: owner, mode, flags, both zones and the leader groups of the escorts.
 void setPlayerGroups() {
     resetMissionGroups();
     for (int32_t p = 0; p < PLAYERS; ++p)
         for (int32_t role = 0; role < ROLE_COUNT; ++role) {
-            const RoleSetting& setting = ROLE_SETTINGS[role];
+            const RoleSetting& setting = roleSetting(p, static_cast<Role>(role));
             MissionGroup& group = g_missionGroups[groupNumber(p, static_cast<Role>(role))];
             group.owner = static_cast<uint8_t>(p);
             group.setMode(setting.mode);
             group.setFlags(setting.flags);
-            group.setZone(0, firstZone(p));
+            group.setZone(0, setting.zones == GroupZones::REAR ? rearZone(p) : firstZone(p));
             group.setZone(1, rearZone(p));
             group.setLeaderGroup(0, groupNumber(p, setting.leaders[0]));
             group.setLeaderGroup(1, groupNumber(p, setting.leaders[1]));
@@ -404,6 +594,9 @@ class AiWorld {
         saved_.restore();
     }
 
+    // The description the world's units of a kind name are made of.
+    const UnitDesc* kindDesc(const char* name) const { return kinds_.at(name); }
+
     // Whether a unit was made of the timed descriptions.
     bool isTimed(const Unit& unit) const {
         return std::any_of(timed_.begin(), timed_.end(),
@@ -412,26 +605,28 @@ class AiWorld {
 
   private:
     bool findKinds(AiMaking making) {
-        for (const char* name : KIND_NAMES) {
+        for (const KindSetting& kind : KINDS) {
             const UnitDesc* desc = nullptr;
             if (making == AiMaking::TIMED_THINK) {
-                timed_.push_back(readTimedDesc(name));
+                timed_.push_back(readTimedDesc(kind.name));
                 desc = timed_.back().get();
             } else {
-                desc = findUnitDesc(name);
+                desc = findUnitDesc(kind.name);
             }
             if (desc == nullptr) {
-                std::fprintf(stderr, "ai bench: no description of \"%s\"\n", name);
+                std::fprintf(stderr, "ai bench: no description of \"%s\"\n", kind.name);
                 return false;
             }
-            kinds_[name] = desc;
+            kinds_[kind.name] = desc;
         }
         // Crews that bail out and riders are soldiers of the same making.
         UnitDesc* crew = const_cast<UnitDesc*>(kinds_[CREW_NAME]);
-        for (const char* name : {"tank", "tank2", "samo", "mzenit", "jeep"}) {
-            auto* vehicle = const_cast<UnitDesc*>(kinds_[name]);
+        for (const KindSetting& kind : KINDS) {
+            if (kind.crew != CrewWay::INSIDE)
+                continue;
+            auto* vehicle = const_cast<UnitDesc*>(kinds_[kind.name]);
             if (vehicle->crewUnit == nullptr) {
-                std::fprintf(stderr, "ai bench: \"%s\" has no crew\n", name);
+                std::fprintf(stderr, "ai bench: \"%s\" has no crew\n", kind.name);
                 return false;
             }
             vehicle->crewUnit = crew;
@@ -439,15 +634,33 @@ class AiWorld {
         return true;
     }
 
-    bool place(const SlotKind& kind, int32_t player, int32_t x, int32_t y) {
-        const UnitDesc& desc = *kinds_.at(kind.name);
-        const uint8_t group = groupNumber(player, kind.role);
+    static CrewWay crewWayOf(const char* name) { return KINDS[kindIndex(name)].crew; }
+
+    // A gun's crew places, or an emplacement's gunner, filled from crew entries of the unit's group
+    // before it goes on the map, as a mission's crew entries are; false when nobody took a place.
+    bool manPlaces(Unit& unit, uint8_t group) {
+        MissionSoldierRecord record;
+        std::memcpy(record.entry, CREW_ENTRY, sizeof record.entry);
+        record.entry[0] = group;
+        auto* crew = const_cast<UnitDesc*>(kinds_.at(CREW_NAME));
+        for (int32_t offer = 0; offer < CREW_PLACE_OFFERS; ++offer)
+            unit.addCrewRecord(record, crew);
+        if (const auto* gun = dynamic_cast<const GunUnit*>(&unit))
+            return gun->crewCount() > 0;
+        if (const auto* nest = dynamic_cast<const MachineUnit*>(&unit))
+            return nest->hasGunner();
+        return false;
+    }
+
+    bool place(const char* name, Role role, int32_t player, int32_t x, int32_t y) {
+        const UnitDesc& desc = *kinds_.at(name);
+        const uint8_t group = groupNumber(player, role);
         const auto owner = static_cast<uint32_t>(player);
         Unit* unit = createUnit(&desc, owner);
         if (unit == nullptr)
             return false;
-        const bool vehicle = desc.crewUnit != nullptr;
-        const int32_t inCell = vehicle ? CELL_PIXELS / 2 : CELL_PIXELS / 4;
+        const CrewWay crewWay = crewWayOf(name);
+        const int32_t inCell = crewWay != CrewWay::NONE ? CELL_PIXELS / 2 : CELL_PIXELS / 4;
         unit->initFromRecord({.squad = group,
                               .health = static_cast<uint16_t>(desc.health),
                               .ammo1 = static_cast<uint16_t>(desc.ammo1),
@@ -455,8 +668,12 @@ class AiWorld {
                               .x = static_cast<uint32_t>(x * CELL_PIXELS + inCell),
                               .y = static_cast<uint32_t>(y * CELL_PIXELS + inCell),
                               .direction = sideOf(player) == 0 ? 8u : 24u});
+        if (crewWay == CrewWay::PLACES && !manPlaces(*unit, group)) {
+            std::fprintf(stderr, "ai bench: nobody manned \"%s\"\n", name);
+            return false;
+        }
         unit->putOnMap();
-        if (!vehicle)
+        if (crewWay != CrewWay::INSIDE)
             return true;
         uint8_t entry[MISSION_CREW_ENTRY_SIZE];
         std::memcpy(entry, CREW_ENTRY, sizeof entry);
@@ -464,7 +681,7 @@ class AiWorld {
         for (int32_t member = 0; member < desc.crewNumber; ++member)
             unit->container.addRecord(nullptr, desc.crewUnit, entry, true);
         // The jeep fights through its riders.
-        if (std::strcmp(kind.name, "jeep") == 0)
+        if (std::strcmp(name, "jeep") == 0)
             unit->container.addRecord(nullptr, desc.crewUnit, entry, false);
         return true;
     }
@@ -475,9 +692,10 @@ class AiWorld {
             const int32_t x = bandColumn(player) + (slot % SLOTS_PER_RANK) * SLOT_SPACING;
             const int32_t y = frontRow(side) + rearward(side) * (slot / SLOTS_PER_RANK) * SLOT_SPACING;
             const SlotKind& kind = SLOT_PATTERN[slot % std::size(SLOT_PATTERN)];
-            if (!place(kind, player, x, y)) {
+            const char* name = slotName(kind, player);
+            if (!place(name, kind.role, player, x, y)) {
                 std::fprintf(stderr, "ai bench: unit %d of player %d (\"%s\") was not made\n", slot, player,
-                             kind.name);
+                             name);
                 return false;
             }
         }
@@ -542,10 +760,52 @@ int32_t countAttackMoving() {
     return count;
 }
 
+// Living computer guns asking for a tow, and guns in tow.
+int32_t countTowWanted() {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count += unit->isAlive() && unit->owner < PLAYERS && dynamic_cast<const GunUnit*>(unit) != nullptr &&
+                         (unit->aiFlags & AIMARK_TOW_WANTED) != 0
+                     ? 1
+                     : 0;
+    return count;
+}
+
+int32_t countTowedGuns() {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
+        const auto* gun = dynamic_cast<const GunUnit*>(unit);
+        count += gun != nullptr && unit->isAlive() && gun->isTowed() ? 1 : 0;
+    }
+    return count;
+}
+
+// Rocket lorries firing a salvo.
+int32_t countSalvoes() {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count +=
+            unit->isAlive() && dynamic_cast<const KatyaUnit*>(unit) != nullptr && unit->order == ORDER_SALVO
+                ? 1
+                : 0;
+    return count;
+}
+
+// Living units of a kind.
+int32_t countOfKind(const UnitDesc* desc) {
+    int32_t count = 0;
+    for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit)
+        count += unit->isAlive() && unit->desc == desc ? 1 : 0;
+    return count;
+}
+
 struct WorldState {
     bool operator==(const WorldState&) const = default;
 
     int32_t alive[SIDES] = {};
+    int32_t towWanted = 0;    // guns asking for a tow
+    int32_t towedGuns = 0;    // guns in tow
+    int32_t salvoes = 0;      // rocket lorries firing
     int32_t attackMoving = 0; // units on an attack-move of their group's attack
     int32_t withLeader = 0;   // escorts that follow a leader
     int32_t escorts = 0;
@@ -557,6 +817,9 @@ WorldState lookAt(const AiWorld& world, bool timed) {
     for (int32_t side = 0; side < SIDES; ++side)
         state.alive[side] = aliveOfSide(side);
     state.attackMoving = countAttackMoving();
+    state.towWanted = countTowWanted();
+    state.towedGuns = countTowedGuns();
+    state.salvoes = countSalvoes();
     for (Unit* unit = unitList; unit != nullptr; unit = unit->nextUnit) {
         if (!unit->isAlive() || unit->owner >= PLAYERS)
             continue;
@@ -592,6 +855,23 @@ struct AiFigures {
     double openingThinksPerTick = 0;
     double phaseMicros[THINK_PHASE_MASK + 1] = {};    // mean think of the ticks of each phase
     double phaseMaxMicros[THINK_PHASE_MASK + 1] = {}; // and the slowest of them
+    // A timed part of the think: time per tick, share of the tick and of the think, calls a tick.
+    struct Part {
+        double micros = 0;
+        double share = 0;
+        double thinkShare = 0;
+        double callsPerTick = 0;
+    };
+    Part kinds[KIND_COUNT];
+    int32_t kindsAlive[KIND_COUNT] = {}; // at the end
+    Part tow;                            // searchGunToTow
+    Part artillery;                      // chooseArtilleryTarget
+    Part salvo;      // the rocket lorries' think in the salvo phase: the whole salvo decision
+    Part salvoCount; // SalvoGrid::countUnits inside it
+    int64_t artilleryChosen = 0;
+    double towWantedPerCycle = 0; // guns asking for a tow after the tow search's phase
+    double towedPerCycle = 0;     // guns in tow at the end of a cycle
+    double salvoesPerCycle = 0;   // rocket lorries firing after the salvo phase
     WorldState end;
 };
 std::map<AiMaking, AiFigures> g_figures;
@@ -605,7 +885,12 @@ void runAi(benchmark::State& state, AiMaking making) {
     const bool timed = making == AiMaking::TIMED_THINK;
     g_tickClocks = {};
     g_thinkClock = g_leaderClock = g_nearLeaderClock = {};
-    g_timeLeaders = timed;
+    g_towClock = g_artilleryClock = g_salvoCountClock = {};
+    g_artilleryChosen = 0;
+    std::fill(std::begin(g_kindThink), std::end(g_kindThink), SearchClock{});
+    std::fill(std::begin(g_kindSalvoPhase), std::end(g_kindSalvoPhase), SearchClock{});
+    g_timeCalls = timed;
+    int64_t towWanted = 0, towed = 0, salvoes = 0;
     uint32_t tick = 1;
     int64_t total = 0;
     int64_t maxThink = 0;
@@ -642,13 +927,18 @@ void runAi(benchmark::State& state, AiMaking making) {
         // attacks start at phase 3.
         if (phase == 2)
             targetGroups += groupsWithTargets();
+        if (phase == AI_PHASE_SALVO)
+            salvoes += countSalvoes();
+        if (phase == TRANSPORT_PHASE_TOW_SEARCH)
+            towWanted += countTowWanted();
         if (phase == THINK_PHASE_MASK) {
             attackMoving += countAttackMoving();
+            towed += countTowedGuns();
             ++cycles;
         }
         ++tick;
     }
-    g_timeLeaders = false;
+    g_timeCalls = false;
     const double ticks = static_cast<double>(tick - 1);
     for (double& micros : figures.phaseMicros)
         micros /= ticks / (THINK_PHASE_MASK + 1);
@@ -657,6 +947,9 @@ void runAi(benchmark::State& state, AiMaking making) {
     figures.attackMovingPerCycle = cycles > 0 ? static_cast<double>(attackMoving) / cycles : 0;
     figures.tickMicros = total / ticks / 1e3;
     figures.targetGroupsPerCycle = cycles > 0 ? static_cast<double>(targetGroups) / cycles : 0;
+    figures.towWantedPerCycle = cycles > 0 ? static_cast<double>(towWanted) / cycles : 0;
+    figures.towedPerCycle = cycles > 0 ? static_cast<double>(towed) / cycles : 0;
+    figures.salvoesPerCycle = cycles > 0 ? static_cast<double>(salvoes) / cycles : 0;
     figures.end = lookAt(world, timed);
     state.counters["us_per_tick"] = figures.tickMicros;
     if (!timed)
@@ -674,12 +967,32 @@ void runAi(benchmark::State& state, AiMaking making) {
     figures.nearMicros = g_nearLeaderClock.nanos / ticks / 1e3;
     figures.nearShare = shareOf(g_nearLeaderClock.nanos);
     figures.nearCallsPerTick = g_nearLeaderClock.calls / ticks;
+    auto partOf = [&](const SearchClock& clock) {
+        return AiFigures::Part{
+            .micros = clock.nanos / ticks / 1e3,
+            .share = shareOf(clock.nanos),
+            .thinkShare = g_thinkClock.nanos > 0 ? static_cast<double>(clock.nanos) / g_thinkClock.nanos : 0,
+            .callsPerTick = clock.calls / ticks};
+    };
+    for (int32_t k = 0; k < KIND_COUNT; ++k) {
+        figures.kinds[k] = partOf(g_kindThink[k]);
+        figures.kindsAlive[k] = countOfKind(world.kindDesc(KINDS[k].name));
+    }
+    const SearchClock& lorrySalvo = g_kindSalvoPhase[kindIndex("katyusha")];
+    figures.tow = partOf(g_towClock);
+    figures.artillery = partOf(g_artilleryClock);
+    figures.salvo = partOf(lorrySalvo);
+    figures.salvoCount = partOf(g_salvoCountClock);
+    figures.artilleryChosen = g_artilleryChosen;
     state.counters["think_us_per_tick"] = figures.thinkMicros;
     state.counters["think_share"] = figures.thinkShare;
     state.counters["think_max_us"] = figures.maxThinkMicros;
     state.counters["leader_share"] = figures.leaderShare + figures.nearShare;
     state.counters["opening_think_us_per_tick"] = figures.openingMicros;
     state.counters["goal_ratio"] = figures.openingMicros / GOAL_MICROS;
+    state.counters["tow_share"] = figures.tow.share;
+    state.counters["artillery_share"] = figures.artillery.share;
+    state.counters["salvo_share"] = figures.salvo.share;
 }
 
 void runAiByDescriptions(benchmark::State& state) {
@@ -738,6 +1051,41 @@ void runChooseLeader(benchmark::State& state) {
     state.counters["us_per_choice"] = g_choice.micros;
 }
 
+void printPart(const char* name, const AiFigures::Part& part) {
+    std::printf("  %-44s %7.2f us/tick %6.2f%% of the tick %6.2f%% of the think %7.2f calls a tick\n", name,
+                part.micros, 100 * part.share, 100 * part.thinkShare, part.callsPerTick);
+}
+
+// The think of each kind, and the timed searches inside it.
+void printKindsAndParts(const AiFigures& f) {
+    std::printf(
+        "\nthink by kind (every kind that thinks today but trains and plane units; alive at the end):\n");
+    for (int32_t k = 0; k < KIND_COUNT; ++k) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%s (%d)", KINDS[k].name, f.kindsAlive[k]);
+        printPart(name, f.kinds[k]);
+    }
+    std::printf("searches inside the think:\n");
+    printPart("tow search (searchGunToTow)", f.tow);
+    printPart("artillery choice (chooseArtilleryTarget)", f.artillery);
+    printPart("salvo decision (rocket lorries' salvo phase)", f.salvo);
+    printPart("  of it the grid's count (countUnits)", f.salvoCount);
+    AiFigures::Part rest{.micros = f.salvo.micros - f.salvoCount.micros,
+                         .share = f.salvo.share - f.salvoCount.share,
+                         .thinkShare = f.salvo.thinkShare - f.salvoCount.thinkShare,
+                         .callsPerTick = f.salvo.callsPerTick};
+    printPart("  and the rest (grid, best block, range tests)", rest);
+    std::printf(
+        "per think cycle: %.1f guns asking for a tow after the tow search's phase, %.1f guns in tow at its\n"
+        "end, %.1f rocket lorries firing after the salvo phase; %lld artillery choices found a target.\n"
+        "The tow search's time holds its leader choice for a transport without a leader, a call of\n"
+        "chooseLeader that the leader choice's figures count too. The salvo decision is the rocket lorries'\n"
+        "whole think in the salvo phase (they do nothing else then): the best-block search is a template\n"
+        "inlined into it, and the decision itself is a function of that file alone, so neither can be\n"
+        "wrapped; the grid's count is.\n",
+        f.towWantedPerCycle, f.towedPerCycle, f.salvoesPerCycle, static_cast<long long>(f.artilleryChosen));
+}
+
 void printAiTable() {
     if (g_figures.empty())
         return;
@@ -763,10 +1111,10 @@ void printAiTable() {
     std::printf(
         "alive: units of the two sides at the end; attacks: units on an attack-move of their group's\n"
         "attack, at the end of each think cycle on average; leaders: escorts following a leader / escorts,\n"
-        "at the end; target grps: groups (of 60) with reported targets, per think cycle; think: time inside\n"
+        "at the end; target grps: groups (of %d) with reported targets, per think cycle; think: time inside\n"
         "every aiTick that the mission scripts' tick makes, per tick and its share of the tick; opening:\n"
         "the think per tick over the first %u ticks; max us@tick: the slowest tick's think.\n",
-        OPENING_TICKS);
+        GROUP_COUNT, OPENING_TICKS);
     const auto found = g_figures.find(AiMaking::TIMED_THINK);
     if (found == g_figures.end())
         return;
@@ -794,6 +1142,7 @@ void printAiTable() {
         "a tick).\n",
         f.leaderMicros, 100 * f.leaderShare, f.leaderCallsPerTick, f.nearMicros, 100 * f.nearShare,
         f.nearCallsPerTick);
+    printKindsAndParts(f);
     if (g_choiceRan)
         std::printf(
             "one choice after the first %u ticks (%d units alive, %d escorts choosing in turn): %.2f us.\n",
