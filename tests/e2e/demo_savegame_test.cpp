@@ -75,13 +75,14 @@ class DemoSavegame : public DemoScreenshotTest {
         return scratch_.file(name);
     }
 
-    // The loaded battle's log says it starts at the saved tick with everything under way: the soldiers
-    // in houses are the player's squad in its farmhouse and the enemy's, whom the computer player sent
-    // into the farmhouse on the south bank.
+    // The loaded battle's log says it starts at the saved tick with everything under way: the guns in
+    // tow are the player's anti-tank gun behind its van and the two the enemy's carrier and van are
+    // bringing to its river line; the soldiers in houses are the player's squad in its farmhouse and
+    // the enemy's, whom the computer player sent into the farmhouse on the south bank.
     void expectLoadedUnderWay(const std::string& log) const {
         EXPECT_EQ(firstMatch(log, "KIBGame: savegame loaded at tick ([0-9]+)\n"), savedTick_) << log;
         EXPECT_EQ(firstMatch(log, "KIBGame: under way: ([^\n]*)\n"),
-                  "planes in the air 1, guns in tow 1, soldiers in houses 6")
+                  "planes in the air 1, guns in tow 3, soldiers in houses 6")
             << log;
         EXPECT_EQ(log.find("---------Error---------"), std::string::npos) << log;
     }

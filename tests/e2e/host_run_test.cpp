@@ -72,7 +72,7 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     // own crew places, which are not the vehicles' crew. Beside the three farmhouses stand three
     // riflemen each. Three machine-gun nests, two with a crate beside them; their gunners are kept in
     // the nests, not as crew. On each side's airfield stands its aeroplane with a crew of two.
-    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 67, crew 58, passengers 14")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: units loaded: 69, crew 62, passengers 14")) << log;
     for (const char* name : {"map_info", "map_flags", "map_landnames", "map_objects", "map_mines"})
         EXPECT_TRUE(std::filesystem::exists(game.file(std::string("XCHNG/FROMGAME/") + name))) << name;
     // The land came back: the farmhouses, the portal gates and the bridge that the land types placed, and the

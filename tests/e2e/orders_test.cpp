@@ -171,6 +171,9 @@ TEST_F(Orders, ThePlatoonCrossesTheBridgeAndItsAttackWrecksTheEnemysTank) {
 // the recording and the battlefield ends the same. Only the pointer differs, so the picture is compared
 // away from both pointers.
 TEST_F(Orders, APlayBackOfTheRecordedBattleShowsTheSameBattlefield) {
+    // The recording has the player's input and the play-back none, so the local generator that places
+    // the rain's drops runs differently in the two.
+    stopWeatherDrops();
     RgbImage atAttack;
     const int32_t attack = attackFrame(atAttack);
     ASSERT_GT(attack, 0) << "the enemy's tank never showed in sight";

@@ -56,9 +56,10 @@ constexpr int32_t ARRIVAL_REACH = 6 * CELL;
 // The plane's body: at least this many pixels of paint, within a box no larger than this.
 constexpr int32_t BODY_MIN_PIXELS = 150;
 constexpr int32_t BODY_MAX_SPAN = 90;
-// Where to look for the body: as far around the point as a plane near it can show, raised by its
-// altitude.
-constexpr int32_t SEARCH_HALF_WIDTH = 300;
+// Where to look for the body: around the point, raised by its altitude, as far to the sides as stays
+// clear of the bridge's deck west of it, which is as neutral a grey as the paint where the clouds let
+// the sun on it.
+constexpr int32_t SEARCH_HALF_WIDTH = 180;
 constexpr int32_t SEARCH_HALF_HEIGHT = 170;
 // The shadow: at least this many pixels of the body's box moved to the shadow's place are shaded.
 constexpr int32_t SHADOW_MIN_PIXELS = 150;

@@ -45,7 +45,7 @@ TEST(RestartMission, MenuRestartStartsTheMissionAgain) {
     const std::string log = logAfterQuitPageChoice("R");
     EXPECT_EQ(countOf(log, "zqhost: the game asks for a restart"), 1u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session started"), 2u) << log;
-    EXPECT_EQ(countOf(log, "KIBGame: units loaded: 67, crew 58, passengers 14"), 2u) << log;
+    EXPECT_EQ(countOf(log, "KIBGame: units loaded: 69, crew 62, passengers 14"), 2u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session ended"), 2u) << log;
     EXPECT_NE(log.find("zqhost: game phase over after 120 frames"), std::string::npos) << log;
 }

@@ -23,8 +23,8 @@ constexpr int32_t ATTACK_SEARCH_FIRST = 1300;
 constexpr int32_t ATTACK_SEARCH_LAST = 1600;
 constexpr int32_t ATTACK_SEARCH_STEP = 50;
 // The last picture is the first frame of the fight that follows from this many frames after the
-// attack on which a muzzle flash shows: the soldiers fire in bursts, so a fixed frame may fall
-// between two shots.
+// attack on which a muzzle flash shows and a soldier lies: the soldiers fire in bursts and take cover
+// as the fire comes, so a fixed frame may fall between two shots or show everyone up.
 constexpr int32_t FIGHT_FRAMES = 550;
 constexpr int32_t FIGHT_SEARCH_FRAMES = 150;
 constexpr int32_t FIGHT_SEARCH_STEP = 10;
@@ -201,6 +201,13 @@ class SquadOrders : public DemoScreenshotTest {
         return flashes;
     }
 
+    // Whether one of the squad's figures south of the river lies: who takes cover when is the fight's
+    // draws' to decide, so the picture is one in which someone does.
+    bool anyLying(const RgbImage& image) const {
+        const std::vector<Figure> south = southFigures(image);
+        return std::any_of(south.begin(), south.end(), [](const Figure& f) { return f.rows() <= LYING_MAX_ROWS; });
+    }
+
     // The click lands on the enemy soldier's body, a little above his ground point.
     Point enemyAim() const { return {enemySoldier_.x, enemySoldier_.y - 6}; }
 
@@ -230,8 +237,9 @@ TEST_F(SquadOrders, TheSquadCrossesTheRiverAndFightsLyingAndFiring) {
     RgbImage last;
     const int32_t lastFrame = firstFrameShowing(
         "last", moves, attack + FIGHT_FRAMES, attack + FIGHT_FRAMES + FIGHT_SEARCH_FRAMES, FIGHT_SEARCH_STEP,
-        [this](const RgbImage& image) { return flashesBesideSouthFigures(image) >= 1; }, last);
-    // A muzzle flash shows beside one of the squad's figures south of the river.
+        [this](const RgbImage& image) { return flashesBesideSouthFigures(image) >= 1 && anyLying(image); },
+        last);
+    // A muzzle flash shows beside one of the squad's figures south of the river, one of which lies.
     ASSERT_GT(lastFrame, 0) << "no muzzle flash beside the squad south of the river";
     // The squad has left its bank: none of its camouflage where it stood.
     for (const Point& start : squad_)

@@ -492,8 +492,11 @@ MapFiles demoMap() {
                                .y = static_cast<uint16_t>(building.cell.y * 32),
                                .type = house,
                                .subType = static_cast<uint16_t>(building.type)});
+    // The bridge's mission point lies on its last cell: once shells have hurt the bridge, the enemy's
+    // supply lorry goes out to mend it and to fill the craters at its end.
     map.objects.push_back(
         {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
+    map.misObjects.push_back({static_cast<int16_t>(DEMO_BRIDGE_POINT_X), static_cast<int16_t>(DEMO_BRIDGE_POINT_Y)});
     // Take-offs roll along +x (direction 0), landings come in along -x (direction 2).
     std::vector<AirfieldRecord> airfields;
     for (const DemoAirfield& field : DEMO_AIRFIELDS) {
@@ -692,13 +695,16 @@ void addTransport(MissionUnits& mission, uint8_t owner, const DemoCell& gun, con
     mission.units.push_back(driven("scoutvan", scout, direction));
 }
 
-// A side's engineers: the supply lorry at its home point and the rocket lorry with its crew of two.
+// A side's engineers: the supply lorry at its home point, and the rocket lorry with its crew of two, a
+// group of their own.
 void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, const DemoCell& rockets,
                 uint8_t direction) {
     const auto at = [](int32_t cell) { return static_cast<int16_t>(cell * 32 + 16); };
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_LORRIES + owner);
+    const auto rocketSquad = static_cast<uint8_t>(DEMO_GROUP_ROCKETS + owner);
     const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
     const MissionSoldierEntry driver = demoSoldier((prefix + "rifleman").c_str(), squad);
+    const MissionSoldierEntry rocketeer = demoSoldier((prefix + "rifleman").c_str(), rocketSquad);
     mission.units.push_back({.name = sideKindOf(owner, "lorry"),
                              .owner = owner,
                              .x = at(lorry.x),
@@ -711,8 +717,8 @@ void addLorries(MissionUnits& mission, uint8_t owner, const DemoCell& lorry, con
                              .x = at(rockets.x),
                              .y = at(rockets.y),
                              .direction = direction,
-                             .squad = squad,
-                             .crew = {driver, driver}});
+                             .squad = rocketSquad,
+                             .crew = {rocketeer, rocketeer}});
 }
 
 // Beside each farmhouse, three riflemen of its bank's side, each house's squad of its own.
@@ -776,6 +782,21 @@ void addPlane(MissionUnits& mission, uint8_t owner, const DemoParking& place) {
                              .direction = static_cast<uint8_t>(place.direction * 8),
                              .squad = squad,
                              .crew = {pilot, pilot}});
+}
+
+// A side's armoured carrier by its howitzer, with a crew of two of the side's riflemen, in the side's
+// transport group.
+void addCarrier(MissionUnits& mission, uint8_t owner, const DemoCell& cell, uint8_t direction) {
+    const auto squad = static_cast<uint8_t>(DEMO_GROUP_TRANSPORT + owner);
+    const std::string prefix = owner == 0 ? "" : INFANTRY_ENEMY_PREFIX;
+    const MissionSoldierEntry driver = demoSoldier((prefix + "rifleman").c_str(), squad);
+    mission.units.push_back({.name = sideKindOf(owner, "apc"),
+                             .owner = owner,
+                             .x = static_cast<int16_t>(cell.x * 32 + 16),
+                             .y = static_cast<int16_t>(cell.y * 32 + 16),
+                             .direction = direction,
+                             .squad = squad,
+                             .crew = {driver, driver}});
 }
 
 // A support line's values: its group, full health and rounds, some experience, no return once lost,
@@ -871,6 +892,8 @@ MissionUnits demoUnits() {
     addHouseSquads(mission);
     addPlane(mission, 0, DEMO_AIRFIELDS[0].parking[0]);
     addPlane(mission, 1, DEMO_AIRFIELDS[1].parking[0]);
+    addCarrier(mission, 0, DEMO_NORTH_CARRIER, 8);
+    addCarrier(mission, 1, DEMO_SOUTH_CARRIER, 24);
     mission.support = demoSupport();
     return mission;
 }
@@ -1131,6 +1154,10 @@ uint8_t demoZoneAt(int32_t x, int32_t y) {
                           x >= DEMO_RAIL_YARD_FIRST_X && x <= DEMO_RAIL_YARD_LAST_X;
     if (railYard)
         return DEMO_RAIL_YARD_ZONE;
+    const bool bridgeEnd = x >= DEMO_BRIDGE_END_FIRST_X && x <= DEMO_BRIDGE_END_LAST_X &&
+                           y >= DEMO_BRIDGE_END_FIRST_Y && y <= DEMO_BRIDGE_END_LAST_Y;
+    if (bridgeEnd)
+        return DEMO_BRIDGE_END_ZONE;
     if (y < RIVER_FIRST_ROW)
         return DEMO_NORTH_ZONE;
     const bool riverLine =

@@ -30,6 +30,8 @@ constexpr uint8_t DEMO_GROUP_NESTS = 19;
 constexpr uint8_t DEMO_GROUP_REINFORCEMENTS = 22;
 constexpr uint8_t DEMO_GROUP_TRAIN = 23;
 constexpr uint8_t DEMO_GROUP_CARRIED = 24;
+// Each side's rocket lorry and its crew, a group of their own (the first side's number plus the owner).
+constexpr uint8_t DEMO_GROUP_ROCKETS = 25;
 
 // The map's zones: the north bank, the south bank, and within the south bank the enemy's river line:
 // the rows along the river west of the bridge, where its infantry squad and machine-gun nest face the
@@ -69,6 +71,17 @@ constexpr int32_t DEMO_ASSEMBLY_FIRST_X = 19;
 constexpr int32_t DEMO_ASSEMBLY_LAST_X = 21;
 constexpr int32_t DEMO_ASSEMBLY_FIRST_Y = 24;
 constexpr int32_t DEMO_ASSEMBLY_LAST_Y = 26;
+// Within the south bank, the bridge's south end: the bridge's last cell and those east of and behind
+// it, where the river line ends. The bridge's mission point lies here: once shells have hurt the
+// bridge or cratered its end, the enemy's supply lorry goes out to mend them.
+constexpr uint8_t DEMO_BRIDGE_END_ZONE = 8;
+constexpr int32_t DEMO_BRIDGE_END_FIRST_X = DEMO_RIVER_LINE_END_X;
+constexpr int32_t DEMO_BRIDGE_END_LAST_X = 37;
+constexpr int32_t DEMO_BRIDGE_END_FIRST_Y = 33;
+constexpr int32_t DEMO_BRIDGE_END_LAST_Y = 34;
+// The mission point on the bridge's last cell.
+constexpr int32_t DEMO_BRIDGE_POINT_X = 36;
+constexpr int32_t DEMO_BRIDGE_POINT_Y = 33;
 // The zone of a cell off the river.
 uint8_t demoZoneAt(int32_t x, int32_t y);
 
@@ -140,6 +153,11 @@ constexpr DemoCell DEMO_SOUTH_ROCKETS = {44, 47};
 constexpr std::array<const char*, 3> DEMO_GUNS = {"pak", "howitzer", "flak"};
 constexpr std::array<DemoCell, 3> DEMO_NORTH_GUNS = {{{32, 26}, {34, 23}, {30, 23}}};
 constexpr std::array<DemoCell, 3> DEMO_SOUTH_GUNS = {{{33, 51}, {37, 52}, {41, 51}}};
+
+// Each side's armoured carrier stands by its howitzer, crewed, to tow a gun when the computer player
+// asks it to.
+constexpr DemoCell DEMO_NORTH_CARRIER = {32, 21};
+constexpr DemoCell DEMO_SOUTH_CARRIER = {39, 53};
 
 // Each side's van stands ready to tow its anti-tank gun: on the gun's west side, facing west, so that
 // the gun stands straight behind it one cell away. A mission record cannot hold a gun already hitched;

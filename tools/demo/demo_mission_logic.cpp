@@ -12,7 +12,12 @@ constexpr uint32_t MODE_HOLD_ZONE = 4;    // hold the first zone: guns and nests
 constexpr uint32_t MODE_ARMOUR_ZONES = 5; // armour keeps to its zone pair
 constexpr uint32_t MODE_TRANSPORT = 7;    // carriers and vans carry the soldiers of their zones
 constexpr uint32_t MODE_SUPPLY = 9;       // the supply lorry serves its zones
-constexpr uint32_t MODE_AIR = 11;         // plane units
+constexpr uint32_t MODE_ROCKETS = 10;     // rocket lorries fire salvoes from their zones
+constexpr uint32_t MODE_AIR = 11;         // plane units fly sorties against their zones
+constexpr uint32_t MODE_TRAIN = 12;       // trains fill the craters of their zones
+// The group flags sit above the mode's four bits; this one lets lorries and trains repair.
+constexpr uint32_t FLAGS_SHIFT = 4;
+constexpr uint32_t FLAG_REPAIR = 1u << 3;
 
 // The side the player's forces are on, the census bit of units on their way, and the battle's ticks a
 // second.
@@ -212,7 +217,7 @@ namespace {
 // squads' and nests' groups.
 void idleEnemyGroups(std::vector<MisGroupRecord>& groups) {
     for (uint8_t first : {DEMO_GROUP_PLATOON, DEMO_GROUP_ARMOUR, DEMO_GROUP_SQUAD, DEMO_GROUP_GUNS,
-                          DEMO_GROUP_TRANSPORT, DEMO_GROUP_LORRIES, DEMO_GROUP_PLANES})
+                          DEMO_GROUP_TRANSPORT, DEMO_GROUP_LORRIES, DEMO_GROUP_ROCKETS, DEMO_GROUP_PLANES})
         groups[first + DEMO_ENEMY_OWNER].modeWord = MODE_NONE;
     for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house)
         if (DEMO_HOUSE_SQUADS[house].owner == DEMO_ENEMY_OWNER)
@@ -238,12 +243,31 @@ std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north, DemoEnemy enemy) 
     // The enemy's squad holds its river line.
     groups[DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER] = groupRecord(
         MODE_HOLD_ZONES, DEMO_GROUP_SQUAD + DEMO_ENEMY_OWNER, DEMO_RIVER_LINE_ZONE, DEMO_RIVER_LINE_ZONE);
-    // The guns and nests hold the south bank and aim at the north bank.
+    // The guns hold the river line and aim at the north bank: standing behind it at the start, they
+    // ask for a tow there, which the carrier and the van of the transport group give. A computer
+    // player's guns of the north bank hold its bridgehead in the same way.
     addSidePair(groups, north, DEMO_GROUP_GUNS, MODE_HOLD_ZONE, DEMO_NORTH_ZONE);
+    groups[DEMO_GROUP_GUNS + DEMO_ENEMY_OWNER].zoneA = DEMO_RIVER_LINE_ZONE;
+    if (north == DemoNorth::COMPUTER)
+        groups[DEMO_GROUP_GUNS].zoneA = DEMO_BRIDGEHEAD_ZONE;
     addSidePair(groups, north, DEMO_GROUP_TRANSPORT, MODE_TRANSPORT, DEMO_SOUTH_ZONE);
-    // The lorries' group holds the supply lorry and the rocket lorry: the supply lorry's mode.
+    // The supply lorry lives on its bank; the enemy's goes out to mend the damaged bridge at its
+    // south end.
     addSidePair(groups, north, DEMO_GROUP_LORRIES, MODE_SUPPLY, DEMO_SOUTH_ZONE);
-    addSidePair(groups, north, DEMO_GROUP_PLANES, MODE_AIR, DEMO_SOUTH_ZONE);
+    MisGroupRecord& enemyLorry = groups[DEMO_GROUP_LORRIES + DEMO_ENEMY_OWNER];
+    enemyLorry.modeWord |= FLAG_REPAIR << FLAGS_SHIFT;
+    enemyLorry.zoneB = DEMO_BRIDGE_END_ZONE;
+    addSidePair(groups, north, DEMO_GROUP_ROCKETS, MODE_ROCKETS, DEMO_SOUTH_ZONE);
+    // A plane unit flies its sorties against the other bank, from its airfield outside its zones.
+    addSidePair(groups, north, DEMO_GROUP_PLANES, MODE_AIR, DEMO_NORTH_ZONE);
+    groups[DEMO_GROUP_PLANES + DEMO_ENEMY_OWNER].zoneA = DEMO_NORTH_ZONE;
+    if (north == DemoNorth::COMPUTER) {
+        groups[DEMO_GROUP_PLANES].zoneA = DEMO_SOUTH_ZONE;
+        groups[DEMO_GROUP_PLANES].zoneB = DEMO_SOUTH_ZONE;
+        // A computer player's train fills the craters of the rail yard, then of the north bank.
+        groups[DEMO_GROUP_TRAIN] = groupRecord(MODE_TRAIN | FLAG_REPAIR << FLAGS_SHIFT, DEMO_GROUP_TRAIN,
+                                               DEMO_RAIL_YARD_ZONE, DEMO_NORTH_ZONE);
+    }
     // The farmhouse squads and the nests, each a group of its own on its bank. The enemy's squad holds
     // the one zone of its bank and garrisons the farmhouse there.
     for (size_t house = 0; house < std::size(DEMO_HOUSE_SQUADS); ++house) {

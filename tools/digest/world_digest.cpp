@@ -119,7 +119,10 @@ void digestPause(DigestSink& sink) {
 
 void digestPlanes(DigestSink& sink) {
     sink.add(AviaList::nextId, 4);
-    sink.addFloat(AviaList::targetDistanceSq);
+    // The distance is every plane's scratch, set in its tick before it is read; the savegame keeps it
+    // with the planes' records. With no plane in the air it is read by nobody and saved nowhere, so
+    // it counts as 0 then.
+    sink.addFloat(AviaList::first() != nullptr ? AviaList::targetDistanceSq : 0.0f);
     for (const Avia* plane = AviaList::first(); plane != nullptr; plane = AviaList::next(*plane))
         plane->digestFields(sink);
 }

@@ -116,7 +116,7 @@ TEST_F(PlaneBattle, SortiesComeFromTheirSidesFlyHomeAndTwoRunsAgreeEveryTick) {
     EXPECT_EQ(first.theirsHome, 2);
     const AirLog second = fight(SECOND_LOCAL_SEED, true);
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xE22C438533EAA152ull);
+    expectRecordedTrail(first.digests, 0x022CD717257A9B24ull);
     EXPECT_EQ(second.oursHome, first.oursHome);
 }
 

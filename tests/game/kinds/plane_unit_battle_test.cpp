@@ -120,7 +120,7 @@ TEST_F(PlaneBattle, TaxisTakesOffFliesLandsAndParksAlikeInBothRuns) {
     const RunLog second = fight(SECOND_LOCAL_SEED, true);
     ASSERT_FALSE(HasFatalFailure());
     expectSameDigests(first.digests, second.digests);
-    expectRecordedTrail(first.digests, 0xDC3000BA956ED9A0ull);
+    expectRecordedTrail(first.digests, 0x96323FE7B272D05Bull);
 }
 
 } // namespace

@@ -616,6 +616,16 @@ TEST_P(WorldDigestChangeTest, ChangesTheDigestExactlyWhenShared) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, WorldDigestChangeTest, ::testing::ValuesIn(CHANGES), rowName<Change>);
 
+// With no plane in the air the planes' distance scratch is read by nobody and no savegame keeps it: a
+// world saved after the last landing must match the one loaded from it.
+TEST_F(WorldDigestTest, ThePlanesDistanceScratchCountsOnlyWhileAPlaneFlies) {
+    AviaList::unlinkAll();
+    AviaList::targetDistanceSq = 239440.0f;
+    const uint64_t stale = worldDigest();
+    AviaList::targetDistanceSq = 0.0f;
+    EXPECT_EQ(worldDigest(), stale);
+}
+
 // A change of one kind of shared state and the part of the digest that holds it.
 struct PartChange {
     const char* name;

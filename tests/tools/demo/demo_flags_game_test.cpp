@@ -114,8 +114,10 @@ TEST(DemoFlagsGame, TheFlagsStandOnTheFirstMissionPointsOnOpenLandOutOfEveryUnit
         for (const MissionUnitEntry& unit : demoNetworkMissionUnits().units)
             EXPECT_GE(octagonal(flag, {unit.x / CELL, unit.y / CELL}), DEMO_CAPTURE_RANGE) << unit.name;
     }
-    // The single mission has no flags: its points stay unset.
-    EXPECT_TRUE(demoMissionMap().misObjects.empty());
+    // The single mission has no flags: its one point is the bridge's, which the flags replace.
+    ASSERT_EQ(demoMissionMap().misObjects.size(), 1u);
+    EXPECT_EQ(demoMissionMap().misObjects[0].x, DEMO_BRIDGE_POINT_X);
+    EXPECT_EQ(demoMissionMap().misObjects[0].y, DEMO_BRIDGE_POINT_Y);
 }
 
 TEST(DemoFlagsGame, TheScriptBuildsTwoGroupsOfTheSixFlagsWithEveryKindOfReward) {
@@ -198,10 +200,11 @@ TEST_F(DemoNetworkFolderTest, TheNetworkFolderCarriesTheFlagsTheirRewardsAndTheS
     ASSERT_TRUE(demoFlagsScripts(scripts, error)) << error;
     EXPECT_EQ(fileBytes(togame / "mis_scripts"), encodeMisScripts(scripts));
     EXPECT_EQ(fileBytes(togame / "mis_objects"), encodeMisObjects(demoNetworkMissionMap().misObjects));
-    // The single mission's folder keeps its own scripts and support, and no flags.
+    // The single mission's folder keeps its own scripts and support, and no flags: only the bridge's
+    // point.
     const std::filesystem::path single = std::filesystem::path(path("game")) / "XCHNG" / "TOGAME";
     EXPECT_NE(fileBytes(single / "mis_scripts"), fileBytes(togame / "mis_scripts"));
-    EXPECT_EQ(fileBytes(single / "mis_objects"), encodeMisObjects({}));
+    EXPECT_EQ(fileBytes(single / "mis_objects"), encodeMisObjects(demoMissionMap().misObjects));
     EXPECT_GT(fileBytes(togame / "mis_support").size(), fileBytes(single / "mis_support").size())
         << "the captures' rewards come with the network game";
 }

@@ -80,11 +80,14 @@ TEST(DemoHouses, EveryFarmhouseHasASquadOfItsBanksSideBesideIt) {
 }
 
 TEST(DemoHouses, EachHouseSquadIsASquadOfItsOwnAddedAfterTheOtherUnits) {
-    // The aeroplanes on the airfield came after the house squads: they stand last and keep the ids
-    // of everything before them.
+    // The aeroplanes on the airfield and the carriers by the howitzers came after the house squads:
+    // they stand last and keep the ids of everything before them.
     MissionUnits mission = demoMissionUnits();
-    while (!mission.units.empty() && (mission.units.back().name == DEMO_PLANE ||
-                                      mission.units.back().name == enemyKindName(DEMO_PLANE)))
+    const auto cameLater = [](const std::string& name) {
+        return name == DEMO_PLANE || name == enemyKindName(DEMO_PLANE) || name == "apc" ||
+               name == enemyKindName("apc");
+    };
+    while (!mission.units.empty() && cameLater(mission.units.back().name))
         mission.units.pop_back();
     const size_t squads = std::size(DEMO_HOUSE_SQUADS);
     const size_t added = squads * DEMO_HOUSE_SQUAD_SIZE;

@@ -39,12 +39,21 @@ TEST(DemoMissionLogic, TheEnemyHoldsItsRiverLineAndThePlayerHasNoOneThereAtTheSt
     EXPECT_GE(enemyThere, 2);
     // The river line lies on the south bank, next to the river and west of the bridge.
     EXPECT_EQ(demoZoneAt(DEMO_RIVER_LINE_END_X - 1, DEMO_RIVER_LINE_FIRST_ROW), DEMO_RIVER_LINE_ZONE);
-    EXPECT_EQ(demoZoneAt(DEMO_RIVER_LINE_END_X, DEMO_RIVER_LINE_FIRST_ROW), DEMO_SOUTH_ZONE);
+    EXPECT_EQ(demoZoneAt(DEMO_RIVER_LINE_END_X, DEMO_RIVER_LINE_LAST_ROW), DEMO_SOUTH_ZONE);
+    // Where it ends, the bridge's south end is a zone of its own, its mission point on the bridge.
+    EXPECT_EQ(demoZoneAt(DEMO_RIVER_LINE_END_X, DEMO_RIVER_LINE_FIRST_ROW), DEMO_BRIDGE_END_ZONE);
+    EXPECT_EQ(demoZoneAt(DEMO_BRIDGE_POINT_X, DEMO_BRIDGE_POINT_Y), DEMO_BRIDGE_END_ZONE);
+    EXPECT_EQ(demoZoneAt(DEMO_BRIDGE_END_LAST_X + 1, DEMO_BRIDGE_END_FIRST_Y), DEMO_SOUTH_ZONE);
+    ASSERT_EQ(demoMissionMap().misObjects.size(), 1u);
+    EXPECT_EQ(demoMissionMap().misObjects[0].x, DEMO_BRIDGE_POINT_X);
+    EXPECT_EQ(demoMissionMap().misObjects[0].y, DEMO_BRIDGE_POINT_Y);
     EXPECT_EQ(demoZoneAt(0, DEMO_RIVER_LINE_LAST_ROW + 1), DEMO_SOUTH_ZONE);
     EXPECT_EQ(demoZoneAt(0, 0), DEMO_NORTH_ZONE);
 }
 
-TEST(DemoMissionLogic, EveryEnemyGroupIsSteeredInTheZoneItsUnitsStandIn) {
+// Every enemy group but two holds the zone its units stand in: the guns are to be towed into the river
+// line, and the plane unit flies its sorties against the north bank.
+TEST(DemoMissionLogic, EveryEnemyGroupIsSteeredInTheZoneItsUnitsStandInButTheGunsAndThePlanes) {
     const std::vector<MisGroupRecord> groups = demoMissionGroups();
     ASSERT_EQ(groups.size(), MIS_GROUPS_RECORDS);
     std::set<uint8_t> enemyGroups;
@@ -59,7 +68,15 @@ TEST(DemoMissionLogic, EveryEnemyGroupIsSteeredInTheZoneItsUnitsStandIn) {
         const DemoCell cell = cellOf(unit);
         SCOPED_TRACE(unit.name + " of group " + std::to_string(unit.squad));
         EXPECT_NE(group.modeWord, MODE_NONE);
-        EXPECT_EQ(group.zoneA, demoZoneAt(cell.x, cell.y));
+        if (unit.squad == DEMO_GROUP_GUNS + DEMO_ENEMY_OWNER) {
+            EXPECT_EQ(group.zoneA, DEMO_RIVER_LINE_ZONE);
+            EXPECT_NE(demoZoneAt(cell.x, cell.y), DEMO_RIVER_LINE_ZONE);
+        } else if (unit.squad == DEMO_GROUP_PLANES + DEMO_ENEMY_OWNER) {
+            EXPECT_EQ(group.zoneA, DEMO_NORTH_ZONE);
+            EXPECT_EQ(group.zoneB, DEMO_NORTH_ZONE);
+        } else {
+            EXPECT_EQ(group.zoneA, demoZoneAt(cell.x, cell.y));
+        }
         enemyGroups.insert(unit.squad);
     }
     EXPECT_GE(enemyGroups.size(), 8u);
