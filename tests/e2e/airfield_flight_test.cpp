@@ -68,6 +68,9 @@ TEST_F(AirfieldFlight, TheAeroplaneFliesToThePointAndComesBackToItsPlace) {
                 destination.y < DEMO_MAP_VIEW_BOTTOM);
 
     stopWeatherDrops();
+    // The enemy's plane unit would fly its sorties over the north bank, differently in the runs whose
+    // input differs.
+    idleTheEnemy();
     // Left alone, it stands on its place throughout. The one that comes back is a new unit, not selected.
     const RgbImage standing = shoot("standing", script(false), BACK_FRAME);
     const RgbImage away = shoot("away", script(true), AWAY_FRAME);

@@ -45,10 +45,11 @@ bool writeBasicDescriptions(const std::string& folder) {
                     "ai_soldwaitnzgoin 5 12", "ai_soldwaitrndmove 150 300", "ai_soldwaittozonemove 5 9",
                     // A garrison stands this many thinks of unanswered fire before it goes out.
                     "ai_domwaitunload 10",
-                    // The rocket lorries' waits and the weight of seen enemies a salvo needs, the
-                    // plane units' wait before a sortie and the trains' before a wander.
+                    // The rocket lorries' waits and the weight of seen enemies a salvo needs: a
+                    // handful, as small armies show them. The plane units' wait before a sortie and the
+                    // trains' before a wander.
                     "ai_katyawaitfire 20 60", "ai_katyawaitrndmove 80 230", "ai_katyawaittozonemove 8 18",
-                    "ai_katyaminfireunits 12", "ai_planewaittozonemove 8 18", "ai_trainwaitrndmove 80 230"});
+                    "ai_katyaminfireunits 5", "ai_planewaittozonemove 8 18", "ai_trainwaitrndmove 80 230"});
     ok =
         ok && w.writeSounds({"- unit speech", "defaultpriority 0.5", "sayselect soldier german 1 sold_select",
                              "sayack soldier german 1 move sold_move", "diesound tanker german tank_die",

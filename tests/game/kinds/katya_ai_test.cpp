@@ -31,11 +31,16 @@ MapCell blockCell(SalvoBlock b) {
     return {b.column * BLOCK, b.row * BLOCK};
 }
 
+// The least weight a salvo must pass when "misc\\misc" sets none.
+constexpr int32_t DEFAULT_LEAST_WEIGHT = 12;
+
 class KatyaAiTest : public KatyaWorld {
   protected:
     KatyaAiTest() : KatyaWorld(Wide{}), saved_(miscTables.settings) {
         resetMissionGroups();
         miscTables.settings.aiWaitPairs[AI_KATYA_WAIT_FIRE] = {WAIT_FIRE, 0};
+        // The cases weigh against the engine's default least weight, whatever the data set asks.
+        miscTables.settings.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS] = DEFAULT_LEAST_WEIGHT;
         // Each side is its own ally, as the players' set-up makes every side.
         playerFriendMask[gw::US] = 1u << gw::US;
         playerFriendMask[gw::THEM] = 1u << gw::THEM;
@@ -96,7 +101,7 @@ class KatyaAiTest : public KatyaWorld {
 TEST_F(KatyaAiTest, TheFieldHasTheBlocksTheCasesCountOn) {
     EXPECT_EQ(mapInfo.width, 64);
     EXPECT_EQ(mapInfo.height, 40);
-    EXPECT_EQ(miscTables.settings.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS], 12) << "the default least weight";
+    EXPECT_EQ(miscTables.settings.aiWaitValues[AI_KATYA_MIN_FIRE_UNITS], DEFAULT_LEAST_WEIGHT);
 }
 
 struct WeightCase {
