@@ -146,10 +146,7 @@ TEST_F(ComputerSavegame, SavedInTheMiddleTheComputersBattleGoesOnAsIfItHadNeverB
     ASSERT_TRUE(saved.run.failure.empty()) << saved.run.failure << "\n" << readTextFile(game_.file("battle.log"));
     ASSERT_EQ(saved.run.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
 
-    const LoadedBattle loaded = loadAndPlaySavegame(game_.path(), SAVEGAME, TICKS_AFTER_SAVE, "loaded.log");
-    ASSERT_TRUE(loaded.started) << readTextFile(game_.file("loaded.log"));
-    expectSameWorld(saved.run.atSave, loaded.atStart);
-    expectSameTrail(saved.run.afterSave, loaded.trail);
+    expectLoadedBattleGoesOnAlike(game_.path(), SAVEGAME, saved.run);
     // The battle went on after the save: the computer's units thought, moved and fought.
     EXPECT_NE(saved.run.afterSave.last(), saved.run.atSave.digest);
 }

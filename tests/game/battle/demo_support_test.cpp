@@ -170,10 +170,7 @@ void expectSavedAtMomentGoesOn(const std::string& folder, const std::function<bo
     }
     ASSERT_TRUE(saved.failure.empty()) << saved.failure;
     ASSERT_EQ(saved.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
-    const LoadedBattle loaded = loadAndPlaySavegame(folder, SAVEGAME, TICKS_AFTER_SAVE, "loaded.log");
-    ASSERT_TRUE(loaded.started) << readTextFile(folder + "/loaded.log");
-    expectSameWorld(saved.atSave, loaded.atStart);
-    expectSameTrail(saved.afterSave, loaded.trail);
+    expectLoadedBattleGoesOnAlike(folder, SAVEGAME, saved);
 }
 
 bool reinforcementsWaiting() {

@@ -229,10 +229,7 @@ TEST_F(WatcherSavegame, SavedWithAGunInTowAndASalvoUnderWayTheBattleGoesOnAsIfNe
     EXPECT_TRUE(saved.salvoUnderWay);
     ASSERT_EQ(saved.run.afterSave.digests.size(), static_cast<size_t>(TICKS_AFTER_SAVE));
 
-    const LoadedBattle loaded = loadAndPlaySavegame(game_.path(), SAVEGAME, TICKS_AFTER_SAVE, "loaded.log");
-    ASSERT_TRUE(loaded.started) << readTextFile(game_.file("loaded.log"));
-    expectSameWorld(saved.run.atSave, loaded.atStart);
-    expectSameTrail(saved.run.afterSave, loaded.trail);
+    expectLoadedBattleGoesOnAlike(game_.path(), SAVEGAME, saved.run);
     EXPECT_NE(saved.run.afterSave.last(), saved.run.atSave.digest);
 }
 

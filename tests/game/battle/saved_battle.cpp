@@ -3,7 +3,10 @@
 #include "exchange/savegame_split.h"
 #include "game/flow/command_queue.h"
 #include "tests/game/battle/hosted_session.h"
+#include "tests/support/temp_folder.h"
 #include "tools/digest/world_digest.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -79,4 +82,12 @@ SavedRun playAndSaveAtMoment(HostedSession& host, const std::string& folder, con
         }
     }
     return run;
+}
+
+void expectLoadedBattleGoesOnAlike(const std::string& folder, const char* savegame, const SavedRun& run) {
+    const LoadedBattle loaded = loadAndPlaySavegame(folder, savegame, static_cast<int32_t>(run.afterSave.digests.size()),
+                                                    "loaded.log");
+    ASSERT_TRUE(loaded.started) << readTextFile(folder + "/loaded.log");
+    expectSameWorld(run.atSave, loaded.atStart);
+    expectSameTrail(run.afterSave, loaded.trail);
 }

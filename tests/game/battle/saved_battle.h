@@ -66,3 +66,8 @@ struct LoadedBattle {
 // and plays `ticks` ticks; not started when the split or the start fails.
 LoadedBattle loadAndPlaySavegame(const std::string& folder, const char* savegame, int32_t ticks,
                                  const std::string& logName, const std::function<void()>& atStart = {});
+
+// The second half of a savegame test at its plainest: loads the first half's savegame in a fresh
+// session (its log in "loaded.log"), plays as many ticks as were played after the save, and fails
+// unless the loaded world and every tick after it are those of the unsaved battle.
+void expectLoadedBattleGoesOnAlike(const std::string& folder, const char* savegame, const SavedRun& run);
