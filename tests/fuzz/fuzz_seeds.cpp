@@ -17,6 +17,7 @@
 #include "tools/audio/wave_writer.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
+#include "tools/jpeg/jpeg_writer.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
@@ -206,6 +207,29 @@ void writeWaveSeeds(const fs::path& root) {
     WaveSpec extensible = mono;
     extensible.formatTag = 0xFFFE;
     seeds.write("extensible", waveBytes(extensible));
+}
+
+void writeJpegSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "jpeg_fuzz");
+    // Small pictures of every channel count the writer knows, baseline and progressive.
+    const auto picture = [](JpegWriterColour colour, uint32_t width, uint32_t height) {
+        JpegWriterPicture result{.width = width, .height = height, .colour = colour, .pixels = {}};
+        const size_t size = size_t{jpegWriterChannels(colour)} * width * height;
+        for (size_t i = 0; i < size; ++i)
+            result.pixels.push_back(static_cast<uint8_t>(i * 7));
+        return result;
+    };
+    const auto write = [&](const std::string& name, const JpegWriterPicture& source, const JpegWriterOptions& options) {
+        Bytes bytes;
+        if (!writeJpeg(source, options, bytes))
+            throw std::runtime_error("cannot write the JPEG seed " + name);
+        seeds.write(name, bytes);
+    };
+    write("colour", picture(JpegWriterColour::Rgb, 13, 9), {.quality = 60, .fullColourResolution = false});
+    write("colour-progressive", picture(JpegWriterColour::Rgb, 9, 7), {.quality = 90, .progressive = true});
+    write("grey", picture(JpegWriterColour::Grey, 17, 5), {});
+    write("cmyk", picture(JpegWriterColour::Cmyk, 8, 8), {.quality = 50});
+    write("two-channels", picture(JpegWriterColour::TwoChannel, 5, 3), {.quality = 50});
 }
 
 void writeUtf8Seeds(const fs::path& root) {
@@ -734,6 +758,7 @@ int main(int argc, char** argv) {
         writeFontSeeds(root);
         writeWaveSeeds(root);
         writeUtf8Seeds(root);
+        writeJpegSeeds(root);
         writeMissionSeeds(root);
         writeMissionScriptSeeds(root);
         writeCommandPackSeeds(root);
