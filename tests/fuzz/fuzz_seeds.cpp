@@ -7,6 +7,8 @@
 #include "game/flow/mission_scripts.h"
 #include "game/units/shot_pool.h"
 #include "game/world/land/land_types.h"
+#include "menu/net/header_chunks.h"
+#include "menu/net/mission_extra_info.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
@@ -19,6 +21,7 @@
 #include "tools/desc/basic_descriptions.h"
 #include "tools/jpeg/jpeg_writer.h"
 #include "tools/mission/entry_point_files.h"
+#include "tools/mission/container_file.h"
 #include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/mission_group_files.h"
@@ -305,6 +308,38 @@ void writeCommandPackSeeds(const fs::path& root) {
 
 // Recordings after their head: camera records (one far outside any map), packs of two peers with
 // ground commands, a pause and hidden chat codes, and one cut short.
+// Mission containers from the container writer: a small mission with its header chunks and map
+// layers, a map pack with identity and limits, a repeated name and a last header cut short.
+void writeContainerSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "container_fuzz");
+    MapFiles map = MapFiles::blank(8, 6);
+    map.mapNumber = 2;
+    map.landNames = {"grass"};
+    ContainerFile mission{.magic = CONTAINER_MAGIC_SINGLE, .version = CONTAINER_VERSION, .chunks = mapChunks(map)};
+    ByteWriter extra;
+    writeMissionExtraInfo(extra, {.season = 1, .textKey = "MIS_SEED", .title = "Seed", .hasLanguageFile = 1,
+                                  .languageFile = "seed.lng"});
+    mission.chunks.push_back(makeContainerChunk("I-MISXINF", extra.take()));
+    mission.chunks.push_back(makeContainerChunk("I-DESC", bytesOf("A seed mission.")));
+    const Bytes plain = encodeContainer(mission);
+    seeds.writePack("mission", plain);
+
+    ContainerFile pack = mission;
+    pack.magic = CONTAINER_MAGIC_MULTI;
+    ByteWriter limits;
+    writePlayerLimits(limits, {.minimumPlayers = 2, .maximumPlayers = 4, .minimumTeams = 2, .maximumTeams = 2});
+    pack.chunks.push_back(makeContainerChunk("I-LIMITS", limits.take()));
+    pack.chunks.push_back(makeContainerChunk("I-GUID", Bytes(MAP_PACK_IDENTITY_BYTES, 0x5A)));
+    seeds.writePack("pack", encodeContainer(pack));
+
+    ContainerFile damaged = mission;
+    damaged.chunks.push_back(makeContainerChunk("I-DESC", bytesOf("the second description")));
+    ContainerChunk cut = makeContainerChunk("I-UNITS", Bytes(40, 1));
+    cut.headerCut = 10;
+    damaged.chunks.push_back(cut);
+    seeds.write("damaged", encodeContainer(damaged));
+}
+
 void writeReplaySeeds(const fs::path& root) {
     SeedFolder seeds(root, "replay_fuzz");
     const Bytes ground = {0x21, 0x0B, 0x00, 0x20, 0x00, 0x01, 0x06, 0x09, 0x40, 0x07, 0x00, 0x08, 0x00, 0x00};
@@ -763,6 +798,7 @@ int main(int argc, char** argv) {
         writeMissionScriptSeeds(root);
         writeCommandPackSeeds(root);
         writeReplaySeeds(root);
+        writeContainerSeeds(root);
         writeNetDrvSeeds(root);
         writeSavegameSeeds(root);
     } catch (const std::exception& error) {

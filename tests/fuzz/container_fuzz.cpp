@@ -1,0 +1,113 @@
+// Fuzz target of mission containers: the chunk list walked with and without its index, every chunk
+// name read by each reader, and the list screens' header readers. Containers come from other players:
+// nothing may read out of bounds, take more memory than the file bears out, or hang, and the two ways
+// of finding a chunk must agree.
+//
+// The input is the container file; an input that begins with "gzip" is the rest packed with gzip (see
+// fuzz_folder.h). It is read from the scratch folder plain, through gzip, and through the data search
+// path.
+#include "tests/fuzz/fuzz_folder.h"
+
+#include "engine/file/file.h"
+#include "engine/frame/module_frame.h"
+#include "menu/net/chunk_file.h"
+#include "menu/net/mission_list_entry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+const char MODULE_LOG_PREFIX[] = "fuzz: ";
+
+namespace {
+constexpr char INPUT_NAME[] = "input.ksm";
+constexpr char TARGET_NAME[] = "chunk.out";
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The names looked up: every name the system uses and every name the index found.
+std::vector<std::string> namesOf(const ChunkFile& indexed) {
+    std::vector<std::string> names;
+    for (const ContainerChunkKind& kind : CONTAINER_CHUNKS)
+        names.emplace_back(kind.name);
+    for (const ChunkIndexEntry& entry : indexed.index()) {
+        std::string name(entry.name.data(), entry.name.size());
+        // A stored name matches a look-up only through its blank padding.
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Every reader of one name on both files; the answers must agree and stay inside the file.
+void readName(ChunkFile& scanned, ChunkFile& indexed, const std::string& name, int64_t fileBytes,
+              const std::string& target) {
+    uint32_t scanOffset = 0, scanSize = 0, indexOffset = 0, indexSize = 0;
+    const bool inScan = scanned.find(name.c_str(), &scanOffset, &scanSize);
+    const bool inIndex = indexed.find(name.c_str(), &indexOffset, &indexSize);
+    check(inScan == inIndex);
+    check(!inScan || (scanOffset == indexOffset && scanSize == indexSize));
+
+    FileStream disk;
+    for (ChunkFile* file : {&scanned, &indexed}) {
+        std::vector<uint8_t> block;
+        const int32_t whole = file->readAlloc(name.c_str(), block);
+        check(whole == -1 || (whole > 0 && static_cast<size_t>(whole) == block.size()));
+        check(fileBytes < 0 || whole <= fileBytes);
+        std::string text;
+        check(file->readText(name.c_str(), text) == whole);
+        uint8_t buffer[64];
+        const int32_t part = file->read(name.c_str(), buffer, sizeof buffer);
+        check(part <= static_cast<int32_t>(sizeof buffer));
+        const int32_t copied = file->readToFile(name.c_str(), target.c_str(), disk, 0xFFFFFFFFu);
+        check(copied == whole || (whole == -1 && (copied == 0 || copied == -1)));
+        if (copied >= 0)
+            check(std::filesystem::file_size(target) == static_cast<uintmax_t>(copied));
+    }
+}
+
+void readContainer(const Stream& prototype, const std::string& path, int64_t fileBytes,
+                   const std::string& target) {
+    ChunkFile scanned(prototype);
+    ChunkFile indexed(prototype);
+    if (!scanned.open(path.c_str(), CONTAINER_CHUNK_BASE, false))
+        return;
+    const bool any = indexed.open(path.c_str(), CONTAINER_CHUNK_BASE, true);
+    check(any == (indexed.indexCount() > 0));
+    check(fileBytes < 0 || int64_t{indexed.indexCount()} * int64_t{CHUNK_HEADER_BYTES} <= fileBytes);
+    for (const std::string& name : namesOf(indexed))
+        readName(scanned, indexed, name, fileBytes, target);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    clearFuzzFolder();
+    const std::vector<uint8_t> file = packInputBytes(data, size);
+    const std::string path = writeFuzzFile(INPUT_NAME, file.data(), file.size());
+    const std::string target = writeFuzzFile(TARGET_NAME, nullptr, 0);
+    if (path.empty() || target.empty())
+        std::abort();
+
+    FileStream plain;
+    GzFileStream gzip;
+    readContainer(plain, path, static_cast<int64_t>(file.size()), target);
+    readContainer(gzip, path, -1, target);
+
+    MapListEntry pack;
+    if (readMapPackHeader(path.c_str(), pack) == 0)
+        check(pack.title.empty() && pack.miniMap.empty());
+    static_cast<void>(isMultiplayerPack(path.c_str()));
+
+    // Through the data search path, where a language file the container names may be found.
+    mountDirectory((fuzzFolder() + "/").c_str(), "");
+    MissionListEntry single;
+    if (readSingleMissionHeader(INPUT_NAME, single) == 0)
+        check(single.description.empty() && single.miniMap.empty());
+    static_cast<void>(isSingleMissionFile(INPUT_NAME));
+    unmountAll();
+    return 0;
+}
