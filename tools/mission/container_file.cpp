@@ -2,6 +2,8 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "menu/net/header_chunks.h"
+#include "tools/pack/fzfs_pack_writer.h"
+#include "tools/save/savegame_image.h"
 
 #include <cstring>
 #include <filesystem>
@@ -26,21 +28,6 @@ ChunkHeader headerOf(const ContainerChunk& chunk) {
     std::memcpy(header.name.data(), chunk.name.data(), std::min(chunk.name.size(), CHUNK_NAME_BYTES));
     header.size = chunk.sizeOverride.value_or(static_cast<uint32_t>(chunk.data.size()));
     return header;
-}
-
-bool writePlain(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out.good();
-}
-
-bool writeGzip(const std::string& path, const std::vector<uint8_t>& bytes) {
-    gzFile file = gzopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = bytes.empty() || gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())) ==
-                                              static_cast<int>(bytes.size());
-    return gzclose(file) == Z_OK && written;
 }
 
 bool isMapLayerFile(const char* file) {
@@ -83,7 +70,7 @@ bool writeContainer(const std::string& path, const ContainerFile& file, Containe
         fs::create_directories(fs::path(path).parent_path(), ec);
     const std::vector<uint8_t> bytes = encodeContainer(file);
     const bool written =
-        compression == ContainerCompression::GZIP ? writeGzip(path, bytes) : writePlain(path, bytes);
+        compression == ContainerCompression::GZIP ? writeSavegameImage(path, bytes) : writeBytesToFile(path, bytes);
     if (!written)
         error = "cannot write " + path;
     return written;
