@@ -5,10 +5,9 @@
 #include "tools/pack/fzfs_pack_writer.h"
 #include "tools/save/savegame_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 
