@@ -97,6 +97,10 @@ int32_t GzFileStream::flush() {
 int32_t GzFileStream::seek(int32_t offset, uint32_t whence) {
     if (!isOpen() || whence > STREAM_SEEK_END)
         return -1;
+    // zlib drops its buffer on every seek, even to where the stream already is; the chunk walks of
+    // mission containers seek to each header, so staying put must not cost a refill.
+    if (whence == STREAM_SEEK_START && offset >= 0 && gztell(file_) == offset)
+        return offset;
     z_off_t position = gzseek(file_, offset, static_cast<int>(whence));
     return position < 0 || position > INT32_MAX ? -1 : static_cast<int32_t>(position);
 }

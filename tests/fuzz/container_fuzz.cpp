@@ -13,6 +13,7 @@
 #include "menu/net/chunk_file.h"
 #include "menu/net/mission_list_entry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,16 +30,24 @@ void check(bool condition) {
         std::abort();
 }
 
-// The names looked up: every name the system uses and every name the index found.
+// Names the index found that are looked up besides the system's: each look-up on the scanned file
+// walks the whole list, so a file of many small chunks would otherwise cost the square of its size.
+constexpr size_t MAX_FOUND_NAMES = 24;
+
+// The names looked up: every name the system uses and the first distinct names the index found.
 std::vector<std::string> namesOf(const ChunkFile& indexed) {
     std::vector<std::string> names;
     for (const ContainerChunkKind& kind : CONTAINER_CHUNKS)
         names.emplace_back(kind.name);
+    const size_t systemNames = names.size();
     for (const ChunkIndexEntry& entry : indexed.index()) {
+        if (names.size() - systemNames == MAX_FOUND_NAMES)
+            break;
         std::string name(entry.name.data(), entry.name.size());
         // A stored name matches a look-up only through its blank padding.
         name.erase(name.find_last_not_of(' ') + 1);
-        names.push_back(name);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
     }
     return names;
 }
@@ -47,13 +56,22 @@ std::vector<std::string> namesOf(const ChunkFile& indexed) {
 void readName(ChunkFile& scanned, ChunkFile& indexed, const std::string& name, int64_t fileBytes,
               const std::string& target) {
     uint32_t scanOffset = 0, scanSize = 0, indexOffset = 0, indexSize = 0;
+    // A gzip stream that met damaged data stays failed until closed, and the two files meet it at
+    // different times (the index at open, the walk at a look-up): from then on only the index answers,
+    // and the readers fail on both.
+    const bool healthy = !scanned.stream().failed() && !indexed.stream().failed();
     const bool inScan = scanned.find(name.c_str(), &scanOffset, &scanSize);
     const bool inIndex = indexed.find(name.c_str(), &indexOffset, &indexSize);
-    check(inScan == inIndex);
-    check(!inScan || (scanOffset == indexOffset && scanSize == indexSize));
+    const bool stillHealthy = healthy && !scanned.stream().failed();
+    check(!stillHealthy || inScan == inIndex);
+    check(!stillHealthy || !inScan || (scanOffset == indexOffset && scanSize == indexSize));
 
+    // A name the walk did not find costs each reader another whole walk to miss again: only the
+    // found ones are read through the scanned file.
     FileStream disk;
     for (ChunkFile* file : {&scanned, &indexed}) {
+        if (file == &scanned && !inScan)
+            continue;
         std::vector<uint8_t> block;
         const int32_t whole = file->readAlloc(name.c_str(), block);
         check(whole == -1 || (whole > 0 && static_cast<size_t>(whole) == block.size()));
