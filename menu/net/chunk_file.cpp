@@ -7,10 +7,9 @@
 #include <cstring>
 
 namespace {
-// The index starts with room for this many chunks and grows by the step: the loaders' containers hold
-// a few dozen.
+// The index starts with room for this many chunks: the loaders' containers hold a few dozen. Beyond
+// that it grows as vectors do, so a file of countless empty chunks costs linear time to index.
 constexpr size_t INDEX_START = 100;
-constexpr size_t INDEX_STEP = 50;
 // Stream positions are signed 32-bit: nothing at or beyond this lies in a file the streams can read.
 constexpr uint64_t POSITION_LIMIT = 0x7FFFFFFF;
 
@@ -63,8 +62,6 @@ void ChunkFile::buildIndex() {
     if (stream_->seek(static_cast<int32_t>(base_), STREAM_SEEK_START) != static_cast<int32_t>(base_))
         return;
     for (ChunkIndexEntry entry; readNextHeader(entry);) {
-        if (index_.size() == index_.capacity())
-            index_.reserve(index_.size() + INDEX_STEP);
         index_.push_back(entry);
         if (!skipData(*stream_, entry))
             break;

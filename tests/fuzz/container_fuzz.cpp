@@ -66,8 +66,13 @@ void readName(ChunkFile& scanned, ChunkFile& indexed, const std::string& name, i
     check(!stillHealthy || inScan == inIndex);
     check(!stillHealthy || !inScan || (scanOffset == indexOffset && scanSize == indexSize));
 
-    // A name the walk did not find costs each reader another whole walk to miss again: only the
-    // found ones are read through the scanned file.
+    // A missing name costs each reader another whole walk (or index search) to miss again: it is
+    // read once, through the index.
+    if (!inScan && !inIndex) {
+        std::vector<uint8_t> block;
+        check(indexed.readAlloc(name.c_str(), block) == CHUNK_MISSING && block.empty());
+        return;
+    }
     FileStream disk;
     for (ChunkFile* file : {&scanned, &indexed}) {
         if (file == &scanned && !inScan)
