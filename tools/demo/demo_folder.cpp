@@ -85,6 +85,10 @@ constexpr uint16_t MINIMAP_TARMAC = 0x8C51;
 // The host's ini file: settings come from it, and the data lies in the folder "data".
 constexpr const char* HOST_INI = "[debug]\r\n"
                                  "useinifile=1\r\n"
+                                 "[Game]\r\n"
+                                 "MissionsPath=missions\\\r\n"
+                                 "MapsPath=maps\\\r\n"
+                                 "CampaignsPath=campaign\\\r\n"
                                  "[Paths]\r\n"
                                  "GamePaths=data\\\r\n";
 

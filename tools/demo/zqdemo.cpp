@@ -1,10 +1,11 @@
-// zqdemo FOLDER: writes the demo game folder.
+// zqdemo FOLDER: writes the demo game folder, with its missions also in containers (demo_containers.h).
 // zqdemo --save-script FILE: writes the host's input script that plays the demo and saves it as the
 // demo's savegame (scripts/run plays it to put DEMO.kss into the folder).
 // zqdemo --network FOLDER: writes the demo game folder with the mission as a network game of capture
 // the flags, for zqhost --net (each machine seats its players with the session's own ids).
 // zqdemo --computer-vs-computer FOLDER: writes the demo game folder with both armies under computer
 // players, the local player watching without units.
+#include "tools/demo/demo_containers.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_save_script.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     // An option is never a folder name: "zqdemo --help" must not write a folder called "--help".
     if (argc != 2 || argv[1][0] == '-')
         return usage();
-    if (!writeDemoFolder(argv[1], error)) {
+    if (!writeDemoFolder(argv[1], error) || !writeDemoContainers(argv[1], error)) {
         std::fprintf(stderr, "zqdemo: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,22 @@
+#pragma once
+// The demo's missions as the menu finds them, in mission containers beside the demo folder's own
+// exchange files:
+//   data/missions/DEMO.ksm        the single mission (the folder's own)
+//   maps/DUEL.kmm                 the capture-the-flags game of two players, a gzip map pack
+//   data/campaign/001/            campaign set 1: "info.txt", the state of campaign 1 ("001.ksc", the
+//                                 demo map), its missions 1 and 2 ("001001.ksc", "001002.ksc", each
+//                                 on the whole map) and the easy variant of mission 1
+//                                 ("easy/001001.ksc", in which the enemy holds still)
+// The folders are those of the demo's settings (zqhost.ini) for single missions, map packs and
+// campaigns; the missions and the campaign are read through the data search path ("data\").
+#include <string>
+
+constexpr const char* DEMO_MISSION_CONTAINER = "data/missions/DEMO.ksm";
+constexpr const char* DEMO_MAP_PACK = "maps/DUEL.kmm";
+constexpr const char* DEMO_CAMPAIGN_FOLDER = "data/campaign/001";
+constexpr const char* DEMO_MISSION_TITLE = "The river crossing";
+
+// Writes the containers into an already written demo folder (writeDemoFolder); the variants that the
+// map pack and the easy mission are made from are written in a scratch folder inside it and removed.
+// False, with a reason, when a file cannot be written.
+[[nodiscard]] bool writeDemoContainers(const std::string& folder, std::string& error);

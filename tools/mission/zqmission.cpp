@@ -1,0 +1,154 @@
+// zqmission: packs, lists and unpacks mission containers.
+//
+//   zqmission pack single|multi|campaign|state FOLDER OUT [--gzip] [--title TEXT] [--key KEY]
+//                  [--players MIN MAX] [--region X Y W H]
+//       packs the game folder's XCHNG/TOGAME files into a container: a single mission (.ksm), a map
+//       pack (.kmm, identity from the digest of its files), a campaign mission (.ksc, the region of the
+//       campaign map it plays on) or a campaign state (.ksc, the whole map)
+//   zqmission list CONTAINER
+//       prints the header and every chunk: name, size and where its data starts (plain or gzip)
+#include "engine/file/gz_file_stream.h"
+#include "menu/net/chunk_file.h"
+#include "menu/net/md5.h"
+#include "tools/mission/mission_packer.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+const char MODULE_LOG_PREFIX[] = "zqmission: ";
+
+namespace {
+int usage() {
+    std::fputs("usage: zqmission pack single|multi|campaign|state FOLDER OUT [--gzip] [--title TEXT] [--key KEY]\n"
+               "                      [--players MIN MAX] [--region X Y W H]\n"
+               "       zqmission list CONTAINER\n",
+               stderr);
+    return 2;
+}
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "zqmission: %s\n", what.c_str());
+    return 1;
+}
+
+bool number(const char* text, uint32_t& value) {
+    char* end = nullptr;
+    const unsigned long long parsed = std::strtoull(text, &end, 0);
+    if (text[0] == '\0' || text[0] == '-' || *end != '\0' || parsed > UINT32_MAX)
+        return false;
+    value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+bool kindOf(const std::string& text, MissionPackKind& kind) {
+    if (text == "single")
+        kind = MissionPackKind::SINGLE;
+    else if (text == "multi")
+        kind = MissionPackKind::MULTI;
+    else if (text == "campaign")
+        kind = MissionPackKind::CAMPAIGN_MISSION;
+    else if (text == "state")
+        kind = MissionPackKind::CAMPAIGN_STATE;
+    else
+        return false;
+    return true;
+}
+
+// The options after FOLDER OUT; false on one it does not know or a bad number.
+bool readPackOptions(int argc, char** argv, int first, MissionPackInfo& info, bool& gzip) {
+    for (int i = first; i < argc; ++i) {
+        const std::string option = argv[i];
+        const int left = argc - i - 1;
+        if (option == "--gzip") {
+            gzip = true;
+        } else if (option == "--title" && left >= 1) {
+            info.extra.title = argv[++i];
+        } else if (option == "--key" && left >= 1) {
+            info.extra.textKey = argv[++i];
+        } else if (option == "--players" && left >= 2) {
+            if (!number(argv[i + 1], info.limits.minimumPlayers) || !number(argv[i + 2], info.limits.maximumPlayers))
+                return false;
+            info.limits.minimumTeams = info.limits.minimumPlayers;
+            info.limits.maximumTeams = info.limits.maximumPlayers;
+            i += 2;
+        } else if (option == "--region" && left >= 4) {
+            CampaignRegion& region = info.region;
+            if (!number(argv[i + 1], region.originX) || !number(argv[i + 2], region.originY) ||
+                !number(argv[i + 3], region.width) || !number(argv[i + 4], region.height))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A map pack's identity: the file digest of the pack without it, so that two packs of the same files
+// agree.
+MapPackIdentity identityOf(const ContainerFile& container) {
+    std::vector<uint8_t> bytes = encodeContainer(container);
+    bytes.resize((bytes.size() + MD5_BLOCK_BYTES - 1) / MD5_BLOCK_BYTES * MD5_BLOCK_BYTES, 0);
+    Md5 digest;
+    for (size_t at = 0; at < bytes.size(); at += MD5_BLOCK_BYTES)
+        digest.transform(Md5Block(bytes.data() + at, MD5_BLOCK_BYTES));
+    ByteWriter out;
+    writeMd5(out, digest);
+    MapPackIdentity identity{};
+    std::memcpy(identity.data(), out.bytes().data(), identity.size());
+    return identity;
+}
+
+int pack(int argc, char** argv) {
+    MissionPackKind kind;
+    if (argc < 5 || !kindOf(argv[2], kind))
+        return usage();
+    MissionPackInfo info;
+    bool gzip = false;
+    if (!readPackOptions(argc, argv, 5, info, gzip))
+        return usage();
+    ContainerFile container;
+    std::string error;
+    if (!packMissionFolder(argv[3], kind, info, container, error))
+        return fail(error);
+    if (kind == MissionPackKind::MULTI) {
+        info.identity = identityOf(container);
+        if (!packMissionFolder(argv[3], kind, info, container, error))
+            return fail(error);
+    }
+    if (!writeContainer(argv[4], container, gzip ? ContainerCompression::GZIP : ContainerCompression::PLAIN, error))
+        return fail(error);
+    std::printf("%s: %zu chunks\n", argv[4], container.chunks.size());
+    return 0;
+}
+
+int list(const char* path) {
+    GzFileStream prototype; // reads a plain file as it stands
+    ChunkFile file(prototype);
+    if (!file.open(path, CONTAINER_CHUNK_BASE, true) && !file.isOpen())
+        return fail(std::string("cannot open ") + path);
+    uint8_t head[CONTAINER_HEADER_BYTES] = {};
+    if (file.stream().seek(0, STREAM_SEEK_START) != 0 || file.stream().readUpTo(head, sizeof head) != sizeof head)
+        return fail(std::string(path) + " is shorter than a container header");
+    ByteReader in(head, sizeof head);
+    const ContainerHeader header = readContainerHeader(in);
+    std::printf("magic %c%c%c%c version %" PRIu32 "\n", static_cast<char>(header.magic >> 24),
+                static_cast<char>(header.magic >> 16), static_cast<char>(header.magic >> 8),
+                static_cast<char>(header.magic), header.version);
+    for (const ChunkIndexEntry& entry : file.index())
+        std::printf("%.12s %10" PRIu32 " at %" PRIu32 "\n", entry.name.data(), entry.size, entry.offset);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "pack") == 0)
+        return pack(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0)
+        return list(argv[2]);
+    return usage();
+}
