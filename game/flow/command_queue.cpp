@@ -1,12 +1,14 @@
 // The command queue and its pushers.
 #include "game/flow/command_queue.h"
 
+#include "engine/file/plain_file_name.h"
 #include "engine/heap/tagged_heap.h"
 #include "game/flow/flow.h"
 #include "platform/win32/win32.h"
 
 #include <cstring>
 #include <random>
+#include <string_view>
 
 Command CommandQueue::commands[CAPACITY];
 int32_t CommandQueue::count = 0;
@@ -218,15 +220,7 @@ void CommandQueue::forgetPlane(uint16_t planeId) {
 }
 
 bool isPlainSaveName(const char* name) {
-    const size_t length = strnlen(name, SAVE_NAME_LIMIT + 1);
-    if (length == 0 || length > SAVE_NAME_LIMIT)
-        return false;
-    if (std::strstr(name, "..") != nullptr)
-        return false;
-    for (size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-            return false;
-    }
-    return true;
+    // One character past the limit is enough to tell a name that is too long.
+    return name != nullptr &&
+           isPlainFileName(std::string_view(name, strnlen(name, SAVE_NAME_LIMIT + 1)), SAVE_NAME_LIMIT);
 }

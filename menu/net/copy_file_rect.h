@@ -13,6 +13,8 @@ struct FileRect {
     uint32_t targetStride = 0; // 0: the target is created anew with the width as its stride
 };
 
-// 1, or 0 when a file cannot be opened or the rectangle does not lie inside the source.
+// 1, or 0 when a file cannot be opened, the rectangle does not lie inside the source, a created target
+// is asked for another position than (0, 0), or the target rows do not lie inside an existing target;
+// a refused rectangle writes nothing. One scratch row is reused for every row.
 int copyFileRect(const char* source, const Stream& sourcePrototype, const char* target,
                  const Stream& targetPrototype, const FileRect& rect);

@@ -2,10 +2,10 @@
 
 #include "engine/bytes/little_endian.h"
 #include "engine/file/gz_file_stream.h"
+#include "engine/file/plain_file_name.h"
 #include "engine/file/resource_stream.h"
 #include "engine/text/text.h"
 #include "menu/net/mission_extra_info.h"
-#include "menu/net/plain_file_name.h"
 
 #include <array>
 #include <memory>

@@ -1,5 +1,5 @@
 // Names taken from containers stay inside their folder.
-#include "menu/net/plain_file_name.h"
+#include "engine/file/plain_file_name.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,14 @@ TEST(PlainFileName, OnlyNamesWithoutAWayOutOfTheirFolderArePlain) {
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(isPlainFileName(c.name), c.plain) << '"' << c.name << '"';
+}
+
+TEST(PlainFileName, ALengthLimitRefusesOnlyLongerNames) {
+    EXPECT_TRUE(isPlainFileName("abcd", 4));
+    EXPECT_FALSE(isPlainFileName("abcde", 4));
+    EXPECT_TRUE(isPlainFileName(std::string(4096, 'x')));
+    EXPECT_FALSE(isPlainFileName("", 4));
+    EXPECT_FALSE(isPlainFileName("a/b", 4));
 }
 
 } // namespace

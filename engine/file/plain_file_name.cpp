@@ -1,7 +1,7 @@
-#include "menu/net/plain_file_name.h"
+#include "engine/file/plain_file_name.h"
 
-bool isPlainFileName(std::string_view name) {
-    if (name.empty() || name.find("..") != std::string_view::npos)
+bool isPlainFileName(std::string_view name, size_t maxLength) {
+    if (name.empty() || name.size() > maxLength || name.find("..") != std::string_view::npos)
         return false;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
