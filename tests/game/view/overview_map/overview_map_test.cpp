@@ -160,12 +160,13 @@ TEST_F(OverviewMapTest, PictureAsWideAsTheScreenIsCopiedUnchanged) {
     EXPECT_EQ(overview().screenWidth, 1024);
     EXPECT_EQ(overview().screenHeight, 768);
     EXPECT_EQ(overview().offset, 128);
-    // File row j (bottom-up) lands in the kept picture's row 128 + j; rows 0..510, columns 0..1022.
+    // The file's row j from the bottom lands in the kept (bottom-up) picture's row 128 + j; rows 0..510,
+    // columns 0..1022.
     for (uint32_t j : {0u, 1u, 255u, 510u})
         for (uint32_t x : {0u, 1u, 600u, 1022u})
             for (uint32_t c = 0; c < 3; ++c)
                 EXPECT_EQ(overview().pictureAt(static_cast<int32_t>(x), static_cast<int32_t>(128 + j))[c],
-                          file.pixels[(j * 1024 + x) * 3 + c])
+                          file.pixels[((511 - j) * 1024 + x) * 3 + c])
                     << j << " " << x << " " << c;
     const uint8_t* unfilledRow = overview().pictureAt(10, 128 + 511);
     const uint8_t* unfilledColumn = overview().pictureAt(1023, 200);
