@@ -132,6 +132,10 @@ TEST_F(OverviewMapTest, BadOrShortFileLeavesTheOverviewUnloaded) {
     huge.heightOverride = 0x80000000u;
     OverviewPictureFile empty = patternPicture(16, 8);
     empty.heightOverride = 0;
+    OverviewPictureFile shortRows = patternPicture(16, 8);
+    shortRows.rowSizeOverride = 16 * 3 - 1; // rows shorter than their pixels
+    OverviewPictureFile longRows = patternPicture(16, 8);
+    longRows.rowSizeOverride = 16 * 3 + 4; // the last row would run past the end of the file
     const Case cases[] = {
         {"missing", patternPicture(16, 8), ExchangeCut::missing()},
         {"header cut", patternPicture(16, 8), ExchangeCut::firstBytes(11)},
@@ -140,6 +144,8 @@ TEST_F(OverviewMapTest, BadOrShortFileLeavesTheOverviewUnloaded) {
         {"width beyond the pixels", wide, ExchangeCut::whole()},
         {"size beyond any file", huge, ExchangeCut::whole()},
         {"no rows", empty, ExchangeCut::whole()},
+        {"row size below the pixels", shortRows, ExchangeCut::whole()},
+        {"row size beyond the file", longRows, ExchangeCut::whole()},
     };
     for (const Case& c : cases) {
         writePicture(c.picture, c.cut);
@@ -176,6 +182,20 @@ TEST_F(OverviewMapTest, PictureAsWideAsTheScreenIsCopiedUnchanged) {
         EXPECT_EQ(unfilledColumn[c], 0);
         EXPECT_EQ(aboveDiamond[c], 0);
     }
+}
+
+TEST_F(OverviewMapTest, PaddingAtTheEndOfEachRowIsSkipped) {
+    // 1023 pixels of 3 bytes leave 3 bytes of padding in each 3072-byte row of the file.
+    const OverviewPictureFile file = patternPicture(1023, 511);
+    writePicture(file);
+    OverviewMap::load();
+    ASSERT_TRUE(overview().loaded);
+    for (uint32_t j : {0u, 1u, 300u, 510u})
+        for (uint32_t x : {0u, 1u, 700u, 1021u})
+            for (uint32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(overview().pictureAt(static_cast<int32_t>(x), static_cast<int32_t>(128 + j))[c],
+                          file.pixels[((510 - j) * 1023 + x) * 3 + c])
+                    << j << " " << x << " " << c;
 }
 
 TEST_F(OverviewMapTest, WidePictureIsScaledDownToA640Screen) {
