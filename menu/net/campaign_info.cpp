@@ -1,7 +1,7 @@
 #include "menu/net/campaign_info.h"
 
 #include "engine/file/resource_stream.h"
-#include "engine/settings/settings.h"
+#include "menu/net/campaign_settings.h"
 #include "engine/text/leading_int.h"
 
 #include <cstdio>
@@ -31,10 +31,6 @@ void readNumbers(const char* line, CampaignInfoEntry& entry) {
 }
 
 } // namespace
-
-std::string campaignFolder() {
-    return readSettingStr(Str::fromResource(STR_SETTING_CAMPAIGN_FOLDER), Str::format("%s", "")).c_str();
-}
 
 CampaignInfoEntry readCampaignInfo(int32_t entry, uint32_t set) {
     CampaignInfoEntry found;

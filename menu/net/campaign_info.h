@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// Host string id of the campaign folder setting (text, default empty).
-constexpr uint32_t STR_SETTING_CAMPAIGN_FOLDER = 160;
 // Lines of the file are read in pieces of at most this many bytes; a longer line counts as several.
 constexpr int32_t CAMPAIGN_INFO_LINE_BYTES = 4096;
 // A number the file does not give.
@@ -18,8 +16,6 @@ struct CampaignInfoEntry {
     std::string title;
 };
 
-// The campaign folder setting as it stands.
-std::string campaignFolder();
 // The entry; CAMPAIGN_INFO_NONE in both numbers and an empty title when the file cannot be opened or
 // ends before the entry's number line (or the entry is negative). A number line with fewer than two
 // words leaves the missing numbers at CAMPAIGN_INFO_NONE.

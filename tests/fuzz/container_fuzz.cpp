@@ -1,5 +1,6 @@
 // Fuzz target of mission containers: the chunk list walked with and without its index, every chunk
-// name read by each reader, and the list screens' header readers. Containers come from other players:
+// name read by each reader, the list screens' header readers, and the loaders that unpack a container
+// into the exchange folder (run in the scratch folder). Containers come from other players:
 // nothing may read out of bounds, take more memory than the file bears out, or hang, and the two ways
 // of finding a chunk must agree.
 //
@@ -12,6 +13,8 @@
 #include "engine/frame/module_frame.h"
 #include "menu/net/chunk_file.h"
 #include "menu/net/mission_list_entry.h"
+#include "menu/net/mission_loaders.h"
+#include "menu/net/mission_texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +27,9 @@ const char MODULE_LOG_PREFIX[] = "fuzz: ";
 namespace {
 constexpr char INPUT_NAME[] = "input.ksm";
 constexpr char TARGET_NAME[] = "chunk.out";
+// Where the campaign state of campaign 1, set 1 lies on the data search path with the default
+// settings (no campaign folder, normal difficulty).
+constexpr char STATE_NAME[] = "001\\001.ksc";
 
 void check(bool condition) {
     if (!condition)
@@ -93,6 +99,27 @@ void readName(ChunkFile& scanned, ChunkFile& indexed, const std::string& name, i
     }
 }
 
+// Each loader on the input; they write below the working folder, which is the scratch folder meanwhile.
+void runLoaders(const std::string& path, const std::vector<uint8_t>& file) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(fuzzFolder());
+    static_cast<void>(loadSingleMission(path.c_str(), FileStream()));
+    NetworkStartSetup setup;
+    setup.mapPackPath = path;
+    static_cast<void>(loadMultiplayerPack(setup));
+    if (!writeFuzzFile(STATE_NAME, file.data(), file.size()).empty()) {
+        mountDirectory((fuzzFolder() + "/").c_str(), "");
+        static_cast<void>(loadCampaignState(1, 1));
+        unmountAll();
+    }
+    // The input as a phrases file: rewritten whole or left as it was.
+    const std::string phrases = writeFuzzFile("phrases", file.data(), file.size());
+    const TextTable none;
+    if (!phrases.empty() && rewritePhrases(none, "KEY", phrases.c_str(), FileStream()) == 0)
+        check(std::filesystem::file_size(phrases) == file.size());
+    std::filesystem::current_path(previous);
+}
+
 void readContainer(const Stream& prototype, const std::string& path, int64_t fileBytes,
                    const std::string& target) {
     ChunkFile scanned(prototype);
@@ -132,5 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(single.description.empty() && single.miniMap.empty());
     static_cast<void>(isSingleMissionFile(INPUT_NAME));
     unmountAll();
+
+    runLoaders(path, file);
     return 0;
 }

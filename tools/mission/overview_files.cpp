@@ -5,8 +5,7 @@
 uint8_t* OverviewPictureFile::at(uint32_t x, uint32_t yFromTop) {
     if (x >= width || yFromTop >= height)
         return nullptr;
-    const size_t row = height - 1 - yFromTop; // rows are stored bottom-up
-    const size_t index = (row * width + x) * OVERVIEW_FILE_PIXEL_BYTES;
+    const size_t index = (size_t{yFromTop} * width + x) * OVERVIEW_FILE_PIXEL_BYTES;
     return index + OVERVIEW_FILE_PIXEL_BYTES <= pixels.size() ? pixels.data() + index : nullptr;
 }
 
@@ -42,8 +41,18 @@ std::vector<uint8_t> encodeMisMini1024(const OverviewPictureFile& picture) {
     ByteWriter out;
     out.writeU32(picture.widthOverride.value_or(picture.width));
     out.writeU32(picture.heightOverride.value_or(picture.height));
-    out.writeU32(picture.unused);
-    out.writeBytes(picture.pixels.data(), picture.pixels.size());
+    out.writeU32(picture.rowSizeOverride.value_or(overviewFileRowSize(picture.width)));
+    // Pixels beyond width x height x 3 (a damaged picture) follow the last row as they are.
+    const size_t rowBytes = size_t{picture.width} * OVERVIEW_FILE_PIXEL_BYTES;
+    const uint8_t padding[3] = {};
+    const size_t paddingBytes = overviewFileRowSize(picture.width) - rowBytes;
+    size_t at = 0;
+    for (uint32_t y = 0; y < picture.height && rowBytes > 0 && at + rowBytes <= picture.pixels.size(); ++y) {
+        out.writeBytes(picture.pixels.data() + at, rowBytes);
+        out.writeBytes(padding, paddingBytes);
+        at += rowBytes;
+    }
+    out.writeBytes(picture.pixels.data() + at, picture.pixels.size() - at);
     return out.take();
 }
 

@@ -14,15 +14,15 @@
 constexpr uint32_t OVERVIEW_FILE_WIDTH = 1024;
 constexpr uint32_t OVERVIEW_FILE_PIXEL_BYTES = 3;
 
-// A picture as the file holds it: pixels of blue, green and red bytes, the rows bottom-up (the first
-// row is the bottom row of the picture). The overrides are written in place of the size.
+// A picture: pixels of blue, green and red bytes, rows from the top, each width x 3 bytes. The file
+// pads each row with zeros to its row size; the overrides are written in place of the sizes.
 struct OverviewPictureFile {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t unused = 0;
     std::vector<uint8_t> pixels; // width x height x 3
     std::optional<uint32_t> widthOverride;
     std::optional<uint32_t> heightOverride;
+    std::optional<uint32_t> rowSizeOverride;
 
     // The pixel of column x and row y counted from the top; null outside.
     uint8_t* at(uint32_t x, uint32_t yFromTop);
@@ -37,7 +37,13 @@ using CellColour = std::function<uint32_t(int32_t cx, int32_t cy)>;
 OverviewPictureFile drawOverviewPicture(int32_t mapWidth, int32_t mapHeight, const CellColour& colour,
                                         uint32_t width = OVERVIEW_FILE_WIDTH);
 
-// The bytes of "mis_mini1024": u32 width, u32 height, u32 unused, then the pixels.
+// Bytes of one row in the file: 3 a pixel, rounded up to a multiple of 4.
+constexpr uint32_t overviewFileRowSize(uint32_t width) {
+    return (OVERVIEW_FILE_PIXEL_BYTES * width + 3) / 4 * 4;
+}
+
+// The bytes of "mis_mini1024": u32 width, u32 height, u32 row size, then the rows from the top, each
+// padded with zeros to the row size (the real width's, whatever the overrides say).
 std::vector<uint8_t> encodeMisMini1024(const OverviewPictureFile& picture);
 // Writes "mis_mini1024" into gameFolder's TOGAME folder, cut as asked; false, with a reason, on
 // failure.

@@ -38,23 +38,31 @@ uint16_t displayColour(const ScreenDesc& desc, uint32_t blue, uint32_t green, ui
                                  (((blue << 8) >> desc.blueShift) & desc.blueMask[0]));
 }
 
-// The picture, its size and the one unused word of the file; false when the file holds less.
-bool readOverviewFile(std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height) {
+// The file's picture as the scaling takes it, width x height x 3 bytes with the rows bottom-up; false
+// when the file holds less than its sizes say.
+bool readOverviewFile(std::vector<uint8_t>& pixels, uint32_t& width, uint32_t& height) {
     FileStream file;
     if (file.open(OVERVIEW_FILE, OPEN_READ) == 0)
         return false;
+    std::vector<uint8_t> bytes;
     const bool read = readStreamToEnd(file, bytes);
     file.close();
     ByteReader in(bytes.data(), bytes.size());
     width = in.readU32();
     height = in.readU32();
-    (void)in.readU32();
-    const uint64_t pixelBytes = uint64_t{width} * height * OVERVIEW_PIXEL_BYTES;
-    if (!read || !in.ok() || width == 0 || height == 0 || pixelBytes > in.remaining()) {
-        logf("interface: %s holds no whole picture (%u x %u in %u bytes)", OVERVIEW_FILE, width, height,
-             static_cast<uint32_t>(bytes.size()));
+    const uint32_t rowSize = in.readU32();
+    const uint64_t rowBytes = uint64_t{width} * OVERVIEW_PIXEL_BYTES;
+    if (!read || !in.ok() || width == 0 || height == 0 || rowSize < rowBytes ||
+        uint64_t{height} * rowSize > in.remaining()) {
+        logf("interface: %s holds no whole picture (%u x %u, rows of %u, in %u bytes)", OVERVIEW_FILE, width,
+             height, rowSize, static_cast<uint32_t>(bytes.size()));
         return false;
     }
+    // The file's rows run from the top; the picture is kept bottom-up.
+    pixels.resize(static_cast<size_t>(rowBytes) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        std::copy_n(bytes.data() + OVERVIEW_HEADER_BYTES + size_t{y} * rowSize, rowBytes,
+                    pixels.data() + (size_t{height} - 1 - y) * rowBytes);
     return true;
 }
 
@@ -263,8 +271,7 @@ void OverviewMap::load() {
     g_overview.screenWidth = width;
     g_overview.screenHeight = height;
     g_overview.offset = (height - width / 2) / 2;
-    g_overview.picture =
-        scaleOverviewPicture(bytes.data() + OVERVIEW_HEADER_BYTES, sourceWidth, sourceHeight, width, height);
+    g_overview.picture = scaleOverviewPicture(bytes.data(), sourceWidth, sourceHeight, width, height);
     g_overview.dragging = false;
     g_overview.loaded = true;
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 constexpr const char* OVERVIEW_FILE = TOGAME_MIS_MINI1024;
-// The file: u32 width, u32 height, u32 unused, then width x height pixels of 3 bytes (blue, green,
-// red), the rows bottom-up.
+// The file: u32 width, u32 height, u32 row size (at least 3 x width), then height rows from the top,
+// each width pixels of 3 bytes (blue, green, red) and padding up to the row size.
 constexpr uint32_t OVERVIEW_HEADER_BYTES = 12;
 constexpr uint32_t OVERVIEW_PIXEL_BYTES = 3;
 // The whole picture is redrawn in the tick whose low six bits are this (the minimap's phase).

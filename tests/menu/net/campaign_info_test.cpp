@@ -4,6 +4,7 @@
 #include "engine/frame/module_frame.h"
 #include "engine/settings/settings.h"
 #include "menu/net/campaign_info.h"
+#include "menu/net/campaign_settings.h"
 #include "platform/win32/string_table.h"
 #include "tests/menu/net/exchange_fixture.h"
 

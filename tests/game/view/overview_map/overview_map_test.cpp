@@ -132,6 +132,10 @@ TEST_F(OverviewMapTest, BadOrShortFileLeavesTheOverviewUnloaded) {
     huge.heightOverride = 0x80000000u;
     OverviewPictureFile empty = patternPicture(16, 8);
     empty.heightOverride = 0;
+    OverviewPictureFile shortRows = patternPicture(16, 8);
+    shortRows.rowSizeOverride = 16 * 3 - 1; // rows shorter than their pixels
+    OverviewPictureFile longRows = patternPicture(16, 8);
+    longRows.rowSizeOverride = 16 * 3 + 4; // the last row would run past the end of the file
     const Case cases[] = {
         {"missing", patternPicture(16, 8), ExchangeCut::missing()},
         {"header cut", patternPicture(16, 8), ExchangeCut::firstBytes(11)},
@@ -140,6 +144,8 @@ TEST_F(OverviewMapTest, BadOrShortFileLeavesTheOverviewUnloaded) {
         {"width beyond the pixels", wide, ExchangeCut::whole()},
         {"size beyond any file", huge, ExchangeCut::whole()},
         {"no rows", empty, ExchangeCut::whole()},
+        {"row size below the pixels", shortRows, ExchangeCut::whole()},
+        {"row size beyond the file", longRows, ExchangeCut::whole()},
     };
     for (const Case& c : cases) {
         writePicture(c.picture, c.cut);
@@ -160,12 +166,13 @@ TEST_F(OverviewMapTest, PictureAsWideAsTheScreenIsCopiedUnchanged) {
     EXPECT_EQ(overview().screenWidth, 1024);
     EXPECT_EQ(overview().screenHeight, 768);
     EXPECT_EQ(overview().offset, 128);
-    // File row j (bottom-up) lands in the kept picture's row 128 + j; rows 0..510, columns 0..1022.
+    // The file's row j from the bottom lands in the kept (bottom-up) picture's row 128 + j; rows 0..510,
+    // columns 0..1022.
     for (uint32_t j : {0u, 1u, 255u, 510u})
         for (uint32_t x : {0u, 1u, 600u, 1022u})
             for (uint32_t c = 0; c < 3; ++c)
                 EXPECT_EQ(overview().pictureAt(static_cast<int32_t>(x), static_cast<int32_t>(128 + j))[c],
-                          file.pixels[(j * 1024 + x) * 3 + c])
+                          file.pixels[((511 - j) * 1024 + x) * 3 + c])
                     << j << " " << x << " " << c;
     const uint8_t* unfilledRow = overview().pictureAt(10, 128 + 511);
     const uint8_t* unfilledColumn = overview().pictureAt(1023, 200);
@@ -175,6 +182,20 @@ TEST_F(OverviewMapTest, PictureAsWideAsTheScreenIsCopiedUnchanged) {
         EXPECT_EQ(unfilledColumn[c], 0);
         EXPECT_EQ(aboveDiamond[c], 0);
     }
+}
+
+TEST_F(OverviewMapTest, PaddingAtTheEndOfEachRowIsSkipped) {
+    // 1023 pixels of 3 bytes leave 3 bytes of padding in each 3072-byte row of the file.
+    const OverviewPictureFile file = patternPicture(1023, 511);
+    writePicture(file);
+    OverviewMap::load();
+    ASSERT_TRUE(overview().loaded);
+    for (uint32_t j : {0u, 1u, 300u, 510u})
+        for (uint32_t x : {0u, 1u, 700u, 1021u})
+            for (uint32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(overview().pictureAt(static_cast<int32_t>(x), static_cast<int32_t>(128 + j))[c],
+                          file.pixels[((510 - j) * 1023 + x) * 3 + c])
+                    << j << " " << x << " " << c;
 }
 
 TEST_F(OverviewMapTest, WidePictureIsScaledDownToA640Screen) {

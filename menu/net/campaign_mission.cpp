@@ -1,0 +1,268 @@
+#include "menu/net/campaign_mission.h"
+
+#include "engine/bytes/byte_reader.h"
+#include "engine/bytes/byte_writer.h"
+#include "engine/file/file_stream.h"
+#include "engine/file/resource_stream.h"
+#include "engine/file/stream_copy.h"
+#include "engine/settings/settings.h"
+#include "menu/net/campaign_settings.h"
+#include "menu/net/chunk_file.h"
+#include "menu/net/copy_file_rect.h"
+#include "menu/net/exchange_paths.h"
+#include "menu/net/header_chunks.h"
+#include "menu/net/mapmis.h"
+#include "menu/net/mission_extra_info.h"
+#include "menu/net/mission_pictures.h"
+#include "menu/net/mission_texts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr uint32_t STATE_MAP_INFO_BYTES = 12;
+constexpr uint32_t OBJECT_RECORD_BYTES = 10;
+constexpr uint32_t OBJECT_UNITS_PER_CELL = 32;
+constexpr uint32_t MINI_PIXEL_BYTES = 2;
+// A region narrower or lower than this leaves nothing inside the border that a finished mission's
+// results are written back without.
+constexpr uint32_t MIN_REGION_SIDE = 8;
+
+// The campaign map as the state holds it: "XCHNG\STATE\map_info".
+struct CampaignMap {
+    uint32_t mapNumber = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// Files copied one to one from the container into "XCHNG\TOGAME", after the texts.
+constexpr const char* MISSION_CHUNKS[] = {"I-UNAMES", "I-GROUPS",  "I-UNITS",   "I-WOOFERS", "I-ZONES",
+                                          "I-SCRIPTS", "I-FLAGS",  "I-SUPPORT", "I-OBJECTS", "I-PLAYERS"};
+constexpr const char* BRIEFING_CHUNKS[] = {"I-BRF1DAT", "I-BRF2DAT", "I-BRF3DAT", "I-BRF4DAT", "I-BRF1OFF",
+                                           "I-BRF2OFF", "I-BRF3OFF", "I-BRF4OFF", "I-BRF-SND", "I-BRF1SND",
+                                           "I-BRF2SND", "I-BRF3SND", "I-BRF4SND"};
+
+void copyChunk(ChunkFile& file, const char* chunk) {
+    const FileStream disk;
+    for (const ContainerChunkKind& kind : CONTAINER_CHUNKS)
+        if (std::strcmp(kind.name, chunk) == 0 && kind.exchangeFile != nullptr)
+            static_cast<void>(
+                file.readToFile(chunk, togamePath(kind.exchangeFile).c_str(), disk, STREAM_MAX_TRANSFER));
+}
+
+// Opens the mission's container: the easy variant first at the easy difficulty, then the normal one.
+bool openMissionContainer(ChunkFile& file) {
+    const std::string folder = campaignFolder();
+    const int32_t set = mapmisThird(), campaign = mapmisCampaign(), mission = mapmisMission();
+    char easy[512], normal[512];
+    std::snprintf(easy, sizeof easy, "%s%03i\\easy\\%03i%03i.ksc", folder.c_str(), set, campaign, mission);
+    std::snprintf(normal, sizeof normal, "%s%03i\\%03i%03i.ksc", folder.c_str(), set, campaign, mission);
+    return openCampaignFile(file, easy, normal);
+}
+
+bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    FileStream file;
+    if (!file.open(name.c_str(), OPEN_READ))
+        return false;
+    const bool read = readStreamToEnd(file, bytes);
+    file.close();
+    return read;
+}
+
+bool writeWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FileStream file;
+    if (!file.open(name.c_str(), OPEN_CREATE))
+        return false;
+    const bool written = bytes.empty() || file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) ==
+                                              static_cast<int32_t>(bytes.size());
+    file.close();
+    return written;
+}
+
+bool readCampaignMap(CampaignMap& map) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(statePath("map_info"), bytes) || bytes.size() < STATE_MAP_INFO_BYTES)
+        return false;
+    ByteReader in(bytes.data(), bytes.size());
+    map.mapNumber = in.readU32();
+    map.width = in.readU32();
+    map.height = in.readU32();
+    return true;
+}
+
+// The region must lie inside the campaign map and leave room inside its border.
+bool regionFits(const CampaignRegion& region, const CampaignMap& map) {
+    return region.width >= MIN_REGION_SIDE && region.height >= MIN_REGION_SIDE && region.originX <= map.width &&
+           region.originY <= map.height && region.width <= map.width - region.originX &&
+           region.height <= map.height - region.originY;
+}
+
+template <size_t Size> std::vector<uint8_t> readChunkRecord(ChunkFile& file, const char* chunk) {
+    std::vector<uint8_t> bytes(Size, 0);
+    static_cast<void>(file.read(chunk, bytes.data(), Size));
+    return bytes;
+}
+
+bool writeMapInfo(const CampaignMap& map, const CampaignRegion& region, uint32_t season) {
+    ByteWriter out;
+    for (uint32_t word : {map.mapNumber, region.originX, region.originY, region.width, region.height, season})
+        out.writeU32(word);
+    return writeWholeFile(togamePath("map_info"), out.take());
+}
+
+// The campaign's mines inside the region, ORed with the mission's own ("I-MINES", row by row; what the
+// chunk lacks counts as no mine).
+bool mergeMines(ChunkFile& file, const CampaignMap& map, const CampaignRegion& region) {
+    std::vector<uint8_t> campaign;
+    if (!readWholeFile(statePath("map_mines"), campaign) ||
+        campaign.size() < size_t{map.width} * map.height)
+        return false;
+    std::vector<uint8_t> mission;
+    static_cast<void>(file.readAlloc("I-MINES", mission));
+    std::vector<uint8_t> merged(size_t{region.width} * region.height, 0);
+    for (uint32_t row = 0; row < region.height; ++row)
+        for (uint32_t column = 0; column < region.width; ++column) {
+            const size_t at = size_t{row} * region.width + column;
+            const size_t from = size_t{region.originY + row} * map.width + region.originX + column;
+            merged[at] = campaign[from] | (at < mission.size() ? mission[at] : 0);
+        }
+    return writeWholeFile(togamePath("map_mines"), merged);
+}
+
+void cutLayers(const CampaignRegion& region, const CampaignMap& map) {
+    const FileStream disk;
+    const struct {
+        const char* file;
+        uint32_t bytesPerCell;
+    } layers[] = {{"map_rhombs", 4}, {"map_flags", 4}, {"map_flags2", 1}, {"map_obstacles", 2}};
+    for (const auto& layer : layers) {
+        const FileRect rect{.bytesPerCell = layer.bytesPerCell,
+                            .sourceX = region.originX,
+                            .sourceY = region.originY,
+                            .width = region.width,
+                            .height = region.height,
+                            .sourceStride = map.width};
+        static_cast<void>(
+            copyFileRect(statePath(layer.file).c_str(), disk, togamePath(layer.file).c_str(), disk, rect));
+    }
+}
+
+void copyStateFiles() {
+    const FileStream disk;
+    const struct {
+        const char* state;
+        const char* togame;
+    } files[] = {{"map_airfields", "map_airfields"}, {"map_landnames", "map_landnames"}, {"forces", "mis_forces"}};
+    for (const auto& file : files)
+        static_cast<void>(copyFile(statePath(file.state).c_str(), disk, togamePath(file.togame).c_str(), disk, -1));
+}
+
+// The minimap of the smallest scale at which the region fits 128 pixels a side per scale step.
+void cutMiniMap(const CampaignRegion& region, const CampaignMap& map) {
+    const uint32_t side = std::max(region.width, region.height);
+    const uint32_t scale = side <= 128 ? 1 : side <= 256 ? 2 : side <= 384 ? 3 : 4;
+    const FileRect rect{.bytesPerCell = MINI_PIXEL_BYTES,
+                        .sourceX = region.originX / scale,
+                        .sourceY = region.originY / scale,
+                        .width = region.width / scale,
+                        .height = region.height / scale,
+                        .sourceStride = map.width / scale};
+    const FileStream disk;
+    const std::string source = statePath(("map_mini" + std::to_string(scale)).c_str());
+    static_cast<void>(copyFileRect(source.c_str(), disk, togamePath("map_mini").c_str(), disk, rect));
+}
+
+// Land objects in the region's coordinates (1/32 cell): those left of or above it wrap in 16 bits and
+// stay in the file.
+void moveObjects(const CampaignRegion& region) {
+    std::vector<uint8_t> objects;
+    if (!readWholeFile(statePath("map_objects"), objects))
+        return;
+    objects.resize(objects.size() / OBJECT_RECORD_BYTES * OBJECT_RECORD_BYTES);
+    for (size_t at = 0; at < objects.size(); at += OBJECT_RECORD_BYTES) {
+        const auto shift = [&](size_t offset, uint32_t cells) {
+            const auto value = static_cast<uint16_t>(objects[at + offset] | objects[at + offset + 1] << 8);
+            const auto moved = static_cast<uint16_t>(value - cells * OBJECT_UNITS_PER_CELL);
+            objects[at + offset] = static_cast<uint8_t>(moved);
+            objects[at + offset + 1] = static_cast<uint8_t>(moved >> 8);
+        };
+        shift(0, region.originX);
+        shift(2, region.originY);
+    }
+    static_cast<void>(writeWholeFile(togamePath("map_objects"), objects));
+}
+
+int unpackCampaignMission() {
+    ResourceStream search;
+    ChunkFile file(search);
+    if (!openMissionContainer(file) || !checkContainerHeader(file.stream(), CONTAINER_MAGIC_CAMPAIGN, CONTAINER_VERSION))
+        return 0;
+    CampaignMap map;
+    const std::vector<uint8_t> regionBytes = readChunkRecord<CAMPAIGN_REGION_BYTES>(file, "I-CINFO");
+    ByteReader regionIn(regionBytes.data(), regionBytes.size());
+    const CampaignRegion region = readCampaignRegion(regionIn);
+    if (!readCampaignMap(map) || !regionFits(region, map))
+        return 0;
+    const std::vector<uint8_t> extraBytes = readChunkRecord<MISSION_EXTRA_INFO_BYTES>(file, "I-MISXINF");
+    const MissionExtraInfo extra = readMissionExtraInfo(extraBytes.data(), extraBytes.size());
+    if (!writeMapInfo(map, region, extra.season))
+        return 0;
+    copyChunk(file, "I-DESC");
+    copyChunk(file, "I-PHRASE2");
+    applyMissionTexts(extra);
+    for (const char* chunk : MISSION_CHUNKS)
+        copyChunk(file, chunk);
+    unpackMissionPicture(file, FileStream());
+    for (const char* chunk : BRIEFING_CHUNKS)
+        copyChunk(file, chunk);
+    const bool mines = mergeMines(file, map, region);
+    file.close();
+    if (!mines)
+        return 0;
+    cutLayers(region, map);
+    copyStateFiles();
+    cutMiniMap(region, map);
+    moveObjects(region);
+    return 1;
+}
+
+// The name's bytes that fit the field with its terminator, without splitting a UTF-8 character.
+size_t fittingNameBytes(const char* name) {
+    size_t length = std::strlen(name);
+    if (length < PLAYER_NAME_FIELD)
+        return length;
+    length = PLAYER_NAME_FIELD - 1;
+    while (length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
+
+int putPlayerName(const char* playerName) {
+    FileStream players;
+    if (!players.open(togamePath("mis_players").c_str(), OPEN_READ_WRITE))
+        return 0;
+    uint8_t field[PLAYER_NAME_FIELD] = {};
+    const bool read = players.seek(PLAYER_NAME_OFFSET, STREAM_SEEK_START) == PLAYER_NAME_OFFSET &&
+                      players.readUpTo(field, sizeof field) == sizeof field;
+    if (read) {
+        const char* name = playerName != nullptr ? playerName : "";
+        const size_t length = fittingNameBytes(name);
+        std::memcpy(field, name, length);
+        field[length] = 0;
+        static_cast<void>(players.seek(PLAYER_NAME_OFFSET, STREAM_SEEK_START));
+        static_cast<void>(players.write(field, sizeof field));
+    }
+    players.close();
+    return 1;
+}
+} // namespace
+
+int loadCampaignMission(const char* playerName) {
+    if (mapmisCampaign() != -1 && unpackCampaignMission() == 0)
+        return 0;
+    return putPlayerName(playerName);
+}
