@@ -22,8 +22,8 @@ bool writeNoForces() {
     FileStream file;
     if (!file.open(statePath("forces").c_str(), OPEN_CREATE))
         return false;
-    const bool written = file.write(out.bytes().data(), static_cast<uint32_t>(out.size())) ==
-                         static_cast<int32_t>(out.size());
+    const bool written =
+        file.write(out.bytes().data(), static_cast<uint32_t>(out.size())) == static_cast<int32_t>(out.size());
     file.close();
     return written;
 }
@@ -36,8 +36,8 @@ bool switchMapmisCampaign(uint32_t campaign) {
     ByteWriter out;
     out.writeU32(campaign);
     out.writeI32(-1);
-    const bool written = file.write(out.bytes().data(), static_cast<uint32_t>(out.size())) ==
-                         static_cast<int32_t>(out.size());
+    const bool written =
+        file.write(out.bytes().data(), static_cast<uint32_t>(out.size())) == static_cast<int32_t>(out.size());
     file.close();
     return written;
 }
@@ -46,7 +46,8 @@ bool switchMapmisCampaign(uint32_t campaign) {
 int prepareCampaign(uint32_t campaign, uint32_t mission, uint32_t set) {
     if (loadCampaignState(campaign, set) == 0)
         return 0;
-    if (!writeMapmis(static_cast<int32_t>(campaign), static_cast<int32_t>(mission), static_cast<int32_t>(set)) ||
+    if (!writeCampaignMapmis(static_cast<int32_t>(campaign), static_cast<int32_t>(mission),
+                             static_cast<int32_t>(set)) ||
         !writeNoForces())
         return 0;
     startCampaignReplay(campaign, mission, set);
@@ -61,7 +62,8 @@ int storeCampaignResult(uint32_t campaign) {
         return 0;
     // A game that ended without writing its forces leaves the campaign's as they were.
     const FileStream disk;
-    if (copyFile(fromgamePath("mis_forces").c_str(), disk, statePath("forces").c_str(), disk, -1) < 0)
+    if (copyFile(fromgamePath("mis_forces").c_str(), disk, statePath("forces").c_str(), disk,
+                 static_cast<int32_t>(STREAM_MAX_TRANSFER)) < 0)
         logf("no forces carried over: %smis_forces cannot be copied\n", EXCHANGE_FROMGAME);
     return 1;
 }

@@ -5,7 +5,6 @@
 #include "engine/file/file_stream.h"
 #include "engine/file/resource_stream.h"
 #include "engine/file/stream_copy.h"
-#include "engine/settings/settings.h"
 #include "menu/net/campaign_settings.h"
 #include "menu/net/chunk_file.h"
 #include "menu/net/copy_file_rect.h"
@@ -13,8 +12,10 @@
 #include "menu/net/header_chunks.h"
 #include "menu/net/mapmis.h"
 #include "menu/net/mission_extra_info.h"
+#include "menu/net/mission_list_entry.h"
 #include "menu/net/mission_pictures.h"
 #include "menu/net/mission_texts.h"
+#include "menu/net/mission_unpack.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,20 +41,8 @@ struct CampaignMap {
 };
 
 // Files copied one to one from the container into "XCHNG\TOGAME", after the texts.
-constexpr const char* MISSION_CHUNKS[] = {"I-UNAMES", "I-GROUPS",  "I-UNITS",   "I-WOOFERS", "I-ZONES",
+constexpr const char* MISSION_CHUNKS[] = {"I-UNAMES",  "I-GROUPS", "I-UNITS",   "I-WOOFERS", "I-ZONES",
                                           "I-SCRIPTS", "I-FLAGS",  "I-SUPPORT", "I-OBJECTS", "I-PLAYERS"};
-constexpr const char* BRIEFING_CHUNKS[] = {"I-BRF1DAT", "I-BRF2DAT", "I-BRF3DAT", "I-BRF4DAT", "I-BRF1OFF",
-                                           "I-BRF2OFF", "I-BRF3OFF", "I-BRF4OFF", "I-BRF-SND", "I-BRF1SND",
-                                           "I-BRF2SND", "I-BRF3SND", "I-BRF4SND"};
-
-void copyChunk(ChunkFile& file, const char* chunk) {
-    const FileStream disk;
-    for (const ContainerChunkKind& kind : CONTAINER_CHUNKS)
-        if (std::strcmp(kind.name, chunk) == 0 && kind.exchangeFile != nullptr)
-            static_cast<void>(
-                file.readToFile(chunk, togamePath(kind.exchangeFile).c_str(), disk, STREAM_MAX_TRANSFER));
-}
-
 // Opens the mission's container: the easy variant first at the easy difficulty, then the normal one.
 bool openMissionContainer(ChunkFile& file) {
     const std::string folder = campaignFolder();
@@ -96,30 +85,16 @@ bool readCampaignMap(CampaignMap& map) {
 
 // The region must lie inside the campaign map and leave room inside its border.
 bool regionFits(const CampaignRegion& region, const CampaignMap& map) {
-    return region.width >= MIN_REGION_SIDE && region.height >= MIN_REGION_SIDE && region.originX <= map.width &&
-           region.originY <= map.height && region.width <= map.width - region.originX &&
-           region.height <= map.height - region.originY;
-}
-
-template <size_t Size> std::vector<uint8_t> readChunkRecord(ChunkFile& file, const char* chunk) {
-    std::vector<uint8_t> bytes(Size, 0);
-    static_cast<void>(file.read(chunk, bytes.data(), Size));
-    return bytes;
-}
-
-bool writeMapInfo(const CampaignMap& map, const CampaignRegion& region, uint32_t season) {
-    ByteWriter out;
-    for (uint32_t word : {map.mapNumber, region.originX, region.originY, region.width, region.height, season})
-        out.writeU32(word);
-    return writeWholeFile(togamePath("map_info"), out.take());
+    return region.width >= MIN_REGION_SIDE && region.height >= MIN_REGION_SIDE &&
+           region.originX <= map.width && region.originY <= map.height &&
+           region.width <= map.width - region.originX && region.height <= map.height - region.originY;
 }
 
 // The campaign's mines inside the region, ORed with the mission's own ("I-MINES", row by row; what the
 // chunk lacks counts as no mine).
 bool mergeMines(ChunkFile& file, const CampaignMap& map, const CampaignRegion& region) {
     std::vector<uint8_t> campaign;
-    if (!readWholeFile(statePath("map_mines"), campaign) ||
-        campaign.size() < size_t{map.width} * map.height)
+    if (!readWholeFile(statePath("map_mines"), campaign) || campaign.size() < size_t{map.width} * map.height)
         return false;
     std::vector<uint8_t> mission;
     static_cast<void>(file.readAlloc("I-MINES", mission));
@@ -156,9 +131,11 @@ void copyStateFiles() {
     const struct {
         const char* state;
         const char* togame;
-    } files[] = {{"map_airfields", "map_airfields"}, {"map_landnames", "map_landnames"}, {"forces", "mis_forces"}};
+    } files[] = {
+        {"map_airfields", "map_airfields"}, {"map_landnames", "map_landnames"}, {"forces", "mis_forces"}};
     for (const auto& file : files)
-        static_cast<void>(copyFile(statePath(file.state).c_str(), disk, togamePath(file.togame).c_str(), disk, -1));
+        static_cast<void>(copyFile(statePath(file.state).c_str(), disk, togamePath(file.togame).c_str(), disk,
+                                   static_cast<int32_t>(STREAM_MAX_TRANSFER)));
 }
 
 // The minimap of the smallest scale at which the region fits 128 pixels a side per scale step.
@@ -199,26 +176,31 @@ void moveObjects(const CampaignRegion& region) {
 int unpackCampaignMission() {
     ResourceStream search;
     ChunkFile file(search);
-    if (!openMissionContainer(file) || !checkContainerHeader(file.stream(), CONTAINER_MAGIC_CAMPAIGN, CONTAINER_VERSION))
+    if (!openMissionContainer(file) ||
+        !checkContainerHeader(file.stream(), CONTAINER_MAGIC_CAMPAIGN, CONTAINER_VERSION))
         return 0;
     CampaignMap map;
-    const std::vector<uint8_t> regionBytes = readChunkRecord<CAMPAIGN_REGION_BYTES>(file, "I-CINFO");
+    std::vector<uint8_t> regionBytes(CAMPAIGN_REGION_BYTES, 0);
+    static_cast<void>(file.read("I-CINFO", regionBytes.data(), CAMPAIGN_REGION_BYTES));
     ByteReader regionIn(regionBytes.data(), regionBytes.size());
     const CampaignRegion region = readCampaignRegion(regionIn);
     if (!readCampaignMap(map) || !regionFits(region, map))
         return 0;
-    const std::vector<uint8_t> extraBytes = readChunkRecord<MISSION_EXTRA_INFO_BYTES>(file, "I-MISXINF");
-    const MissionExtraInfo extra = readMissionExtraInfo(extraBytes.data(), extraBytes.size());
-    if (!writeMapInfo(map, region, extra.season))
-        return 0;
-    copyChunk(file, "I-DESC");
-    copyChunk(file, "I-PHRASE2");
+    const MissionExtraInfo extra = readExtraInfoChunk(file);
+    makeExchangeFolders();
+    static_cast<void>(writeMapInfoRecord({.mapNumber = map.mapNumber,
+                                          .originX = region.originX,
+                                          .originY = region.originY,
+                                          .width = region.width,
+                                          .height = region.height,
+                                          .season = extra.season}));
+    copyChunkToTogame(file, "I-DESC");
+    copyChunkToTogame(file, "I-PHRASE2");
     applyMissionTexts(extra);
     for (const char* chunk : MISSION_CHUNKS)
-        copyChunk(file, chunk);
+        copyChunkToTogame(file, chunk);
     unpackMissionPicture(file, FileStream());
-    for (const char* chunk : BRIEFING_CHUNKS)
-        copyChunk(file, chunk);
+    copyBriefingChunks(file);
     const bool mines = mergeMines(file, map, region);
     file.close();
     if (!mines)

@@ -9,6 +9,12 @@ constexpr const char* EXCHANGE_TOGAME = "XCHNG\\TOGAME\\";
 constexpr const char* EXCHANGE_FROMGAME = "XCHNG\\FROMGAME\\";
 constexpr const char* EXCHANGE_STATE = "XCHNG\\STATE\\";
 
-inline std::string togamePath(const char* file) { return std::string(EXCHANGE_TOGAME) + file; }
-inline std::string fromgamePath(const char* file) { return std::string(EXCHANGE_FROMGAME) + file; }
-inline std::string statePath(const char* file) { return std::string(EXCHANGE_STATE) + file; }
+inline std::string togamePath(const char* file) {
+    return std::string(EXCHANGE_TOGAME) + file;
+}
+inline std::string fromgamePath(const char* file) {
+    return std::string(EXCHANGE_FROMGAME) + file;
+}
+inline std::string statePath(const char* file) {
+    return std::string(EXCHANGE_STATE) + file;
+}

@@ -8,3 +8,6 @@ void startSingleReplay(const char*) {}
 int writeMplayInfo(const NetworkStartSetup&) {
     return 0;
 }
+
+// Nothing is recorded yet.
+void startCampaignReplay(uint32_t, uint32_t, uint32_t) {}

@@ -47,7 +47,8 @@ bool writeMapPack(const fs::path& root, const fs::path& scratch, std::string& er
     MissionPackInfo info = titled("Flags over the river");
     info.limits = {.minimumPlayers = 2, .maximumPlayers = 2, .minimumTeams = 2, .maximumTeams = 2};
     return writeDemoNetworkFolder(scratch.string(), seats, error) &&
-           pack(scratch, MissionPackKind::MULTI, info, root / DEMO_MAP_PACK, ContainerCompression::GZIP, error);
+           pack(scratch, MissionPackKind::MULTI, info, root / DEMO_MAP_PACK, ContainerCompression::GZIP,
+                error);
 }
 
 // Campaign set 1: the state and the two missions from the folder itself, the easy mission from the
@@ -55,14 +56,15 @@ bool writeMapPack(const fs::path& root, const fs::path& scratch, std::string& er
 bool writeCampaign(const fs::path& root, const fs::path& scratch, std::string& error) {
     const fs::path set = root / DEMO_CAMPAIGN_FOLDER;
     return writeCampaignInfo(set, error) &&
-           pack(root, MissionPackKind::CAMPAIGN_STATE, {}, set / "001.ksc", ContainerCompression::PLAIN, error) &&
+           pack(root, MissionPackKind::CAMPAIGN_STATE, {}, set / "001.ksc", ContainerCompression::PLAIN,
+                error) &&
            pack(root, MissionPackKind::CAMPAIGN_MISSION, titled(DEMO_MISSION_TITLE), set / "001001.ksc",
                 ContainerCompression::PLAIN, error) &&
            pack(root, MissionPackKind::CAMPAIGN_MISSION, titled("Holding the bridge"), set / "001002.ksc",
                 ContainerCompression::PLAIN, error) &&
            writeDemoIdleEnemyFolder(scratch.string(), error) &&
-           pack(scratch, MissionPackKind::CAMPAIGN_MISSION, titled(DEMO_MISSION_TITLE), set / "easy" / "001001.ksc",
-                ContainerCompression::PLAIN, error);
+           pack(scratch, MissionPackKind::CAMPAIGN_MISSION, titled(DEMO_MISSION_TITLE),
+                set / "easy" / "001001.ksc", ContainerCompression::PLAIN, error);
 }
 } // namespace
 
@@ -71,8 +73,8 @@ bool writeDemoContainers(const std::string& folder, std::string& error) {
     const fs::path scratch = root / ".containers";
     std::error_code ec;
     fs::remove_all(scratch, ec);
-    const bool written = pack(root, MissionPackKind::SINGLE, titled(DEMO_MISSION_TITLE), root / DEMO_MISSION_CONTAINER,
-                              ContainerCompression::PLAIN, error) &&
+    const bool written = pack(root, MissionPackKind::SINGLE, titled(DEMO_MISSION_TITLE),
+                              root / DEMO_MISSION_CONTAINER, ContainerCompression::PLAIN, error) &&
                          writeMapPack(root, scratch / "network", error) &&
                          writeCampaign(root, scratch / "easy", error);
     fs::remove_all(scratch, ec);

@@ -51,10 +51,12 @@ bool isNamed(const ContainerChunk& chunk, std::initializer_list<const char*> nam
 // The chunks of a campaign state: the whole campaign map's layers and its minimaps.
 std::vector<ContainerChunk> stateChunks(const std::string& gameFolder, const FolderMapInfo& map) {
     std::vector<ContainerChunk> chunks;
-    chunks.push_back(recordChunk("P-INFO", writePlanInfo,
-                                 PlanInfo{.mapNumber = map.mapNumber, .width = map.width, .height = map.height}));
+    chunks.push_back(
+        recordChunk("P-INFO", writePlanInfo,
+                    PlanInfo{.mapNumber = map.mapNumber, .width = map.width, .height = map.height}));
     for (ContainerChunk& chunk : exchangeFolderChunks(gameFolder))
-        if (isNamed(chunk, {"P-LNAMES", "P-RHOMBS", "P-FLAGS", "P-FLAGS2", "P-OBSTACLES", "P-AIRFIELDS", "P-OBJECTS"}))
+        if (isNamed(chunk, {"P-LNAMES", "P-RHOMBS", "P-FLAGS", "P-FLAGS2", "P-OBSTACLES", "P-AIRFIELDS",
+                            "P-OBJECTS"}))
             chunks.push_back(std::move(chunk));
     const std::vector<uint8_t> mini = readExchangeFile(gameFolder, TOGAME_FOLDER, "map_mini");
     for (uint32_t scale = 1; scale <= MAX_MINI_SCALE; ++scale) {
@@ -83,10 +85,14 @@ std::vector<ContainerChunk> missionChunks(const std::string& gameFolder, Mission
 
 uint32_t magicOf(MissionPackKind kind) {
     switch (kind) {
-    case MissionPackKind::SINGLE: return CONTAINER_MAGIC_SINGLE;
-    case MissionPackKind::MULTI: return CONTAINER_MAGIC_MULTI;
-    case MissionPackKind::CAMPAIGN_MISSION: return CONTAINER_MAGIC_CAMPAIGN;
-    case MissionPackKind::CAMPAIGN_STATE: return CONTAINER_MAGIC_STATE;
+    case MissionPackKind::SINGLE:
+        return CONTAINER_MAGIC_SINGLE;
+    case MissionPackKind::MULTI:
+        return CONTAINER_MAGIC_MULTI;
+    case MissionPackKind::CAMPAIGN_MISSION:
+        return CONTAINER_MAGIC_CAMPAIGN;
+    case MissionPackKind::CAMPAIGN_STATE:
+        return CONTAINER_MAGIC_STATE;
     }
     return 0;
 }
@@ -120,8 +126,9 @@ bool packMissionFolder(const std::string& gameFolder, MissionPackKind kind, cons
     if (kind == MissionPackKind::CAMPAIGN_MISSION)
         chunks.push_back(recordChunk("I-CINFO", writeCampaignRegion, info.region));
     else
-        chunks.push_back(recordChunk("P-INFO", writePlanInfo,
-                                     PlanInfo{.mapNumber = map.mapNumber, .width = map.width, .height = map.height}));
+        chunks.push_back(
+            recordChunk("P-INFO", writePlanInfo,
+                        PlanInfo{.mapNumber = map.mapNumber, .width = map.width, .height = map.height}));
     MissionExtraInfo extra = info.extra;
     extra.season = map.season;
     chunks.push_back(recordChunk("I-MISXINF", writeMissionExtraInfo, extra));

@@ -13,7 +13,7 @@ enum class MissionPackKind : uint8_t { SINGLE, MULTI, CAMPAIGN_MISSION, CAMPAIGN
 
 // What the exchange files do not hold.
 struct MissionPackInfo {
-    MissionExtraInfo extra;   // "I-MISXINF"; its season is taken from "map_info"
+    MissionExtraInfo extra;     // "I-MISXINF"; its season is taken from "map_info"
     MapPackIdentity identity{}; // "I-GUID" of a map pack
     PlayerLimits limits;        // "I-LIMITS" of a map pack
     CampaignRegion region;      // "I-CINFO" of a campaign mission
@@ -22,7 +22,8 @@ struct MissionPackInfo {
 // The container of the folder's "XCHNG/TOGAME" files; false, with a reason, when "map_info" is missing
 // or not 24 bytes (the map's number, size and season come from it).
 [[nodiscard]] bool packMissionFolder(const std::string& gameFolder, MissionPackKind kind,
-                                     const MissionPackInfo& info, ContainerFile& container, std::string& error);
+                                     const MissionPackInfo& info, ContainerFile& container,
+                                     std::string& error);
 
 // The campaign minimap at a scale (1 .. 4): every scale-th pixel of every scale-th row of the map's
 // "map_mini" (width x height pixels of 2 bytes).

@@ -23,10 +23,11 @@ const char MODULE_LOG_PREFIX[] = "zqmission: ";
 
 namespace {
 int usage() {
-    std::fputs("usage: zqmission pack single|multi|campaign|state FOLDER OUT [--gzip] [--title TEXT] [--key KEY]\n"
-               "                      [--players MIN MAX] [--region X Y W H]\n"
-               "       zqmission list CONTAINER\n",
-               stderr);
+    std::fputs(
+        "usage: zqmission pack single|multi|campaign|state FOLDER OUT [--gzip] [--title TEXT] [--key KEY]\n"
+        "                      [--players MIN MAX] [--region X Y W H]\n"
+        "       zqmission list CONTAINER\n",
+        stderr);
     return 2;
 }
 
@@ -70,7 +71,8 @@ bool readPackOptions(int argc, char** argv, int first, MissionPackInfo& info, bo
         } else if (option == "--key" && left >= 1) {
             info.extra.textKey = argv[++i];
         } else if (option == "--players" && left >= 2) {
-            if (!number(argv[i + 1], info.limits.minimumPlayers) || !number(argv[i + 2], info.limits.maximumPlayers))
+            if (!number(argv[i + 1], info.limits.minimumPlayers) ||
+                !number(argv[i + 2], info.limits.maximumPlayers))
                 return false;
             info.limits.minimumTeams = info.limits.minimumPlayers;
             info.limits.maximumTeams = info.limits.maximumPlayers;
@@ -120,7 +122,8 @@ int pack(int argc, char** argv) {
         if (!packMissionFolder(argv[3], kind, info, container, error))
             return fail(error);
     }
-    if (!writeContainer(argv[4], container, gzip ? ContainerCompression::GZIP : ContainerCompression::PLAIN, error))
+    if (!writeContainer(argv[4], container, gzip ? ContainerCompression::GZIP : ContainerCompression::PLAIN,
+                        error))
         return fail(error);
     std::printf("%s: %zu chunks\n", argv[4], container.chunks.size());
     return 0;
@@ -132,7 +135,8 @@ int list(const char* path) {
     if (!file.open(path, CONTAINER_CHUNK_BASE, true) && !file.isOpen())
         return fail(std::string("cannot open ") + path);
     uint8_t head[CONTAINER_HEADER_BYTES] = {};
-    if (file.stream().seek(0, STREAM_SEEK_START) != 0 || file.stream().readUpTo(head, sizeof head) != sizeof head)
+    if (file.stream().seek(0, STREAM_SEEK_START) != 0 ||
+        file.stream().readUpTo(head, sizeof head) != sizeof head)
         return fail(std::string(path) + " is shorter than a container header");
     ByteReader in(head, sizeof head);
     const ContainerHeader header = readContainerHeader(in);
