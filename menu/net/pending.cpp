@@ -1,14 +1,6 @@
 // Exchange steps whose owners are not built yet. Each does the harmless least and never answers
 // success for work it did not do.
 #include "menu/net/mapmis.h"
-#include "menu/net/replay_start.h"
-
-// Nothing is recorded yet.
-void startSingleReplay(const char*) {}
-
-int writeMplayInfo(const NetworkStartSetup&) {
-    return 0;
-}
 
 bool writeNoCampaignMapmis() {
     return false;
