@@ -4,6 +4,7 @@
 #include "engine/file/stream_copy.h"
 #include "engine/frame/module_chain.h"
 #include "engine/frame/module_frame.h"
+#include "engine/log/debug_log.h"
 #include "engine/settings/settings.h"
 #include "menu/net/exchange_paths.h"
 #include "menu/net/plain_file_name.h"
@@ -49,8 +50,12 @@ bool writeReplayer() {
 // The record as it stands is the start of this game: recorded when replays are enabled. The flag says
 // recording only once the head is on disk, so the game never appends turns to a file without it.
 void recordStart() {
-    if (replaysEnabled() && writeReplayer())
+    if (!replaysEnabled())
+        return;
+    if (writeReplayer())
         g_replayFlag = REPLAY_RECORDING;
+    else
+        logf("replay: %s cannot be written, this game is not recorded\n", replayerPath().c_str());
 }
 
 // A replay of the savegame and replay folder, opened with its start record read from its head.

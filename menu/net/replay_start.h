@@ -43,12 +43,13 @@ int writeMplayInfo(const NetworkStartSetup& setup);
 // the six option words from its copy). False, with nothing changed, when the name is not a plain file
 // name, the file is missing or shorter than a record, its kind is unknown, an 'S' name or 'M' path does
 // not end inside its field or names no plain file of its folder, or an 'M' copy has a tick length or
-// ticks per turn of 0.
+// ticks per turn of 0. Only a copy that fails half-way leaves a partial "replayer", with the flag as it
+// was.
 [[nodiscard]] bool loadReplay(const char* name, ReplayMission& mission);
 // Goes on recording the replay of a loaded savegame, only while replays are enabled: the file of that
 // name in the folder of setting 53 is copied to "XCHNG\STATE\replayer", its head becomes the start
 // record and the flag becomes 1. False, with nothing changed, when replays are off or the file is
-// missing, short or not a start record.
+// missing, short or not a start record (a copy that fails half-way leaves a partial "replayer").
 [[nodiscard]] bool loadSaveReplay(const char* name);
 
 uint32_t replayFlag();

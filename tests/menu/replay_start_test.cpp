@@ -110,6 +110,18 @@ TEST_F(ReplayStartTest, ASingleStartIsRecordedAtTheHeadOfANewReplayer) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(replayer.data() + 1)), "HILL.ksm");
 }
 
+TEST_F(ReplayStartTest, AStartThatCannotBeWrittenIsNotRecordingAndLeavesTheNextStartOpen) {
+    std::filesystem::remove(path("XCHNG/STATE"));
+    writeFile("XCHNG/STATE", Bytes{1}); // a file where the folder belongs
+    startSingleReplay("HILL.ksm");
+    EXPECT_EQ(replayFlag(), REPLAY_NONE);
+    EXPECT_EQ(missionStartRecord().kind, 'S');
+    std::filesystem::remove(path("XCHNG/STATE"));
+    startCampaignReplay(1, 2, 3);
+    EXPECT_EQ(replayFlag(), REPLAY_RECORDING);
+    EXPECT_EQ(readFile(REPLAYER)[0], 'C');
+}
+
 TEST_F(ReplayStartTest, WithReplaysOffNothingIsWrittenTheFlagStays0AndTheCampaignBytesAreFilled) {
     settings("0");
     EXPECT_FALSE(replaysEnabled());
