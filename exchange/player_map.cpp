@@ -7,49 +7,50 @@
 #include <algorithm>
 #include <cstring>
 
-std::vector<uint8_t> writePlayerMap(const PlayerMap& map) {
+std::vector<uint8_t> writeMplayInfoBytes(const MplayInfo& info) {
     ByteWriter out;
-    out.writeI32(map.localIndex);
-    out.writeU32(map.unused);
-    for (const PlayerMapEntry& entry : map.entries) {
-        char field[PLAYER_MAP_NAME_BYTES] = {};
-        std::memcpy(field, entry.name.data(), std::min<size_t>(entry.name.size(), PLAYER_MAP_NAME_BYTES - 1));
+    out.writeI32(info.localIndex);
+    out.writeU32(info.unused);
+    for (const StartPlayer& player : info.players) {
+        char field[START_PLAYER_NAME_BYTES] = {};
+        std::memcpy(field, player.name.data(),
+                    std::min<size_t>(player.name.size(), START_PLAYER_NAME_BYTES - 1));
         out.writeBytes(field, sizeof field);
-        out.writeU32(entry.id);
-        out.writeU8(entry.nation);
-        out.writeU8(entry.team);
-        out.writeU16(entry.colour);
+        out.writeU32(player.id);
+        out.writeU8(player.nation);
+        out.writeU8(player.team);
+        out.writeU16(player.colour);
     }
     return out.take();
 }
 
-bool readPlayerMap(const std::vector<uint8_t>& bytes, PlayerMap& map) {
-    if (bytes.size() != PLAYER_MAP_BYTES)
+bool readMplayInfoBytes(const std::vector<uint8_t>& bytes, MplayInfo& info) {
+    if (bytes.size() != MPLAY_INFO_BYTES)
         return false;
     ByteReader in(bytes.data(), bytes.size());
-    PlayerMap read;
+    MplayInfo read;
     read.localIndex = in.readI32();
     read.unused = in.readU32();
-    for (PlayerMapEntry& entry : read.entries) {
-        char field[PLAYER_MAP_NAME_BYTES + 1] = {};
-        in.readBytes(field, PLAYER_MAP_NAME_BYTES);
-        entry.name = field;
-        entry.id = in.readU32();
-        entry.nation = in.readU8();
-        entry.team = in.readU8();
-        entry.colour = in.readU16();
+    for (StartPlayer& player : read.players) {
+        char field[START_PLAYER_NAME_BYTES + 1] = {};
+        in.readBytes(field, START_PLAYER_NAME_BYTES);
+        player.name = field;
+        player.id = in.readU32();
+        player.nation = in.readU8();
+        player.team = in.readU8();
+        player.colour = in.readU16();
     }
     if (!in.ok())
         return false;
-    map = read;
+    info = read;
     return true;
 }
 
-bool writePlayerMapFile(const PlayerMap& map) {
-    return writeRecordFile(PLAYER_MAP_PATH, writePlayerMap(map));
+bool writeMplayInfoFile(const MplayInfo& info) {
+    return writeRecordFile(MPLAY_INFO_PATH, writeMplayInfoBytes(info));
 }
 
-bool readPlayerMapFile(PlayerMap& map) {
+bool readMplayInfoFile(MplayInfo& info) {
     std::vector<uint8_t> bytes;
-    return readRecordFile(PLAYER_MAP_PATH, PLAYER_MAP_BYTES, bytes) && readPlayerMap(bytes, map);
+    return readRecordFile(MPLAY_INFO_PATH, MPLAY_INFO_BYTES, bytes) && readMplayInfoBytes(bytes, info);
 }

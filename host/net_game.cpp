@@ -29,7 +29,7 @@ uint32_t nonNegative(int32_t value) {
 
 // On a resumed game only the players present when it was saved take their seats again: the other
 // entries are empty (bit p of the savegame's mask: player p was there).
-bool keepSavedPlayers(PlayerMap& map, const std::string& savegame, std::string& error) {
+bool keepSavedPlayers(MplayInfo& map, const std::string& savegame, std::string& error) {
     uint8_t head[SAVEGAME_NETWORK_HEAD_BYTES] = {};
     if (!readSaveIdentity(savegame.c_str(), head)) {
         error = "the network savegame " + savegame + " has no head";
@@ -37,17 +37,17 @@ bool keepSavedPlayers(PlayerMap& map, const std::string& savegame, std::string& 
     }
     const uint32_t mask = static_cast<uint32_t>(head[16]) | static_cast<uint32_t>(head[17]) << 8 |
                           static_cast<uint32_t>(head[18]) << 16 | static_cast<uint32_t>(head[19]) << 24;
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
         if ((mask & (1u << i)) == 0)
-            map.entries[i].id = PLAYER_MAP_EMPTY;
+            map.players[i].id = START_PLAYER_NO_ID;
     return true;
 }
 
 // Both machines must play the same mission: the entries the creator seated are the entries this
 // folder's map holds.
-bool sameEntries(const PlayerMap& map, const NetSeats& seats, std::string& error) {
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        if ((map.entries[i].id == PLAYER_MAP_EMPTY) != (seats.ids[i] == PLAYER_MAP_EMPTY)) {
+bool sameEntries(const MplayInfo& map, const NetSeats& seats, std::string& error) {
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        if ((map.players[i].id == START_PLAYER_NO_ID) != (seats.ids[i] == START_PLAYER_NO_ID)) {
             error = "the network game seats entry " + std::to_string(i) +
                     " differently from this game folder's player map: the machines play different missions";
             return false;
@@ -55,22 +55,22 @@ bool sameEntries(const PlayerMap& map, const NetSeats& seats, std::string& error
     return true;
 }
 
-MenuSav localMenuSav(const PlayerMap& map, const NetSeats& seats) {
+MenuSav localMenuSav(const MplayInfo& map, const NetSeats& seats) {
     MenuSav record = seats.room;
-    const PlayerMapEntry& own = map.entries[static_cast<size_t>(seats.localIndex)];
+    const StartPlayer& own = map.players[static_cast<size_t>(seats.localIndex)];
     record.localSlot = static_cast<uint8_t>(seats.localIndex);
     record.nation = own.nation;
     record.team = own.team;
     record.colour = 0; // the map holds the colour itself, not the room's colour index
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        record.names[i] = map.entries[i].name;
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        record.names[i] = map.players[i].name;
     return record;
 }
 
 std::string seatsText(const NetSeats& seats) {
     std::string text;
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        if (seats.ids[i] != PLAYER_MAP_EMPTY)
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        if (seats.ids[i] != START_PLAYER_NO_ID)
             text += (text.empty() ? "" : ", ") + std::to_string(i) + "=" + std::to_string(seats.ids[i]);
     return text;
 }
@@ -134,9 +134,9 @@ NetGame::~NetGame() {
 }
 
 bool NetGame::start(ModuleRecords& records, const NetGameCall& call, HostLog& log, std::string& error) {
-    PlayerMap map;
-    if (!readPlayerMapFile(map)) {
-        error = std::string("the game folder holds no network mission: ") + PLAYER_MAP_PATH +
+    MplayInfo map;
+    if (!readMplayInfoFile(map)) {
+        error = std::string("the game folder holds no network mission: ") + MPLAY_INFO_PATH +
                 " is missing or damaged";
         return false;
     }
@@ -169,10 +169,10 @@ bool NetGame::start(ModuleRecords& records, const NetGameCall& call, HostLog& lo
     if (!seatNetworkGame(*play_, seating, seats_, error) || !sameEntries(map, seats_, error))
         return false;
     map.localIndex = seats_.localIndex;
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        map.entries[i].id = seats_.ids[i];
-    if (!writePlayerMapFile(map) || !writeMenuSavFile(localMenuSav(map, seats_))) {
-        error = std::string("cannot write ") + PLAYER_MAP_PATH + " or " + MENU_SAV_PATH;
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        map.players[i].id = seats_.ids[i];
+    if (!writeMplayInfoFile(map) || !writeMenuSavFile(localMenuSav(map, seats_))) {
+        error = std::string("cannot write ") + MPLAY_INFO_PATH + " or " + MENU_SAV_PATH;
         return false;
     }
     const uint32_t replayMode = records.shared.setup.replayMode;

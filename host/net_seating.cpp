@@ -75,16 +75,16 @@ bool send(DirectPlayInterface& play, DPID from, DPID to, const std::vector<uint8
 }
 
 // The entries that hold a player, in entry order.
-std::vector<int32_t> occupiedEntries(const PlayerMap& map) {
+std::vector<int32_t> occupiedEntries(const MplayInfo& map) {
     std::vector<int32_t> entries;
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        if (map.entries[i].id != PLAYER_MAP_EMPTY)
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        if (map.players[i].id != START_PLAYER_NO_ID)
             entries.push_back(static_cast<int32_t>(i));
     return entries;
 }
 
-std::string playerName(const PlayerMap& map, int32_t entry, const char* fallback) {
-    const std::string& name = map.entries[static_cast<size_t>(entry)].name;
+std::string playerName(const MplayInfo& map, int32_t entry, const char* fallback) {
+    const std::string& name = map.players[static_cast<size_t>(entry)].name;
     return name.empty() ? fallback : name;
 }
 
@@ -106,7 +106,7 @@ bool createAndSeat(EnetDirectPlay& play, const SeatingCall& call, NetSeats& seat
     }
     call.say("the network game is open on port " + std::to_string(play.localPort()) + ": waiting for " +
              std::to_string(entries.size() - 1) + " more players");
-    seats.ids.fill(PLAYER_MAP_EMPTY);
+    seats.ids.fill(START_PLAYER_NO_ID);
     seats.room = call.room;
     seats.localIndex = entries[0];
     // The joiners' players in the order they appeared; one that leaves before the start gives its
@@ -252,8 +252,8 @@ bool readSeatMessage(const std::vector<uint8_t>& bytes, NetSeats& seats) {
     read.room.seed = in.readU32();
     read.room.latencyMs = in.readU32();
     read.room.scrambled = in.readU32();
-    if (!in.ok() || read.localIndex < 0 || read.localIndex >= static_cast<int32_t>(PLAYER_MAP_ENTRIES) ||
-        read.ids[static_cast<size_t>(read.localIndex)] == PLAYER_MAP_EMPTY ||
+    if (!in.ok() || read.localIndex < 0 || read.localIndex >= static_cast<int32_t>(MPLAY_START_PLAYERS) ||
+        read.ids[static_cast<size_t>(read.localIndex)] == START_PLAYER_NO_ID ||
         read.room.speed > MENU_SAV_SPEED_MAX)
         return false;
     seats = read;

@@ -23,20 +23,20 @@ class EnetDirectPlay;
 
 // The seat message's form: u32 tag, i32 entry, twelve u32 player ids, u32 speed, six u32 option
 // words, u32 seed, u32 latency, u32 scrambled. The answer: u32 tag, i32 entry.
-constexpr uint32_t SEAT_MESSAGE_BYTES = 4 + 4 + PLAYER_MAP_ENTRIES * 4 + 4 + MENU_SAV_OPTION_WORDS * 4 + 12;
+constexpr uint32_t SEAT_MESSAGE_BYTES = 4 + 4 + MPLAY_START_PLAYERS * 4 + 4 + MENU_SAV_OPTION_WORDS * 4 + 12;
 constexpr uint32_t SEATED_MESSAGE_BYTES = 8;
 
 // What the machines agree on, and this machine's entry.
 struct NetSeats {
     int32_t localIndex = -1;
-    std::array<uint32_t, PLAYER_MAP_ENTRIES> ids{}; // PLAYER_MAP_EMPTY for entries without a player
+    std::array<uint32_t, MPLAY_START_PLAYERS> ids{}; // START_PLAYER_NO_ID for entries without a player
     MenuSav room; // speed, options, seed, latency and scrambling; the rest is filled per machine
 };
 
 struct SeatingCall {
     NetRole role = NetRole::NONE;
     std::string address;                         // "host:port"; a creator's port 0 picks a free one
-    PlayerMap map;                               // the game folder's player map: which entries hold a player
+    MplayInfo map;                               // the game folder's player map: which entries hold a player
     MenuSav room;                                // the creator's start; a joiner receives the creator's
     std::chrono::milliseconds limit{0};          // how long each wait may last
     std::function<void(const std::string&)> say; // progress for the log

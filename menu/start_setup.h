@@ -14,9 +14,13 @@ constexpr uint32_t START_SETUP_PATH_BYTES = 256;
 
 struct NetworkStartSetup {
     std::string mapPackPath; // at most 255 characters are kept
-    PlayerMap players;
+    MplayInfo players;
 };
 
 std::vector<uint8_t> writeStartSetup(const NetworkStartSetup& setup);
-// Decodes the setup; false unless the bytes are exactly one setup.
+// Decodes the setup; false unless the bytes are exactly one setup whose path ends inside its field.
 [[nodiscard]] bool readStartSetup(const std::vector<uint8_t>& bytes, NetworkStartSetup& setup);
+
+// A player's StartPlayer colour, RGB 5-6-5, from the 8-bit channels of the player colour table entry of
+// the player's colour index.
+uint16_t startPlayerColour(uint8_t red, uint8_t green, uint8_t blue);

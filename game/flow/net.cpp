@@ -2,9 +2,9 @@
 
 #include "engine/file/file_stream.h"
 #include "engine/log/error_box.h"
+#include "exchange/player_map.h"
 #include "game/flow/command_pack.h"
 #include "game/flow/flow.h"
-#include "game/flow/mplay_info.h"
 #include "game/flow/net_drv.h"
 #include "game/session/session.h"
 #include "game/world/mission/players.h"
@@ -38,21 +38,16 @@ bool readPlayerMap(MplayInfo& info) {
         showError(NET_DRV_TAG, CANT_OPEN_MPLAY_INFO, MPLAY_INFO_PATH);
         return false;
     }
+    // Only the map's bytes are read: what may follow them is not the game's.
     std::vector<uint8_t> bytes(MPLAY_INFO_BYTES);
-    uint32_t total = 0;
-    while (total < MPLAY_INFO_BYTES) {
-        const int32_t got = file.read(bytes.data() + total, MPLAY_INFO_BYTES - total);
-        if (got <= 0)
-            break;
-        total += static_cast<uint32_t>(got);
-    }
-    if (!readMplayInfo(bytes.data(), total, info)) {
+    bytes.resize(file.readUpTo(bytes.data(), MPLAY_INFO_BYTES));
+    if (!readMplayInfoBytes(bytes, info)) {
         showError(NET_DRV_TAG, SHORT_MPLAY_INFO, MPLAY_INFO_PATH);
         return false;
     }
     // The local entry must be a used one: the own peer is found through it.
     if (info.localIndex < 0 || info.localIndex >= MPLAY_START_PLAYERS ||
-        info.players[info.localIndex].id == START_PLAYER_NO_ID) {
+        info.players[static_cast<size_t>(info.localIndex)].id == START_PLAYER_NO_ID) {
         showError(NET_DRV_TAG, BAD_LOCAL_INDEX, info.localIndex, MPLAY_INFO_PATH);
         return false;
     }

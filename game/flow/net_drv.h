@@ -26,7 +26,7 @@
 // can hold are neither kept nor acknowledged, so a packet's acknowledgements cost linear time.
 //
 // Times are milliseconds of the system timer, compared as signed 32-bit differences (the timer wraps).
-#include "game/flow/mplay_info.h"
+#include "exchange/player_map.h"
 #include "platform/dplay/dplay.h"
 
 #include <bitset>

@@ -69,9 +69,9 @@ class NetGameRun : public ::testing::Test {
         return {};
     }
 
-    PlayerMap mapOf(const TempFolder& game) const {
-        PlayerMap map;
-        EXPECT_TRUE(readPlayerMap(fileBytes(game.file("XCHNG/TOGAME/mplay_info")), map));
+    MplayInfo mapOf(const TempFolder& game) const {
+        MplayInfo map;
+        EXPECT_TRUE(readMplayInfoBytes(fileBytes(game.file("XCHNG/TOGAME/mplay_info")), map));
         return map;
     }
 
@@ -113,15 +113,15 @@ TEST_F(NetGameRun, TwoHostsAreSeatedWithTheSameIdsAndStartAndPlayTheBattle) {
     EXPECT_TRUE(contains(creatorLog, "40 ms a tick, 3 ticks a turn")) << creatorLog;
 
     // Each folder's map names the session's ids and its own entry, and its menu.sav the same start.
-    const PlayerMap creatorMap = mapOf(creator_);
-    const PlayerMap joinerMap = mapOf(joiner_);
+    const MplayInfo creatorMap = mapOf(creator_);
+    const MplayInfo joinerMap = mapOf(joiner_);
     EXPECT_EQ(creatorMap.localIndex, 0);
     EXPECT_EQ(joinerMap.localIndex, 1);
-    for (uint32_t i = 0; i < PLAYER_MAP_ENTRIES; ++i)
-        EXPECT_EQ(creatorMap.entries[i].id, joinerMap.entries[i].id) << i;
-    EXPECT_NE(creatorMap.entries[0].id, WRITTEN_SEATS.playerIds[0]);
-    EXPECT_NE(creatorMap.entries[1].id, PLAYER_MAP_EMPTY);
-    EXPECT_EQ(creatorMap.entries[2].id, PLAYER_MAP_EMPTY);
+    for (uint32_t i = 0; i < MPLAY_START_PLAYERS; ++i)
+        EXPECT_EQ(creatorMap.players[i].id, joinerMap.players[i].id) << i;
+    EXPECT_NE(creatorMap.players[0].id, WRITTEN_SEATS.playerIds[0]);
+    EXPECT_NE(creatorMap.players[1].id, START_PLAYER_NO_ID);
+    EXPECT_EQ(creatorMap.players[2].id, START_PLAYER_NO_ID);
     const MenuSav creatorMenu = menuSavOf(creator_);
     const MenuSav joinerMenu = menuSavOf(joiner_);
     EXPECT_EQ(creatorMenu.seed, joinerMenu.seed);
@@ -242,9 +242,9 @@ TEST_F(NetGameRun, ANetworkSavegameResumesWithItsOwnStartAndOnlyItsOwnPlayers) {
     EXPECT_NE(seated.find("(0="), std::string::npos) << seated;
     EXPECT_EQ(seated.find(", 1="), std::string::npos) << "player 1 was not in the savegame: " << seated;
     EXPECT_NE(seated.find("20 ms a tick, 20 ticks a turn, seed 4242"), std::string::npos) << seated;
-    const PlayerMap map = mapOf(creator_);
+    const MplayInfo map = mapOf(creator_);
     EXPECT_EQ(map.localIndex, 0);
-    EXPECT_EQ(map.entries[1].id, PLAYER_MAP_EMPTY);
+    EXPECT_EQ(map.players[1].id, START_PLAYER_NO_ID);
     EXPECT_EQ(menuSavOf(creator_).seed, 4242u);
     (void)run;
 }

@@ -28,64 +28,64 @@ std::vector<uint8_t> writtenByTheMissionWriter(const TempFolder& folder) {
     return readExchangeFile(folder.path(), TOGAME_FOLDER, "mplay_info");
 }
 
-TEST(PlayerMap, TheMissionWritersMapReadsBackEntryByEntryAndWritesBackByteForByte) {
+TEST(MplayInfo, TheMissionWritersMapReadsBackEntryByEntryAndWritesBackByteForByte) {
     TempFolder folder;
     const std::vector<uint8_t> bytes = writtenByTheMissionWriter(folder);
-    ASSERT_EQ(bytes.size(), PLAYER_MAP_BYTES);
-    PlayerMap map;
-    ASSERT_TRUE(readPlayerMap(bytes, map));
+    ASSERT_EQ(bytes.size(), MPLAY_INFO_BYTES);
+    MplayInfo map;
+    ASSERT_TRUE(readMplayInfoBytes(bytes, map));
     EXPECT_EQ(map.localIndex, 1);
-    EXPECT_EQ(map.entries[0].name, "north");
-    EXPECT_EQ(map.entries[0].id, 0x00000002u);
-    EXPECT_EQ(map.entries[0].colour, 0xF800);
-    EXPECT_EQ(map.entries[3].name, "south");
-    EXPECT_EQ(map.entries[3].id, 0x00010002u);
-    EXPECT_EQ(map.entries[3].nation, 4);
-    EXPECT_EQ(map.entries[3].team, 1);
+    EXPECT_EQ(map.players[0].name, "north");
+    EXPECT_EQ(map.players[0].id, 0x00000002u);
+    EXPECT_EQ(map.players[0].colour, 0xF800);
+    EXPECT_EQ(map.players[3].name, "south");
+    EXPECT_EQ(map.players[3].id, 0x00010002u);
+    EXPECT_EQ(map.players[3].nation, 4);
+    EXPECT_EQ(map.players[3].team, 1);
     for (uint32_t i : {1u, 2u, 4u, 11u})
-        EXPECT_EQ(map.entries[i].id, PLAYER_MAP_EMPTY) << i;
-    EXPECT_EQ(writePlayerMap(map), bytes);
+        EXPECT_EQ(map.players[i].id, START_PLAYER_NO_ID) << i;
+    EXPECT_EQ(writeMplayInfoBytes(map), bytes);
 }
 
-TEST(PlayerMap, AnythingButExactlyOneMapIsRefusedAndLeavesTheMapAlone) {
+TEST(MplayInfo, AnythingButExactlyOneMapIsRefusedAndLeavesTheMapAlone) {
     TempFolder folder;
     const std::vector<uint8_t> bytes = writtenByTheMissionWriter(folder);
-    for (size_t size : {size_t{0}, size_t{PLAYER_MAP_BYTES - 1}, size_t{PLAYER_MAP_BYTES + 1}}) {
+    for (size_t size : {size_t{0}, size_t{MPLAY_INFO_BYTES - 1}, size_t{MPLAY_INFO_BYTES + 1}}) {
         std::vector<uint8_t> damaged = bytes;
         damaged.resize(size);
-        PlayerMap map;
+        MplayInfo map;
         map.localIndex = 7;
-        EXPECT_FALSE(readPlayerMap(damaged, map)) << size;
+        EXPECT_FALSE(readMplayInfoBytes(damaged, map)) << size;
         EXPECT_EQ(map.localIndex, 7) << size;
     }
 }
 
-TEST(PlayerMap, ANameLongerThanItsFieldIsCutAndStaysTerminated) {
-    PlayerMap map;
-    map.entries[0].name = std::string(40, 'x');
-    map.entries[0].id = 5;
-    PlayerMap read;
-    ASSERT_TRUE(readPlayerMap(writePlayerMap(map), read));
-    EXPECT_EQ(read.entries[0].name, std::string(PLAYER_MAP_NAME_BYTES - 1, 'x'));
-    EXPECT_EQ(read.entries[0].id, 5u);
+TEST(MplayInfo, ANameLongerThanItsFieldIsCutAndStaysTerminated) {
+    MplayInfo map;
+    map.players[0].name = std::string(40, 'x');
+    map.players[0].id = 5;
+    MplayInfo read;
+    ASSERT_TRUE(readMplayInfoBytes(writeMplayInfoBytes(map), read));
+    EXPECT_EQ(read.players[0].name, std::string(START_PLAYER_NAME_BYTES - 1, 'x'));
+    EXPECT_EQ(read.players[0].id, 5u);
 }
 
-TEST(PlayerMap, TheExchangeFoldersFileIsWrittenAndReadBack) {
+TEST(MplayInfo, TheExchangeFoldersFileIsWrittenAndReadBack) {
     TempFolder folder;
     WorkingFolder inside(folder.path());
-    PlayerMap missing;
-    EXPECT_FALSE(readPlayerMapFile(missing)) << "no file yet";
+    MplayInfo missing;
+    EXPECT_FALSE(readMplayInfoFile(missing)) << "no file yet";
     (void)writtenByTheMissionWriter(folder);
-    PlayerMap map;
-    ASSERT_TRUE(readPlayerMapFile(map));
+    MplayInfo map;
+    ASSERT_TRUE(readMplayInfoFile(map));
     map.localIndex = 0;
-    map.entries[3].id = 0x00020003;
-    ASSERT_TRUE(writePlayerMapFile(map));
-    PlayerMap again;
-    ASSERT_TRUE(readPlayerMapFile(again));
+    map.players[3].id = 0x00020003;
+    ASSERT_TRUE(writeMplayInfoFile(map));
+    MplayInfo again;
+    ASSERT_TRUE(readMplayInfoFile(again));
     EXPECT_EQ(again.localIndex, 0);
-    EXPECT_EQ(again.entries[3].id, 0x00020003u);
-    EXPECT_EQ(again.entries[3].name, "south");
+    EXPECT_EQ(again.players[3].id, 0x00020003u);
+    EXPECT_EQ(again.players[3].name, "south");
 }
 
 } // namespace

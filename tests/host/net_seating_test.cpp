@@ -17,11 +17,11 @@ namespace {
 constexpr auto LIMIT = std::chrono::seconds(20);
 constexpr auto SHORT_LIMIT = std::chrono::milliseconds(200);
 
-PlayerMap mapOf(std::initializer_list<int> entries) {
-    PlayerMap map;
+MplayInfo mapOf(std::initializer_list<int> entries) {
+    MplayInfo map;
     for (int entry : entries) {
-        map.entries[static_cast<size_t>(entry)].id = 100 + static_cast<uint32_t>(entry); // the writer's ids
-        map.entries[static_cast<size_t>(entry)].name = "player " + std::to_string(entry);
+        map.players[static_cast<size_t>(entry)].id = 100 + static_cast<uint32_t>(entry); // the writer's ids
+        map.players[static_cast<size_t>(entry)].name = "player " + std::to_string(entry);
     }
     return map;
 }
@@ -53,7 +53,7 @@ struct Creator {
     Machine machine;
     std::atomic<uint16_t> port{0};
     std::thread thread;
-    Creator(const PlayerMap& map, std::chrono::milliseconds limit) {
+    Creator(const MplayInfo& map, std::chrono::milliseconds limit) {
         thread = std::thread([this, map, limit] {
             SeatingCall call{.role = NetRole::CREATE,
                              .address = "127.0.0.1:0",
@@ -79,7 +79,7 @@ struct Creator {
     }
 };
 
-void join(Machine& machine, const PlayerMap& map, uint16_t port) {
+void join(Machine& machine, const MplayInfo& map, uint16_t port) {
     // The joiner's start is whatever it brings: the creator's replaces it.
     SeatingCall call{.role = NetRole::JOIN,
                      .address = "127.0.0.1:" + std::to_string(port),
@@ -100,7 +100,7 @@ void expectSameStart(const NetSeats& seats) {
 }
 
 TEST(NetSeating, TwoMachinesTakeTheMapsTwoEntriesWithTheSameIdsAndTheCreatorsStart) {
-    const PlayerMap map = mapOf({0, 1});
+    const MplayInfo map = mapOf({0, 1});
     Creator creator(map, LIMIT);
     const uint16_t port = creator.awaitPort();
     ASSERT_NE(port, 0) << "the creator never opened the session";
@@ -115,17 +115,17 @@ TEST(NetSeating, TwoMachinesTakeTheMapsTwoEntriesWithTheSameIdsAndTheCreatorsSta
     const auto& ids = joiner.seats.ids;
     EXPECT_NE(ids[0], ids[1]);
     for (uint32_t id : {ids[0], ids[1]}) {
-        EXPECT_NE(id, PLAYER_MAP_EMPTY);
+        EXPECT_NE(id, START_PLAYER_NO_ID);
         EXPECT_NE(id, 100u) << "the session's ids replace the writer's";
     }
-    for (size_t i = 2; i < PLAYER_MAP_ENTRIES; ++i)
-        EXPECT_EQ(ids[i], PLAYER_MAP_EMPTY) << i;
+    for (size_t i = 2; i < MPLAY_START_PLAYERS; ++i)
+        EXPECT_EQ(ids[i], START_PLAYER_NO_ID) << i;
     expectSameStart(creator.machine.seats);
     expectSameStart(joiner.seats);
 }
 
 TEST(NetSeating, JoinersTakeTheEntriesAfterTheCreatorsInTheOrderTheyCame) {
-    const PlayerMap map = mapOf({2, 5, 9});
+    const MplayInfo map = mapOf({2, 5, 9});
     Creator creator(map, LIMIT);
     const uint16_t port = creator.awaitPort();
     ASSERT_NE(port, 0);
@@ -146,7 +146,7 @@ TEST(NetSeating, JoinersTakeTheEntriesAfterTheCreatorsInTheOrderTheyCame) {
     for (int entry : {2, 5, 9})
         distinct.insert(creator.machine.seats.ids[static_cast<size_t>(entry)]);
     EXPECT_EQ(distinct.size(), 3u);
-    EXPECT_EQ(distinct.count(PLAYER_MAP_EMPTY), 0u);
+    EXPECT_EQ(distinct.count(START_PLAYER_NO_ID), 0u);
 }
 
 TEST(NetSeating, ACreatorNobodyJoinsGivesUpAtItsLimit) {
@@ -158,7 +158,7 @@ TEST(NetSeating, ACreatorNobodyJoinsGivesUpAtItsLimit) {
 }
 
 TEST(NetSeating, AMapWithoutPlayersOpensNoGame) {
-    Creator creator(PlayerMap{}, SHORT_LIMIT);
+    Creator creator(MplayInfo{}, SHORT_LIMIT);
     creator.thread.join();
     EXPECT_FALSE(creator.machine.seated);
     EXPECT_EQ(creator.port, 0) << "no session was opened";
@@ -194,7 +194,7 @@ TEST(NetSeating, AJoinerWithoutACreatorGivesUpAtItsLimit) {
 TEST(NetSeating, ASeatMessageReadsBackAsSent) {
     NetSeats seats;
     seats.localIndex = 3;
-    seats.ids.fill(PLAYER_MAP_EMPTY);
+    seats.ids.fill(START_PLAYER_NO_ID);
     seats.ids[0] = 2;
     seats.ids[3] = 0x00010002;
     seats.room = room();
@@ -210,7 +210,7 @@ TEST(NetSeating, ASeatMessageReadsBackAsSent) {
 TEST(NetSeating, ASeatMessageThatIsNotOneSeatForAnOccupiedEntryIsRefused) {
     NetSeats seats;
     seats.localIndex = 1;
-    seats.ids.fill(PLAYER_MAP_EMPTY);
+    seats.ids.fill(START_PLAYER_NO_ID);
     seats.ids[0] = 2;
     seats.ids[1] = 0x00010002;
     seats.room = room();

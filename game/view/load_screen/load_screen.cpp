@@ -11,7 +11,6 @@
 #include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
 #include "engine/palette/palette.h"
-#include "game/flow/mplay_info.h"
 #include "game/flow/net.h"
 #include "game/flow/net_drv.h"
 #include "game/view/screen/file_rect.h"
@@ -104,19 +103,12 @@ bool loadPictures(int32_t background) {
 // Names and colours of the rows from the player map; a short or missing map, or a peer without a
 // player entry, leaves the row without a name.
 void readRowNames() {
-    uint8_t bytes[MPLAY_INFO_BYTES] = {};
-    uint32_t length = 0;
+    std::vector<uint8_t> bytes(MPLAY_INFO_BYTES);
     FileStream stream;
-    if (stream.open(MPLAY_INFO_PATH, OPEN_READ) != 0) {
-        while (length < MPLAY_INFO_BYTES) {
-            const int32_t got = stream.read(bytes + length, MPLAY_INFO_BYTES - length);
-            if (got <= 0)
-                break;
-            length += static_cast<uint32_t>(got);
-        }
-    }
+    bytes.resize(
+        stream.open(MPLAY_INFO_PATH, OPEN_READ) != 0 ? stream.readUpTo(bytes.data(), MPLAY_INFO_BYTES) : 0);
     MplayInfo info;
-    if (!readMplayInfo(bytes, length, info)) {
+    if (!readMplayInfoBytes(bytes, info)) {
         logf("loading screen: %s is missing or short, the rows have no names", MPLAY_INFO_PATH);
         return;
     }
@@ -124,8 +116,8 @@ void readRowNames() {
         const int32_t slot = Net::playerOfSlot[row.peer];
         if (slot < 0 || slot >= MPLAY_START_PLAYERS)
             continue;
-        const StartPlayer& player = info.players[slot];
-        std::strncpy(row.name, player.name, LOAD_NAME_BYTES - 1);
+        const StartPlayer& player = info.players[static_cast<size_t>(slot)];
+        std::strncpy(row.name, player.name.c_str(), LOAD_NAME_BYTES - 1);
         row.name[LOAD_NAME_BYTES - 1] = '\0';
         row.colour = player.colour;
     }

@@ -9,9 +9,9 @@
 //              u32 seconds before the planes can be sent
 //   2 x 70     drop cargo: value byte, experience percent byte, four unit type names of 16 bytes,
 //              four count bytes
-// "mplay_info" (network play) holds two u32 that are not read here and twelve 40-byte entries:
-// name[32], u32 player id (0xFFFFFFFF: empty), nation byte (NO_ARMY_NATION: joined without an army),
-// team byte (the side), u16 colour.
+// "mplay_info" (network play, read by the exchange's reader of exchange/player_map.h): of its twelve
+// entries each used one (player id not 0xFFFFFFFF) gives a player its name, nation (NO_ARMY_NATION:
+// joined without an army), side (the team byte) and colour.
 //
 // Every name field is copied bounded and terminated; sides, nations, entry directions and counts are
 // checked before they are used, and a file shorter than its records fails the load.
@@ -19,6 +19,7 @@
 #include "engine/file/file_stream.h"
 #include "engine/log/debug_log.h"
 #include "engine/log/error_box.h"
+#include "exchange/player_map.h"
 #include "game/world/desc/desc.h"
 #include "game/world/desc/misc_tables.h"
 #include "game/world/desc/unit_desc.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr char PLAYERS_TAG[] = "PLAYERS_LOAD";
@@ -57,11 +59,7 @@ constexpr size_t SINGLE_FILE_CAPACITY = COUNT_SIZE + PLAYING_OWNER_COUNT * PLAYE
 constexpr size_t NETWORK_FILE_SIZE = COUNT_SIZE + NATION_COUNT * PLAYER_RECORD_SIZE;
 static_assert(PLAYER_RECORD_SIZE == 397);
 
-constexpr size_t MPLAY_INFO_HEAD_SIZE = 8;
-constexpr size_t START_PLAYER_SIZE = 40;
-constexpr size_t MPLAY_INFO_SIZE = MPLAY_INFO_HEAD_SIZE + PLAYING_OWNER_COUNT * START_PLAYER_SIZE;
-static_assert(MPLAY_INFO_SIZE == 488);
-constexpr uint32_t EMPTY_START_PLAYER = 0xFFFFFFFF;
+static_assert(MPLAY_START_PLAYERS == PLAYING_OWNER_COUNT);
 constexpr uint8_t NO_ARMY_NATION = 10;
 
 constexpr int64_t TICKS_PER_SECOND = 25;
@@ -218,39 +216,32 @@ bool readSinglePlayers() {
 }
 
 // Network play, first file: the players of the room, numbered within their sides.
-bool readStartPlayers(const uint8_t* bytes, size_t size) {
-    ByteReader reader(bytes, size);
-    reader.skip(MPLAY_INFO_HEAD_SIZE);
+bool readStartPlayers(const MplayInfo& info) {
     for (uint32_t i = 0; i < PLAYING_OWNER_COUNT; ++i) {
-        char name[NAME_FIELD + 1];
-        readName(reader, name, NAME_FIELD);
-        const uint32_t id = reader.readU32();
-        const uint8_t nation = reader.readU8();
-        const uint8_t team = reader.readU8();
-        const uint16_t colour = reader.readU16();
-        if (id == EMPTY_START_PLAYER)
+        const StartPlayer& entry = info.players[i];
+        if (entry.id == START_PLAYER_NO_ID)
             continue;
-        if (team >= SIDE_COUNT) {
-            showError(PLAYERS_TAG, BAD_SIDE, team, i, MPLAY_INFO);
+        if (entry.team >= SIDE_COUNT) {
+            showError(PLAYERS_TAG, BAD_SIDE, entry.team, i, MPLAY_INFO);
             return false;
         }
-        if (nation != NO_ARMY_NATION && nation >= NATION_COUNT) {
-            showError(PLAYERS_TAG, BAD_NATION, nation, i, MPLAY_INFO);
+        if (entry.nation != NO_ARMY_NATION && entry.nation >= NATION_COUNT) {
+            showError(PLAYERS_TAG, BAD_NATION, entry.nation, i, MPLAY_INFO);
             return false;
         }
         Player& player = players[i];
-        const bool army = nation != NO_ARMY_NATION;
+        const bool army = entry.nation != NO_ARMY_NATION;
         player.kind = army ? PLAYER_HUMAN : PLAYER_LEFT;
-        player.nation = army ? nation : 0;
-        copyName(player.name, sizeof player.name, name);
-        player.side = team;
-        player.colour = colour;
-        player.sideIndex = sides[team].counter;
+        player.nation = army ? entry.nation : 0;
+        copyName(player.name, sizeof player.name, entry.name.c_str());
+        player.side = entry.team;
+        player.colour = entry.colour;
+        player.sideIndex = sides[entry.team].counter;
         // A player without an army takes no number of its side.
         if (army)
-            ++sides[team].counter;
+            ++sides[entry.team].counter;
     }
-    return reader.ok();
+    return true;
 }
 
 // Network play, second file (all NETWORK_FILE_SIZE bytes of it): every player with an army gets its
@@ -277,11 +268,11 @@ bool readNationSupport(const uint8_t* bytes) {
 }
 
 bool readNetworkPlayers() {
-    uint8_t info[MPLAY_INFO_SIZE];
+    uint8_t info[MPLAY_INFO_BYTES];
     const int32_t infoSize = readTogameFile(MPLAY_INFO, info, sizeof info);
     if (infoSize < 0)
         return false;
-    if (static_cast<size_t>(infoSize) < MPLAY_INFO_SIZE) {
+    if (static_cast<size_t>(infoSize) < MPLAY_INFO_BYTES) {
         showError(PLAYERS_TAG, SHORT_FILE, MPLAY_INFO);
         return false;
     }
@@ -293,7 +284,10 @@ bool readNetworkPlayers() {
         showError(PLAYERS_TAG, SHORT_FILE, MIS_PLAYERS);
         return false;
     }
-    return readStartPlayers(info, sizeof info) && readNationSupport(nations);
+    MplayInfo start;
+    if (!readMplayInfoBytes(std::vector<uint8_t>(info, info + MPLAY_INFO_BYTES), start))
+        return false;
+    return readStartPlayers(start) && readNationSupport(nations);
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 // save asked for during either is written on both and resumes on both as if never saved. The demo's
 // network folder seats both players with their ids.
 #include "engine/frame/module_frame.h"
-#include "game/flow/mplay_info.h"
+#include "exchange/player_map.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/mission/exchange_file.h"

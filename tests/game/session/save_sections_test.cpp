@@ -9,7 +9,7 @@
 #include "game/flow/flow.h"
 #include "game/flow/mission_scripts.h"
 #include "game/flow/mission_stats.h"
-#include "game/flow/mplay_info.h"
+#include "exchange/player_map.h"
 #include "game/flow/save_file_block.h"
 #include "game/flow/save_sections.h"
 #include "game/session/clock_section.h"
