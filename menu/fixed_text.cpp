@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-void writeFixedText(ByteWriter& out, const std::string& text, size_t width) {
+void writeFieldText(ByteWriter& out, const std::string& text, size_t width) {
     if (width == 0)
         return;
     std::vector<char> field(width, '\0');
@@ -12,7 +12,7 @@ void writeFixedText(ByteWriter& out, const std::string& text, size_t width) {
     out.writeBytes(field.data(), field.size());
 }
 
-bool readFixedText(ByteReader& in, size_t width, std::string& text) {
+bool readFieldText(ByteReader& in, size_t width, std::string& text) {
     std::vector<char> field(width, '\0');
     if (!in.readBytes(field.data(), field.size()))
         return false;

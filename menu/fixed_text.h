@@ -8,7 +8,7 @@
 #include <string>
 
 // Writes `width` bytes: the text cut to width - 1 characters, then zeros.
-void writeFixedText(ByteWriter& out, const std::string& text, size_t width);
+void writeFieldText(ByteWriter& out, const std::string& text, size_t width);
 // Reads `width` bytes; false (and nothing kept) when the reader runs short or no zero ends the text
 // inside the field.
-[[nodiscard]] bool readFixedText(ByteReader& in, size_t width, std::string& text);
+[[nodiscard]] bool readFieldText(ByteReader& in, size_t width, std::string& text);

@@ -13,8 +13,8 @@ constexpr uint32_t BLOCK_BYTES_AFTER_VERSION = SINGLE_MENU_BLOCK_BYTES - 4;
 
 // The block's fields after its version word.
 void writeBlockBody(ByteWriter& out, const SingleMenuBlock& block) {
-    writeFixedText(out, block.playerName, SINGLE_MENU_NAME_BYTES);
-    writeFixedText(out, block.missionFile, SINGLE_MENU_MISSION_BYTES);
+    writeFieldText(out, block.playerName, SINGLE_MENU_NAME_BYTES);
+    writeFieldText(out, block.missionFile, SINGLE_MENU_MISSION_BYTES);
     out.writeU32(block.campaign);
     out.writeU32(block.mission);
     out.writeU32(block.difficulty);
@@ -22,8 +22,8 @@ void writeBlockBody(ByteWriter& out, const SingleMenuBlock& block) {
 
 // Player name, mission file name, campaign and mission: the fields both forms share, in their order.
 [[nodiscard]] bool readSharedFields(ByteReader& in, SingleMenuBlock& block) {
-    if (!readFixedText(in, SINGLE_MENU_NAME_BYTES, block.playerName) ||
-        !readFixedText(in, SINGLE_MENU_MISSION_BYTES, block.missionFile))
+    if (!readFieldText(in, SINGLE_MENU_NAME_BYTES, block.playerName) ||
+        !readFieldText(in, SINGLE_MENU_MISSION_BYTES, block.missionFile))
         return false;
     block.campaign = in.readU32();
     block.mission = in.readU32();

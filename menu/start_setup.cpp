@@ -7,7 +7,7 @@
 
 std::vector<uint8_t> writeStartSetup(const NetworkStartSetup& setup) {
     ByteWriter out;
-    writeFixedText(out, setup.mapPackPath, START_SETUP_PATH_BYTES);
+    writeFieldText(out, setup.mapPackPath, START_SETUP_PATH_BYTES);
     const std::vector<uint8_t> players = writeMplayInfoBytes(setup.players);
     out.writeBytes(players.data(), players.size());
     return out.take();
@@ -18,7 +18,7 @@ bool readStartSetup(const std::vector<uint8_t>& bytes, NetworkStartSetup& setup)
         return false;
     ByteReader in(bytes.data(), bytes.size());
     NetworkStartSetup read;
-    if (!readFixedText(in, START_SETUP_PATH_BYTES, read.mapPackPath))
+    if (!readFieldText(in, START_SETUP_PATH_BYTES, read.mapPackPath))
         return false;
     const std::vector<uint8_t> players(bytes.begin() + START_SETUP_PATH_BYTES, bytes.end());
     if (!readMplayInfoBytes(players, read.players))

@@ -26,7 +26,7 @@ constexpr const char* GROUPS_CHUNK = "I-GROUPS";
 constexpr const char* MISSION_CHUNKS[] = {"I-UNITS", "I-PLAYERS", "I-WOOFERS", "I-ZONES",  "I-SCRIPTS",
                                           "I-MINES", "I-FLAGS",   "I-SUPPORT", "I-OBJECTS"};
 
-enum class MissionKind : uint8_t { SINGLE, MULTIPLAYER };
+enum class LoaderKind : uint8_t { SINGLE, MULTIPLAYER };
 
 bool writeNoForces() {
     ByteWriter out;
@@ -36,7 +36,7 @@ bool writeNoForces() {
 }
 
 // Everything from the map header on, the same for both kinds but for the groups.
-void unpackMission(ChunkFile& file, MissionKind kind) {
+void unpackMission(ChunkFile& file, LoaderKind kind) {
     const PlanInfo plan = readPlanChunk(file);
     const MissionExtraInfo extra = readExtraInfoChunk(file);
     (void)writeMapInfoRecord(
@@ -50,7 +50,7 @@ void unpackMission(ChunkFile& file, MissionKind kind) {
     unpackMissionPicture(file, FileStream());
     for (const char* chunk : LAYER_CHUNKS)
         (void)copyChunkToTogame(file, chunk);
-    if (kind == MissionKind::SINGLE)
+    if (kind == LoaderKind::SINGLE)
         (void)copyChunkToTogame(file, GROUPS_CHUNK);
     for (const char* chunk : MISSION_CHUNKS)
         (void)copyChunkToTogame(file, chunk);
@@ -75,7 +75,7 @@ int loadSingleMission(const char* containerName, const Stream& prototype) {
     makeExchangeFolders();
     // No campaign runs while a single mission is played.
     (void)writeNoCampaignMapmis();
-    unpackMission(file, MissionKind::SINGLE);
+    unpackMission(file, LoaderKind::SINGLE);
     file.close();
     (void)writeNoForces();
     startSingleReplay(containerName);
@@ -87,7 +87,7 @@ int loadMultiplayerPack(const NetworkStartSetup& setup) {
     if (!openMission(file, setup.mapPackPath.c_str(), CONTAINER_MAGIC_MULTI))
         return 0;
     makeExchangeFolders();
-    unpackMission(file, MissionKind::MULTIPLAYER);
+    unpackMission(file, LoaderKind::MULTIPLAYER);
     file.close();
     (void)writeMplayInfo(setup);
     return 1;

@@ -55,7 +55,7 @@ bool singleStartMission(const MissionStartRecord& record, std::string& missionFi
     if (record.kind != MISSION_KIND_SINGLE)
         return false;
     ByteReader in(record.payload.data(), record.payload.size());
-    return readFixedText(in, record.payload.size(), missionFile);
+    return readFieldText(in, record.payload.size(), missionFile);
 }
 
 bool campaignStart(const MissionStartRecord& record, uint8_t& campaign, uint8_t& mission, uint8_t& set) {

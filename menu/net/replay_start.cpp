@@ -7,7 +7,7 @@
 #include "engine/log/debug_log.h"
 #include "engine/settings/settings.h"
 #include "menu/net/exchange_paths.h"
-#include "menu/net/plain_file_name.h"
+#include "engine/file/plain_file_name.h"
 
 #include <algorithm>
 #include <iterator>

@@ -7,10 +7,32 @@
 //       campaign map it plays on) or a campaign state (.ksc, the whole map)
 //   zqmission list CONTAINER
 //       prints the header and every chunk: name, size and where its data starts (plain or gzip)
+//   zqmission unpack FOLDER CONTAINER [--multi] [--player NAME]
+//       unpacks a single mission (or with --multi a map pack) into the game folder's XCHNG/TOGAME with
+//       the menu's own loader, as the menu does before a game; CONTAINER is a Windows-style name
+//       inside the folder ("data\missions\DEMO.ksm"). --player puts the player's name into the
+//       mission's player table, as the single-player start does.
+//   zqmission campaign FOLDER CAMPAIGN MISSION SET [--player NAME]
+//       starts campaign CAMPAIGN of set SET at MISSION as the menu does: its state into XCHNG/STATE
+//       and the mission into XCHNG/TOGAME, from the campaign folder of the game folder's settings
+//       through its data search path
+// The game folder's own settings (zqhost.ini) and the host's string table (the "strings" file beside
+// this program) are read as the host reads them.
+#include "engine/file/file.h"
+#include "engine/file/file_stream.h"
 #include "engine/file/gz_file_stream.h"
+#include "engine/frame/module_frame.h"
+#include "engine/settings/settings.h"
+#include "menu/net/campaign_flow.h"
+#include "menu/net/campaign_mission.h"
 #include "menu/net/chunk_file.h"
 #include "menu/net/md5.h"
+#include "menu/net/mission_loaders.h"
+#include "platform/win32/string_table.h"
 #include "tools/mission/mission_packer.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -147,6 +169,97 @@ int list(const char* path) {
         std::printf("%.12s %10" PRIu32 " at %" PRIu32 "\n", entry.name.data(), entry.size, entry.offset);
     return 0;
 }
+// Host string ids of the data search path settings.
+constexpr uint32_t STR_PATHS_GAME = 158;
+constexpr uint32_t STR_PATHS_COMMON = 76;
+
+// What the menu module has of its host: the string table, the game folder as the working folder, its
+// settings and its data search path.
+struct MenuHost {
+    StringTable strings;
+    SharedRecord shared{};
+    HostContext context{};
+};
+
+bool enterGameFolder(const char* folder, const char* program, MenuHost& host, std::string& error) {
+    const std::filesystem::path strings = std::filesystem::path(program).parent_path() / "strings";
+    if (!host.strings.loadFile(strings.string())) {
+        error = "cannot read the host's string table " + strings.string();
+        return false;
+    }
+    if (chdir(folder) != 0) {
+        error = std::string("cannot enter the game folder ") + folder;
+        return false;
+    }
+    host.shared.resources = host.strings.handle();
+    host.context.shared = &host.shared;
+    const std::string ini = (std::filesystem::current_path() / "zqhost.ini").string();
+    std::snprintf(host.context.iniPath, sizeof host.context.iniPath, "%s", ini.c_str());
+    hostContext = &host.context;
+    useIniFile = readUseIniFile();
+    for (uint32_t id : {STR_PATHS_GAME, STR_PATHS_COMMON}) {
+        const Str list = readPathSetting(Str::fromResource(id), Str::format("%s", ""));
+        if (list.c_str()[0] != '\0')
+            mountSearchPath(list.c_str());
+    }
+    return true;
+}
+
+// "--player NAME" at the end of the arguments, or none.
+bool readPlayer(int argc, char** argv, int first, const char*& player, bool* multi) {
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--player") == 0 && i + 1 < argc)
+            player = argv[++i];
+        else if (multi != nullptr && std::strcmp(argv[i], "--multi") == 0)
+            *multi = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+int unpack(int argc, char** argv) {
+    const char* player = nullptr;
+    bool multi = false;
+    if (argc < 4 || !readPlayer(argc, argv, 4, player, &multi))
+        return usage();
+    MenuHost host;
+    std::string error;
+    if (!enterGameFolder(argv[2], argv[0], host, error))
+        return fail(error);
+    int loaded = 0;
+    if (multi) {
+        NetworkStartSetup setup;
+        setup.mapPackPath = argv[3];
+        loaded = loadMultiplayerPack(setup);
+    } else {
+        loaded = loadSingleMission(argv[3], FileStream());
+    }
+    if (loaded == 0)
+        return fail(std::string("cannot unpack ") + argv[3]);
+    if (player != nullptr && loadCampaignMission(player) == 0)
+        return fail("the mission has no player table to put the name into");
+    return 0;
+}
+
+int campaign(int argc, char** argv) {
+    const char* player = "";
+    uint32_t campaignNumber = 0, mission = 0, set = 0;
+    if (argc < 6 || !number(argv[3], campaignNumber) || !number(argv[4], mission) || !number(argv[5], set) ||
+        !readPlayer(argc, argv, 6, player, nullptr))
+        return usage();
+    MenuHost host;
+    std::string error;
+    if (!enterGameFolder(argv[2], argv[0], host, error))
+        return fail(error);
+    if (prepareCampaign(campaignNumber, mission, set) == 0)
+        return fail("cannot load the state of campaign " + std::to_string(campaignNumber) + " of set " +
+                    std::to_string(set));
+    if (loadCampaignMission(player) == 0)
+        return fail("cannot unpack mission " + std::to_string(mission) + " of campaign " +
+                    std::to_string(campaignNumber));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +267,9 @@ int main(int argc, char** argv) {
         return pack(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "list") == 0)
         return list(argv[2]);
+    if (argc >= 2 && std::strcmp(argv[1], "unpack") == 0)
+        return unpack(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "campaign") == 0)
+        return campaign(argc, argv);
     return usage();
 }
