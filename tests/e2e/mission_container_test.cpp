@@ -1,0 +1,106 @@
+// zqhost starts the demo from its mission containers as the menu unpacks them: zqdemo writes the game
+// folder and its containers, zqmission unpacks one with the menu's own loader into an emptied exchange
+// folder, and the game starts on what it finds there: the single mission DEMO.ksm, and the first
+// mission of campaign set 1.
+#include "tests/host/program_runner.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Bytes = std::vector<char>;
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, Bytes> folderFiles(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = readBytes(entry.path());
+    return files;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class MissionContainerStart : public ::testing::Test {
+  protected:
+    // The demo folder with its containers, and the exchange files zqdemo wrote for its own start.
+    void SetUp() override {
+        const ProgramRun demo = runProgram({ZQDEMO_PATH, {game_.path()}, "", {}}, scratch_.path());
+        ASSERT_EQ(demo.exitCode, 0) << demo.err;
+        written_ = folderFiles(fs::path(game_.path()) / "XCHNG" / "TOGAME");
+        fs::remove_all(fs::path(game_.path()) / "XCHNG");
+    }
+    ProgramRun zqmission(const std::vector<std::string>& arguments) const {
+        return runProgram({ZQMISSION_PATH, arguments, "", {}}, scratch_.path());
+    }
+    // Twenty frames of the game on the folder; its log.
+    std::string play() const {
+        const ProgramRun host =
+            runProgram({ZQHOST_PATH, {"--headless", "--frames", "20", "--data", game_.path()}, "", {}}, scratch_.path());
+        EXPECT_EQ(host.exitCode, 0) << host.err;
+        return readTextFile(game_.file("zqhost.log"));
+    }
+    std::map<std::string, Bytes> unpacked() const {
+        return folderFiles(fs::path(game_.path()) / "XCHNG" / "TOGAME");
+    }
+    // Every file zqdemo wrote comes back byte for byte, but the carried forces: a mission started on
+    // its own carries none.
+    void expectTheDemosFiles() const {
+        const std::map<std::string, Bytes> files = unpacked();
+        ASSERT_EQ(files.size(), written_.size());
+        for (const auto& [name, bytes] : written_) {
+            ASSERT_TRUE(files.contains(name)) << name;
+            if (name == "mis_forces")
+                EXPECT_EQ(files.at(name), Bytes(32, 0));
+            else
+                EXPECT_TRUE(files.at(name) == bytes) << name << " differs";
+        }
+    }
+
+    TempFolder scratch_;
+    TempFolder game_;
+    std::map<std::string, Bytes> written_;
+};
+
+TEST_F(MissionContainerStart, DemoStartsFromItsSingleMissionContainer) {
+    const ProgramRun unpack = zqmission({"unpack", game_.path(), "data\\missions\\DEMO.ksm", "--player", "Player"});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    expectTheDemosFiles();
+    EXPECT_EQ(readBytes(fs::path(game_.path()) / "XCHNG" / "STATE" / "mapmis"), Bytes(8, '\xFF'));
+    const std::string log = play();
+    EXPECT_TRUE(contains(log, "KIBGame: session started")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: players loaded: 2")) << log;
+}
+
+TEST_F(MissionContainerStart, CampaignStartsFromItsFirstMission) {
+    const ProgramRun start = zqmission({"campaign", game_.path(), "1", "1", "1", "--player", "Player"});
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    // The campaign's mission plays on the whole demo map: its files are the single mission's.
+    expectTheDemosFiles();
+    const Bytes mapmis = readBytes(fs::path(game_.path()) / "XCHNG" / "STATE" / "mapmis");
+    EXPECT_EQ(mapmis, (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    const std::string log = play();
+    EXPECT_TRUE(contains(log, "KIBGame: session started")) << log;
+    EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
+}
+
+TEST_F(MissionContainerStart, ContainersThatAreNotThereStartNothing) {
+    EXPECT_EQ(zqmission({"unpack", game_.path(), "data\\missions\\NONE.ksm"}).exitCode, 1);
+    EXPECT_EQ(zqmission({"campaign", game_.path(), "9", "1", "1"}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(fs::path(game_.path()) / "XCHNG" / "TOGAME" / "map_info"));
+}
+} // namespace
