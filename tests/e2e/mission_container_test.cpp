@@ -48,8 +48,8 @@ class MissionContainerStart : public ::testing::Test {
     }
     // Twenty frames of the game on the folder; its log.
     std::string play() const {
-        const ProgramRun host =
-            runProgram({ZQHOST_PATH, {"--headless", "--frames", "20", "--data", game_.path()}, "", {}}, scratch_.path());
+        const ProgramRun host = runProgram(
+            {ZQHOST_PATH, {"--headless", "--frames", "20", "--data", game_.path()}, "", {}}, scratch_.path());
         EXPECT_EQ(host.exitCode, 0) << host.err;
         return readTextFile(game_.file("zqhost.log"));
     }
@@ -76,7 +76,8 @@ class MissionContainerStart : public ::testing::Test {
 };
 
 TEST_F(MissionContainerStart, DemoStartsFromItsSingleMissionContainer) {
-    const ProgramRun unpack = zqmission({"unpack", game_.path(), "data\\missions\\DEMO.ksm", "--player", "Player"});
+    const ProgramRun unpack =
+        zqmission({"unpack", game_.path(), "data\\missions\\DEMO.ksm", "--player", "Player"});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
     expectTheDemosFiles();
     EXPECT_EQ(readBytes(fs::path(game_.path()) / "XCHNG" / "STATE" / "mapmis"), Bytes(8, '\xFF'));

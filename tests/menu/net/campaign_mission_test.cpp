@@ -16,24 +16,14 @@
 
 namespace {
 constexpr uint32_t MAP_W = 300, MAP_H = 200;
-constexpr uint32_t OBJECTS = 7;
 
-// The state of a campaign map of width x height cells, map number `number`.
 ContainerFile stateContainer(uint32_t number, uint32_t width = MAP_W, uint32_t height = MAP_H) {
-    const size_t cells = size_t{width} * height;
-    ContainerFile file{.magic = CONTAINER_MAGIC_STATE, .version = CONTAINER_VERSION, .chunks = {}};
-    file.chunks.push_back(wordsChunk("P-INFO", {number, width, height}));
-    file.chunks.push_back(makeContainerChunk("P-LNAMES", patternBytes(32 * 16, number)));
-    file.chunks.push_back(makeContainerChunk("P-RHOMBS", patternBytes(4 * cells, 2)));
-    file.chunks.push_back(makeContainerChunk("P-FLAGS", patternBytes(4 * cells, 3)));
-    file.chunks.push_back(makeContainerChunk("P-FLAGS2", patternBytes(cells, 4)));
-    file.chunks.push_back(makeContainerChunk("P-OBSTACLES", patternBytes(2 * cells, 5)));
-    file.chunks.push_back(makeContainerChunk("P-AIRFIELDS", patternBytes(16 * 216, 6)));
-    for (uint32_t s = 1; s <= 3; ++s)
-        file.chunks.push_back(makeContainerChunk("P-MINI" + std::to_string(s),
-                                                 patternBytes(2 * (width / s) * (height / s), 6 + s)));
-    file.chunks.push_back(makeContainerChunk("P-OBJECTS", patternBytes(10 * OBJECTS, 11)));
-    return file;
+    return campaignStateContainer(width, height, number);
+}
+
+// A chunk's bytes.
+Bytes chunkData(const ContainerFile& file, const char* name) {
+    return chunkOf(file, name)->data;
 }
 
 struct Region {
@@ -105,15 +95,15 @@ TEST_F(CampaignMissionTest, MissionCutsItsRegionOutOfTheCampaignMap) {
     ASSERT_EQ(loadCampaignMission("Anna"), 1);
     EXPECT_EQ(wordsOf(togameFile("map_info")), (std::vector<uint32_t>{5, 150, 40, 140, 100, 2}));
     const ContainerFile state = stateContainer(5);
-    EXPECT_EQ(togameFile("map_rhombs"), cut(state.chunks[2].data, 4, MAP_W, REGION));
-    EXPECT_EQ(togameFile("map_flags"), cut(state.chunks[3].data, 4, MAP_W, REGION));
-    EXPECT_EQ(togameFile("map_flags2"), cut(state.chunks[4].data, 1, MAP_W, REGION));
-    EXPECT_EQ(togameFile("map_obstacles"), cut(state.chunks[5].data, 2, MAP_W, REGION));
-    EXPECT_EQ(togameFile("map_airfields"), state.chunks[6].data);
-    EXPECT_EQ(togameFile("map_landnames"), state.chunks[1].data);
+    EXPECT_EQ(togameFile("map_rhombs"), cut(chunkData(state, "P-RHOMBS"), 4, MAP_W, REGION));
+    EXPECT_EQ(togameFile("map_flags"), cut(chunkData(state, "P-FLAGS"), 4, MAP_W, REGION));
+    EXPECT_EQ(togameFile("map_flags2"), cut(chunkData(state, "P-FLAGS2"), 1, MAP_W, REGION));
+    EXPECT_EQ(togameFile("map_obstacles"), cut(chunkData(state, "P-OBSTACLES"), 2, MAP_W, REGION));
+    EXPECT_EQ(togameFile("map_airfields"), chunkData(state, "P-AIRFIELDS"));
+    EXPECT_EQ(togameFile("map_landnames"), chunkData(state, "P-LNAMES"));
     EXPECT_EQ(togameFile("mis_forces"), Bytes(32, 0));
     // 140 cells wide: the scale-2 minimap of the state.
-    EXPECT_EQ(togameFile("map_mini"), cut(state.chunks[8].data, 2, MAP_W / 2, {75, 20, 70, 50}));
+    EXPECT_EQ(togameFile("map_mini"), cut(chunkData(state, "P-MINI2"), 2, MAP_W / 2, {75, 20, 70, 50}));
     EXPECT_EQ(togameFile("mis_mapunits"), patternBytes(300, 21));
     EXPECT_EQ(togameFile("mis_groups"), patternBytes(120, 22));
 
@@ -124,7 +114,7 @@ TEST_F(CampaignMissionTest, MissionCutsItsRegionOutOfTheCampaignMap) {
         ASSERT_EQ(mines[i], campaignPart[i] | (i % 3 == 0 ? 0x40 : 0)) << i;
 
     // Objects in the region's coordinates, wrapping in 16 bits left of and above it.
-    const Bytes before = state.chunks[10].data, after = togameFile("map_objects");
+    const Bytes before = chunkData(state, "P-OBJECTS"), after = togameFile("map_objects");
     ASSERT_EQ(after.size(), before.size());
     for (size_t at = 0; at < before.size(); at += 10) {
         EXPECT_EQ(u16At(after, at), static_cast<uint16_t>(u16At(before, at) - 150 * 32)) << at;

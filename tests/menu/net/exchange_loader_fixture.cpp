@@ -57,3 +57,27 @@ std::vector<uint32_t> wordsOf(const Bytes& bytes) {
         words.push_back(loadU32LE(bytes.data() + at));
     return words;
 }
+
+ContainerFile campaignStateContainer(uint32_t width, uint32_t height, uint32_t mapNumber) {
+    const size_t cells = size_t{width} * height;
+    ContainerFile file{.magic = CONTAINER_MAGIC_STATE, .version = CONTAINER_VERSION, .chunks = {}};
+    file.chunks.push_back(wordsChunk("P-INFO", {mapNumber, width, height}));
+    file.chunks.push_back(makeContainerChunk("P-LNAMES", patternBytes(32 * 16, 1)));
+    file.chunks.push_back(makeContainerChunk("P-RHOMBS", patternBytes(4 * cells, 2)));
+    file.chunks.push_back(makeContainerChunk("P-FLAGS", patternBytes(4 * cells, 3)));
+    file.chunks.push_back(makeContainerChunk("P-FLAGS2", patternBytes(cells, 4)));
+    file.chunks.push_back(makeContainerChunk("P-OBSTACLES", patternBytes(2 * cells, 5)));
+    file.chunks.push_back(makeContainerChunk("P-AIRFIELDS", patternBytes(16 * 216, 6)));
+    for (uint32_t s = 1; s <= 4; ++s)
+        file.chunks.push_back(makeContainerChunk("P-MINI" + std::to_string(s),
+                                                 patternBytes(2 * (width / s) * (height / s), 6 + s)));
+    file.chunks.push_back(makeContainerChunk("P-OBJECTS", patternBytes(10 * 7, 11)));
+    return file;
+}
+
+const ContainerChunk* chunkOf(const ContainerFile& file, const std::string& name) {
+    for (const ContainerChunk& chunk : file.chunks)
+        if (chunk.name == name)
+            return &chunk;
+    return nullptr;
+}

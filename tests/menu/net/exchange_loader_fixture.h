@@ -41,3 +41,8 @@ class ExchangeLoaderTest : public FileTest {
 ContainerChunk wordsChunk(const std::string& name, const std::vector<uint32_t>& words);
 // The u32 words of bytes (their length a multiple of 4).
 std::vector<uint32_t> wordsOf(const Bytes& bytes);
+// The state of a campaign map of width x height cells with all four minimaps; the map number tells
+// two states apart.
+ContainerFile campaignStateContainer(uint32_t width, uint32_t height, uint32_t mapNumber = 5);
+// The container's first chunk of the name, or null.
+const ContainerChunk* chunkOf(const ContainerFile& file, const std::string& name);
