@@ -81,6 +81,10 @@ TEST_F(MissionContainerStart, DemoStartsFromItsSingleMissionContainer) {
     ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
     expectTheDemosFiles();
     EXPECT_EQ(readBytes(fs::path(game_.path()) / "XCHNG" / "STATE" / "mapmis"), Bytes(8, '\xFF'));
+    // The single-player "menu.sav" that every savegame of the battle carries: marker, then version 535.
+    const Bytes menuSav = readBytes(fs::path(game_.path()) / "XCHNG" / "menu.sav");
+    ASSERT_GE(menuSav.size(), 8u);
+    EXPECT_EQ(Bytes(menuSav.begin(), menuSav.begin() + 8), (Bytes{4, 9, 9, 1, 0x17, 2, 0, 0}));
     const std::string log = play();
     EXPECT_TRUE(contains(log, "KIBGame: session started")) << log;
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;

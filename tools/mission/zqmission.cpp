@@ -11,11 +11,12 @@
 //       unpacks a single mission (or with --multi a map pack) into the game folder's XCHNG/TOGAME with
 //       the menu's own loader, as the menu does before a game; CONTAINER is a Windows-style name
 //       inside the folder ("data\missions\DEMO.ksm"). --player puts the player's name into the
-//       mission's player table, as the single-player start does.
+//       mission's player table, as the single-player start does; a single mission also gets the
+//       single-player XCHNG/menu.sav with the state of XCHNG/STATE.
 //   zqmission campaign FOLDER CAMPAIGN MISSION SET [--player NAME]
 //       starts campaign CAMPAIGN of set SET at MISSION as the menu does: its state into XCHNG/STATE
 //       and the mission into XCHNG/TOGAME, from the campaign folder of the game folder's settings
-//       through its data search path
+//       through its data search path, and writes XCHNG/menu.sav
 // The game folder's own settings (zqhost.ini) and the host's string table (the "strings" file beside
 // this program) are read as the host reads them.
 #include "engine/file/file.h"
@@ -25,9 +26,12 @@
 #include "engine/settings/settings.h"
 #include "menu/net/campaign_flow.h"
 #include "menu/net/campaign_mission.h"
+#include "menu/net/campaign_settings.h"
 #include "menu/net/chunk_file.h"
+#include "menu/net/mapmis.h"
 #include "menu/net/md5.h"
 #include "menu/net/mission_loaders.h"
+#include "menu/net/single_menu_sav_file.h"
 #include "platform/win32/string_table.h"
 #include "tools/mission/mission_packer.h"
 
@@ -218,6 +222,27 @@ bool readPlayer(int argc, char** argv, int first, const char*& player, bool* mul
     return true;
 }
 
+// The single mission's name as the list shows it: the container's file name without folder and
+// extension.
+std::string missionNameOf(const std::string& container) {
+    const size_t folder = container.find_last_of("\\/");
+    std::string name = folder == std::string::npos ? container : container.substr(folder + 1);
+    const size_t extension = name.rfind('.');
+    return extension == std::string::npos ? name : name.substr(0, extension);
+}
+
+// "XCHNG\menu.sav" as the menu writes it before a single-player start, with the campaign state.
+bool writeMenuSav(const std::string& player, const std::string& mission, int32_t campaign,
+                  int32_t missionNumber) {
+    SingleMenuBlock block;
+    block.playerName = player;
+    block.missionFile = mission;
+    block.campaign = static_cast<uint32_t>(campaign);
+    block.mission = static_cast<uint32_t>(missionNumber);
+    block.difficulty = static_cast<uint32_t>(campaignDifficulty());
+    return writeSingleMenuSavFile(block);
+}
+
 int unpack(int argc, char** argv) {
     const char* player = nullptr;
     bool multi = false;
@@ -239,6 +264,10 @@ int unpack(int argc, char** argv) {
         return fail(std::string("cannot unpack ") + argv[3]);
     if (player != nullptr && loadCampaignMission(player) == 0)
         return fail("the mission has no player table to put the name into");
+    // A network game's "menu.sav" is the room's record, which the host writes when it seats the players.
+    if (!multi &&
+        !writeMenuSav(player != nullptr ? player : "", missionNameOf(argv[3]), MAPMIS_NONE, MAPMIS_NONE))
+        return fail("cannot write XCHNG\\menu.sav");
     return 0;
 }
 
@@ -258,6 +287,8 @@ int campaign(int argc, char** argv) {
     if (loadCampaignMission(player) == 0)
         return fail("cannot unpack mission " + std::to_string(mission) + " of campaign " +
                     std::to_string(campaignNumber));
+    if (!writeMenuSav(player, "", static_cast<int32_t>(campaignNumber), static_cast<int32_t>(mission)))
+        return fail("cannot write XCHNG\\menu.sav");
     return 0;
 }
 } // namespace
