@@ -103,6 +103,22 @@ TEST_F(MissionContainerStart, CampaignStartsFromItsFirstMission) {
     EXPECT_TRUE(contains(log, "KIBGame: map 2 loaded: 64 x 64 cells")) << log;
 }
 
+TEST_F(MissionContainerStart, MapPackUnpacksThroughGzipWithoutMissionGroups) {
+    // The pack is gzip-compressed on disk.
+    const Bytes pack = readBytes(fs::path(game_.path()) / "maps" / "DUEL.kmm");
+    ASSERT_GE(pack.size(), 2u);
+    EXPECT_EQ(static_cast<uint8_t>(pack[0]), 0x1F);
+    EXPECT_EQ(static_cast<uint8_t>(pack[1]), 0x8B);
+    const ProgramRun unpack = zqmission({"unpack", game_.path(), "maps\\DUEL.kmm", "--multi"});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    const std::map<std::string, Bytes> files = unpacked();
+    EXPECT_FALSE(files.contains("mis_groups"));
+    EXPECT_FALSE(files.contains("mis_forces"));
+    EXPECT_EQ(files.at("map_info").size(), 24u);
+    EXPECT_EQ(files.at("mplay_info").size(), 488u);
+    EXPECT_TRUE(files.at("map_rhombs") == written_.at("map_rhombs"));
+}
+
 TEST_F(MissionContainerStart, ContainersThatAreNotThereStartNothing) {
     EXPECT_EQ(zqmission({"unpack", game_.path(), "data\\missions\\NONE.ksm"}).exitCode, 1);
     EXPECT_EQ(zqmission({"campaign", game_.path(), "9", "1", "1"}).exitCode, 1);
