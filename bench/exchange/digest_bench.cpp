@@ -2,12 +2,11 @@
 // in the same way, and both over the bytes already in memory, so that the table at the end can say how
 // much of the digest's time is the reading and how it compares with the cheaper check. Reported only:
 // the digest is what peers compare, whatever it costs.
-#include "bench/support/interleaved_start.h"
-#include "bench/support/ratio_reporter.h"
+#include "bench/exchange/digest_bench.h"
+
+#include "bench/exchange/compared_run.h"
 #include "engine/file/file_stream.h"
-#include "engine/frame/module_frame.h"
 #include "menu/net/md5.h"
-#include "tests/support/temp_folder.h"
 #include "tools/pack/fzfs_pack_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +16,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-const char MODULE_LOG_PREFIX[] = "ExchangeBench: ";
 
 namespace {
 
@@ -36,7 +33,7 @@ struct PackFile {
     std::vector<uint8_t> bytes; // the file as it lies on the disk
 };
 
-PackFile* g_pack = nullptr;
+PackFile g_pack;
 
 // Members of bytes that change from byte to byte, so that the pack is about as large as its members.
 FzfsPackWriter packOfMembers() {
@@ -57,18 +54,18 @@ void digestFile(benchmark::State& state) {
     FileStream disk;
     Md5 digest;
     for (auto _ : state) {
-        if (!digest.digestStream(disk, g_pack->path.c_str()))
+        if (!digest.digestStream(disk, g_pack.path.c_str()))
             state.SkipWithError("the pack cannot be read");
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack->bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack.bytes.size()));
 }
 
 void crc32File(benchmark::State& state) {
     std::vector<uint8_t> buffer(READ_BYTES);
     for (auto _ : state) {
         FileStream stream;
-        if (!stream.open(g_pack->path.c_str(), OPEN_READ))
+        if (!stream.open(g_pack.path.c_str(), OPEN_READ))
             state.SkipWithError("the pack cannot be opened");
         uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
@@ -80,11 +77,11 @@ void crc32File(benchmark::State& state) {
         stream.close();
         benchmark::DoNotOptimize(crc);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack->bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack.bytes.size()));
 }
 
 void digestBytes(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = g_pack->bytes;
+    const std::vector<uint8_t>& bytes = g_pack.bytes;
     for (auto _ : state) {
         Md5 digest;
         size_t at = 0;
@@ -97,57 +94,45 @@ void digestBytes(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack->bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack.bytes.size()));
 }
 
 void crc32Bytes(benchmark::State& state) {
-    const std::vector<uint8_t>& bytes = g_pack->bytes;
+    const std::vector<uint8_t>& bytes = g_pack.bytes;
     for (auto _ : state) {
         uLong crc = crc32(0L, Z_NULL, 0);
         crc = crc32_z(crc, bytes.data(), bytes.size());
         benchmark::DoNotOptimize(crc);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack->bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_pack.bytes.size()));
 }
-
-constexpr int REPETITIONS = 5;
 
 } // namespace
 
-int main(int argc, char** argv) {
-    initializeInterleaved(argc, argv);
-    TempFolder folder;
-    PackFile pack{folder.file("maps.pak"), packOfMembers().bytes()};
-    if (!writeBytesToFile(pack.path, pack.bytes)) {
-        std::fprintf(stderr, "bench_exchange: cannot write %s\n", pack.path.c_str());
-        return 1;
+bool prepareDigestBench(const std::string& path) {
+    g_pack = {path, packOfMembers().bytes()};
+    if (!writeBytesToFile(g_pack.path, g_pack.bytes)) {
+        std::fprintf(stderr, "bench_exchange: cannot write %s\n", g_pack.path.c_str());
+        return false;
     }
-    g_pack = &pack;
+    return true;
+}
 
+void registerDigestBench() {
     for (benchmark::internal::Benchmark* registered :
          {benchmark::RegisterBenchmark(DIGEST_FILE, digestFile),
           benchmark::RegisterBenchmark(CRC32_FILE, crc32File),
           benchmark::RegisterBenchmark(DIGEST_BYTES, digestBytes),
           benchmark::RegisterBenchmark(CRC32_BYTES, crc32Bytes)})
-        registered->Unit(benchmark::kMillisecond)
-            ->Repetitions(REPETITIONS)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", [](const std::vector<double>& times) {
-                return *std::min_element(times.begin(), times.end());
-            });
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_pack = nullptr;
+        runCompared(registered);
+}
 
-    auto ms = [&](const char* name) {
-        const auto found = reporter.seconds.find(name);
-        return found == reporter.seconds.end() ? 0.0 : found->second * 1000.0;
-    };
+void reportDigestBench(const RatioReporter& reporter) {
+    auto ms = [&](const char* name) { return comparedMilliseconds(reporter, name); };
     std::printf(
         "\npack of %zu bytes: digest %.2f ms, crc32 %.2f ms from the file; %.2f ms and %.2f ms in memory\n",
-        pack.bytes.size(), ms(DIGEST_FILE), ms(CRC32_FILE), ms(DIGEST_BYTES), ms(CRC32_BYTES));
+        g_pack.bytes.size(), ms(DIGEST_FILE), ms(CRC32_FILE), ms(DIGEST_BYTES), ms(CRC32_BYTES));
     if (ms(CRC32_FILE) > 0 && ms(CRC32_BYTES) > 0)
         std::printf("digest/crc32 %.2f from the file, %.2f in memory (reported, no goal)\n",
                     ms(DIGEST_FILE) / ms(CRC32_FILE), ms(DIGEST_BYTES) / ms(CRC32_BYTES));
-    return 0;
 }

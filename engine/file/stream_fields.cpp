@@ -37,8 +37,11 @@ bool readStreamBytes(Stream& stream, uint32_t length, std::vector<uint8_t>& byte
     const int64_t remaining = streamRemaining(stream);
     if (remaining >= 0 && length > remaining)
         return false;
+    // A length checked against the stream's size is read at once; otherwise a damaged length costs no
+    // more memory than the stream really holds, a piece at a time.
+    const uint32_t piece = remaining >= 0 ? length : PIECE_BYTES;
     while (bytes.size() < length) {
-        const uint32_t take = std::min<uint32_t>(static_cast<uint32_t>(length - bytes.size()), PIECE_BYTES);
+        const uint32_t take = std::min<uint32_t>(static_cast<uint32_t>(length - bytes.size()), piece);
         const size_t at = bytes.size();
         bytes.resize(at + take);
         if (stream.read(bytes.data() + at, take) != static_cast<int32_t>(take) || stream.failed()) {
