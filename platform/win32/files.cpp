@@ -15,6 +15,10 @@ namespace {
 // match wins; among names that differ only in case the first in byte order wins, so the choice does
 // not depend on the order the disk lists them in.
 std::string findEntry(const std::string& folder, const std::string& component) {
+    // The exact name wins anyway: one look-up instead of reading the whole folder.
+    struct stat info {};
+    if (lstat(((folder.empty() ? std::string(".") : folder) + "/" + component).c_str(), &info) == 0)
+        return component;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
         return {};
