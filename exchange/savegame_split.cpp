@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,10 +54,15 @@ bool inflateSavegameFile(const std::string& path, std::vector<uint8_t>& bytes) {
     if (file == nullptr)
         return false;
     bytes.clear();
-    uint8_t piece[65536];
+    // zlib inflates straight into the vector's free room, which doubles as it fills: each byte is
+    // copied once more at most per doubling, never through a buffer in between.
+    constexpr size_t PIECE_BYTES = 65536;
+    size_t filled = 0;
     bool good = true;
     for (;;) {
-        const int got = gzread(file, piece, sizeof piece);
+        if (bytes.size() - filled < PIECE_BYTES)
+            bytes.resize(std::max(bytes.size() * 2, filled + PIECE_BYTES));
+        const int got = gzread(file, bytes.data() + filled, static_cast<unsigned>(PIECE_BYTES));
         int error = Z_OK;
         gzerror(file, &error);
         if (got < 0 || error != Z_OK) {
@@ -65,8 +71,9 @@ bool inflateSavegameFile(const std::string& path, std::vector<uint8_t>& bytes) {
         }
         if (got == 0)
             break;
-        bytes.insert(bytes.end(), piece, piece + got);
+        filled += static_cast<size_t>(got);
     }
+    bytes.resize(filled);
     return gzclose(file) == Z_OK && good;
 }
 

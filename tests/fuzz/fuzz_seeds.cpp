@@ -2,6 +2,8 @@
 // zqfuzzseeds OUT. Seeds come from the writers of tools/ where a writer exists, so that the fuzzer
 // starts from files as the game's tools make them.
 #include "engine/bytes/byte_writer.h"
+#include "engine/file/memory_stream.h"
+#include "exchange/menu_sav.h"
 #include "exchange/savegame_split.h"
 #include "game/flow/flow.h"
 #include "game/flow/mission_scripts.h"
@@ -9,6 +11,9 @@
 #include "game/world/land/land_types.h"
 #include "menu/net/header_chunks.h"
 #include "menu/net/mission_extra_info.h"
+#include "menu/net/mission_start_record.h"
+#include "menu/net/state_bundle.h"
+#include "menu/single_menu_sav.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
@@ -20,8 +25,8 @@
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/jpeg/jpeg_writer.h"
-#include "tools/mission/entry_point_files.h"
 #include "tools/mission/container_file.h"
+#include "tools/mission/entry_point_files.h"
 #include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/mission_group_files.h"
@@ -222,7 +227,8 @@ void writeJpegSeeds(const fs::path& root) {
             result.pixels.push_back(static_cast<uint8_t>(i * 7));
         return result;
     };
-    const auto write = [&](const std::string& name, const JpegWriterPicture& source, const JpegWriterOptions& options) {
+    const auto write = [&](const std::string& name, const JpegWriterPicture& source,
+                           const JpegWriterOptions& options) {
         Bytes bytes;
         if (!writeJpeg(source, options, bytes))
             throw std::runtime_error("cannot write the JPEG seed " + name);
@@ -315,9 +321,13 @@ void writeContainerSeeds(const fs::path& root) {
     MapFiles map = MapFiles::blank(8, 6);
     map.mapNumber = 2;
     map.landNames = {"grass"};
-    ContainerFile mission{.magic = CONTAINER_MAGIC_SINGLE, .version = CONTAINER_VERSION, .chunks = mapChunks(map)};
+    ContainerFile mission{
+        .magic = CONTAINER_MAGIC_SINGLE, .version = CONTAINER_VERSION, .chunks = mapChunks(map)};
     ByteWriter extra;
-    writeMissionExtraInfo(extra, {.season = 1, .textKey = "MIS_SEED", .title = "Seed", .hasLanguageFile = 1,
+    writeMissionExtraInfo(extra, {.season = 1,
+                                  .textKey = "MIS_SEED",
+                                  .title = "Seed",
+                                  .hasLanguageFile = 1,
                                   .languageFile = "seed.lng"});
     mission.chunks.push_back(makeContainerChunk("I-MISXINF", extra.take()));
     mission.chunks.push_back(makeContainerChunk("I-DESC", bytesOf("A seed mission.")));
@@ -327,7 +337,8 @@ void writeContainerSeeds(const fs::path& root) {
     ContainerFile pack = mission;
     pack.magic = CONTAINER_MAGIC_MULTI;
     ByteWriter limits;
-    writePlayerLimits(limits, {.minimumPlayers = 2, .maximumPlayers = 4, .minimumTeams = 2, .maximumTeams = 2});
+    writePlayerLimits(limits,
+                      {.minimumPlayers = 2, .maximumPlayers = 4, .minimumTeams = 2, .maximumTeams = 2});
     pack.chunks.push_back(makeContainerChunk("I-LIMITS", limits.take()));
     pack.chunks.push_back(makeContainerChunk("I-GUID", Bytes(MAP_PACK_IDENTITY_BYTES, 0x5A)));
     seeds.writePack("pack", encodeContainer(pack));
@@ -351,6 +362,176 @@ void writeReplaySeeds(const fs::path& root) {
     Bytes cut = turns.bytes();
     cut.resize(cut.size() - 3);
     seeds.write("cut", cut);
+}
+
+// The first byte of an exchange_fuzz input: which record the rest is.
+enum ExchangeSeedKind : uint8_t {
+    EXCHANGE_BUNDLE_MEMORY = 0,
+    EXCHANGE_BUNDLE_GZIP = 1,
+    EXCHANGE_SINGLE_MENU_SAV = 2,
+    EXCHANGE_NETWORK_MENU_SAV = 3,
+    EXCHANGE_REPLAY = 4,
+    EXCHANGE_SAVEGAME = 5,
+    EXCHANGE_CAMPAIGN_INFO = 6,
+};
+
+Bytes exchangeInput(ExchangeSeedKind kind, const Bytes& record) {
+    Bytes input{kind};
+    input.insert(input.end(), record.begin(), record.end());
+    return input;
+}
+
+Bytes exchangeGzipInput(ExchangeSeedKind kind, const Bytes& record) {
+    Bytes packed = bytesOf(std::string(GZIP_INPUT_PREFIX));
+    packed.insert(packed.end(), record.begin(), record.end());
+    return exchangeInput(kind, packed);
+}
+
+// The state bundle of a small campaign state, written by the bundle's writer from a game folder: two
+// minimaps of four, and one file missing.
+Bytes seedStateBundle() {
+    const TempFolder game;
+    const fs::path state = fs::path(game.path()) / "XCHNG" / "STATE";
+    fs::create_directories(state);
+    const auto put = [&](const char* name, const Bytes& bytes) {
+        std::ofstream out(state / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put("mapmis", {1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0});
+    put("map_info", {7, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0});
+    put("map_rhombs", Bytes(8 * 8 * 4, 3));
+    put("map_flags", Bytes(8 * 8 * 4, 0));
+    put("map_flags2", Bytes(8 * 8, 1));
+    put("map_obstacles", Bytes(8 * 8 * 2, 0));
+    put("map_mini1", Bytes(8 * 8 * 2, 0x1F));
+    put("map_mini3", Bytes(4 * 4 * 2, 0x2F));
+    put("map_landnames", bytesOf(std::string("river\0hill\0", 11)));
+    put("map_objects", Bytes(17, 5));
+    put("map_mines", Bytes(8 * 8, 0));
+    put("forces", Bytes(32, 9));
+    const WorkingFolder working(game.path());
+    MemoryStream stream;
+    if (writeStateFiles(stream) != 1)
+        throw std::runtime_error("cannot write the state bundle");
+    return stream.take();
+}
+
+SingleMenuBlock seedSingleMenuBlock(bool campaign) {
+    return SingleMenuBlock{.playerName = "Commander",
+                           .missionFile = campaign ? "" : "HILL.ksm",
+                           .campaign = campaign ? 2u : SINGLE_MENU_NO_CAMPAIGN,
+                           .mission = campaign ? 3u : SINGLE_MENU_NO_CAMPAIGN,
+                           .difficulty = 2};
+}
+
+// The older "menu.sav": the block's fields between its version and difficulty words, as the block's
+// writer lays them out, then the bundle.
+Bytes olderSingleMenuSav(const SingleMenuBlock& block, const Bytes& bundle) {
+    const Bytes current = writeSingleMenuBlock(block);
+    Bytes older(current.begin() + 4, current.begin() + 4 + OLD_SINGLE_MENU_BLOCK_BYTES);
+    older.insert(older.end(), bundle.begin(), bundle.end());
+    return older;
+}
+
+MenuSav seedMenuSav() {
+    MenuSav record{.speed = 9, .seed = 0x1234567, .latencyMs = 120, .localSlot = 1, .nation = 2, .colour = 3};
+    record.options = {1, 0, 300, 5, 0, 2};
+    record.names[0] = "north";
+    record.names[1] = "south";
+    record.names[2] = std::string(40, 'w'); // cut to its field
+    record.scrambled = 1;
+    return record;
+}
+
+// Replays as the game leaves them: a start record of each kind, then recorded turns.
+Bytes seedReplay(const MissionStartRecord& record) {
+    Bytes bytes = writeMissionStartRecord(record);
+    ReplayWriter turns(false);
+    turns.camera(10, 20, 0).pack(0, 1, {1, 2, 3}).camera(30, 40, 12);
+    bytes.insert(bytes.end(), turns.bytes().begin(), turns.bytes().end());
+    return bytes;
+}
+
+MissionStartRecord seedNetworkStart() {
+    NetworkStartSetup setup;
+    setup.mapPackPath = "DUEL.kmm";
+    setup.players.localIndex = 1;
+    setup.players.players[0] = {.name = "north", .id = 0x1002, .nation = 4, .team = 0, .colour = 0xF800};
+    setup.players.players[1] = {.name = "south", .id = 0x2002, .nation = 1, .team = 1, .colour = 0x07E0};
+    SessionSetup session{};
+    session.network = 1;
+    session.tickMs = 44;
+    session.turnTicks = 4;
+    session.seed = 0x12345678;
+    MissionStartRecord record;
+    setNetworkStart(record, setup, session);
+    return record;
+}
+
+// A savegame's content before gzip: for a network save the identity and player mask, then the length
+// of the menu's records, the records, and the game's part.
+Bytes savegameContent(const Bytes& networkHead, const Bytes& menu, const Bytes& game) {
+    ByteWriter out;
+    out.writeBytes(networkHead.data(), networkHead.size());
+    out.writeU32(static_cast<uint32_t>(menu.size()));
+    out.writeBytes(menu.data(), menu.size());
+    out.writeBytes(game.data(), game.size());
+    return out.take();
+}
+
+void writeExchangeSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "exchange_fuzz");
+    const Bytes bundle = seedStateBundle();
+    seeds.write("bundle", exchangeInput(EXCHANGE_BUNDLE_MEMORY, bundle));
+    seeds.write("bundle-cut", exchangeInput(EXCHANGE_BUNDLE_MEMORY, Bytes(bundle.begin(), bundle.end() - 9)));
+    seeds.write("bundle-gzip", exchangeGzipInput(EXCHANGE_BUNDLE_GZIP, bundle));
+    seeds.write("bundle-gzip-raw",
+                exchangeInput(EXCHANGE_BUNDLE_GZIP, gzipBytes(bundle.data(), bundle.size())));
+
+    for (bool campaign : {false, true}) {
+        const SingleMenuBlock block = seedSingleMenuBlock(campaign);
+        Bytes current = writeSingleMenuSavHead(block);
+        current.insert(current.end(), bundle.begin(), bundle.end());
+        const std::string name = campaign ? "campaign" : "single";
+        seeds.write("menu-sav-" + name, exchangeInput(EXCHANGE_SINGLE_MENU_SAV, current));
+        seeds.write("menu-sav-older-" + name,
+                    exchangeInput(EXCHANGE_SINGLE_MENU_SAV, olderSingleMenuSav(block, bundle)));
+    }
+    // A head of a version that holds only its version word.
+    SingleMenuBlock early = seedSingleMenuBlock(false);
+    early.version = SINGLE_MENU_FULL_BLOCK_VERSION - 1;
+    Bytes earlyHead = writeSingleMenuSavHead(early);
+    earlyHead.resize(8);
+    earlyHead.insert(earlyHead.end(), bundle.begin(), bundle.end());
+    seeds.write("menu-sav-early", exchangeInput(EXCHANGE_SINGLE_MENU_SAV, earlyHead));
+
+    const Bytes menuSav = writeMenuSav(seedMenuSav());
+    seeds.write("network-menu-sav", exchangeInput(EXCHANGE_NETWORK_MENU_SAV, menuSav));
+
+    MissionStartRecord single;
+    setSingleStart(single, "HILL.ksm");
+    MissionStartRecord campaign;
+    setCampaignStart(campaign, 2, 5, 1);
+    seeds.write("replay-single", exchangeInput(EXCHANGE_REPLAY, seedReplay(single)));
+    seeds.write("replay-campaign", exchangeInput(EXCHANGE_REPLAY, seedReplay(campaign)));
+    seeds.write("replay-network", exchangeInput(EXCHANGE_REPLAY, seedReplay(seedNetworkStart())));
+    seeds.write("start-record", exchangeInput(EXCHANGE_REPLAY, writeMissionStartRecord(single)));
+
+    Bytes singleMenu = writeSingleMenuSavHead(seedSingleMenuBlock(true));
+    singleMenu.insert(singleMenu.end(), bundle.begin(), bundle.end());
+    const Bytes gamePart = bytesOf("game part of the savegame");
+    const Bytes identity = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x03, 0, 0, 0};
+    seeds.write("savegame-single",
+                exchangeGzipInput(EXCHANGE_SAVEGAME, savegameContent({}, singleMenu, gamePart)));
+    const Bytes network = savegameContent(identity, menuSav, gamePart);
+    seeds.write("savegame-network", exchangeGzipInput(EXCHANGE_SAVEGAME, network));
+    seeds.write("savegame-network-raw",
+                exchangeInput(EXCHANGE_SAVEGAME, gzipBytes(network.data(), network.size())));
+
+    seeds.write("campaign-info",
+                exchangeInput(EXCHANGE_CAMPAIGN_INFO,
+                              bytesOf("Operation Dawn\r\n1 1\r\n  The river, part 2 \n2   5 9\n"
+                                      "Last stand\n\t7\t12\nHalf an entry\n")));
 }
 
 // The armour field battle, played by the game module as the host runs it until the local platoon's
@@ -799,6 +980,7 @@ int main(int argc, char** argv) {
         writeCommandPackSeeds(root);
         writeReplaySeeds(root);
         writeContainerSeeds(root);
+        writeExchangeSeeds(root);
         writeNetDrvSeeds(root);
         writeSavegameSeeds(root);
     } catch (const std::exception& error) {

@@ -76,6 +76,37 @@ TEST_F(SavegameSplitTest, SplitsAtTheMenuBlock) {
     }
 }
 
+TEST_F(SavegameSplitTest, ASavegameOfManyPiecesInflatesToItsExactBytes) {
+    // Sizes around the inflate's 64 KiB pieces and their doublings, and one of several megabytes.
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537},
+                              size_t{196609}, size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        const std::string path = folder_.file("BIG.kss");
+        ASSERT_TRUE(writeSavegameImage(path, bytes));
+        std::vector<uint8_t> inflated = {9, 9, 9}; // what an earlier read left
+        ASSERT_TRUE(inflateSavegameFile(path, inflated));
+        EXPECT_EQ(inflated, bytes);
+    }
+}
+
+TEST_F(SavegameSplitTest, ASavegameCutShortIsRefused) {
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i % 253);
+    const std::string path = folder_.file("CUT.kss");
+    ASSERT_TRUE(writeSavegameImage(path, bytes));
+    std::vector<uint8_t> packed = fileBytes(path);
+    packed.resize(packed.size() / 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    std::vector<uint8_t> inflated;
+    EXPECT_FALSE(inflateSavegameFile(path, inflated));
+    EXPECT_FALSE(extractSaveGame("CUT.kss"));
+}
+
 TEST_F(SavegameSplitTest, ADamagedSavegameLeavesNoExchangeFiles) {
     std::vector<uint8_t> bytes = image(false, {1, 2, 3});
     const struct {
