@@ -2,8 +2,8 @@
 
 #include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
-#include "engine/file/stream_copy.h"
 #include "engine/log/debug_log.h"
+#include "menu/net/campaign_map.h"
 #include "menu/net/exchange_paths.h"
 #include "menu/net/mapmis.h"
 #include "menu/net/mission_loaders.h"
@@ -12,22 +12,6 @@
 #include <vector>
 
 namespace {
-// Eight players' force lists, each empty: nothing is carried into a campaign's first mission.
-constexpr uint32_t FORCE_LISTS = 8;
-
-bool writeNoForces() {
-    ByteWriter out;
-    for (uint32_t list = 0; list < FORCE_LISTS; ++list)
-        out.writeU32(0);
-    FileStream file;
-    if (!file.open(statePath("forces").c_str(), OPEN_CREATE))
-        return false;
-    const bool written =
-        file.write(out.bytes().data(), static_cast<uint32_t>(out.size())) == static_cast<int32_t>(out.size());
-    file.close();
-    return written;
-}
-
 // The first two words of "mapmis": the campaign now running and no mission chosen yet.
 bool switchMapmisCampaign(uint32_t campaign) {
     FileStream file;
@@ -48,7 +32,7 @@ int prepareCampaign(uint32_t campaign, uint32_t mission, uint32_t set) {
         return 0;
     if (!writeCampaignMapmis(static_cast<int32_t>(campaign), static_cast<int32_t>(mission),
                              static_cast<int32_t>(set)) ||
-        !writeNoForces())
+        !writeNoForceLists(statePath("forces")))
         return 0;
     startCampaignReplay(campaign, mission, set);
     return 1;
@@ -61,9 +45,7 @@ int storeCampaignResult(uint32_t campaign) {
     if (!switchMapmisCampaign(campaign))
         return 0;
     // A game that ended without writing its forces leaves the campaign's as they were.
-    const FileStream disk;
-    if (copyFile(fromgamePath("mis_forces").c_str(), disk, statePath("forces").c_str(), disk,
-                 static_cast<int32_t>(STREAM_MAX_TRANSFER)) < 0)
+    if (!copyWholeFile(fromgamePath("mis_forces"), statePath("forces")))
         logf("no forces carried over: %smis_forces cannot be copied\n", EXCHANGE_FROMGAME);
     return 1;
 }

@@ -1,10 +1,11 @@
 #include "menu/net/campaign_mission.h"
 
 #include "engine/bytes/byte_reader.h"
-#include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/resource_stream.h"
 #include "engine/file/stream_copy.h"
+#include "exchange/record_file.h"
+#include "menu/net/campaign_map.h"
 #include "menu/net/campaign_settings.h"
 #include "menu/net/chunk_file.h"
 #include "menu/net/copy_file_rect.h"
@@ -25,20 +26,7 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t STATE_MAP_INFO_BYTES = 12;
-constexpr uint32_t OBJECT_RECORD_BYTES = 10;
-constexpr uint32_t OBJECT_UNITS_PER_CELL = 32;
 constexpr uint32_t MINI_PIXEL_BYTES = 2;
-// A region narrower or lower than this leaves nothing inside the border that a finished mission's
-// results are written back without.
-constexpr uint32_t MIN_REGION_SIDE = 8;
-
-// The campaign map as the state holds it: "XCHNG\STATE\map_info".
-struct CampaignMap {
-    uint32_t mapNumber = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
 
 // Files copied one to one from the container into "XCHNG\TOGAME", after the texts.
 constexpr const char* MISSION_CHUNKS[] = {"I-UNAMES",  "I-GROUPS", "I-UNITS",   "I-WOOFERS", "I-ZONES",
@@ -62,34 +50,6 @@ bool readWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
     return read;
 }
 
-bool writeWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FileStream file;
-    if (!file.open(name.c_str(), OPEN_CREATE))
-        return false;
-    const bool written = bytes.empty() || file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) ==
-                                              static_cast<int32_t>(bytes.size());
-    file.close();
-    return written;
-}
-
-bool readCampaignMap(CampaignMap& map) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(statePath("map_info"), bytes) || bytes.size() < STATE_MAP_INFO_BYTES)
-        return false;
-    ByteReader in(bytes.data(), bytes.size());
-    map.mapNumber = in.readU32();
-    map.width = in.readU32();
-    map.height = in.readU32();
-    return true;
-}
-
-// The region must lie inside the campaign map and leave room inside its border.
-bool regionFits(const CampaignRegion& region, const CampaignMap& map) {
-    return region.width >= MIN_REGION_SIDE && region.height >= MIN_REGION_SIDE &&
-           region.originX <= map.width && region.originY <= map.height &&
-           region.width <= map.width - region.originX && region.height <= map.height - region.originY;
-}
-
 // The campaign's mines inside the region, ORed with the mission's own ("I-MINES", row by row; what the
 // chunk lacks counts as no mine).
 bool mergeMines(ChunkFile& file, const CampaignMap& map, const CampaignRegion& region) {
@@ -105,7 +65,7 @@ bool mergeMines(ChunkFile& file, const CampaignMap& map, const CampaignRegion& r
             const size_t from = size_t{region.originY + row} * map.width + region.originX + column;
             merged[at] = campaign[from] | (at < mission.size() ? mission[at] : 0);
         }
-    return writeWholeFile(togamePath("map_mines"), merged);
+    return writeRecordFile(togamePath("map_mines").c_str(), merged);
 }
 
 void cutLayers(const CampaignRegion& region, const CampaignMap& map) {
@@ -127,15 +87,13 @@ void cutLayers(const CampaignRegion& region, const CampaignMap& map) {
 }
 
 void copyStateFiles() {
-    const FileStream disk;
     const struct {
         const char* state;
         const char* togame;
     } files[] = {
         {"map_airfields", "map_airfields"}, {"map_landnames", "map_landnames"}, {"forces", "mis_forces"}};
     for (const auto& file : files)
-        static_cast<void>(copyFile(statePath(file.state).c_str(), disk, togamePath(file.togame).c_str(), disk,
-                                   static_cast<int32_t>(STREAM_MAX_TRANSFER)));
+        static_cast<void>(copyWholeFile(statePath(file.state), togamePath(file.togame)));
 }
 
 // The minimap of the smallest scale at which the region fits 128 pixels a side per scale step.
@@ -160,17 +118,8 @@ void moveObjects(const CampaignRegion& region) {
     if (!readWholeFile(statePath("map_objects"), objects))
         return;
     objects.resize(objects.size() / OBJECT_RECORD_BYTES * OBJECT_RECORD_BYTES);
-    for (size_t at = 0; at < objects.size(); at += OBJECT_RECORD_BYTES) {
-        const auto shift = [&](size_t offset, uint32_t cells) {
-            const auto value = static_cast<uint16_t>(objects[at + offset] | objects[at + offset + 1] << 8);
-            const auto moved = static_cast<uint16_t>(value - cells * OBJECT_UNITS_PER_CELL);
-            objects[at + offset] = static_cast<uint8_t>(moved);
-            objects[at + offset + 1] = static_cast<uint8_t>(moved >> 8);
-        };
-        shift(0, region.originX);
-        shift(2, region.originY);
-    }
-    static_cast<void>(writeWholeFile(togamePath("map_objects"), objects));
+    moveObjectRecords(objects, -int64_t{region.originX}, -int64_t{region.originY});
+    static_cast<void>(writeRecordFile(togamePath("map_objects").c_str(), objects));
 }
 
 int unpackCampaignMission() {
@@ -184,7 +133,7 @@ int unpackCampaignMission() {
     static_cast<void>(file.read("I-CINFO", regionBytes.data(), CAMPAIGN_REGION_BYTES));
     ByteReader regionIn(regionBytes.data(), regionBytes.size());
     const CampaignRegion region = readCampaignRegion(regionIn);
-    if (!readCampaignMap(map) || !regionFits(region, map))
+    if (!readCampaignMap(map) || !campaignRegionFits(region, map))
         return 0;
     const MissionExtraInfo extra = readExtraInfoChunk(file);
     makeExchangeFolders();

@@ -6,9 +6,7 @@
 // leaving out a border of CAMPAIGN_RESULT_BORDER cells on every side, where the neighbouring map kept its
 // campaign values; landnames and forces are taken whole; object records move from region to campaign
 // coordinates.
-#include <cstdint>
-
-constexpr uint32_t CAMPAIGN_RESULT_BORDER = 4;
+#include "menu/net/campaign_map.h"
 
 // False, with "XCHNG\STATE" unchanged, when a map_info cannot be read, the region is narrower or lower
 // than twice the border or does not lie inside the campaign map, or a layer, landnames or objects file

@@ -2,10 +2,9 @@
 // into "XCHNG\TOGAME", with the map header composed from "P-INFO" and the mission's season.
 #include "menu/net/mission_loaders.h"
 
-#include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/gz_file_stream.h"
-#include "exchange/record_file.h"
+#include "menu/net/campaign_map.h"
 #include "menu/net/exchange_paths.h"
 #include "menu/net/mapmis.h"
 #include "menu/net/mission_list_entry.h"
@@ -15,9 +14,6 @@
 #include "menu/net/replay_start.h"
 
 namespace {
-// Eight players without carried forces: eight empty force lists.
-constexpr uint32_t FORCE_LIST_COUNT = 8;
-
 // The map layers and mission files after the texts, in the order they are copied; the picture comes
 // right after "P-MINI". "I-GROUPS" belongs to single missions only.
 constexpr const char* LAYER_CHUNKS[] = {"P-RHOMBS",    "P-FLAGS",  "P-FLAGS2",  "P-OBSTACLES",
@@ -27,13 +23,6 @@ constexpr const char* MISSION_CHUNKS[] = {"I-UNITS", "I-PLAYERS", "I-WOOFERS", "
                                           "I-MINES", "I-FLAGS",   "I-SUPPORT", "I-OBJECTS"};
 
 enum class LoaderKind : uint8_t { SINGLE, MULTIPLAYER };
-
-bool writeNoForces() {
-    ByteWriter out;
-    for (uint32_t i = 0; i < FORCE_LIST_COUNT; ++i)
-        out.writeU32(0);
-    return writeRecordFile(togamePath("mis_forces").c_str(), out.bytes());
-}
 
 // Everything from the map header on, the same for both kinds but for the groups.
 void unpackMission(ChunkFile& file, LoaderKind kind) {
@@ -77,7 +66,7 @@ int loadSingleMission(const char* containerName, const Stream& prototype) {
     (void)writeNoCampaignMapmis();
     unpackMission(file, LoaderKind::SINGLE);
     file.close();
-    (void)writeNoForces();
+    (void)writeNoForceLists(togamePath("mis_forces"));
     startSingleReplay(containerName);
     return 1;
 }

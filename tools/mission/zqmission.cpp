@@ -19,7 +19,7 @@
 //       through its data search path, and writes XCHNG/menu.sav
 // The game folder's own settings (zqhost.ini) and the host's string table (the "strings" file beside
 // this program) are read as the host reads them.
-#include "engine/file/file.h"
+#include "engine/data/data.h"
 #include "engine/file/file_stream.h"
 #include "engine/file/gz_file_stream.h"
 #include "engine/frame/module_frame.h"
@@ -173,10 +173,6 @@ int list(const char* path) {
         std::printf("%.12s %10" PRIu32 " at %" PRIu32 "\n", entry.name.data(), entry.size, entry.offset);
     return 0;
 }
-// Host string ids of the data search path settings.
-constexpr uint32_t STR_PATHS_GAME = 158;
-constexpr uint32_t STR_PATHS_COMMON = 76;
-
 // What the menu module has of its host: the string table, the game folder as the working folder, its
 // settings and its data search path.
 struct MenuHost {
@@ -201,12 +197,7 @@ bool enterGameFolder(const char* folder, const char* program, MenuHost& host, st
     std::snprintf(host.context.iniPath, sizeof host.context.iniPath, "%s", ini.c_str());
     hostContext = &host.context;
     useIniFile = readUseIniFile();
-    for (uint32_t id : {STR_PATHS_GAME, STR_PATHS_COMMON}) {
-        const Str list = readPathSetting(Str::fromResource(id), Str::format("%s", ""));
-        if (list.c_str()[0] != '\0')
-            mountSearchPath(list.c_str());
-    }
-    return true;
+    return setDataSearchPaths();
 }
 
 // "--player NAME" at the end of the arguments, or none.
