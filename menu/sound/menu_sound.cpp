@@ -89,7 +89,7 @@ bool MenuSound::playing(const SoundBuffer* sample) const {
     return false;
 }
 
-void MenuSound::startMusic() {
+void MenuSound::playMusic() {
     if (music_ != nullptr && device_ != nullptr)
         (void)playOnFreeVoice(*device_, music_, FULL_VOLUME, CENTRE);
 }
@@ -124,7 +124,7 @@ void MenuSound::loadMusic(const char* name) {
 void MenuSound::resume(bool startMusic) {
     // A second start while the music plays would layer it over itself.
     if (startMusic && !playing(music_))
-        this->startMusic();
+        playMusic();
     paused_ = false;
 }
 
@@ -188,7 +188,7 @@ void MenuSound::stopSpeech() {
     if (device_ != nullptr)
         device_->stopAll();
     freeSample(speech_);
-    startMusic();
+    playMusic();
 }
 
 void MenuSound::update() {

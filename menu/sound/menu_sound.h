@@ -62,7 +62,8 @@ class MenuSound {
     Group& loadGroup(const char* name, uint32_t hash);
     // Whether a voice plays the sample.
     bool playing(const SoundBuffer* sample) const;
-    void startMusic();
+    // Starts the music on a free voice at full volume, centred.
+    void playMusic();
     // Stops the voices playing the sample, releases and deletes it, and clears the pointer.
     void freeSample(SoundBuffer*& sample);
 
