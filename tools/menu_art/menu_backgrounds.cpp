@@ -152,13 +152,18 @@ void paintTree(Canvas& canvas, double x0, double ground, double size, const Rgb&
         }
 }
 
-// The band behind the page titles: the picture darkened, edged with a brass line above and below.
+// The band behind the page titles and captions: the sky darkened, fading out below the captions'
+// rows so that no edge runs through a caption, under a thin brass line at the top.
 void paintTitleBand(Canvas& canvas) {
-    canvas.darken(0, 14, W, 92, 0.42);
+    constexpr int32_t DARK_TO = 70, CLEAR_AT = 104;
+    constexpr double KEEP = 0.42;
+    for (int32_t y = 0; y < CLEAR_AT; ++y) {
+        const double keep = y < DARK_TO ? KEEP : KEEP + (1 - KEEP) * (y - DARK_TO) / (CLEAR_AT - DARK_TO);
+        canvas.darken(0, y, W, y + 1, keep);
+    }
     for (int32_t x = 0; x < W; ++x) {
-        canvas.set(x, 13, {200, 160, 80});
-        canvas.set(x, 92, {200, 160, 80});
-        canvas.set(x, 93, {90, 70, 30});
+        canvas.set(x, 6, {200, 160, 80});
+        canvas.set(x, 7, {90, 70, 30});
     }
 }
 
