@@ -30,6 +30,10 @@ Font opened(const MenuBitmapFont& font) {
     return opened;
 }
 
+// Glyphs are drawn on a small picture, their baseline at row GLYPH_BASELINE.
+constexpr int32_t GLYPH_SCREEN = 64;
+constexpr int32_t GLYPH_BASELINE = 40;
+
 // The glyph's own bytes: as many as the loader's check finds its frame to hold.
 std::vector<uint8_t> glyphBytes(const MenuBitmapFont& font, const SpriteFrame* glyph) {
     const auto* at = reinterpret_cast<const uint8_t*>(glyph);
@@ -64,8 +68,8 @@ TEST(MenuFonts, BitmapFontsOpenAndDrawEveryPrintableCharacter) {
             // Glyphs stand on the baseline: their tops at the ascent above it.
             EXPECT_EQ(box.offsetY, -int32_t{font.baseline}) << font.name << " " << char(c);
             const std::vector<uint8_t> frame = glyphBytes(font, glyph);
-            MenuTestScreen screen;
-            ASSERT_TRUE(walkMenuFrame(frame, SpriteEncoding::RLE7, 100, 100, screen))
+            MenuTestScreen screen(GLYPH_SCREEN, GLYPH_SCREEN);
+            ASSERT_TRUE(walkMenuFrame(frame, SpriteEncoding::RLE7, 8, GLYPH_BASELINE, screen))
                 << font.name << " " << char(c);
             EXPECT_EQ(screen.drawn() == 0, c == ' ') << font.name << " " << char(c);
         }
@@ -76,10 +80,10 @@ TEST(MenuFonts, PalettesShadeByTheirGreenChannel) {
     // The menu tints a font by each entry's green channel: the letters light, their outline dark.
     for (const MenuBitmapFont& font : menuBitmapFonts()) {
         const Font engineFont = opened(font);
-        MenuTestScreen screen;
+        MenuTestScreen screen(GLYPH_SCREEN, GLYPH_SCREEN);
         const SpriteFrame* glyph = fontGlyph(engineFont, 'H');
         ASSERT_NE(glyph, nullptr);
-        ASSERT_TRUE(walkMenuFrame(glyphBytes(font, glyph), SpriteEncoding::RLE7, 100, 100, screen));
+        ASSERT_TRUE(walkMenuFrame(glyphBytes(font, glyph), SpriteEncoding::RLE7, 8, GLYPH_BASELINE, screen));
         uint32_t darkest = 255, lightest = 0;
         for (uint32_t index : screen.items) {
             if (index == MENU_TEST_NOTHING)
@@ -102,7 +106,7 @@ TEST(MenuFonts, SpriteFontHasOneColourGlyphsOfOneLineHeight) {
         const std::vector<uint8_t> frame = menuPackFrame(pack, c);
         ASSERT_GE(frame.size(), SPRITE_HEADER_BYTES) << c;
         tallest = std::max<int32_t>(tallest, readSpriteFrameHeader(frame.data()).height);
-        MenuTestScreen screen;
+        MenuTestScreen screen(GLYPH_SCREEN, GLYPH_SCREEN);
         ASSERT_TRUE(walkMenuFrame(frame, SpriteEncoding::RLE7, 0, 0, screen)) << c;
         for (uint32_t index : screen.items)
             ASSERT_TRUE(index == MENU_TEST_NOTHING || index == 1) << c; // entry 1: the text colour

@@ -52,8 +52,8 @@ bool walkMenuFrame(const std::vector<uint8_t>& frame, SpriteEncoding runs, int32
     if (checkSpriteFrame(frame.data(), frame.size(), runs) != frame.size())
         return false;
     const auto* sprite = reinterpret_cast<const SpriteFrame*>(frame.data());
-    const ClipBox clip{0, 0, MENU_TEST_WIDTH - 1, MENU_TEST_HEIGHT - 1};
-    const PictureRows<uint32_t> rows{screen.items.data(), MENU_TEST_WIDTH};
+    const ClipBox clip{0, 0, screen.width - 1, screen.height - 1};
+    const PictureRows<uint32_t> rows{screen.items.data(), screen.width};
     if (runs == SpriteEncoding::DIRECT) {
         ItemDrawer<2> drawer{screen};
         sprite_walk::walkFrame<sprite_runs::Rle7DirectRuns>(sprite, x, y, clip, rows, drawer);

@@ -13,9 +13,14 @@ constexpr int32_t MENU_TEST_HEIGHT = 600;
 constexpr uint32_t MENU_TEST_NOTHING = 0xFFFFFFFF;
 
 struct MenuTestScreen {
-    std::vector<uint32_t> items =
-        std::vector<uint32_t>(MENU_TEST_WIDTH * MENU_TEST_HEIGHT, MENU_TEST_NOTHING);
-    uint32_t at(int32_t x, int32_t y) const { return items[static_cast<size_t>(y * MENU_TEST_WIDTH + x)]; }
+    // The menu's screen, or a smaller picture for small frames such as glyphs.
+    explicit MenuTestScreen(int32_t w = MENU_TEST_WIDTH, int32_t h = MENU_TEST_HEIGHT)
+        : width(w), height(h), items(static_cast<size_t>(w * h), MENU_TEST_NOTHING) {}
+
+    int32_t width;
+    int32_t height;
+    std::vector<uint32_t> items;
+    uint32_t at(int32_t x, int32_t y) const { return items[static_cast<size_t>(y * width + x)]; }
     // Pixels drawn.
     size_t drawn() const;
 };
