@@ -15,6 +15,7 @@
 #include "tools/desc/enemy_kinds.h"
 #include "tools/desc/infantry_descriptions.h"
 #include "tools/desc/land_descriptions.h"
+#include "tools/menu_art/demo_menu_art.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
@@ -1131,9 +1132,10 @@ bool writeSounds(const fs::path& root, std::string& error) {
            writeDemoMusic(root.string(), error);
 }
 
-// The host's ini file, the texts, the key map, the game data and the sounds.
+// The host's ini file, the texts, the key map, the game data, the menu's data and the sounds.
 bool writeGameData(const fs::path& root, std::string& error) {
     return writeText(root / "zqhost.ini", HOST_INI, error) &&
+           writeDemoMenuArt((root / "data").string(), error) &&
            writeText(root / "data" / "game.lng", GAME_LNG, error) &&
            writeText(root / "data" / "game_texts.h", GAME_TEXTS_H, error) &&
            writeText(root / "data" / "key.map", KEY_MAP, error) && writeDescriptions(root / "data", error) &&
