@@ -1,0 +1,98 @@
+#include "tests/menu/widgets/widget_fixture.h"
+
+#include "draw/draw.h"
+#include "draw/sprite_frame.h"
+#include "engine/file/file.h"
+#include "engine/input/input.h"
+#include "menu/menu_host.h"
+#include "menu/widgets/jpeg_picture.h"
+#include "menu/widgets/menu_text_input.h"
+#include "menu/widgets/widget_events.h"
+#include "platform/ddraw/ddraw_testing.h"
+#include "tools/sprite/sprite_encoder.h"
+
+#include <filesystem>
+
+MemoryPack::MemoryPack(const std::vector<MenuFrameRect>& rects, uint32_t rgb) {
+    for (const MenuFrameRect& rect : rects) {
+        SpriteEncodeOptions options;
+        options.encoding = SpriteEncoding::DIRECT;
+        options.trim = false;
+        // The frame's offsets are its place on the screen.
+        options.hotX = -rect.x;
+        options.hotY = -rect.y;
+        frames_.push_back(encodeSpriteFrame(SpritePicture(rect.w, rect.h, rgb), options));
+    }
+    pack_.create(static_cast<int32_t>(frames_.size()));
+    for (size_t i = 0; i < frames_.size(); ++i)
+        pack_.setFrame(static_cast<int32_t>(i), reinterpret_cast<const SpriteFrame*>(frames_[i].data()));
+}
+
+WidgetTest::WidgetTest() {
+    InputEvents::clear();
+    HotRegions::clear();
+    g_menuTextInput = false;
+    mouseInput = MouseInput{};
+    resetJpegPictures();
+    win32SetFrameClock(1);
+    makeFolder("data");
+}
+
+WidgetTest::~WidgetTest() {
+    InputEvents::clear();
+    HotRegions::clear();
+    resetJpegPictures();
+    unmountAll();
+    win32SetFrameClock(0);
+    g_menuScreen = nullptr;
+    if (screen_ != nullptr) {
+        screen_->draw.closeDirectDraw();
+        ddrawTestReset();
+    }
+}
+
+void WidgetTest::removeData(const std::string& name) {
+    std::filesystem::remove(path("data/" + name));
+}
+
+void WidgetTest::mount() {
+    unmountAll();
+    ASSERT_NE(mountDirectory((root_ + "/data/").c_str(), ""), 0u);
+}
+
+void WidgetTest::openScreen(const DisplayMasks& masks) {
+    ddrawTestReset();
+    window_.displayRedMask = masks.red;
+    window_.displayGreenMask = masks.green;
+    window_.displayBlueMask = masks.blue;
+    screen_ = KZDraw_Init();
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_EQ(screen_->draw.openDirectDraw(&window_, 0), 1);
+    ASSERT_EQ(screen_->draw.setVideoMode(MENU_SCREEN_WIDTH, MENU_SCREEN_HEIGHT), 1);
+    g_menuScreen = screen_;
+    resetMenuClip();
+}
+
+void WidgetTest::advanceTo(uint32_t ms) {
+    while (timeGetTime() < ms)
+        win32AdvanceFrameClock();
+}
+
+void WidgetTest::takeWidgetEvents() {
+    std::vector<InputEvent> all;
+    InputEvent event{};
+    while (InputEvents::pop(&event, 1) != 0)
+        all.push_back(event);
+    for (const InputEvent& kept : all) {
+        if (kept.source == MENU_WIDGET_EVENT)
+            told_.emplace_back(kept.code, kept.x);
+        else
+            InputEvents::push(kept.source, kept.code, kept.x, kept.y);
+    }
+}
+
+int32_t WidgetTest::runAndRead(MenuWidget& widget) {
+    const int32_t result = widget.run();
+    takeWidgetEvents();
+    return result;
+}
