@@ -1,7 +1,6 @@
-// Stand-ins of the menu's graphics, input access and sound for the widget tests, until those are
-// built: in-memory sprite packs, fonts whose glyphs are all STAND_IN_GLYPH_WIDTH wide and which note
-// what they draw, the pixel format's channel conversion, the peek at the input ring, and a sound
-// manager that plays nothing.
+// Stand-ins of the menu's graphics and input access for the widget tests, until those are built:
+// in-memory sprite packs, fonts whose glyphs are all STAND_IN_GLYPH_WIDTH wide and which note what they
+// draw, the pixel format's channel conversion, and the peek at the input ring.
 #include "tests/menu/widgets/graphics_stand_ins.h"
 
 #include "draw/screen_desc.h"
@@ -9,7 +8,6 @@
 #include "engine/input/input.h"
 #include "menu/extras/peek_input.h"
 #include "menu/graphics/pixel_format.h"
-#include "menu/sound/menu_sound.h"
 
 #include <cstring>
 
@@ -98,7 +96,3 @@ InputEvent* peekInput(bool drop) {
         return nullptr;
     return &head;
 }
-
-MenuSound menuSound;
-
-void MenuSound::playSound(const char*) {}
