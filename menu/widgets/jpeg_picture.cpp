@@ -22,6 +22,9 @@ int32_t g_pictureUsers = 0;
 // The picture whose pixels the buffer holds; null when none.
 const JpegPicture* g_shownPicture = nullptr;
 std::map<std::string, int32_t> g_pictureCounts;
+// The decoder's rows of a picture, kept between pictures so that each decode writes into memory that is
+// already there.
+std::vector<uint8_t> g_decodedRows;
 
 std::string pictureName(const std::string& prefix, int32_t index) {
     char name[512];
@@ -101,13 +104,12 @@ bool decodeJpegPicture(const uint8_t* bytes, size_t size, uint16_t* pixels, int3
                        int32_t height) {
     if (g_menuScreen == nullptr)
         return false;
-    std::vector<uint8_t> decoded;
     JpegProperties picture;
-    if (!decodeRows(bytes, size, decoded, picture))
+    if (!decodeRows(bytes, size, g_decodedRows, picture))
         return false;
     const int32_t columns = std::min(width, static_cast<int32_t>(picture.width));
     const int32_t rows = std::min(height, static_cast<int32_t>(picture.height));
-    convertRows(decoded.data(), jpegRowSize(picture.width), pixels, pitch, columns, rows,
+    convertRows(g_decodedRows.data(), jpegRowSize(picture.width), pixels, pitch, columns, rows,
                 channelTables(*g_menuScreen));
     return true;
 }
@@ -141,6 +143,8 @@ JpegPicture::~JpegPicture() {
         g_pictureBuffer.clear();
         g_pictureBuffer.shrink_to_fit();
         g_pictureBufferPitch = 0;
+        g_decodedRows.clear();
+        g_decodedRows.shrink_to_fit();
     }
 }
 
