@@ -11,10 +11,12 @@
 #include "platform/ddraw/ddraw_testing.h"
 #include "tools/sprite/sprite_encoder.h"
 
+#include <algorithm>
 #include <filesystem>
 
-MemoryPack::MemoryPack(const std::vector<MenuFrameRect>& rects, uint32_t rgb) {
+MemoryPack::MemoryPack(const std::vector<MenuFrameRect>& rects, const std::vector<uint32_t>& colours) {
     for (const MenuFrameRect& rect : rects) {
+        const uint32_t rgb = colours[std::min(frames_.size(), colours.size() - 1)];
         SpriteEncodeOptions options;
         options.encoding = SpriteEncoding::DIRECT;
         options.trim = false;

@@ -17,10 +17,12 @@ struct MenuFrameRect {
     int32_t x, y, w, h;
 };
 
-// A button pack made in memory: frame i is a plain rectangle of one colour at its place.
+// A button pack made in memory: frame i is a plain rectangle of one colour at its place, the colour of
+// its index in `colours` (0xRRGGBB), or of the last one given.
 class MemoryPack {
   public:
-    explicit MemoryPack(const std::vector<MenuFrameRect>& rects, uint32_t rgb = 0x3060C0);
+    explicit MemoryPack(const std::vector<MenuFrameRect>& rects,
+                        const std::vector<uint32_t>& colours = {0x3060C0});
     SpritePack& pack() { return pack_; }
 
   private:
