@@ -26,3 +26,9 @@ uint32_t mountSearchPath(const char* text);
 void unmountAll();
 // The number of names the mounted sources registered.
 int32_t mountedFileCount();
+
+// The positions of the file index, walked in order by searches over the mounted names.
+constexpr int32_t FILE_INDEX_POSITIONS = 4096;
+// The name at a position of the file index, as its source registered it: the source's prefix and the
+// name behind it (lower case for directories). False for a position not in use or outside the index.
+[[nodiscard]] bool indexedFileName(int32_t position, const char** prefix, const char** name);

@@ -392,3 +392,16 @@ void unmountAll() {
 int32_t mountedFileCount() {
     return fileIndex.count();
 }
+
+static_assert(FILE_INDEX_POSITIONS == FILE_INDEX_SIZE);
+
+bool indexedFileName(int32_t position, const char** prefix, const char** name) {
+    if (position < 0 || position >= FILE_INDEX_SIZE)
+        return false;
+    const FileIndexEntry& entry = fileIndex.entry(position);
+    if (entry.kind == FILE_KIND_EMPTY || entry.name == nullptr)
+        return false;
+    *prefix = fileIndex.slot(entry.slot).prefix;
+    *name = entry.name;
+    return true;
+}

@@ -47,4 +47,13 @@ void clear() {
     g_ring.write = 0;
 }
 
+InputEvent* peekHead(bool drop) {
+    if (g_ring.read == g_ring.write)
+        return nullptr;
+    InputEvent* head = &g_ring.entries[g_ring.read];
+    if (drop)
+        g_ring.read = following(g_ring.read);
+    return head;
+}
+
 } // namespace InputEvents

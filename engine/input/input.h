@@ -63,6 +63,9 @@ void push(uint32_t source, uint32_t code, int32_t x, int32_t y);
 uint32_t pop(InputEvent* event, uint32_t remove);
 // Empties the ring.
 void clear();
+// The entry at the read index as it stands (a dead one too), or null when the ring is empty; with drop
+// the read index also moves on by one. The menu's widgets look at the head event through it.
+InputEvent* peekHead(bool drop);
 } // namespace InputEvents
 
 // Events a region wants (flags bits 0 to 8), and its state bits.

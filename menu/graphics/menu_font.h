@@ -1,7 +1,8 @@
 #pragma once
-// MenuFont: a font of the menu, either a sprite pack of glyphs (frame c is the glyph of byte c, drawn
-// with a one-colour palette) or an engine bitmap font with a 256-entry palette whose green channel
-// shades the chosen colour.
+// MenuFont: a font of the menu, either a sprite pack of glyphs or an engine bitmap font with a
+// 256-entry palette whose green channel shades the chosen colour. A sprite-pack font's frame c is the
+// glyph of character c: a 7-bit palette frame (0xA1) drawn by drawSpriteRle7 through the glyph
+// palette, whose entry 1 is the font's colour (index 0 is transparent; ink pixels use index 1).
 #include "engine/font/font.h"
 #include "menu/graphics/sprite_pack.h"
 
@@ -24,7 +25,8 @@ class MenuFont {
     MenuFont(const MenuFont&) = delete;
     MenuFont& operator=(const MenuFont&) = delete;
 
-    // Loads the font's files; a missing file leaves the font empty (nothing drawn, width 0).
+    // Loads the font's files; a missing file leaves the font empty (nothing drawn, width 0), a damaged
+    // one too after "Damaged file %s\n".
     void load(const char* name, MenuFontKind kind);
     // After the display mode is set: line height and the palette in the display's format.
     void prepare();
@@ -45,12 +47,18 @@ class MenuFont {
     void free();
 
   private:
+    // The y at which the bitmap font's baseline lies for a line drawn at y.
+    int32_t baselineY(int32_t y) const { return y + lineHeight_ - baselineOffset_; }
+    const uint16_t* bitmapPalette() const { return ownColours_ ? palette_ : modulated_; }
+    const SpriteFrame* glyph(uint32_t character);
+
     MenuFontKind kind_ = MenuFontKind::BITMAP;
     SpritePack pack_;
     uint16_t colour_ = 0xFFFF;
     std::vector<uint8_t> fontData_;
     Font font_{};
-    uint16_t palette_[256] = {};
+    uint16_t filePalette_[256] = {}; // 5-6-5, as the ".pl" file holds it
+    uint16_t palette_[256] = {};     // in the display's format
     uint16_t modulated_[256] = {};
     uint16_t glyphPalette_[256] = {};
     int32_t lineHeight_ = 0;
