@@ -192,10 +192,7 @@ void MenuChoice::draw() {
     if (pictureOnly_) {
         if (pack_ == nullptr)
             return;
-        const int32_t frame = baseFrame_ + (!enabled_ ? FRAME_DISABLED : pressed_ ? FRAME_PRESSED : 0);
-        const SpriteFrame* picture = pack_->frame(frame);
-        if (picture != nullptr)
-            g_menuScreen->draw.drawSpriteRle7Direct(0, 0, picture);
+        pack_->draw(baseFrame_ + (!enabled_ ? FRAME_DISABLED : pressed_ ? FRAME_PRESSED : 0));
         return;
     }
     MenuFont& font = menuFont(menuChoiceFont(style_, pressed_, hovered_, enabled_));

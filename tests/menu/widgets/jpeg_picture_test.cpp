@@ -42,11 +42,6 @@ Bytes solid(uint32_t rgb) {
 
 class JpegPictureTest : public WidgetTest {
   protected:
-    // The work screen cleared to 0.
-    void clearScreen() { screen_->draw.fillRect(0, 0, MENU_SCREEN_WIDTH, MENU_SCREEN_HEIGHT, 0); }
-    uint16_t pixel(int32_t x, int32_t y) const {
-        return screen_->workBuffer[static_cast<size_t>(y) * (screen_->pitch / 2) + x];
-    }
     // A display pixel back in 8-bit channels, through the screen's masks.
     Rgb channels(uint16_t pixel) const {
         const auto channel = [](uint16_t value, uint16_t mask) {

@@ -2,60 +2,60 @@
 #include "menu/graphics/menu_graphics.h"
 #include "menu/widgets/menu_text_label.h"
 #include "menu/widgets/widget_events.h"
-#include "tests/menu/widgets/graphics_stand_ins.h"
 #include "tests/menu/widgets/widget_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int32_t LINE_HEIGHT = 12;
-
 class MenuTextLabelTest : public WidgetTest {
   protected:
     MenuTextLabelTest() {
+        mount();
         openScreen(MASKS_565);
-        menuFont(FONT_PHERMES).setLineHeight(LINE_HEIGHT);
-        drawnTexts().clear();
+        useTestFont(FONT_PHERMES, 0, 0, 0);
+        white_ = colour(255, 255, 255);
     }
-    const DrawnText& drawnOnce(MenuTextLabel& label) {
-        drawnTexts().clear();
+    // Draws the label on a cleared screen: whether its ink starts at exactly (x, y).
+    bool drawnAt(MenuTextLabel& label, int32_t x, int32_t y) {
+        clearScreen();
         label.draw();
-        EXPECT_EQ(drawnTexts().size(), 1u);
-        return drawnTexts().front();
+        return pixel(x, y) == white_ && pixel(x - 1, y) == 0 && pixel(x, y - 1) == 0;
     }
+    uint16_t white_ = 0;
 };
 
 TEST_F(MenuTextLabelTest, CentringMovesNarrowTextsAndTallLinesOnly) {
     MenuTextLabel label(100, 50, 80, 20, "abc");
-    EXPECT_EQ(label.colour(), 0xFFFF); // white
-    const DrawnText& left = drawnOnce(label);
-    EXPECT_EQ(left.x, 100);
-    EXPECT_EQ(left.y, 50);
-    EXPECT_EQ(left.font, &menuFont(FONT_PHERMES));
+    EXPECT_EQ(label.colour(), white_);
+    EXPECT_TRUE(drawnAt(label, 100, 50));
     label.setCentred(true);
-    const DrawnText& centred = drawnOnce(label);
-    EXPECT_EQ(centred.x, 100 + (80 - 24) / 2);
-    EXPECT_EQ(centred.y, 50 + (20 - LINE_HEIGHT) / 2);
+    EXPECT_TRUE(drawnAt(label, 100 + (80 - 24) / 2, 50 + (20 - TEST_GLYPH_HEIGHT) / 2));
     // A text wider than the box starts at its left edge even when centred.
     label.setText("abcdefghijkl");
-    EXPECT_EQ(drawnOnce(label).x, 100);
+    EXPECT_TRUE(drawnAt(label, 100, 55));
     // A line taller than the box is centred on it whatever the flag.
     MenuTextLabel low(10, 10, 200, 6, "x");
-    EXPECT_EQ(drawnOnce(low).y, 10 + (6 - LINE_HEIGHT) / 2);
+    EXPECT_TRUE(drawnAt(low, 10, 10 + (6 - TEST_GLYPH_HEIGHT) / 2));
 }
 
 TEST_F(MenuTextLabelTest, NoTextOrHiddenDrawsNothing) {
     MenuTextLabel label(0, 0, 50, 20, nullptr);
+    clearScreen();
     label.draw();
     label.setText("shown");
     label.setVisible(false);
     label.draw();
-    EXPECT_TRUE(drawnTexts().empty());
+    EXPECT_EQ(pixel(0, 0), 0);
     label.setVisible(true);
-    EXPECT_EQ(drawnOnce(label).text, "shown");
+    clearScreen();
+    label.draw();
+    EXPECT_EQ(pixel(0, 0), white_);
     label.setText(nullptr);
     EXPECT_EQ(label.text(), nullptr);
+    clearScreen();
+    label.draw();
+    EXPECT_EQ(pixel(0, 0), 0);
 }
 
 TEST_F(MenuTextLabelTest, TheRegionGoesWithTheLabel) {

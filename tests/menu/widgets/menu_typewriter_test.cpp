@@ -3,7 +3,6 @@
 #include "menu/graphics/menu_graphics.h"
 #include "menu/widgets/menu_typewriter.h"
 #include "platform/win32/string_table.h"
-#include "tests/menu/widgets/graphics_stand_ins.h"
 #include "tests/menu/widgets/widget_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t LINE_HEIGHT = 10;
+constexpr int32_t LINE_HEIGHT = TEST_GLYPH_HEIGHT;
 
 // Settings from an ini file of the test's host, whose string table names the typewriter's settings.
 class MenuTypewriterTest : public WidgetTest {
@@ -25,8 +24,9 @@ class MenuTypewriterTest : public WidgetTest {
         std::snprintf(context_.iniPath, sizeof context_.iniPath, "%s", path("zqhost.ini").c_str());
         hostContext = &context_;
         useIniFile = 1;
-        font_.setLineHeight(LINE_HEIGHT);
-        drawnTexts().clear();
+        mount();
+        openScreen(MASKS_565);
+        useTestFont(FONT_PHERMES, 0, 0, 0);
     }
     ~MenuTypewriterTest() override {
         hostContext = nullptr;
@@ -103,22 +103,23 @@ TEST_F(MenuTypewriterTest, WordsWrapWholeAndTheTextScrollsUpWhenItFillsTheBox) {
     for (; now() < 3000; win32AdvanceFrameClock())
         writer.run();
     ASSERT_EQ(writer.revealed(), writer.text().size());
-    drawnTexts().clear();
-    writer.draw();
-    std::string layout;
-    int32_t lastY = 0;
-    for (const DrawnText& text : drawnTexts()) {
-        if (!layout.empty() && text.y != lastY)
-            layout += '|';
-        layout += text.text;
-        lastY = text.y;
-    }
-    // Four lines in a box of two: it scrolled until the last one fits above its bottom, and the first
-    // line is above the box.
+    // Four lines in a box of two: it scrolled until the last one fits above its bottom. The lines
+    // "abc", "defgh", "ij" and "k" lie 10 pixels apart from y 50 - 16 = 34; the box cuts off what lies
+    // above y 50.
     EXPECT_EQ(writer.scrollOffset(), -16);
-    EXPECT_EQ(layout, "defgh|ij|k");
-    EXPECT_EQ(drawnTexts().back().x, 108);
-    EXPECT_LE(drawnTexts().back().y + LINE_HEIGHT, 50 + 25);
+    clearScreen();
+    writer.draw();
+    const uint16_t white = colour(255, 255, 255);
+    const auto inkAt = [&](int32_t column, int32_t y) { return pixel(108 + column * 8, y) == white; };
+    EXPECT_FALSE(inkAt(0, 49));                // "abc" and the top of "defgh", above the box
+    EXPECT_TRUE(inkAt(0, 50) && inkAt(4, 53)); // "defgh": the word moved to the next line whole
+    EXPECT_FALSE(inkAt(5, 50));
+    EXPECT_TRUE(inkAt(0, 54) && inkAt(1, 63)); // "ij"
+    EXPECT_FALSE(inkAt(2, 54));
+    EXPECT_TRUE(inkAt(0, 64) && inkAt(0, 73)); // "k" after the line feed
+    EXPECT_FALSE(inkAt(1, 64));
+    EXPECT_FALSE(inkAt(0, 74));
+    EXPECT_EQ(pixel(107, 64), 0); // the left margin
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // ring and region list, the frame clock on, a real 800 x 600 draw back-end on a headless window of a
 // chosen pixel format, and in-memory button packs of positioned frames.
 #include "draw/screen_desc.h"
+#include "menu/graphics/menu_graphics.h"
 #include "menu/graphics/sprite_pack.h"
 #include "menu/widgets/menu_widget.h"
 #include "platform/win32/win32.h"
@@ -30,6 +31,11 @@ class MemoryPack {
     SpritePack pack_;
 };
 
+// The test font ("testfont.pck", a sprite-pack font): every glyph is a block of ink this size, except
+// the blank, which is as wide and has no ink.
+constexpr int32_t TEST_GLYPH_WIDTH = 8;
+constexpr int32_t TEST_GLYPH_HEIGHT = 10;
+
 // Display formats by channel masks.
 struct DisplayMasks {
     uint32_t red, green, blue;
@@ -49,6 +55,12 @@ class WidgetTest : public FileTest {
     void mount();
     // Opens the 800 x 600 back-end on a window of that format; g_menuScreen points at it.
     void openScreen(const DisplayMasks& masks);
+    // Loads the test font into one of the menu's fonts, in a colour (after mount and openScreen).
+    MenuFont& useTestFont(MenuFontId id, uint8_t r, uint8_t g, uint8_t b);
+    // The display pixel of a colour, and the work screen's pixel at (x, y).
+    uint16_t colour(uint8_t r, uint8_t g, uint8_t b) const;
+    uint16_t pixel(int32_t x, int32_t y) const;
+    void clearScreen();
     // Advances the frame clock (1 ms a frame) to `ms`.
     void advanceTo(uint32_t ms);
     uint32_t now() const { return timeGetTime(); }
