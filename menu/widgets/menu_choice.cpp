@@ -1,6 +1,5 @@
 #include "menu/widgets/menu_choice.h"
 
-#include "draw/screen_desc.h"
 #include "draw/sprite_frame.h"
 #include "engine/input/input.h"
 #include "menu/extras/peek_input.h"

@@ -5,7 +5,6 @@
 #include "menu/widgets/menu_choice.h"
 #include "menu/widgets/menu_text_block.h"
 
-#include <iterator>
 #include <memory>
 
 namespace {

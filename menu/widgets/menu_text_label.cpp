@@ -6,7 +6,6 @@
 #include "menu/menu_host.h"
 #include "menu/widgets/widget_events.h"
 
-#include <cstring>
 
 namespace {
 
