@@ -49,11 +49,11 @@ PhaseResult runGamePhase(const GamePhase& phase) {
     ModuleExports exports;
     std::string error;
     if (!library.open(phase.modulePath, error) || !findExports(library, exports, error)) {
-        log.hostLine("cannot load the game module: " + error);
+        log.hostLine("cannot load the " + phase.moduleName + " module: " + error);
         return {PhaseEnd::LOAD_FAILED, 0};
     }
     if (exports.init(&context) == 0) {
-        log.hostLine("the game module failed to start (VModule_Init returned 0)");
+        log.hostLine("the " + phase.moduleName + " module failed to start (VModule_Init returned 0)");
         // A start that stopped part-way still holds what it made: its done chain frees it.
         exports.done();
         library.close();
@@ -65,10 +65,14 @@ PhaseResult runGamePhase(const GamePhase& phase) {
     std::vector<WindowMessage> messages;
     for (;;) {
         if (context.state != HOST_RUNNING) {
-            // Only the game-over value belongs to the game phase; any other value ends it as well,
-            // since nobody would ever set the word back.
-            if (context.state != HOST_GAME_OVER)
-                log.hostLine("the game module left the unexpected state " + std::to_string(context.state));
+            // The game ends its phase with game over, the menu with a game start or quit; any other
+            // value ends the phase as well, since nobody would ever set the word back.
+            const bool menu = phase.moduleName == "menu";
+            const bool expected = menu ? context.state == HOST_START_GAME || context.state == HOST_QUIT
+                                       : context.state == HOST_GAME_OVER;
+            if (!expected)
+                log.hostLine("the " + phase.moduleName + " module left the unexpected state " +
+                             std::to_string(context.state));
             result.end = PhaseEnd::GAME_OVER;
             break;
         }
@@ -87,7 +91,7 @@ PhaseResult runGamePhase(const GamePhase& phase) {
         phase.source->endFrame();
     }
     if (phase.afterLastFrame)
-        phase.afterLastFrame();
+        phase.afterLastFrame(result);
     exports.done();
     library.close();
     context.logPrefix = nullptr;

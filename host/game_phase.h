@@ -1,6 +1,6 @@
 #pragma once
-// The game phase: load zqgame, initialise it on the host's records, play it frame by frame with
-// the window's messages until the game is over, then finish and unload it.
+// One phase of a module (the menu or the game): load it, initialise it on the host's records, play it
+// frame by frame with the window's messages until it writes the state word, then finish and unload it.
 #include "host/message_translation.h"
 
 #include "engine/frame/host_records.h"
@@ -24,11 +24,11 @@ class FrameSource {
 };
 
 enum class PhaseEnd {
-    GAME_OVER,     // the module set the state word
+    GAME_OVER,     // the module set the state word (the game is over, or the menu is done)
     FRAME_LIMIT,   // the frames asked for have run
     WINDOW_CLOSED, // the player closed the window
     LOAD_FAILED,   // the module could not be loaded
-    INIT_FAILED,   // VModule_Init returned 0
+    INIT_FAILED,   // VModule_Init returned 0 (from the menu: leave the program)
 };
 
 struct PhaseResult {
@@ -37,14 +37,15 @@ struct PhaseResult {
 };
 
 struct GamePhase {
-    std::string modulePath;         // the game module to load
-    HostContext* context = nullptr; // filled as a module expects it (prepareModuleRecords)
+    std::string moduleName = "game"; // in the log's lines: "the game module ..."
+    std::string modulePath;          // the module to load
+    HostContext* context = nullptr;  // filled as a module expects it (prepareModuleRecords)
     FrameSource* source = nullptr;
     HostLog* log = nullptr;
     std::optional<int64_t> frameLimit;
     bool traceMessages = false; // log each message handed to the module (a test hook)
     // Runs after the last frame, before VModule_Done, while the module's screen is still set up.
-    std::function<void()> afterLastFrame;
+    std::function<void(const PhaseResult&)> afterLastFrame;
 };
 
 PhaseResult runGamePhase(const GamePhase& phase);

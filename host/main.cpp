@@ -33,11 +33,6 @@ constexpr int EXIT_BAD_USAGE = 2;
 // How long a machine of a network game waits for the others while it is seated.
 constexpr auto NET_SEATING_LIMIT = std::chrono::minutes(5);
 
-// A game module that never started ran no game: its end must not read like one that did.
-bool startFailed(const PhaseResult& result) {
-    return result.end == PhaseEnd::LOAD_FAILED || result.end == PhaseEnd::INIT_FAILED;
-}
-
 std::string currentFolder() {
     std::vector<char> buffer(4096);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -60,13 +55,6 @@ void noteMissingIniFile(const std::string& gameFolder, HostLog& log) {
                  ": the game reads its settings and data paths from the registry instead");
 }
 
-// The game asks to play its mission again (the menu would restart it from the mission it chose), or
-// to load a savegame (the menu would split the savegame it names and start it).
-bool restartAsked(const PhaseResult& result, const ModuleRecords& records) {
-    return result.end == PhaseEnd::GAME_OVER &&
-           (records.shared.outcome == OUTCOME_RESTART || records.shared.outcome == OUTCOME_LOAD_SAVE);
-}
-
 // The outcome the game wrote into the shared record for the menu, in words.
 std::string outcomeText(int32_t outcome) {
     switch (outcome) {
@@ -87,12 +75,6 @@ std::string outcomeText(int32_t outcome) {
     default:
         return "unknown (" + std::to_string(outcome) + ")";
     }
-}
-
-// The name the game left in the shared record, bounded by its field.
-std::string savedName(const ModuleRecords& records) {
-    const char* name = records.shared.saveName;
-    return std::string(name, strnlen(name, sizeof records.shared.saveName));
 }
 
 // Prepares the start from a savegame; false when it cannot be split, said in the log and with the box
@@ -217,16 +199,11 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     log.setPrefixSource(&records->context.logPrefix);
 
     bool screenshotFailed = false;
-    GamePhase phase;
-    phase.modulePath = programFolder + "/zqgame.so";
-    phase.context = &records->context;
-    phase.source = &window;
-    phase.log = &log;
-    phase.frameLimit = options.frames;
-    phase.traceMessages = options.traceMessages;
-    phase.afterLastFrame = [&] {
-        if (screenshotPath.empty())
+    bool screenshotTaken = false;
+    auto takeScreenshot = [&] {
+        if (screenshotPath.empty() || screenshotTaken)
             return;
+        screenshotTaken = true;
         // The mode the module set is the window's size; the back-end's build size otherwise.
         HWND hwnd = window.hwnd();
         int32_t width = hwnd->width > 0 ? hwnd->width : screen->width;
@@ -239,6 +216,26 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
             screenshotFailed = true;
         }
     };
+    // The screenshot shows the last frame of the run: the phase that ends it takes it while its screen is
+    // still set up.
+    auto endsRun = [&](const PhaseResult& result) {
+        return result.end != PhaseEnd::GAME_OVER || options.firstPhaseOnly ||
+               records->context.state == HOST_QUIT;
+    };
+    GamePhase gamePhase;
+    gamePhase.modulePath = programFolder + "/zqgame.so";
+    gamePhase.context = &records->context;
+    gamePhase.source = &window;
+    gamePhase.log = &log;
+    gamePhase.traceMessages = options.traceMessages;
+    gamePhase.afterLastFrame = [&](const PhaseResult& result) {
+        if (endsRun(result))
+            takeScreenshot();
+    };
+    GamePhase menuPhase = gamePhase;
+    menuPhase.moduleName = "menu";
+    menuPhase.modulePath = programFolder + "/zqmenu.so";
+
     const bool recording = options.replay == ReplayMode::RECORD;
     const bool network = options.netRole != NetRole::NONE;
     // A savegame that cannot be split, or a network game whose machines cannot be seated, starts no
@@ -247,7 +244,7 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     NetworkFramePace netPace(window, window.headless());
     bool noStart = false;
     if (network) {
-        phase.source = &netPace;
+        gamePhase.source = &netPace;
         const NetGameCall call{.role = options.netRole,
                                .address = options.netAddress,
                                .loadName = options.loadName,
@@ -259,54 +256,52 @@ int runHost(const HostOptions& options, const std::string& commandLine) {
     } else if (!options.loadName.empty()) {
         noStart = !prepareLoad(*records, options.loadName, recording, window.hwnd(), log);
     }
-    // The game draws its own cursor over the battle.
-    window.showSystemCursor(false);
-    PhaseResult result = noStart ? PhaseResult{PhaseEnd::GAME_OVER, 0} : runGamePhase(phase);
-    int64_t framesRun = result.frames;
-    // Until there is a menu phase, the host starts the mission again from the exchange folder as it
-    // is; a frame limit counts the frames of every run.
-    while (!noStart && restartAsked(result, *records)) {
+
+    // The phases alternate: the menu ends with a game start (2) or quit (-1), the game with game over (1),
+    // after which the menu comes back with the game's outcome. A frame limit counts the frames of them all.
+    bool failed = noStart;
+    int64_t framesRun = 0;
+    bool nextIsGame = options.gamePhase;
+    while (!failed) {
         if (options.frames && framesRun >= *options.frames)
             break;
-        // The machines of a network game would have to be seated again, which is the lobby's work.
-        if (network) {
-            log.hostLine("a network game is not started again without the lobby");
-            break;
-        }
-        const bool load = records->shared.outcome == OUTCOME_LOAD_SAVE;
-        records->shared.outcome = OUTCOME_NONE;
-        records->shared.setup.loadSave = 0;
-        records->shared.setup.replayMode = static_cast<uint32_t>(options.replay);
-        if (load) {
-            log.hostLine("the game asks to load a savegame after " + std::to_string(result.frames) +
-                         " frames");
-            if (!prepareLoad(*records, savedName(*records), recording, window.hwnd(), log)) {
-                noStart = true;
-                break;
-            }
-        } else {
-            log.hostLine("the game asks for a restart after " + std::to_string(result.frames) +
-                         " frames: starting the mission again");
-            if (recording && !startReplayFile(gameFolder, error)) {
-                log.hostLine(error);
-                break;
-            }
-        }
+        GamePhase& phase = nextIsGame ? gamePhase : menuPhase;
         if (options.frames)
             phase.frameLimit = *options.frames - framesRun;
-        result = runGamePhase(phase);
+        // The modules draw their own cursors.
+        window.showSystemCursor(false);
+        PhaseResult result = runGamePhase(phase);
         framesRun += result.frames;
+        if (result.end == PhaseEnd::LOAD_FAILED || (nextIsGame && result.end == PhaseEnd::INIT_FAILED)) {
+            failed = true;
+            break;
+        }
+        if (nextIsGame) {
+            log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
+            // What the menu reads next: tests of whole missions see how the game ended.
+            log.hostLine("the game's outcome: " + outcomeText(records->shared.outcome));
+        } else if (result.end == PhaseEnd::INIT_FAILED) {
+            log.hostLine("the menu leaves the program");
+        } else {
+            log.hostLine("menu phase over after " + std::to_string(result.frames) + " frames" +
+                         (records->context.state == HOST_START_GAME ? ": the game starts" : ""));
+        }
+        if (result.end != PhaseEnd::GAME_OVER || endsRun(result))
+            break;
+        if (!nextIsGame && records->context.state != HOST_START_GAME)
+            break;
+        nextIsGame = !nextIsGame;
+        if (nextIsGame)
+            gamePhase.source = records->shared.setup.network ? static_cast<FrameSource*>(&netPace) : &window;
     }
-    result.frames = framesRun;
     window.showSystemCursor(true);
-    const bool failed = noStart || startFailed(result);
+    // A run that ended without a phase taking its screenshot (a menu that left at its start) shows what the
+    // screen holds last.
+    if (!failed)
+        takeScreenshot();
     if (failed)
         log.hostLine("the game failed to start: exit code " + std::to_string(EXIT_FAILED));
-    else {
-        log.hostLine("game phase over after " + std::to_string(result.frames) + " frames");
-        // What the menu would read next: tests of whole missions see how the game ended.
-        log.hostLine("the game's outcome: " + outcomeText(records->shared.outcome));
-    }
+    log.hostLine("run over after " + std::to_string(framesRun) + " frames");
     log.setPrefixSource(nullptr);
 
     audio.close();
@@ -332,7 +327,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText(programName).c_str(), stdout);
         return 0;
     }
-    int code = runHost(parsed.options, joinCommandLine(argvText));
+    int code = runHost(parsed.options, joinCommandLine(parsed.options.moduleArguments));
     SDL_Quit();
     return code;
 }

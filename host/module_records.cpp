@@ -1,5 +1,7 @@
 #include "host/module_records.h"
 
+#include "platform/dplay/enet_direct_play.h"
+
 #include "platform/win32/files.h"
 
 #include <cstring>
@@ -69,6 +71,8 @@ bool prepareModuleRecords(ModuleRecords& records, const RecordLinks& links, std:
     records.commandLine = links.commandLine;
     records.window.instance = &records.instance;
     records.instance.keyboard = links.keyboard ? &records.keyboard : nullptr;
+    // The menu makes the session's DirectPlay object through the host, and the game takes it over.
+    records.instance.createDirectPlay = createEnetDirectPlay;
     records.window.commandLine = records.commandLine.c_str();
     records.window.hwnd = links.hwnd;
     records.window.active = 1;

@@ -96,6 +96,11 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
     HostOptions& options = result.options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
+        if (name == "--") {
+            options.moduleArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                           arguments.end());
+            break;
+        }
         std::string value;
         bool inlineValue = false;
         size_t equals = name.find('=');
@@ -147,6 +152,8 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             options.display = DisplayMode::HEADLESS;
         } else if (name == "--game") {
             options.gamePhase = true;
+        } else if (name == "--first-phase-only") {
+            options.firstPhaseOnly = true;
         } else if (name == "--trace-messages") {
             options.traceMessages = true;
         } else if (name == "--no-keyboard") {
@@ -160,6 +167,9 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    // A savegame, a network game and a replay are prepared by the host itself, so the game comes first.
+    if (!options.loadName.empty() || options.netRole != NetRole::NONE || options.replay != ReplayMode::NONE)
+        options.gamePhase = true;
     // A recording plays back from its mission's start: it holds nothing to play on a loaded battle.
     if (!options.loadName.empty() && options.replay == ReplayMode::PLAY)
         result.error = "--load cannot go with --replay play: a recording plays back from its mission's start";
@@ -172,8 +182,8 @@ OptionsResult parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [options]\n"
-           "Runs the game module on a game folder.\n"
+           " [options] [-- MODULE-ARGUMENTS]\n"
+           "Runs the menu and the game modules on a game folder, one phase after the other.\n"
            "\n"
            "  --data DIR          game folder to run in (default: the current directory)\n"
            "  --draw 640|800|1024 screen size of the draw back-end (default: 800)\n"
@@ -182,9 +192,9 @@ std::string usageText(const std::string& programName) {
            "  --headless          no window, no display and no audio device\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   after the last frame, write the screen to FILE as PNG\n"
-           "  --game              start the game phase from the exchange folder as it is filled;\n"
-           "                      the menu phase is not available yet, so this is what the host\n"
-           "                      always does\n"
+           "  --game              start with the game phase on the exchange folder as it is filled\n"
+           "                      (--load, --net and --replay do so too); otherwise the menu comes\n"
+           "                      first\n"
            "  --replay record|play record the battle to XCHNG/STATE/replayer in the game folder\n"
            "                      (a new recording), or play that recording back\n"
            "  --load NAME         start from the single-play savegame NAME.kss of the savegame folder\n"
@@ -197,6 +207,8 @@ std::string usageText(const std::string& programName) {
            "                      join joins the game at the address; not with --replay\n"
            "  --log-files         keep a line in the debug log for every file the game opens\n"
            "  --help              show this text\n"
+           "  -- WORDS            the modules' command line (the menu reads loadsingle=MISSION and\n"
+           "                      ip=ADDRESS there)\n"
            "\n"
            "Test hooks:\n"
            "  --script FILE       feed the input events of FILE to the game at their frames, as if\n"
@@ -215,6 +227,8 @@ std::string usageText(const std::string& programName) {
            "  --trace-messages    log every window message handed to the game module, and every\n"
            "                      change of the keyboard state it reads\n"
            "  --no-keyboard       offer the game module no keyboard device\n"
+           "  --first-phase-only  end the run when the first phase ends (the game's results stay in\n"
+           "                      the exchange folder, which the menu would clear)\n"
            "  --frame-ms N        the game module's clock starts at 0 and advances exactly N ms\n"
            "                      (1 to 1000) a frame, so that runs and screenshots repeat\n"
            "\n"

@@ -118,3 +118,9 @@ struct DirectPlayInterface {
   protected:
     virtual ~DirectPlayInterface() = default;
 };
+
+// A new DirectPlay object from the host's maker (one reference), or null when the host has none.
+inline DirectPlayInterface* createDirectPlay(HINSTANCE instance) {
+    return instance != nullptr && instance->createDirectPlay != nullptr ? instance->createDirectPlay()
+                                                                        : nullptr;
+}

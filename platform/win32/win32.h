@@ -91,6 +91,9 @@ struct Win32Instance {
     // The host's service that confines the real pointer to cursorClip (or frees it when not
     // clipped); null when headless, where the clip is only recorded.
     void (*applyCursorClip)(Win32Instance*) = nullptr;
+    // The host's maker of DirectPlay objects (our stand-in for creating the COM object): the object's
+    // code lives in the host, so one that a module makes outlives the module. Null: no DirectPlay.
+    struct DirectPlayInterface* (*createDirectPlay)() = nullptr;
 };
 
 // A string table module: texts by numeric id.

@@ -98,7 +98,7 @@ TEST_P(BadStartRun, SaysWhatIsWrongFirstOnceAndExitsWithItsCode) {
     }
     if (start.spoil)
         start.spoil(game.path());
-    std::vector<std::string> arguments = {"--headless", "--frames", "5", "--data", game.path()};
+    std::vector<std::string> arguments = {"--headless", "--frames", "5", "--game", "--data", game.path()};
     arguments.insert(arguments.end(), start.options.begin(), start.options.end());
     ProgramRun result =
         runProgram({ZQHOST_PATH, arguments, "", {"XDG_CONFIG_HOME=" + settings.path()}}, scratch.path());
@@ -130,7 +130,7 @@ TEST(FileOpenLines, AreLoggedOnlyWhenAskedFor) {
     std::string error;
     ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
     for (bool asked : {false, true}) {
-        std::vector<std::string> arguments = {"--headless", "--frames", "2", "--data", game.path()};
+        std::vector<std::string> arguments = {"--headless", "--frames", "2", "--game", "--data", game.path()};
         if (asked)
             arguments.push_back("--log-files");
         ProgramRun result = runProgram({ZQHOST_PATH, arguments, "", {}}, scratch.path());

@@ -55,7 +55,7 @@ class DemoSavegame : public DemoScreenshotTest {
         ASSERT_EQ(run(ZQDEMO_PATH, {game_.path()}).exitCode, 0);
         const std::string script = scratch_.file("demo-save.txt");
         ASSERT_EQ(run(ZQDEMO_PATH, {"--save-script", script}).exitCode, 0);
-        const ProgramRun save = run(ZQHOST_PATH, {"--data", game_.path(), "--headless", "--draw",
+        const ProgramRun save = run(ZQHOST_PATH, {"--game", "--data", game_.path(), "--headless", "--draw",
                                                   std::to_string(DEMO_SAVE_SCREEN_WIDTH), "--frame-ms",
                                                   std::to_string(DEMO_SAVE_FRAME_MS), "--frames",
                                                   std::to_string(DEMO_SAVE_RUN_FRAMES), "--script", script});
@@ -110,12 +110,13 @@ TEST_F(DemoSavegame, LoadOptionStartsFromItWithEverythingUnderWayAndShowsTheSave
 }
 
 // F9 in the demo's battle opens the load page with the newest savegame chosen, DEMO; Return ends the
-// battle and the host starts it again from the savegame.
+// battle, and the menu that comes back splits the savegame and starts the battle again from it.
 TEST_F(DemoSavegame, TheLoadPageOfAFreshBattleLoadsIt) {
-    const ProgramRun load = run(ZQHOST_PATH, {"--data", game_.path(), "--headless", "--frame-ms", "40",
+    const ProgramRun load = run(ZQHOST_PATH, {"--game", "--data", game_.path(), "--headless", "--frame-ms", "40",
                                               "--frames", "80", "--script", script("f9.txt", LOAD_KEYS)});
     ASSERT_EQ(load.exitCode, 0) << load.err;
     const std::string log = hostLog();
-    EXPECT_NE(log.find("zqhost: starting from the savegame DEMO\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("KibMenu: MENU: menu phase: start mode 4"), std::string::npos) << log;
+    EXPECT_NE(log.find("zqhost: menu phase over after 0 frames: the game starts"), std::string::npos) << log;
     expectLoadedUnderWay(log);
 }

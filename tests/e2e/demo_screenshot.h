@@ -204,9 +204,9 @@ class DemoScreenshotTest : public ::testing::Test {
     RgbImage shoot(const std::string& name, const std::string& script = "",
                    int32_t frames = DEMO_SHOT_FRAMES) {
         std::vector<std::string> args = {
-            "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH), "--frame-ms",
-            "40",         "--frames",     std::to_string(frames),          "--data",
-            game_.path(), "--screenshot", scratch_.file(name + ".png")};
+            "--game",     "--headless", "--draw",       std::to_string(DEMO_SHOT_WIDTH),
+            "--frame-ms", "40",         "--frames",     std::to_string(frames),
+            "--data",     game_.path(), "--screenshot", scratch_.file(name + ".png")};
         args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
         if (!script.empty()) {
             std::ofstream(scratch_.file(name + ".txt")) << script;

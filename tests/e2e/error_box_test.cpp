@@ -41,7 +41,7 @@ TEST_P(ErrorBoxPlace, LiesOverTheMiddleOfTheGameWindow) {
     // Without the cursor description the start stops with an error box, before any frame.
     std::filesystem::remove(std::filesystem::path(game.path()) / "data/misc/mouse");
     RunningProgram host = startProgram(
-        {ZQHOST_PATH, {GetParam().displayOption, "--draw", "800", "--data", game.path()}, "",
+        {ZQHOST_PATH, {GetParam().displayOption, "--draw", "800", "--game", "--data", game.path()}, "",
          {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"}},
         scratch.path());
     ShownWindow box;

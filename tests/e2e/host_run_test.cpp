@@ -52,7 +52,7 @@ TEST_P(HostRun, GameSessionStartsAndEndsAndTheScreenshotHasTheScreenSize) {
     std::string shot = scratch.file("shot.png");
     ProgramRun result = runProgram({ZQHOST_PATH,
                                     {"--headless", "--frames", "20", "--draw", std::to_string(backEnd.size),
-                                     "--data", game.path(), "--screenshot", shot},
+                                     "--game", "--data", game.path(), "--screenshot", shot},
                                     "",
                                     {}},
                                    scratch.path());
@@ -100,7 +100,7 @@ TEST(HostRunWithoutKeyboard, GameModuleCannotStartWithoutAKeyboardDevice) {
     std::string error;
     ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
     ProgramRun result = runProgram(
-        {ZQHOST_PATH, {"--headless", "--frames", "2", "--data", game.path(), "--no-keyboard"}, "", {}},
+        {ZQHOST_PATH, {"--headless", "--frames", "2", "--game", "--data", game.path(), "--no-keyboard"}, "", {}},
         scratch.path());
     EXPECT_EQ(result.exitCode, 1) << result.err;
     std::string log = readTextFile(game.file("zqhost.log"));
@@ -112,7 +112,7 @@ TEST(HostRunOnAnEmptyFolder, StartNamesTheMissingFilesAndSaysThatItFailed) {
     TempFolder scratch;
     TempFolder game;
     ProgramRun result = runProgram(
-        {ZQHOST_PATH, {"--headless", "--frames", "2", "--data", game.path()}, "", {}}, scratch.path());
+        {ZQHOST_PATH, {"--headless", "--frames", "2", "--game", "--data", game.path()}, "", {}}, scratch.path());
     EXPECT_EQ(result.exitCode, 1) << result.err;
     std::string log = readTextFile(game.file("zqhost.log"));
     EXPECT_TRUE(contains(log, "File not found game_texts.dat")) << log;

@@ -25,7 +25,7 @@ class MenuSmallScreenShot : public DemoScreenshotTest {
         const ProgramRun run =
             runProgram({hostPath_,
                         {"--headless", "--draw", std::to_string(SMALL_WIDTH), "--frame-ms", "40", "--frames",
-                         "20", "--data", game_.path(), "--screenshot", scratch_.file(name + ".png"),
+                         "20", "--game", "--data", game_.path(), "--screenshot", scratch_.file(name + ".png"),
                          "--script", scratch_.file(name + ".txt")},
                         "",
                         {}},

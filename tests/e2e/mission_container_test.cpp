@@ -49,7 +49,7 @@ class MissionContainerStart : public ::testing::Test {
     // Twenty frames of the game on the folder; its log.
     std::string play() const {
         const ProgramRun host = runProgram(
-            {ZQHOST_PATH, {"--headless", "--frames", "20", "--data", game_.path()}, "", {}}, scratch_.path());
+            {ZQHOST_PATH, {"--headless", "--frames", "20", "--game", "--data", game_.path()}, "", {}}, scratch_.path());
         EXPECT_EQ(host.exitCode, 0) << host.err;
         return readTextFile(game_.file("zqhost.log"));
     }

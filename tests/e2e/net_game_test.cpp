@@ -51,7 +51,7 @@ class NetGameRun : public ::testing::Test {
     }
 
     ProgramCall host(const TempFolder& game, const std::vector<std::string>& options) const {
-        std::vector<std::string> arguments = {"--headless", "--data", game.path()};
+        std::vector<std::string> arguments = {"--headless", "--game", "--data", game.path()};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return {ZQHOST_PATH, arguments, "", {}};
     }

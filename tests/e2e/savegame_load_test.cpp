@@ -80,7 +80,8 @@ class SavegameLoad : public ::testing::Test {
     }
 
     ProgramRun host(const std::vector<std::string>& options) const {
-        std::vector<std::string> arguments = {"--headless", "--frame-ms", "40", "--data", game_.path()};
+        std::vector<std::string> arguments = {"--headless", "--frame-ms", "40",
+                                              "--game",     "--data",     game_.path()};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return runProgram({ZQHOST_PATH, arguments, "", {}}, scratch_.path());
     }
@@ -149,7 +150,7 @@ TEST_F(SavegameLoad, RecordedLoadWithoutTheReplayGoesOnUnrecorded) {
     EXPECT_EQ(loadedTick(log), savedTick(saveLog_)) << log;
 }
 
-TEST_F(SavegameLoad, LoadPageEndsTheBattleAndTheHostStartsItAgainFromTheSavegame) {
+TEST_F(SavegameLoad, LoadPageEndsTheBattleAndTheMenuStartsItAgainFromTheSavegame) {
     // An empty folder: the save page's list chooses no earlier savegame whose name the typing extends.
     for (const char* name : {"BATTLE.kss", "BATTLE.rrs"})
         ASSERT_TRUE(std::filesystem::remove(saved(name)));
@@ -157,8 +158,10 @@ TEST_F(SavegameLoad, LoadPageEndsTheBattleAndTheHostStartsItAgainFromTheSavegame
         host({"--frames", "120", "--script", script("save-load.txt", std::string(SAVE_KEYS) + LOAD_KEYS)});
     const std::string log = hostLog();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(countOf(log, "zqhost: the game asks to load a savegame after "), 1u) << log;
-    EXPECT_TRUE(contains(log, "zqhost: starting from the savegame BATTLE\n")) << log;
+    EXPECT_EQ(countOf(log, "zqhost: the game's outcome: load a savegame"), 1u) << log;
+    // The menu comes back with the load, splits the savegame and starts the game without a screen.
+    EXPECT_TRUE(contains(log, "KibMenu: MENU: menu phase: start mode 4")) << log;
+    EXPECT_TRUE(contains(log, "zqhost: menu phase over after 0 frames: the game starts")) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session started"), 2u) << log;
     EXPECT_EQ(countOf(log, "KIBGame: session ended"), 2u) << log;
     const std::string tick = savedTick(log);
@@ -167,7 +170,7 @@ TEST_F(SavegameLoad, LoadPageEndsTheBattleAndTheHostStartsItAgainFromTheSavegame
     // The mission's count, then the savegame's.
     EXPECT_EQ(countOf(log, unitsLine(log)), 2u) << log;
     EXPECT_FALSE(contains(run.err, "SAVER")) << run.err;
-    EXPECT_TRUE(contains(log, "zqhost: game phase over after 120 frames")) << log;
+    EXPECT_TRUE(contains(log, "zqhost: run over after 120 frames")) << log;
 }
 
 // A damage zqsave makes to the inflated savegame, and where it is found.

@@ -53,7 +53,7 @@ TEST(ScriptedInput, GameModuleReceivesTheMessagesOfTheScriptedEventsAtTheirFrame
                                                 "1 focus lost\n"
                                                 "1 focus gained\n";
     ProgramRun result = runProgram({ZQHOST_PATH,
-                                    {"--headless", "--frames", "2", "--draw", "640", "--data", game.path(),
+                                    {"--headless", "--frames", "2", "--draw", "640", "--game", "--data", game.path(),
                                      "--script", scratch.file("input.txt"), "--trace-messages"},
                                     "",
                                     {}},

@@ -4,6 +4,7 @@
 #include "draw/screen_desc.h"
 #include "engine/frame/host_records.h"
 #include "platform/dinput/dinput.h"
+#include "platform/dplay/dplay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ bool g_showInput = false; // log what the module reads of the host's keyboard an
 bool g_showClock = false; // log the module's clock at the start and at every frame
 std::string g_lastInput;  // the last input line logged
 std::string g_loadAtEnd;  // the savegame the session asks the host to load when it ends; empty: none
+int32_t g_outcome = -1;   // the outcome written when the session ends; -1: none written
 
 void logLine(const char* text) {
     DebugLog* log = g_context ? g_context->log : nullptr;
@@ -60,6 +62,8 @@ void configureFromEnvironment() {
         g_showInput = std::atoi(show) != 0;
     if (const char* show = std::getenv("FAKE_GAME_SHOW_CLOCK"))
         g_showClock = std::atoi(show) != 0;
+    if (const char* outcome = std::getenv("FAKE_GAME_OUTCOME"))
+        g_outcome = std::atoi(outcome);
     if (const char* name = std::getenv("FAKE_GAME_LOAD_AT_END"))
         g_loadAtEnd = name;
 }
@@ -121,6 +125,19 @@ FAKE_EXPORT uint32_t VModule_Init(HostContext* context) {
                       setup.difficulty, setup.loadSave);
         logLine(line);
     }
+    // A DirectPlay object that the menu made and left for the game must still work once the menu is gone.
+    if (std::getenv("FAKE_GAME_USE_DPLAY") != nullptr && context->shared) {
+        DirectPlayInterface* play = context->shared->dplay;
+        DPSessionDesc desc;
+        if (play == nullptr)
+            logLine("no DirectPlay object\n");
+        else if (dpFailed(play->GetSessionDesc(&desc)))
+            logLine("the DirectPlay object has no session\n");
+        else
+            logLine(("DirectPlay session \"" + std::string(desc.name) + "\" with " +
+                     std::to_string(desc.currentPlayers) + " players\n")
+                        .c_str());
+    }
     if (g_config.initResult == 0) {
         logLine("session start failed\n");
         return 0;
@@ -152,6 +169,8 @@ FAKE_EXPORT uint32_t VModule_Play() {
     paintWhite();
     if (g_config.gameOverAfter > 0 && g_report.playCalls >= g_config.gameOverAfter) {
         g_context->state = g_config.finalState;
+        if (g_outcome >= 0 && g_context->shared != nullptr)
+            g_context->shared->outcome = g_outcome;
         // As the battle asks for the savegame the player chose on its load page.
         if (!g_loadAtEnd.empty() && g_context->shared != nullptr) {
             SharedRecord& shared = *g_context->shared;
@@ -176,6 +195,11 @@ FAKE_EXPORT uint32_t VModule_Done() {
     g_report.playCallsAtDone = g_report.playCalls;
     if (ScreenDesc* desc = screen())
         desc->draw.releasePrimarySurface();
+    // The session's DirectPlay object is the game's to release once it is done with it.
+    if (g_context && g_context->shared && g_context->shared->dplay) {
+        g_context->shared->dplay->Release();
+        g_context->shared->dplay = nullptr;
+    }
     char line[64];
     std::snprintf(line, sizeof line, "session ended after %d frames\n", g_report.playCalls);
     logLine(line);

@@ -2,7 +2,8 @@
 // A stand-in for zqgame.so that records how the host drives it. The phase test configures it and
 // reads its report through two extra exports; a host run configures it through the environment
 // (FAKE_GAME_OVER_AFTER=N ends the session after N frames, FAKE_GAME_INIT_FAILS=1 fails the start,
-// FAKE_GAME_SHOW_INPUT=1 logs the host's key state, focus and cursor at the start and at every frame
+// FAKE_GAME_OUTCOME=N writes the outcome N as the session ends, FAKE_GAME_USE_DPLAY=1 logs the session of
+// the DirectPlay object the menu left, FAKE_GAME_SHOW_INPUT=1 logs the host's key state, focus and cursor at the start and at every frame
 // where they changed, as "frame F: keys 0xCB=0x80 focused 1 serial 0 cursor 10,20"; FAKE_GAME_SHOW_CLOCK=1
 // logs its clock at the start and at every frame, "clock F: T", and moves the frame clock on after
 // each frame as the game module does; FAKE_GAME_LOAD_AT_END=NAME asks, as the session ends, to load the

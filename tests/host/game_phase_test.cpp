@@ -129,7 +129,7 @@ TEST_F(GamePhaseRun, FailedStartIsNotPlayedButTornDown) {
     config->initResult = 0;
     phase.frameLimit = 5;
     bool hookRan = false;
-    phase.afterLastFrame = [&] { hookRan = true; };
+    phase.afterLastFrame = [&](const PhaseResult&) { hookRan = true; };
     PhaseResult result = runGamePhase(phase);
     EXPECT_EQ(result.end, PhaseEnd::INIT_FAILED);
     EXPECT_EQ(report->initCalls, 1);
@@ -207,7 +207,7 @@ TEST_F(GamePhaseRun, LastFrameHookRunsAfterTheLastPlayAndBeforeDone) {
     phase.frameLimit = 4;
     int playsSeen = -1;
     int donesSeen = -1;
-    phase.afterLastFrame = [&] {
+    phase.afterLastFrame = [&](const PhaseResult&) {
         playsSeen = report->playCalls;
         donesSeen = report->doneCalls;
     };

@@ -40,10 +40,16 @@ class HostProgram : public ::testing::Test {
         fs::copy_file(ZQHOST_STRINGS, folder.file("bin/strings"));
         fs::copy_file(FAKE_DRAW_BACKEND, folder.file("bin/zqdraw800.so"));
         fs::copy_file(FAKE_GAME_MODULE, folder.file("bin/zqgame.so"));
+        fs::copy_file(FAKE_MENU_MODULE, folder.file("bin/zqmenu.so"));
     }
 
-    // Runs the copy from the temporary folder, on its game folder.
+    // Runs the copy from the temporary folder, on its game folder, starting with the game phase.
     ProgramRun run(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+        arguments.insert(arguments.begin(), "--game");
+        return runFromMenu(std::move(arguments), std::move(environment));
+    }
+    // The same, starting as the program does by default.
+    ProgramRun runFromMenu(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
         arguments.insert(arguments.begin(), {"--data", "game"});
         return runProgram({folder.file("bin/zqhost"), arguments, folder.path(), environment}, folder.path());
     }
@@ -166,7 +172,6 @@ TEST_F(HostProgram, SavegameThatCannotBeSplitShowsTheSavegameBoxAndEndsAsAFailed
     };
     const Case cases[] = {
         {"from the command line", {"--load", "NOWHERE"}, {}, 0},
-        {"asked by the battle", {}, {"FAKE_GAME_OVER_AFTER=3", "FAKE_GAME_LOAD_AT_END=NOWHERE"}, 1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--headless", "--frames", "20"};
@@ -301,4 +306,68 @@ TEST_F(HostProgram, WithoutTheFrameClockOptionTheModuleKeepsRealTimeWhateverTheE
     ASSERT_EQ(lines.size(), 3u) << logText();
     EXPECT_NE(lines[1], "FakeGame: clock 0: 0");
     EXPECT_NE(lines[2], "FakeGame: clock 1: 40");
+}
+
+TEST_F(HostProgram, MenuAndGamePhasesAlternateUntilTheMenuQuits) {
+    // The menu starts a game after 2 frames, the game ends after 3, the menu that comes back quits after 4.
+    ProgramRun result =
+        runFromMenu({"--headless", "--frames", "100"}, {"FAKE_MENU_START_AFTER=2", "FAKE_GAME_OVER_AFTER=3",
+                                                        "FAKE_GAME_OUTCOME=1", "FAKE_MENU_QUIT_AFTER=4"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = logText();
+    // Each menu phase loads a fresh copy of the module, and the game's outcome reaches the second one.
+    EXPECT_EQ(linesWith(log, {"FakeMenu: menu", "FakeGame: session", "zqhost: run over"}),
+              (std::vector<std::string>{
+                  "FakeMenu: menu init: outcome 0 state 0 loads 1",
+                  "FakeMenu: menu done after 2 frames, state 2", "FakeGame: session started",
+                  "FakeGame: session ended after 3 frames", "FakeMenu: menu init: outcome 1 state 0 loads 1",
+                  "FakeMenu: menu done after 4 frames, state -1", "zqhost: run over after 9 frames"}))
+        << log;
+}
+
+TEST_F(HostProgram, FrameLimitSpansThePhases) {
+    ProgramRun result = runFromMenu({"--headless", "--frames", "6", "--screenshot", "shot.png"},
+                                    {"FAKE_MENU_START_AFTER=2", "FAKE_GAME_OVER_AFTER=3"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = logText();
+    // 2 menu frames, 3 game frames, then the menu's phase is cut after its first frame.
+    EXPECT_TRUE(contains(log, "FakeMenu: menu done after 1 frames, state 0")) << log;
+    EXPECT_TRUE(contains(log, "zqhost: run over after 6 frames")) << log;
+    EXPECT_TRUE(fs::exists(folder.file("shot.png")));
+}
+
+TEST_F(HostProgram, MenuThatLeavesAtItsStartEndsTheRunWithoutAFailure) {
+    ProgramRun result = runFromMenu({"--headless", "--frames", "10"}, {"FAKE_MENU_INIT_FAILS=1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = logText();
+    EXPECT_TRUE(contains(log, "zqhost: the menu leaves the program")) << log;
+    EXPECT_FALSE(contains(log, "FakeGame:")) << log;
+}
+
+TEST_F(HostProgram, BattleThatAsksForASavegameBringsTheMenuBackWithTheLoadOutcome) {
+    ProgramRun result =
+        run({"--headless", "--frames", "20"},
+            {"FAKE_GAME_OVER_AFTER=3", "FAKE_GAME_LOAD_AT_END=NOWHERE", "FAKE_MENU_QUIT_AFTER=1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = logText();
+    EXPECT_TRUE(contains(log, "zqhost: the game's outcome: load a savegame")) << log;
+    EXPECT_TRUE(contains(log, "FakeMenu: menu init: outcome 4 state 0")) << log;
+}
+
+TEST_F(HostProgram, FirstPhaseOnlyStopsAfterTheGame) {
+    ProgramRun result =
+        run({"--headless", "--frames", "50", "--first-phase-only"}, {"FAKE_GAME_OVER_AFTER=3"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(contains(logText(), "FakeMenu:")) << logText();
+}
+
+TEST_F(HostProgram, DirectPlayObjectMadeInTheMenuWorksInTheGame) {
+    ProgramRun result =
+        runFromMenu({"--headless", "--frames", "20"},
+                    {"FAKE_MENU_START_AFTER=1", "FAKE_MENU_MAKE_DPLAY=1", "FAKE_GAME_USE_DPLAY=1",
+                     "FAKE_GAME_OVER_AFTER=2", "FAKE_MENU_QUIT_AFTER=1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = logText();
+    EXPECT_TRUE(contains(log, "FakeMenu: made a DirectPlay session with player")) << log;
+    EXPECT_TRUE(contains(log, "FakeGame: DirectPlay session \"fake menu session\" with 1 players")) << log;
 }

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
+TEST(HostOptions, DefaultsStartWithTheMenuInAWindowAt800) {
     OptionsResult result = parseOptions({});
     ASSERT_TRUE(result.ok()) << result.error;
     const HostOptions& options = result.options;
@@ -13,7 +14,9 @@ TEST(HostOptions, DefaultsRunTheGamePhaseInAWindowAt800) {
     EXPECT_EQ(options.display, DisplayMode::WINDOW);
     EXPECT_FALSE(options.frames.has_value());
     EXPECT_EQ(options.screenshotPath, "");
-    EXPECT_TRUE(options.gamePhase);
+    EXPECT_FALSE(options.gamePhase);
+    EXPECT_FALSE(options.firstPhaseOnly);
+    EXPECT_TRUE(options.moduleArguments.empty());
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.scriptPath, "");
     EXPECT_FALSE(options.traceMessages);
@@ -36,6 +39,30 @@ TEST(HostOptions, EachOptionSetsItsField) {
     EXPECT_EQ(parseOptions({"--load", "DEMO"}).options.loadName, "DEMO");
     // A loaded battle goes on recording the savegame's replay.
     EXPECT_TRUE(parseOptions({"--load", "DEMO", "--replay", "record"}).ok());
+}
+
+TEST(HostOptions, StartsThatTheHostPreparesItselfBeginWithTheGame) {
+    const std::vector<std::vector<std::string>> starts = {{"--game"},
+                                                          {"--load", "DEMO"},
+                                                          {"--net", "join", "10.0.0.1:7"},
+                                                          {"--replay", "record"},
+                                                          {"--replay", "play"}};
+    for (const auto& start : starts) {
+        OptionsResult result = parseOptions(start);
+        ASSERT_TRUE(result.ok()) << start[0] << ": " << result.error;
+        EXPECT_TRUE(result.options.gamePhase) << start[0];
+    }
+    EXPECT_TRUE(parseOptions({"--first-phase-only"}).options.firstPhaseOnly);
+}
+
+TEST(HostOptions, WordsAfterTheDoubleDashBelongToTheModules) {
+    OptionsResult result = parseOptions({"--headless", "--", "loadsingle=DEMO.ksm", "--frames", "a b"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.options.display, DisplayMode::HEADLESS);
+    EXPECT_FALSE(result.options.frames.has_value());
+    EXPECT_EQ(result.options.moduleArguments,
+              (std::vector<std::string>{"loadsingle=DEMO.ksm", "--frames", "a b"}));
+    EXPECT_EQ(joinCommandLine(result.options.moduleArguments), "loadsingle=DEMO.ksm --frames \"a b\"");
 }
 
 TEST(HostOptions, NetTakesTheRoleAndTheAddress) {

@@ -1,4 +1,6 @@
 #include "tools/demo/demo_folder.h"
+#include "tools/demo/demo_menu_sav.h"
+#include "tools/menu_sound/demo_menu_sounds.h"
 
 #include "tools/demo/demo_flags_game.h"
 #include "tools/demo/demo_mission_logic.h"
@@ -501,7 +503,8 @@ MapFiles demoMap() {
     // supply lorry goes out to mend it and to fill the craters at its end.
     map.objects.push_back(
         {.x = BRIDGE_CELL_X * 32, .y = BRIDGE_CELL_Y * 32, .type = static_cast<uint8_t>(LAND_MOST)});
-    map.misObjects.push_back({static_cast<int16_t>(DEMO_BRIDGE_POINT_X), static_cast<int16_t>(DEMO_BRIDGE_POINT_Y)});
+    map.misObjects.push_back(
+        {static_cast<int16_t>(DEMO_BRIDGE_POINT_X), static_cast<int16_t>(DEMO_BRIDGE_POINT_Y)});
     // Take-offs roll along +x (direction 0), landings come in along -x (direction 2).
     std::vector<AirfieldRecord> airfields;
     for (const DemoAirfield& field : DEMO_AIRFIELDS) {
@@ -549,7 +552,8 @@ MapFiles demoMap() {
 std::vector<EntryPointRecord> demoEntryPoints() {
     std::vector<EntryPointRecord> points(DEMO_RAIL_ENTRY + 1);
     points[DEMO_NORTH_ENTRY] = {.x0 = 24, .y0 = 3, .x1 = 28, .y1 = 10, .width = 8};
-    points[DEMO_SOUTH_ENTRY] = {.x0 = 24, .y0 = DEMO_MAP_SIZE - 4, .x1 = 28, .y1 = DEMO_MAP_SIZE - 11, .width = 8};
+    points[DEMO_SOUTH_ENTRY] = {
+        .x0 = 24, .y0 = DEMO_MAP_SIZE - 4, .x1 = 28, .y1 = DEMO_MAP_SIZE - 11, .width = 8};
     points[DEMO_WEST_ENTRY] = {.x0 = 3, .y0 = 36, .x1 = 10, .y1 = 40, .width = 6};
     points[DEMO_RAIL_ENTRY] = {.x0 = DEMO_MAP_SIZE - MAP_BORDER,
                                .y0 = DEMO_RAILWAY_ROW,
@@ -643,15 +647,16 @@ void addArmourPlatoon(MissionUnits& mission, uint8_t owner, int32_t cellY, uint8
     const auto squad = static_cast<uint8_t>(DEMO_GROUP_ARMOUR + owner);
     int32_t cellX = ARMOUR_FIRST_CELL_X;
     for (const ArmourCrew& vehicle : ARMOUR_PLATOON) {
-        mission.units.push_back({.name = sideKindOf(owner, vehicle.kind),
-                                 .owner = owner,
-                                 .x = at(cellX),
-                                 .y = at(cellY),
-                                 .direction = direction,
-                                 .squad = squad,
-                                 .missionTag = owner == DEMO_ENEMY_OWNER ? DEMO_ENEMY_ARMOUR_RETURNS : uint8_t{0},
-                                 .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew),
-                                                                          demoSoldier("rifleman", squad))});
+        mission.units.push_back(
+            {.name = sideKindOf(owner, vehicle.kind),
+             .owner = owner,
+             .x = at(cellX),
+             .y = at(cellY),
+             .direction = direction,
+             .squad = squad,
+             .missionTag = owner == DEMO_ENEMY_OWNER ? DEMO_ENEMY_ARMOUR_RETURNS : uint8_t{0},
+             .crew = std::vector<MissionSoldierEntry>(static_cast<size_t>(vehicle.crew),
+                                                      demoSoldier("rifleman", squad))});
         cellX += ARMOUR_SPACING;
     }
 }
@@ -816,7 +821,10 @@ SupportMemberEntry supportMember(const char* name, uint8_t group) {
 
 SupportLineEntry supportLine(const char* name, uint8_t group, std::vector<SupportMemberEntry> crew,
                              std::vector<SupportMemberEntry> passengers = {}) {
-    return {.name = name, .values = supportValues(group), .crew = std::move(crew), .passengers = std::move(passengers)};
+    return {.name = name,
+            .values = supportValues(group),
+            .crew = std::move(crew),
+            .passengers = std::move(passengers)};
 }
 
 // The player's support: the north road's reinforcements, a van towing an anti-tank gun with its crew and
@@ -854,8 +862,8 @@ MisForces demoForces() {
         const char* name;
         uint16_t health, ammo1, ammo2;
     };
-    constexpr Veteran SQUAD[] = {{"officer", 12, 40, 0}, {"rifleman", 10, 60, 3}, {"rifleman", 7, 45, 1},
-                                 {"sapper", 12, 0, 400}};
+    constexpr Veteran SQUAD[] = {
+        {"officer", 12, 40, 0}, {"rifleman", 10, 60, 3}, {"rifleman", 7, 45, 1}, {"sapper", 12, 0, 400}};
     constexpr uint16_t VETERAN_EXPERIENCE = 16384; // half of the Q15 scale
     MisForces forces;
     for (const Veteran& veteran : SQUAD)
@@ -1044,8 +1052,6 @@ MissionUnits demoWatcherUnits() {
     return units;
 }
 
-
-
 bool writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -1124,11 +1130,10 @@ bool writeDescriptions(const fs::path& data, std::string& error) {
     return false;
 }
 
-// The sounds lie in the game folder itself (the ini sets no sound path), the music in its "music"
-// folder.
+// The sounds of the game and the menu's effects lie in the game folder itself (the ini sets no sound
+// path), the menu's music in the data folder, the game's CD music in its "music" folder.
 bool writeSounds(const fs::path& root, std::string& error) {
-    const SoundSet sounds = demoSoundSet();
-    return writeSoundData(root.string(), "", sounds.pack, sounds.table, error) &&
+    return writeDemoMenuSounds(root.string(), (root / "data").string(), error) &&
            writeDemoMusic(root.string(), error);
 }
 
@@ -1211,12 +1216,14 @@ bool writeDemoDataFolder(const std::string& folder, std::string& error) {
 }
 
 bool writeDemoFolder(const std::string& folder, std::string& error) {
-    return writeDemoDataFolder(folder, error) && writeDemoMissionLogic(folder, DemoMissionTimes{}, error);
+    return writeDemoDataFolder(folder, error) && writeDemoMissionLogic(folder, DemoMissionTimes{}, error) &&
+           writeDemoSingleMenuSav(folder, error);
 }
 
 bool writeDemoIdleEnemyFolder(const std::string& folder, std::string& error) {
     return writeDemoDataFolder(folder, error) &&
-           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::PLAYER, DemoEnemy::IDLE);
+           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::PLAYER, DemoEnemy::IDLE) &&
+           writeDemoSingleMenuSav(folder, error);
 }
 
 bool writeDemoWatcherFolder(const std::string& folder, std::string& error) {
@@ -1225,11 +1232,13 @@ bool writeDemoWatcherFolder(const std::string& folder, std::string& error) {
            writeMission(
                root, demoMap(), demoWatcherUnits(),
                [&](std::string& reason) {
-                   return writeSinglePlayers(root.string(), demoWatcherPlayers(), ExchangeCut::whole(), reason);
+                   return writeSinglePlayers(root.string(), demoWatcherPlayers(), ExchangeCut::whole(),
+                                             reason);
                },
                // A mission puts the squad carried over down for the local player: the watcher has none.
                error, MisForces{}) &&
-           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::COMPUTER);
+           writeDemoMissionLogic(folder, DemoMissionTimes{}, error, DemoNorth::COMPUTER) &&
+           writeDemoSingleMenuSav(folder, error);
 }
 
 bool writeDemoNetworkFolder(const std::string& folder, const DemoNetworkSeats& seats, std::string& error) {

@@ -12,9 +12,10 @@ inline constexpr const char* DEMO_MENU_EFFECTS[] = {
     "push", "pull", "choose", "checkbox_open", "checkbox_close", "mouse_click", "accept"};
 // The music files, found by these bare names through the data search paths.
 inline constexpr const char* DEMO_MENU_MUSIC[] = {"backwav", "briefing", "winwav", "loosewav"};
-// The bank's folder below the game folder, as the path setting 51 names it. The game reads its sound
-// data through the same setting, so the bank written there holds the game's schemes as well.
-constexpr const char* DEMO_MENU_SOUND_BANK = "sound\\";
+// The bank's folder below the game folder, as the path setting 51 names it: the demo's ini names none,
+// so the bank lies in the game folder itself. The game reads its sound data through the same setting,
+// so the bank holds the game's schemes as well.
+constexpr const char* DEMO_MENU_SOUND_BANK = "";
 
 // The seven effects alone, some with two or three variants.
 SoundSet demoMenuEffects();

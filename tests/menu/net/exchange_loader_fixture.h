@@ -32,6 +32,9 @@ class ExchangeLoaderTest : public FileTest {
 
   private:
     WorkingFolder work_{root_};
+
+  protected:
+    // The host's records the loaders reach through hostContext, and the string ids of their settings.
     StringTable strings_;
     SharedRecord shared_{};
     HostContext context_{};

@@ -67,8 +67,9 @@ TEST_F(DemoMenuSoundsTest, TheBankKeepsTheGameSchemesAndRunsEachEffectsVariantsT
         mostVariants = std::max(mostVariants, samples.size());
     }
     EXPECT_EQ(mostVariants, 3u);
-    EXPECT_EQ(readFile("sound/hdr"), encodeSoundTable(bank.table));
-    EXPECT_EQ(readFile("sound/rus"), encodeSoundPack(bank.pack));
+    // The bank's folder is the game folder itself.
+    EXPECT_EQ(readFile(std::string(DEMO_MENU_SOUND_BANK) + "hdr"), encodeSoundTable(bank.table));
+    EXPECT_EQ(readFile(std::string(DEMO_MENU_SOUND_BANK) + "rus"), encodeSoundPack(bank.pack));
 }
 
 TEST_F(DemoMenuSoundsTest, TheMusicIsAShortRawStereoLoopFoundByItsName) {

@@ -5,6 +5,7 @@
 #include "tools/audio/demo_sound_names.h"
 #include "tools/audio/sound_synth.h"
 #include "tools/demo/demo_folder.h"
+#include "tools/menu_sound/demo_menu_sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,8 @@ class DemoFolderSounds : public ::testing::Test {
 };
 
 TEST_F(DemoFolderSounds, TheGameFolderHoldsThePackAndTheTable) {
-    const SoundSet set = demoSoundSet();
+    // The game's sounds with the menu's effects after them: the menu reads the same bank.
+    const SoundSet set = demoMenuSoundBank();
     EXPECT_EQ(readFile(root() / "rus"), encodeSoundPack(set.pack));
     EXPECT_EQ(readFile(root() / "hdr"), encodeSoundTable(set.table));
 }
