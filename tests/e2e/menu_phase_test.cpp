@@ -1,5 +1,6 @@
 // zqhost alternates the menu and game phases: with a stand-in menu that starts the game and quits when the
 // game is over, the real game plays the demo between them; and the real menu module opens the program.
+#include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
 #include "tools/demo/demo_folder.h"
@@ -54,5 +55,43 @@ TEST(MenuPhase, StandInMenuStartsTheRealGameAndTheOutcomeReachesTheNextMenu) {
     EXPECT_LT(battle, outcome);
     EXPECT_LT(outcome, secondMenu);
     EXPECT_TRUE(contains(log, "FakeMenu: menu done after 2 frames, state -1")) << log;
+}
+TEST(MenuPhase, RealMenuOpensTheProgramOnItsScreenWithItsCursor) {
+    TempFolder scratch;
+    TempFolder game;
+    std::string error;
+    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
+    const std::string shot = scratch.file("menu.png");
+    // The 1024 back-end: the menu sets its own 800 by 600 whatever the game's screen is.
+    const ProgramRun result = runProgram({ZQHOST_PATH,
+                                          {"--headless", "--draw", "1024", "--frames", "5", "--frame-ms",
+                                           "40", "--data", game.path(), "--screenshot", shot},
+                                          "",
+                                          {}},
+                                         scratch.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = readTextFile(game.file("zqhost.log"));
+    EXPECT_TRUE(contains(log, "KibMenu: MENU: menu phase: start mode 0, replay flag 0, player \"<<>>\""))
+        << log;
+    EXPECT_TRUE(contains(log, "zqhost: menu phase over after 5 frames")) << log;
+    EXPECT_FALSE(contains(log, "KIBGame:")) << log;
+    RgbImage image;
+    ASSERT_TRUE(readPng(shot, image));
+    ASSERT_EQ(image.width, 800u);
+    ASSERT_EQ(image.height, 600u);
+    // The mouse starts in the middle of the screen: the cursor's arrow is drawn there and nowhere else.
+    size_t lit = 0;
+    size_t litNearMiddle = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+            if (image.rgb[at] + image.rgb[at + 1] + image.rgb[at + 2] == 0)
+                continue;
+            ++lit;
+            if (x >= 380 && x < 440 && y >= 280 && y < 340)
+                ++litNearMiddle;
+        }
+    EXPECT_GT(lit, 20u);
+    EXPECT_EQ(litNearMiddle, lit);
 }
 } // namespace
