@@ -1,6 +1,7 @@
 #include "engine/file/stream_copy.h"
 
 #include "engine/file/file_local.h"
+#include "engine/file/file_stream.h"
 #include "engine/file/file_system.h"
 
 #include <algorithm>
@@ -95,4 +96,12 @@ bool readStreamToEnd(Stream& stream, std::vector<uint8_t>& bytes) {
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     return !stream.failed();
+}
+
+bool readDiskFile(const char* name, std::vector<uint8_t>& bytes) {
+    FileStream file;
+    if (!file.open(name, OPEN_READ))
+        return false;
+    bytes.clear();
+    return readStreamToEnd(file, bytes);
 }

@@ -28,3 +28,5 @@ int32_t copyStreamToFile(Stream& source, const char* destinationName, const Stre
 // Reads the open stream from where it stands to its end into bytes (a gzip stream tells no size); false
 // when the stream reports damage, and then bytes hold what was read.
 [[nodiscard]] bool readStreamToEnd(Stream& stream, std::vector<uint8_t>& bytes);
+// The whole of a disk file of the game folder (no search path); false when it cannot be opened or read.
+[[nodiscard]] bool readDiskFile(const char* name, std::vector<uint8_t>& bytes);

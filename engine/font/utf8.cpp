@@ -50,6 +50,20 @@ int32_t utf8CharLength(const char* position) {
     return length;
 }
 
+size_t utf8CutLength(const char* text, size_t length, size_t limit) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    size_t end = length < limit ? length : limit;
+    if (end == 0)
+        return 0;
+    // The lead byte of the last character before the end.
+    size_t lead = end - 1;
+    for (int steps = 0; lead > 0 && steps < 3 && (bytes[lead] & 0xC0) == 0x80; ++steps)
+        --lead;
+    if ((bytes[lead] & 0xC0) != 0x80 && lead + static_cast<size_t>(nominalLength(bytes[lead])) > end)
+        end = lead;
+    return end;
+}
+
 const char* utf8Prev(const char* position, const char* textStart) {
     if (position <= textStart)
         return position;

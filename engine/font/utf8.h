@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 texts of the modules and their conversions to and from the ANSI code page. Texts are
 // zero-terminated: no function here reads past the terminator, also inside a sequence cut short.
+#include <cstddef>
 #include <cstdint>
 
 // The code point at position: a byte below 0x80 is itself; lead bytes 110xxxxx, 1110xxxx and
@@ -9,6 +10,9 @@
 int32_t utf8Decode(const char* position);
 // 1, 2, 3 or 4 by the lead byte (1 for any other byte); shorter when the terminator cuts the sequence.
 int32_t utf8CharLength(const char* position);
+// The largest length up to `limit` bytes of text[0..length) that ends after a whole character: a
+// character the limit would cut is left out whole, and so is one already cut short at the end.
+size_t utf8CutLength(const char* text, size_t length, size_t limit);
 inline const char* utf8Next(const char* position) {
     return position + utf8CharLength(position);
 }

@@ -8,6 +8,7 @@
 #include "game/flow/mission_scripts.h"
 #include "engine/bytes/byte_reader.h"
 #include "engine/file/file_stream.h"
+#include "engine/file/stream_copy.h"
 #include "engine/heap/tagged_heap.h"
 #include "engine/log/debug_log.h"
 #include "game/flow/flow.h"
@@ -35,18 +36,6 @@ void freeScripts() {
     }
     state.table = nullptr;
     state.scriptCount = 0;
-}
-
-// The whole file, or nothing when it is missing or cannot be read.
-bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
-    FileStream file;
-    if (!file.open(name, OPEN_READ))
-        return false;
-    const int32_t size = file.size();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    return file.readUpTo(bytes.data(), static_cast<uint32_t>(size)) == static_cast<uint32_t>(size);
 }
 
 bool isComputerOwned(const Unit& unit) {
@@ -169,7 +158,7 @@ bool init() {
         return false;
     std::vector<uint8_t> file;
     // A mission without scripts has no file: it simply has no logic of its own.
-    if (!readWholeFile(MIS_SCRIPTS_FILE, file)) {
+    if (!readDiskFile(MIS_SCRIPTS_FILE, file)) {
         logf("%s: no \"%s\": the mission runs without scripts\n", MISSION_TAG, MIS_SCRIPTS_FILE);
     } else if (!loadMissionScriptsFrom(file.data(), static_cast<uint32_t>(file.size()))) {
         return false;

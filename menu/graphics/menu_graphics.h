@@ -64,9 +64,23 @@ enum MenuFontId : int {
     MENU_FONT_COUNT
 };
 
-// The file names, without the folder: "main_bk.pck" ... and "font_comic30" ...
-extern const char* const MENU_PACK_NAMES[MENU_PACK_COUNT];
-extern const char* const MENU_FONT_NAMES[MENU_FONT_COUNT];
+// The file names, without the folder; the data writers of the tools name their files by them too.
+inline constexpr const char* MENU_PACK_NAMES[MENU_PACK_COUNT] = {
+    "main_bk.pck",      "main_bt.pck",   "sp1_bt.pck",      "ramka.pck",     "sp2_bt.pck",
+    "sp3_bt.pck",       "sp3_rb.pck",    "load_bt.pck",     "mp1_bt.pck",    "scrollbar_bt.pck",
+    "scrollbar_sp.pck", "mp2_bt.pck",    "mp3_bt.pck",      "mp4_bt.pck",    "op_bt.pck",
+    "rg_bt.pck",        "rs_bt.pck",     "stat_pic.pck",    "win_jap.pck",   "win_rus.pck",
+    "msgbox_bt.pck",    "colors_bt.pck", "bunclose_bt.pck", "speedbar.pck",  "speed_bt.pck",
+    "nbramka_bk.pck",   "nbrif_bt.pck",  "nbrif_bk.pck",    "msg1_bt0.pck",  "msg1_bt1.pck",
+    "msg1c_bt0.pck",    "msg1c_bt1.pck", "msg2_bt10.pck",   "msg2_bt11.pck", "msg2_bt20.pck",
+    "msg2_bt21.pck",    "rombik.pck",    "msgbox.pck",      "zvezdy.pck",    "zv_m.pck",
+    "zv_gold.pck",
+};
+
+inline constexpr const char* MENU_FONT_NAMES[MENU_FONT_COUNT] = {
+    "font_comic30",      "font_plastilin1",   "font_plastilin3",  "font_plastilin2", "font_plastilin1_m",
+    "font_plastilin3_m", "font_plastilin2_m", "font_plastilin_s", "font_phermes",
+};
 
 SpritePack& menuPack(MenuPackId id);
 MenuFont& menuFont(MenuFontId id);

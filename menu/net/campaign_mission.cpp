@@ -4,6 +4,7 @@
 #include "engine/file/file_stream.h"
 #include "engine/file/resource_stream.h"
 #include "engine/file/stream_copy.h"
+#include "engine/font/utf8.h"
 #include "exchange/record_file.h"
 #include "menu/net/campaign_map.h"
 #include "menu/net/campaign_settings.h"
@@ -163,13 +164,7 @@ int unpackCampaignMission() {
 
 // The name's bytes that fit the field with its terminator, without splitting a UTF-8 character.
 size_t fittingNameBytes(const char* name) {
-    size_t length = std::strlen(name);
-    if (length < PLAYER_NAME_FIELD)
-        return length;
-    length = PLAYER_NAME_FIELD - 1;
-    while (length > 0 && (static_cast<uint8_t>(name[length]) & 0xC0) == 0x80)
-        --length;
-    return length;
+    return utf8CutLength(name, std::strlen(name), PLAYER_NAME_FIELD - 1);
 }
 
 int putPlayerName(const char* playerName) {

@@ -1,6 +1,7 @@
 #include "menu/sound/menu_sound_bank.h"
 
 #include "engine/bytes/byte_reader.h"
+#include "engine/file/stream_copy.h"
 #include "engine/log/debug_log.h"
 #include "engine/sound/sound.h"
 
@@ -29,18 +30,6 @@ std::string fileName(const char* format, const char* prefix) {
     return name;
 }
 
-// The whole of a disk file; false when it cannot be opened or read.
-bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
-    FileStream file;
-    if (!file.open(name, OPEN_READ))
-        return false;
-    const int32_t size = file.size();
-    if (size < 0)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    return file.readUpTo(bytes.data(), static_cast<uint32_t>(size)) == static_cast<uint32_t>(size);
-}
-
 // The name up to its terminator, or all 64 bytes when it has none.
 std::string recordName(const char (&bytes)[MENU_SOUND_NAME_BYTES]) {
     return std::string(bytes, strnlen(bytes, MENU_SOUND_NAME_BYTES));
@@ -51,7 +40,7 @@ void MenuSoundBank::open(const char* prefix) {
     close();
     const std::string headerName = fileName(HEADER_FORMAT, prefix);
     std::vector<uint8_t> header;
-    if (readWholeFile(headerName.c_str(), header) && !readHeader(header, headerName.c_str()))
+    if (readDiskFile(headerName.c_str(), header) && !readHeader(header, headerName.c_str()))
         records_.clear();
     dataName_ = fileName(DATA_FORMAT, prefix);
     if (data_.open(dataName_.c_str(), OPEN_READ) && !readOffsetTable(dataName_.c_str()))

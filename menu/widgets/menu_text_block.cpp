@@ -1,6 +1,7 @@
 #include "menu/widgets/menu_text_block.h"
 
 #include "engine/file/resource_stream.h"
+#include "engine/font/utf8.h"
 #include "engine/text/text.h"
 #include "engine/text/tokenizer.h"
 
@@ -11,36 +12,6 @@ namespace {
 constexpr char EMPTY_TEXT[] = "";
 constexpr char KEY_MARK = '$';
 constexpr char HOTKEY_MARK = '&';
-
-bool isContinuation(uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The bytes of the character that begins with this lead byte (1 for anything else).
-size_t sequenceLength(uint8_t lead) {
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-// The largest length up to `limit` bytes of text[0..length) that ends after a whole character.
-size_t characterBoundary(const char* text, size_t length, size_t limit) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    size_t end = length < limit ? length : limit;
-    if (end == 0)
-        return 0;
-    // The lead byte of the last character before the end.
-    size_t lead = end - 1;
-    for (int steps = 0; lead > 0 && steps < 3 && isContinuation(bytes[lead]); ++steps)
-        --lead;
-    if (!isContinuation(bytes[lead]) && lead + sequenceLength(bytes[lead]) > end)
-        end = lead;
-    return end;
-}
 
 // A hotkey is a virtual-key code, and those of letters are the capitals.
 uint8_t hotkeyOf(const Tokenizer& words) {
@@ -57,7 +28,7 @@ uint8_t hotkeyOf(const Tokenizer& words) {
 } // namespace
 
 void copyMenuText(char (&out)[MENU_TEXT_SIZE], const char* text) {
-    const size_t length = characterBoundary(text, std::strlen(text), MENU_TEXT_SIZE - 1);
+    const size_t length = utf8CutLength(text, std::strlen(text), MENU_TEXT_SIZE - 1);
     std::memcpy(out, text, length);
     out[length] = '\0';
 }

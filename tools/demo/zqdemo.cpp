@@ -5,6 +5,7 @@
 // the flags, for zqhost --net (each machine seats its players with the session's own ids).
 // zqdemo --computer-vs-computer FOLDER: writes the demo game folder with both armies under computer
 // players, the local player watching without units.
+#include "engine/frame/module_frame.h"
 #include "tools/demo/demo_containers.h"
 #include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_save_script.h"
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+
+// The engine code that the writers share with the menu logs under this prefix.
+const char MODULE_LOG_PREFIX[] = "zqdemo: ";
 
 namespace {
 int usage() {

@@ -10,17 +10,6 @@
 #include <map>
 #include <stdexcept>
 
-const char* const MENU_PACK_FILES[MENU_PACK_COUNT] = {
-    "main_bk.pck",      "main_bt.pck",   "sp1_bt.pck",      "ramka.pck",     "sp2_bt.pck",
-    "sp3_bt.pck",       "sp3_rb.pck",    "load_bt.pck",     "mp1_bt.pck",    "scrollbar_bt.pck",
-    "scrollbar_sp.pck", "mp2_bt.pck",    "mp3_bt.pck",      "mp4_bt.pck",    "op_bt.pck",
-    "rg_bt.pck",        "rs_bt.pck",     "stat_pic.pck",    "win_jap.pck",   "win_rus.pck",
-    "msgbox_bt.pck",    "colors_bt.pck", "bunclose_bt.pck", "speedbar.pck",  "speed_bt.pck",
-    "nbramka_bk.pck",   "nbrif_bt.pck",  "nbrif_bk.pck",    "msg1_bt0.pck",  "msg1_bt1.pck",
-    "msg1c_bt0.pck",    "msg1c_bt1.pck", "msg2_bt10.pck",   "msg2_bt11.pck", "msg2_bt20.pck",
-    "msg2_bt21.pck",    "rombik.pck",    "msgbox.pck",      "zvezdy.pck",    "zv_m.pck",
-    "zv_gold.pck"};
-
 namespace {
 
 using Frames = std::vector<std::vector<uint8_t>>;
@@ -409,7 +398,7 @@ std::map<std::string, Frames> drawFrames() {
 std::vector<MenuPackFile> drawPacks() {
     std::map<std::string, Frames> frames = drawFrames();
     std::vector<MenuPackFile> packs;
-    for (const char* name : MENU_PACK_FILES) {
+    for (const char* name : MENU_PACK_NAMES) {
         auto found = frames.find(name);
         if (found == frames.end())
             throw std::logic_error(std::string("no pictures for ") + name);

@@ -3,13 +3,11 @@
 // the frame and scroll bar pieces, the option strips (player colours, slot controls), the speed bar,
 // the results headings, the overlays of the mission preview and the briefing map, the message box, the
 // download progress marks, stars, and two victory flags.
+#include "menu/graphics/menu_graphics.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-constexpr int32_t MENU_PACK_COUNT = 41;
-// The packs in the order the menu names them.
-extern const char* const MENU_PACK_FILES[MENU_PACK_COUNT];
 
 struct MenuPackFile {
     std::string name;
@@ -17,5 +15,5 @@ struct MenuPackFile {
     std::vector<uint8_t> bytes;               // the ".pck" file
 };
 
-// All 41, in the order of MENU_PACK_FILES; drawn on the first call and kept.
+// All 41, in the order the menu names them (MENU_PACK_NAMES); drawn on the first call and kept.
 const std::vector<MenuPackFile>& menuPacks();

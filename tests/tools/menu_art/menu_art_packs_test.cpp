@@ -12,18 +12,6 @@
 
 namespace {
 
-// The packs the menu names at start, in its order.
-const char* const NAMES[] = {
-    "main_bk.pck",      "main_bt.pck",   "sp1_bt.pck",      "ramka.pck",     "sp2_bt.pck",
-    "sp3_bt.pck",       "sp3_rb.pck",    "load_bt.pck",     "mp1_bt.pck",    "scrollbar_bt.pck",
-    "scrollbar_sp.pck", "mp2_bt.pck",    "mp3_bt.pck",      "mp4_bt.pck",    "op_bt.pck",
-    "rg_bt.pck",        "rs_bt.pck",     "stat_pic.pck",    "win_jap.pck",   "win_rus.pck",
-    "msgbox_bt.pck",    "colors_bt.pck", "bunclose_bt.pck", "speedbar.pck",  "speed_bt.pck",
-    "nbramka_bk.pck",   "nbrif_bt.pck",  "nbrif_bk.pck",    "msg1_bt0.pck",  "msg1_bt1.pck",
-    "msg1c_bt0.pck",    "msg1c_bt1.pck", "msg2_bt10.pck",   "msg2_bt11.pck", "msg2_bt20.pck",
-    "msg2_bt21.pck",    "rombik.pck",    "msgbox.pck",      "zvezdy.pck",    "zv_m.pck",
-    "zv_gold.pck"};
-
 const std::vector<uint8_t>& packBytes(const std::string& name) {
     for (const MenuPackFile& pack : menuPacks())
         if (pack.name == name)
@@ -43,9 +31,9 @@ bool overlap(const SpriteFrameHeader& a, const SpriteFrameHeader& b) {
 }
 
 TEST(MenuArtPacks, TheFortyOnePacksComeInTheMenusOrder) {
-    ASSERT_EQ(menuPacks().size(), std::size(NAMES));
-    for (size_t i = 0; i < std::size(NAMES); ++i)
-        EXPECT_EQ(menuPacks()[i].name, NAMES[i]);
+    ASSERT_EQ(menuPacks().size(), std::size(MENU_PACK_NAMES));
+    for (size_t i = 0; i < std::size(MENU_PACK_NAMES); ++i)
+        EXPECT_EQ(menuPacks()[i].name, MENU_PACK_NAMES[i]);
 }
 
 TEST(MenuArtPacks, EveryFrameIsWellFormedOnTheScreenAndDrawsSomething) {
