@@ -124,16 +124,6 @@ SpritePicture box(int32_t width, int32_t height, uint32_t rgb) {
     return SpritePicture(width, height, rgb);
 }
 
-// A disc of the colour on a transparent square.
-SpritePicture disc(int32_t radius, uint32_t rgb) {
-    SpritePicture picture(2 * radius + 1, 2 * radius + 1);
-    for (int32_t y = 0; y < picture.height; ++y)
-        for (int32_t x = 0; x < picture.width; ++x)
-            if ((x - radius) * (x - radius) + (y - radius) * (y - radius) <= radius * radius)
-                picture.at(x, y) = rgb;
-    return picture;
-}
-
 // The sizes of a made tree, in screen pixels: its trunk, and its crown's half width and half height
 // around a middle that stands `crownLift` above the trunk's top (negative: the crown hides the top).
 struct TreeArt {
