@@ -21,10 +21,18 @@
 #include "tests/game/battle/hosted_session.h"
 #include "tests/game/battle/platoon_orders.h"
 #include "tests/support/temp_folder.h"
+#include "tools/audio/sound_data_files.h"
 #include "tools/audio/wave_writer.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/jpeg/jpeg_writer.h"
+#include "tools/menu_art/menu_backgrounds.h"
+#include "tools/menu_art/menu_cursor_art.h"
+#include "tools/menu_art/menu_pack_writer.h"
+#include "tools/menu_art/menu_packs.h"
+#include "tools/menu_art/menu_text_files.h"
+#include "tools/menu_sound/apm_writer.h"
+#include "tools/menu_sound/menu_bank_builder.h"
 #include "tools/mission/container_file.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/force_files.h"
@@ -41,6 +49,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -959,6 +968,104 @@ void writeNetDrvSeeds(const fs::path& root) {
     seeds.write("hostile-flood", flood.take());
 }
 
+// The menu's data (see menu_data_fuzz): a selector byte, then the data.
+enum class MenuDataSeedKind : uint8_t { TEXT_BLOCK, PICTURE_PACK, CURSOR, SOUND_BANK, SPEECH, BACKGROUND };
+
+// Packs, cursor files and backgrounds larger than this are left out: the run cuts inputs at its longest.
+constexpr size_t MENU_DATA_SEED_LIMIT = 32000;
+
+Bytes menuDataInput(MenuDataSeedKind kind, const Bytes& data) {
+    Bytes input = {static_cast<uint8_t>(kind)};
+    input.insert(input.end(), data.begin(), data.end());
+    return input;
+}
+
+// A folder input of two files: the target's default file first, then the named one.
+Bytes twoFileInput(const Bytes& first, const std::string& secondName, const Bytes& second) {
+    Bytes input = first;
+    const Bytes mark = bytesOf("\n" + std::string(FOLDER_FILE_MARK) + secondName + "\n");
+    input.insert(input.end(), mark.begin(), mark.end());
+    input.insert(input.end(), second.begin(), second.end());
+    return input;
+}
+
+// A short tone at the synthesiser's rate.
+Pcm16 seedTone(uint32_t frames, double step, int16_t level) {
+    Pcm16 samples;
+    for (uint32_t i = 0; i < frames; ++i)
+        samples.push_back(static_cast<int16_t>(level * std::sin(step * i)));
+    return samples;
+}
+
+void writeMenuDataSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "menu_data_fuzz");
+    // "menufile" with the line each screen's block starts at, and a line past its end.
+    const Bytes textFile = bytesOf(menuTextFile());
+    const auto textInput = [&](int32_t firstLine) {
+        ByteWriter block;
+        block.writeU16(static_cast<uint16_t>(firstLine));
+        Bytes bytes = block.take();
+        bytes.insert(bytes.end(), textFile.begin(), textFile.end());
+        return menuDataInput(MenuDataSeedKind::TEXT_BLOCK, bytes);
+    };
+    for (const MenuTextBlockSource& block : menuTextBlocks())
+        seeds.write("menufile-" + std::to_string(block.firstLine), textInput(block.firstLine));
+    seeds.write("menufile-past-end", textInput(60000));
+
+    // The menu's own packs that are small enough, and a pack of two frames placed at the screen's edges.
+    for (const MenuPackFile& pack : menuPacks()) {
+        if (pack.bytes.size() <= MENU_DATA_SEED_LIMIT)
+            seeds.write("pack-" + pack.name, menuDataInput(MenuDataSeedKind::PICTURE_PACK, pack.bytes));
+    }
+    SpritePicture bar = barPicture(12, 5);
+    const Bytes edges = writeMenuPack(
+        {encodeMenuFrame(bar, 0, 0), encodeMenuFrame(bar, MENU_SCREEN_WIDTH - 6, MENU_SCREEN_HEIGHT - 3)});
+    seeds.write("pack-edges", menuDataInput(MenuDataSeedKind::PICTURE_PACK, edges));
+
+    // The cursor's ".ani" (the target's default file) and ".col".
+    const MenuCursorFiles& cursor = menuCursorFiles();
+    seeds.write("cursor",
+                menuDataInput(MenuDataSeedKind::CURSOR, twoFileInput(cursor.ani, "cursor.col", cursor.col)));
+
+    // A bank of two effects, one of them with two variants: "hdr" (the default file) and "rus".
+    MenuBankBuilder bank;
+    bank.addEffect("push", {seedTone(300, 0.1, 8000)});
+    bank.addEffect("pull", {seedTone(200, 0.2, 6000), seedTone(150, 0.05, 12000)});
+    const SoundSet set = bank.take();
+    seeds.write("bank",
+                menuDataInput(MenuDataSeedKind::SOUND_BANK,
+                              twoFileInput(encodeSoundTable(set.table), "rus", encodeSoundPack(set.pack))));
+
+    // Speech, whole and counting more bytes than it holds.
+    const Bytes speech = encodeApmData(seedTone(2000, 0.03, 20000));
+    seeds.write("speech", menuDataInput(MenuDataSeedKind::SPEECH, apmFileBytes({.data = speech})));
+    seeds.write("speech-long-count", menuDataInput(MenuDataSeedKind::SPEECH,
+                                                   apmFileBytes({.data = speech, .countOverride = 5000})));
+
+    // Small pictures from the JPEG writer, and the menu's own backgrounds that are small enough.
+    const auto jpegOf = [](JpegWriterColour colour, uint32_t width, uint32_t height,
+                           const JpegWriterOptions& options) {
+        JpegWriterPicture picture{.width = width, .height = height, .colour = colour, .pixels = {}};
+        const size_t size = size_t{jpegWriterChannels(colour)} * width * height;
+        for (size_t i = 0; i < size; ++i)
+            picture.pixels.push_back(static_cast<uint8_t>(i * 5 + i / 97));
+        Bytes bytes;
+        if (!writeJpeg(picture, options, bytes))
+            throw std::runtime_error("cannot write a menu background seed");
+        return bytes;
+    };
+    seeds.write("background-colour", menuDataInput(MenuDataSeedKind::BACKGROUND,
+                                                   jpegOf(JpegWriterColour::Rgb, 120, 70, {.quality = 50})));
+    seeds.write("background-grey",
+                menuDataInput(MenuDataSeedKind::BACKGROUND,
+                              jpegOf(JpegWriterColour::Grey, 33, 17, {.progressive = true})));
+    for (const MenuBackground& background : menuBackgrounds()) {
+        if (background.jpeg.size() <= MENU_DATA_SEED_LIMIT)
+            seeds.write("background-" + background.file,
+                        menuDataInput(MenuDataSeedKind::BACKGROUND, background.jpeg));
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqfuzzseeds OUT\n");
@@ -981,6 +1088,7 @@ int main(int argc, char** argv) {
         writeReplaySeeds(root);
         writeContainerSeeds(root);
         writeExchangeSeeds(root);
+        writeMenuDataSeeds(root);
         writeNetDrvSeeds(root);
         writeSavegameSeeds(root);
     } catch (const std::exception& error) {
