@@ -41,11 +41,11 @@ std::vector<uint8_t> encodeApmData(const Pcm16& samples) {
     return data;
 }
 
-std::vector<uint8_t> apmFileBytes(const ApmFileSpec& spec) {
+std::vector<uint8_t> apmFileBytes(const ApmFileContent& file) {
     ByteWriter out;
     out.writeU16(0);
-    out.writeU32(spec.countOverride.value_or(static_cast<uint32_t>(spec.data.size())));
-    out.writeBytes(spec.data.data(), spec.data.size());
+    out.writeU32(file.countOverride.value_or(static_cast<uint32_t>(file.data.size())));
+    out.writeBytes(file.data.data(), file.data.size());
     return out.take();
 }
 

@@ -13,13 +13,13 @@
 // an odd count is padded with one sample holding the last value.
 std::vector<uint8_t> encodeApmData(const Pcm16& samples);
 
-struct ApmFileSpec {
+struct ApmFileContent {
     std::vector<uint8_t> data;                            // the ADPCM bytes
     std::optional<uint32_t> countOverride = std::nullopt; // written in place of the byte count
 };
 
 // The bytes of an ".apm" file.
-std::vector<uint8_t> apmFileBytes(const ApmFileSpec& spec);
+std::vector<uint8_t> apmFileBytes(const ApmFileContent& file);
 // Encodes the samples and writes them to path as an ".apm" file, making its folder; false, with a
 // reason, on failure.
 [[nodiscard]] bool writeApmFile(const std::string& path, const Pcm16& samples, std::string& error);
