@@ -88,7 +88,7 @@ bool sameEvent(const InputEvent& a, const InputEvent& b) {
 }
 
 bool boxLetsControllerRun() {
-    return !menuMessageBox.isShown() || !menuMessageBox.isBlocking();
+    return !menuMessageBox.blocking();
 }
 
 // The screen set up for the menu: cleared, presented once, the overlay filled. False when the display
@@ -132,7 +132,7 @@ bool startScreens() {
 // The screen under the cursor and the box are put back after presenting, so neither stays in the work
 // screen between frames.
 void presentFrame() {
-    const bool boxShown = menuMessageBox.isShown();
+    const bool boxShown = menuMessageBox.visible();
     if (boxShown) {
         menuMessageBox.saveScreen();
         menuMessageBox.draw();
@@ -179,7 +179,7 @@ bool runMenuInputPasses(MenuWidget* controller) {
     do {
         if (controller != nullptr && boxLetsControllerRun())
             quit = controller->run() != 0 || quit;
-        menuMessageBox.handleInput();
+        menuMessageBox.update();
         const InputEvent head = headEvent();
         if (head.code != NO_EVENT && sameEvent(head, g_headEvent))
             InputEvents::pop(&g_headEvent, 1);
@@ -266,6 +266,8 @@ uint32_t menuDone() {
     freeCommandLine();
     delete g_controller;
     g_controller = nullptr;
+    menuMessageBox.hide();
+    menuMessageBox.release();
     freeMenuGraphics();
     return 1;
 }

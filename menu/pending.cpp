@@ -23,15 +23,22 @@ int32_t MenuController::run() {
     return 0;
 }
 
-bool MenuMessageBox::isShown() const {
-    return false;
+struct MenuMessageBox::Parts {};
+
+MenuMessageBox::MenuMessageBox() = default;
+MenuMessageBox::~MenuMessageBox() = default;
+
+void MenuMessageBox::show(const char*, uint32_t) {}
+
+void MenuMessageBox::hide() {}
+
+void MenuMessageBox::update() {
+    answer_ = 0;
 }
 
-bool MenuMessageBox::isBlocking() const {
-    return false;
-}
+void MenuMessageBox::release() {}
 
-void MenuMessageBox::handleInput() {}
+void showMenuMessage(const char*, uint32_t) {}
 
 void MenuMessageBox::draw() {}
 
