@@ -1,5 +1,6 @@
 #include "menu/widgets/menu_string_list.h"
 
+#include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ void MenuStringList::clear() {
 bool MenuStringList::add(const char* text) {
     if (count() >= MENU_STRING_LIST_MAX) {
         if (!refusalLogged_ && debugLog != nullptr)
-            debugLog->printf("MENU: a list holds at most %d texts; the rest are left out\n", MENU_STRING_LIST_MAX);
+            debugLog->printf("MENU: a list holds at most %d texts; the rest are left out\n",
+                             MENU_STRING_LIST_MAX);
         refusalLogged_ = true;
         return false;
     }
