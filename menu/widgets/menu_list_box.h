@@ -1,7 +1,7 @@
 #pragma once
 // MenuListBox: a window of rows over a MenuStringList, with one selected row and a scroll bar. It tells
 // its screen (id, 2) when the selection changed and (id, 7) when a row was activated (a double click on
-// the selected row, or Enter).
+// the selected row, or Enter on any row). Its window is cut to whole rows of the font.
 #include "menu/widgets/menu_widget.h"
 
 #include <cstdint>
@@ -34,8 +34,13 @@ class MenuListBox : public MenuWidget {
     MenuScrollBar& scrollBar() { return *scrollBar_; }
     int32_t id() const { return id_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Rows of the window: its height in whole lines of the font (none for a font without height).
+    int32_t visibleRows() const;
 
   private:
+    // Selects a row next to the selection, scrolls it into the window and tells the screen.
+    void moveSelection(int32_t row);
+
     int32_t id_;
     int32_t x_;
     int32_t y_;
