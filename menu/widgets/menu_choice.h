@@ -61,6 +61,7 @@ class MenuChoice : public MenuWidget {
     void setAutoRepeat(bool autoRepeat);
 
     uint32_t command() const { return command_; }
+    SpritePack* pack() const { return pack_; }
     int32_t hotkey() const { return hotkey_; }
     const char* label() const { return label_; }
     const char* underlineMask() const { return mask_; }
