@@ -27,7 +27,7 @@ class NameList {
     // Writes the list back (clearing stale entries of a longer stored list) and unloads it; nothing when
     // the list is not loaded.
     void save();
-    bool loaded() const { return prefix_ != nullptr; }
+    bool loaded() const { return loaded_; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     // Entry i, or an empty text outside.
     const char* nameAt(int32_t index) const;
@@ -47,8 +47,9 @@ class NameList {
     void clear();
 
   private:
-    const char* prefix_ = nullptr;
-    int32_t storedCount_ = 0;
+    std::string prefix_;
+    bool loaded_ = false;
+    int32_t storedCount_ = 0; // the count the settings held at the load
     std::vector<std::string> entries_;
 };
 
