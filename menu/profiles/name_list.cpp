@@ -23,11 +23,18 @@ constexpr int32_t NAME_LIST_MOST = MENU_STRING_LIST_MAX;
 constexpr char COUNT_CUT[] = "profiles: the list \"%s\" counts %d entries; %d are read\n";
 constexpr int COMPUTER_NAME_SIZE = 256;
 
+using Entry = std::array<char, NAME_LIST_ENTRY_SIZE>;
+
 // The text cut to what an entry holds, on a character boundary.
-std::string entryText(const char* text) {
-    if (text == nullptr)
-        return {};
-    return std::string(text, utf8CutLength(text, std::strlen(text), NAME_LIST_ENTRY_SIZE - 1));
+Entry entryOf(const char* text) {
+    Entry entry{};
+    if (text != nullptr)
+        std::memcpy(entry.data(), text, utf8CutLength(text, std::strlen(text), NAME_LIST_ENTRY_SIZE - 1));
+    return entry;
+}
+
+bool sameEntry(const Entry& a, const Entry& b) {
+    return std::strcmp(a.data(), b.data()) == 0;
 }
 
 std::string computerName() {
@@ -49,7 +56,7 @@ void makeFolders(const std::string& folder) {
 
 // Deletes the plain files of the profile's folder, then the folder; a sub-folder and what it holds
 // stay, and so does the folder then.
-void deleteProfileFolder(const std::string& name) {
+void deleteProfileFolder(const char* name) {
     const std::string folder = profilesRoot() + name;
     WIN32_FIND_DATAA found{};
     HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
@@ -82,12 +89,12 @@ void NameList::load(const char* prefix) {
     if (stored == 0) {
         // A first start: the player is named after the computer.
         if (prefix_ == NAME_LIST_PLAYERS)
-            entries_.push_back(entryText(computerName().c_str()));
+            entries_.push_back(entryOf(computerName().c_str()));
         return;
     }
     for (int32_t i = 0; i < stored; ++i)
         entries_.push_back(
-            entryText(readSettingStr(Str::format(ENTRY_SETTING, prefix_.c_str(), i), Str()).c_str()));
+            entryOf(readSettingStr(Str::format(ENTRY_SETTING, prefix_.c_str(), i), Str()).c_str()));
 }
 
 void NameList::save() {
@@ -102,29 +109,31 @@ void NameList::save() {
 }
 
 const char* NameList::nameAt(int32_t index) const {
-    return index >= 0 && index < count() ? entries_[static_cast<size_t>(index)].c_str() : "";
+    return index >= 0 && index < count() ? entries_[static_cast<size_t>(index)].data() : "";
 }
 
 void NameList::insertFront(const char* name) {
-    entries_.insert(entries_.begin(), entryText(name));
+    entries_.insert(entries_.begin(), entryOf(name));
 }
 
 void NameList::sort() {
-    std::sort(entries_.begin(), entries_.end());
+    // Byte order: strcmp compares the bytes as unsigned.
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return std::strcmp(a.data(), b.data()) < 0; });
 }
 
 void NameList::fillList(MenuStringList& list) const {
     list.clear();
-    for (const std::string& entry : entries_)
-        list.add(entry.c_str());
+    for (const Entry& entry : entries_)
+        list.add(entry.data());
 }
 
 bool NameList::remove(int32_t index, bool withFolder) {
     if (index < 0 || index >= count())
         return false;
-    const std::string& name = entries_[static_cast<size_t>(index)];
+    const char* name = entries_[static_cast<size_t>(index)].data();
     if (withFolder) {
-        if (!acceptProfileName(name.c_str(), "removing a profile"))
+        if (!acceptProfileName(name, "removing a profile"))
             return false;
         deleteProfileFolder(name);
     }
@@ -133,21 +142,24 @@ bool NameList::remove(int32_t index, bool withFolder) {
 }
 
 bool NameList::removeByName(const char* name, bool withFolder) {
-    const auto found = std::find(entries_.begin(), entries_.end(), name != nullptr ? name : "");
+    const Entry wanted = entryOf(name);
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& entry) { return sameEntry(entry, wanted); });
     if (found == entries_.end())
         return false;
     return remove(static_cast<int32_t>(found - entries_.begin()), withFolder);
 }
 
 bool NameList::makeCurrent(const char* name) {
-    const std::string entry = entryText(name);
-    if (!acceptProfileName(entry.c_str(), "making a profile current"))
+    const Entry entry = entryOf(name);
+    if (!acceptProfileName(entry.data(), "making a profile current"))
         return false;
-    const auto found = std::find(entries_.begin(), entries_.end(), entry);
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& other) { return sameEntry(other, entry); });
     if (found != entries_.end())
         entries_.erase(found);
     entries_.insert(entries_.begin(), entry);
-    const std::string folder = profileFolder(entry.c_str());
+    const std::string folder = profileFolder(entry.data());
     writeCurrentPlayerFolder(folder);
     makeFolders(folder);
     return true;
@@ -156,16 +168,16 @@ bool NameList::makeCurrent(const char* name) {
 bool NameList::rename(int32_t index, const char* newName) {
     if (index < 0 || index >= count())
         return false;
-    std::string& entry = entries_[static_cast<size_t>(index)];
-    const std::string renamed = entryText(newName);
-    if (!acceptProfileName(entry.c_str(), "renaming a profile") ||
-        !acceptProfileName(renamed.c_str(), "renaming a profile"))
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    const Entry renamed = entryOf(newName);
+    if (!acceptProfileName(entry.data(), "renaming a profile") ||
+        !acceptProfileName(renamed.data(), "renaming a profile"))
         return false;
     const std::string root = profilesRoot();
-    const std::string newFolder = root + renamed + '\\';
+    const std::string newFolder = root + renamed.data() + '\\';
     writeCurrentPlayerFolder(newFolder);
     // A folder that cannot move (none yet, or the new name taken) leaves the list to go on.
-    MoveFileA((root + entry + '\\').c_str(), newFolder.c_str());
+    MoveFileA((root + entry.data() + '\\').c_str(), newFolder.c_str());
     entry = renamed;
     return true;
 }

@@ -7,6 +7,7 @@
 // Trust: profile names reach paths. A name that is empty, ".." or only dots or blanks, or that holds
 // "/", "\\", ":" or a control character is refused by every operation that makes, moves or deletes a
 // folder (isSafeProfileName), so nothing outside the profiles root is touched.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ class NameList {
     std::string prefix_;
     bool loaded_ = false;
     int32_t storedCount_ = 0; // the count the settings held at the load
-    std::vector<std::string> entries_;
+    // Each entry a zero-terminated text of at most NAME_LIST_ENTRY_SIZE - 1 bytes.
+    using Entry = std::array<char, NAME_LIST_ENTRY_SIZE>;
+    std::vector<Entry> entries_;
 };
 
 // The list the screens share, loaded by each when activated and saved when deactivated.
