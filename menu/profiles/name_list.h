@@ -7,6 +7,7 @@
 // Trust: profile names reach paths. A name that is empty, ".." or only dots or blanks, or that holds
 // "/", "\\", ":" or a control character is refused by every operation that makes, moves or deletes a
 // folder (isSafeProfileName), so nothing outside the profiles root is touched.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ class NameList {
     // Writes the list back (clearing stale entries of a longer stored list) and unloads it; nothing when
     // the list is not loaded.
     void save();
-    bool loaded() const { return prefix_ != nullptr; }
+    bool loaded() const { return loaded_; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     // Entry i, or an empty text outside.
     const char* nameAt(int32_t index) const;
@@ -47,9 +48,12 @@ class NameList {
     void clear();
 
   private:
-    const char* prefix_ = nullptr;
-    int32_t storedCount_ = 0;
-    std::vector<std::string> entries_;
+    std::string prefix_;
+    bool loaded_ = false;
+    int32_t storedCount_ = 0; // the count the settings held at the load
+    // Each entry a zero-terminated text of at most NAME_LIST_ENTRY_SIZE - 1 bytes.
+    using Entry = std::array<char, NAME_LIST_ENTRY_SIZE>;
+    std::vector<Entry> entries_;
 };
 
 // The list the screens share, loaded by each when activated and saved when deactivated.

@@ -222,6 +222,24 @@ BOOL DeleteFileA(const char* name) {
     return unlink(resolveWindowsPath(name).c_str()) == 0;
 }
 
+BOOL RemoveDirectoryA(const char* name) {
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    return rmdir(resolveWindowsPath(name).c_str()) == 0;
+}
+
+BOOL MoveFileA(const char* existingName, const char* newName) {
+    if (existingName == nullptr || existingName[0] == '\0' || newName == nullptr || newName[0] == '\0')
+        return 0;
+    const std::string from = resolveWindowsPath(existingName);
+    const std::string to = resolveWindowsPath(newName);
+    struct stat info {};
+    // The disk's rename would replace a file or an empty folder of the new name: the move must not.
+    if (lstat(from.c_str(), &info) != 0 || lstat(to.c_str(), &info) == 0)
+        return 0;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 BOOL GetFileIdentityA(const char* name, FileIdentity* identity) {
     if (name == nullptr || identity == nullptr)
         return 0;

@@ -82,6 +82,11 @@ BOOL FlushFileBuffers(HANDLE file);
 // Creates one folder; its parent must exist. Fails when the name exists already.
 BOOL CreateDirectoryA(const char* name, void* security);
 BOOL DeleteFileA(const char* name);
+// Removes one empty folder; fails for a file, a link or a folder that holds anything.
+BOOL RemoveDirectoryA(const char* name);
+// Renames or moves a file or folder; fails when the new name exists already (in any letter case), as
+// it never replaces anything.
+BOOL MoveFileA(const char* existingName, const char* newName);
 
 // Starts a directory search: the mask is a folder path followed by a file pattern with the
 // wildcards * and ?, matched in any letter case ("*.*" matches every name). Matches come in byte
