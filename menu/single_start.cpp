@@ -1,6 +1,7 @@
 #include "menu/single_start.h"
 
 #include "engine/file/file_stream.h"
+#include "engine/file/resource_stream.h"
 #include "engine/frame/module_frame.h"
 #include "engine/settings/settings.h"
 #include "exchange/savegame_split.h"
@@ -19,7 +20,6 @@
 
 namespace {
 constexpr uint32_t STR_SETTING_SAVE_FOLDER = 53;
-constexpr uint32_t STR_SETTING_MISSIONS_FOLDER = 156;
 constexpr uint32_t STR_SETTING_DIFFICULTY = 61;
 constexpr int32_t DEFAULT_DIFFICULTY = 1;
 constexpr int32_t DEFAULT_TICK_MS = 35;
@@ -59,8 +59,9 @@ int32_t reloadLastMission() {
     if (!readSingleMenuSavFile(block))
         return 0;
     if (!block.missionFile.empty()) {
+        // The missions' folder is searched through the data search path, as the mission list finds it.
         const std::string container = settingText(STR_SETTING_MISSIONS_FOLDER) + block.missionFile + ".ksm";
-        loadSingleMission(container.c_str(), FileStream());
+        loadSingleMission(container.c_str(), ResourceStream());
     } else if (mapmisCampaign() >= 0) {
         // A campaign mission: its map and state are made again from the campaign's own files.
         prepareCampaign(static_cast<uint32_t>(mapmisCampaign()), static_cast<uint32_t>(mapmisMission()),
@@ -68,6 +69,18 @@ int32_t reloadLastMission() {
     }
     setCurrentPlayerName(resultPlayerName());
     return 1;
+}
+
+int32_t loadSingleMissionFile(const char* name) {
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    FileStream disk;
+    if (disk.open(name, OPEN_READ) != 0) {
+        disk.close();
+        return loadSingleMission(name, FileStream());
+    }
+    const std::string container = settingText(STR_SETTING_MISSIONS_FOLDER) + name;
+    return loadSingleMission(container.c_str(), ResourceStream());
 }
 
 int32_t startSingleGame() {

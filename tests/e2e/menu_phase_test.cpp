@@ -1,15 +1,20 @@
 // zqhost alternates the menu and game phases: with a stand-in menu that starts the game and quits when the
-// game is over, the real game plays the demo between them; and the real menu module opens the program.
+// game is over, the real game plays the demo between them; and the real menu module opens the program on
+// its main menu, keeps the player's profile, quits by its exit question and starts a mission.
 #include "tests/host/png_reader.h"
 #include "tests/host/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tools/demo/demo_containers.h"
 #include "tools/demo/demo_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -56,42 +61,144 @@ TEST(MenuPhase, StandInMenuStartsTheRealGameAndTheOutcomeReachesTheNextMenu) {
     EXPECT_LT(outcome, secondMenu);
     EXPECT_TRUE(contains(log, "FakeMenu: menu done after 2 frames, state -1")) << log;
 }
-TEST(MenuPhase, RealMenuOpensTheProgramOnItsScreenWithItsCursor) {
-    TempFolder scratch;
-    TempFolder game;
-    std::string error;
-    ASSERT_TRUE(writeDemoFolder(game.path(), error)) << error;
-    const std::string shot = scratch.file("menu.png");
-    // The 1024 back-end: the menu sets its own 800 by 600 whatever the game's screen is.
-    const ProgramRun result = runProgram({ZQHOST_PATH,
-                                          {"--headless", "--draw", "1024", "--frames", "5", "--frame-ms",
-                                           "40", "--data", game.path(), "--screenshot", shot},
-                                          "",
-                                          {}},
-                                         scratch.path());
+// The real menu on the demo folder: every run starts with the films (none is built yet), then the main
+// menu; the runs use the 1024 back-end, since the menu sets its own 800 by 600 whatever the game's is.
+class RealMenu : public ::testing::Test {
+  protected:
+    RealMenu() {
+        std::string error;
+        EXPECT_TRUE(writeDemoFolder(game_.path(), error)) << error;
+    }
+
+    ProgramRun run(const std::string& frames, const std::string& script, const std::string& shot,
+                   const std::vector<std::string>& moduleArguments = {}) {
+        std::vector<std::string> arguments = {"--headless", "--draw", "1024",   "--frames",  frames,
+                                              "--frame-ms", "40",     "--data", game_.path()};
+        if (!script.empty()) {
+            const std::string file = scratch_.file("script.txt");
+            std::ofstream(file) << script;
+            arguments.insert(arguments.end(), {"--script", file});
+        }
+        if (!shot.empty())
+            arguments.insert(arguments.end(), {"--screenshot", shot});
+        if (!moduleArguments.empty()) {
+            arguments.push_back("--");
+            arguments.insert(arguments.end(), moduleArguments.begin(), moduleArguments.end());
+        }
+        return runProgram({ZQHOST_PATH, arguments, "", {}}, scratch_.path());
+    }
+    std::string log() const { return readTextFile(game_.file("zqhost.log")); }
+
+    TempFolder scratch_;
+    TempFolder game_;
+};
+
+// A click on the middle of a rectangle of the screen at a frame.
+std::string clickAt(int frame, int x, int y) {
+    return std::to_string(frame) + " motion " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 1) + " press left " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(frame + 2) + " release left " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string keyAt(int frame, const std::string& key) {
+    return std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame + 1) + " keyup " + key +
+           "\n";
+}
+
+// The version's olive (170, 170, 85), shaded by the font's edges: bright red and green, little blue.
+bool olive(uint32_t pixel) {
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    return r > 120 && g > 120 && r - b > 50;
+}
+
+TEST_F(RealMenu, FilmsEndInTheMainMenuWithItsButtonsAndVersion) {
+    const std::string shot = scratch_.file("menu.png");
+    const ProgramRun result = run("8", "", shot);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::string log = readTextFile(game.file("zqhost.log"));
-    EXPECT_TRUE(contains(log, "KibMenu: MENU: menu phase: start mode 0, replay flag 0, player \"<<>>\""))
-        << log;
-    EXPECT_TRUE(contains(log, "zqhost: menu phase over after 5 frames")) << log;
-    EXPECT_FALSE(contains(log, "KIBGame:")) << log;
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "KibMenu: MENU: menu phase: start mode 0, replay flag 0, player \"<<>>\""))
+        << text;
+    EXPECT_TRUE(contains(text, "KibMenu: MENU: state 195 -> 10")) << text;
+    EXPECT_FALSE(contains(text, "KIBGame:")) << text;
     RgbImage image;
     ASSERT_TRUE(readPng(shot, image));
     ASSERT_EQ(image.width, 800u);
     ASSERT_EQ(image.height, 600u);
-    // The mouse starts in the middle of the screen: the cursor's arrow is drawn there and nowhere else.
-    size_t lit = 0;
-    size_t litNearMiddle = 0;
+    // The background covers the screen.
+    size_t black = 0;
     for (uint32_t y = 0; y < image.height; ++y)
-        for (uint32_t x = 0; x < image.width; ++x) {
-            const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-            if (image.rgb[at] + image.rgb[at + 1] + image.rgb[at + 2] == 0)
-                continue;
-            ++lit;
-            if (x >= 380 && x < 440 && y >= 280 && y < 340)
-                ++litNearMiddle;
-        }
-    EXPECT_GT(lit, 20u);
-    EXPECT_EQ(litNearMiddle, lit);
+        for (uint32_t x = 0; x < image.width; ++x)
+            black += image.pixel(x, y) == 0 ? 1 : 0;
+    EXPECT_LT(black, size_t{800 * 600 / 10});
+    // Each of the seven buttons carries a label: more colours than its plate's face and edge.
+    for (int button = 0; button < 7; ++button) {
+        const uint32_t top = 112 + 48 * static_cast<uint32_t>(button);
+        std::set<uint32_t> colours;
+        for (uint32_t y = top + 6; y < top + 34; ++y)
+            for (uint32_t x = 70; x < 300; ++x)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 3u) << "button " << button;
+    }
+    // "ver 1.9" in its olive ends at x 780.
+    uint32_t right = 0;
+    size_t ink = 0;
+    for (uint32_t y = 560; y < 600; ++y)
+        for (uint32_t x = 600; x < 800; ++x)
+            if (olive(image.pixel(x, y))) {
+                ++ink;
+                right = std::max(right, x);
+            }
+    EXPECT_GT(ink, 20u);
+    EXPECT_GE(right, 770u);
+    EXPECT_LT(right, 780u);
+}
+
+TEST_F(RealMenu, PlayerTypesANameGoesBackAndLeavesByTheExitQuestion) {
+    std::string script = clickAt(6, 185, 132); // single player
+    script += clickAt(12, 180, 110);           // the name field
+    for (int i = 0; i < 32; ++i)
+        script += keyAt(16 + 2 * i, "Backspace");
+    script += "82 text Tester\n";
+    script += keyAt(84, "Return");  // the profile is made and selected
+    script += keyAt(90, "Escape");  // back to the main menu
+    script += keyAt(96, "Escape");  // the exit button: the question
+    script += keyAt(102, "Return"); // yes
+    const ProgramRun result = run("200", script, "");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string text = log();
+    EXPECT_TRUE(contains(text, "KibMenu: MENU: state 10 -> 17")) << text;
+    EXPECT_TRUE(contains(text, "KibMenu: MENU: state 17 -> 10")) << text;
+    EXPECT_TRUE(contains(text, "KibMenu: MENU: state 10 -> 199")) << text;
+    EXPECT_TRUE(contains(text, "zqhost: menu phase over after")) << text;
+    EXPECT_FALSE(contains(text, "run over after 200 frames")) << "the exit question ends the run" << text;
+    EXPECT_TRUE(fs::is_directory(game_.file("players/Tester"))) << text;
+    const std::string settings = readTextFile(game_.file("zqhost.ini"));
+    EXPECT_TRUE(contains(settings, "Player0=Tester")) << settings;
+}
+
+TEST_F(RealMenu, LoadSingleStartsTheBattleAndTheMainMenuFollowsIt) {
+    std::string error;
+    ASSERT_TRUE(writeDemoContainers(game_.path(), error)) << error;
+    // The chat's end-game code wins the battle at once; the player leaves by the box that says so.
+    std::string script = keyAt(12, "Return");
+    script += "15 text endbattle\n";
+    script += keyAt(17, "Return");
+    script += clickAt(30, 511, 414);
+    const ProgramRun result = run("80", script, "", {"loadsingle=DEMO.ksm"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string text = log();
+    const size_t battle = text.find("KIBGame: session started");
+    const size_t outcome = text.find("zqhost: the game's outcome: victory");
+    const size_t back = text.find("KibMenu: MENU: menu phase: start mode 1");
+    const size_t menu = text.find("KibMenu: MENU: state 93 -> 10");
+    ASSERT_NE(battle, std::string::npos) << text;
+    ASSERT_NE(outcome, std::string::npos) << text;
+    ASSERT_NE(back, std::string::npos) << text;
+    ASSERT_NE(menu, std::string::npos) << text;
+    EXPECT_LT(battle, outcome);
+    EXPECT_LT(outcome, back);
+    EXPECT_LT(back, menu);
 }
 } // namespace

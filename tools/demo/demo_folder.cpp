@@ -92,6 +92,8 @@ constexpr const char* HOST_INI = "[debug]\r\n"
                                  "MissionsPath=missions\\\r\n"
                                  "MapsPath=maps\\\r\n"
                                  "CampaignsPath=campaign\\\r\n"
+                                 "TickLength=40\r\n"
+                                 "ProfilesPath=players\\\r\n"
                                  "[Paths]\r\n"
                                  "GamePaths=data\\\r\n";
 

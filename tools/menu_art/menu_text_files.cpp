@@ -287,6 +287,7 @@ constexpr MenuLanguageText LABELS[] = {
 constexpr MenuLanguageText MESSAGES[] = {
     {"MNTXT_UNABLE_640_480", "The display cannot show 800 x 600 pixels in 16-bit colour."},
     {"MNTXT_GONNA_EXIT", "Do you really want\\nto leave the game?"},
+    {"MNTXT_CREATE_OR_JOIN", "Create a new game?\\nYes: create one. No: join one."},
     {"MNTXT_ENTER_YOUR_NAME", "Please type your name first."},
     {"MNTXT_DELETE_PLAYER", "Delete this player\\nwith all saved games?"},
     {"MNTXT_CANNOT_LOAD_SAVE", "This saved game\\ncannot be loaded."},

@@ -1,0 +1,292 @@
+// Screens that are not built yet. Each answers at once with the command that leaves it (back, the main
+// menu after a mission, the end of the films), so the controller goes on as if the player had left it;
+// what a screen would have prepared for a start answers failure, and the controller shows its export
+// error.
+#include "menu/screens/briefing_screen.h"
+#include "menu/screens/campaign_mission_screen.h"
+#include "menu/screens/credits_screen.h"
+#include "menu/screens/game_room_screen.h"
+#include "menu/screens/join_address_screen.h"
+#include "menu/screens/load_game_screen.h"
+#include "menu/screens/map_chooser_screen.h"
+#include "menu/screens/mission_end_screen.h"
+#include "menu/screens/modem_screen.h"
+#include "menu/screens/multiplayer_screen.h"
+#include "menu/screens/nation_choice_screen.h"
+#include "menu/screens/net_stats_screen.h"
+#include "menu/screens/options_screen.h"
+#include "menu/screens/ratings_screen.h"
+#include "menu/screens/replay_player_screen.h"
+#include "menu/screens/replay_screen.h"
+#include "menu/screens/session_list_screen.h"
+#include "menu/screens/single_mission_screen.h"
+#include "menu/screens/video_screen.h"
+
+#include "engine/frame/module_frame.h"
+#include "engine/log/debug_log.h"
+
+namespace {
+void logNotBuilt(const char* screen) {
+    if (debugLog != nullptr)
+        debugLog->printf("MENU: the %s screen is not built yet: it is left at once\n", screen);
+}
+} // namespace
+
+OptionsScreen::OptionsScreen() = default;
+OptionsScreen::~OptionsScreen() = default;
+
+void OptionsScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("options");
+}
+
+int32_t OptionsScreen::run() {
+    return 84;
+}
+
+LoadGameScreen::LoadGameScreen() = default;
+LoadGameScreen::~LoadGameScreen() = default;
+
+void LoadGameScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("load game");
+}
+
+int32_t LoadGameScreen::run() {
+    return 35;
+}
+
+RatingsScreen::RatingsScreen() = default;
+RatingsScreen::~RatingsScreen() = default;
+
+void RatingsScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("ratings");
+}
+
+int32_t RatingsScreen::run() {
+    return 91;
+}
+
+NationChoiceScreen::NationChoiceScreen() = default;
+NationChoiceScreen::~NationChoiceScreen() = default;
+
+void NationChoiceScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("nation choice");
+}
+
+int32_t NationChoiceScreen::run() {
+    return 31;
+}
+
+SingleMissionScreen::SingleMissionScreen() = default;
+SingleMissionScreen::~SingleMissionScreen() = default;
+
+void SingleMissionScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("single missions");
+}
+
+int32_t SingleMissionScreen::run() {
+    return 33;
+}
+
+MultiplayerScreen::MultiplayerScreen() = default;
+MultiplayerScreen::~MultiplayerScreen() = default;
+
+void MultiplayerScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("multiplayer");
+}
+
+int32_t MultiplayerScreen::run() {
+    return 39;
+}
+
+JoinAddressScreen::JoinAddressScreen() = default;
+JoinAddressScreen::~JoinAddressScreen() = default;
+
+void JoinAddressScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("join address");
+}
+
+int32_t JoinAddressScreen::run() {
+    return 76;
+}
+
+SessionListScreen::SessionListScreen() = default;
+SessionListScreen::~SessionListScreen() = default;
+
+void SessionListScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("session list");
+}
+
+int32_t SessionListScreen::run() {
+    return 161;
+}
+
+MissionEndScreen::MissionEndScreen() = default;
+MissionEndScreen::~MissionEndScreen() = default;
+
+void MissionEndScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("mission end");
+}
+
+int32_t MissionEndScreen::run() {
+    return 95;
+}
+
+ModemScreen::ModemScreen() = default;
+ModemScreen::~ModemScreen() = default;
+
+void ModemScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("modem");
+}
+
+int32_t ModemScreen::run() {
+    return 80;
+}
+
+MapChooserScreen::MapChooserScreen() = default;
+MapChooserScreen::~MapChooserScreen() = default;
+
+void MapChooserScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("map chooser");
+}
+
+int32_t MapChooserScreen::run() {
+    return 50;
+}
+
+GameRoomScreen::GameRoomScreen() = default;
+GameRoomScreen::~GameRoomScreen() = default;
+
+void GameRoomScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("game room");
+}
+
+int32_t GameRoomScreen::run() {
+    return 52;
+}
+
+NetStatsScreen::NetStatsScreen() = default;
+NetStatsScreen::~NetStatsScreen() = default;
+
+void NetStatsScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("network statistics");
+}
+
+int32_t NetStatsScreen::run() {
+    return 98;
+}
+
+VideoScreen::VideoScreen() = default;
+VideoScreen::~VideoScreen() = default;
+
+void VideoScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("video");
+    // No film plays: the sequence ends here.
+    mode_ = 0;
+}
+
+int32_t VideoScreen::run() {
+    return 195;
+}
+
+CampaignMissionScreen::CampaignMissionScreen() = default;
+CampaignMissionScreen::~CampaignMissionScreen() = default;
+
+void CampaignMissionScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("campaign missions");
+}
+
+int32_t CampaignMissionScreen::run() {
+    return 101;
+}
+
+ReplayScreen::ReplayScreen() = default;
+ReplayScreen::~ReplayScreen() = default;
+
+void ReplayScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("replays");
+}
+
+int32_t ReplayScreen::run() {
+    return 112;
+}
+
+ReplayPlayerScreen::ReplayPlayerScreen() = default;
+ReplayPlayerScreen::~ReplayPlayerScreen() = default;
+
+void ReplayPlayerScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("replay player");
+}
+
+int32_t ReplayPlayerScreen::run() {
+    return 116;
+}
+
+BriefingScreen::BriefingScreen() = default;
+BriefingScreen::~BriefingScreen() = default;
+
+void BriefingScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("briefing");
+}
+
+int32_t BriefingScreen::run() {
+    return 103;
+}
+
+CreditsScreen::CreditsScreen() = default;
+CreditsScreen::~CreditsScreen() = default;
+
+void CreditsScreen::activate() {
+    ScreenGroup::activate();
+    logNotBuilt("credits");
+}
+
+int32_t CreditsScreen::run() {
+    return 118;
+}
+
+void LoadGameScreen::setMultiplayer(bool multiplayer) {
+    multiplayer_ = multiplayer;
+}
+
+bool NationChoiceScreen::startCampaign(int32_t) {
+    return false;
+}
+
+bool SingleMissionScreen::prepareMission() {
+    return false;
+}
+
+bool CampaignMissionScreen::startMission() {
+    return false;
+}
+
+// No connection kind is chosen: the connection set-up fails.
+int32_t MultiplayerScreen::connectionKind() const {
+    return 3;
+}
+
+void JoinAddressScreen::setAddress(const char* address) {
+    address_ = address != nullptr ? address : "";
+}
+
+const char* ModemScreen::phoneNumber() const {
+    return "";
+}
