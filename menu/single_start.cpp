@@ -52,10 +52,15 @@ bool menuSavIsEmpty() {
     file.close();
     return empty;
 }
+SingleMenuBlock g_block;
 } // namespace
 
+SingleMenuBlock& singleMenuBlock() {
+    return g_block;
+}
+
 int32_t reloadLastMission() {
-    SingleMenuBlock block;
+    SingleMenuBlock& block = g_block;
     if (!readSingleMenuSavFile(block))
         return 0;
     if (!block.missionFile.empty()) {
@@ -96,7 +101,7 @@ int32_t startSingleGame() {
         static_cast<uint32_t>(readSettingInt(Str::fromResource(STR_SETTING_TICK_MS), DEFAULT_TICK_MS));
     setup->turnTicks = SINGLE_TURN_TICKS;
 
-    SingleMenuBlock block;
+    SingleMenuBlock& block = g_block;
     block.version = SINGLE_MENU_VERSION;
     block.playerName = currentPlayerName();
     block.campaign = static_cast<uint32_t>(mapmisCampaign());
@@ -131,7 +136,7 @@ int32_t loadSingleSave(const char* name) {
     // An older "menu.sav" is brought to the current form, so that the next savegame carries the marker.
     if (!upgradeSingleMenuSav(SPLIT_MENU_SAV))
         return 0;
-    SingleMenuBlock block;
+    SingleMenuBlock& block = g_block;
     if (!readSingleMenuSavFile(block))
         return 0;
     setup->difficulty = block.difficulty;

@@ -8,7 +8,10 @@ bool writeSingleMenuSavFile(const SingleMenuBlock& block) {
     FileStream file;
     if (!file.open(MENU_SAV_PATH, OPEN_CREATE))
         return false;
-    const bool written = writeSingleMenuSavHead(file, block) && writeStateFiles(file) == 1;
+    // The file must reach the disk whole: a start with a part of it would leave the game's savegames
+    // without the campaign's state, so the data is flushed and the flush checked before closing.
+    const bool written =
+        writeSingleMenuSavHead(file, block) && writeStateFiles(file) == 1 && file.flush() == 1;
     file.close();
     return written;
 }

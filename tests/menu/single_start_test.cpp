@@ -3,6 +3,7 @@
 #include "engine/bytes/byte_writer.h"
 #include "engine/file/file_stream.h"
 #include "menu/current_player.h"
+#include "menu/net/mapmis.h"
 #include "menu/net/single_menu_sav_file.h"
 #include "menu/single_menu_sav.h"
 #include "menu/single_start.h"
@@ -51,6 +52,44 @@ TEST_F(SingleStartTest, StartFillsTheSetupAndWritesMenuSavWithThePlayer) {
     EXPECT_EQ(block.campaign, SINGLE_MENU_NO_CAMPAIGN);
     EXPECT_EQ(block.difficulty, 2u);
     EXPECT_EQ(playerInTable(), "Anna");
+}
+
+TEST_F(SingleStartTest, StartWritesTheSetupAndTheHeadOfMenuSavExactly) {
+    writeSettings("Difficulty=2\nTickLength=30\n");
+    ASSERT_TRUE(writeNoCampaignMapmis());
+    shared_.setup = {};
+    shared_.setup.replayMode = 1;
+    shared_.setup.flagsOptions[2] = 9;
+    ASSERT_EQ(startSingleGame(), 1);
+    SessionSetup expected{};
+    expected.network = 0;
+    expected.difficulty = 2;
+    expected.flagsOptions[2] = 9; // a network game's options are left alone
+    expected.loadSave = 0;
+    expected.replayMode = 1; // the replay's own code sets the mode
+    expected.tickMs = 30;
+    expected.turnTicks = 4;
+    expected.seed = shared_.setup.seed; // the tick count
+    EXPECT_EQ(std::memcmp(&shared_.setup, &expected, sizeof expected), 0);
+
+    ByteWriter head;
+    head.writeU32(SINGLE_MENU_SAV_MARKER);
+    head.writeU32(535);
+    Bytes name(32, 0);
+    std::memcpy(name.data(), "Anna", 4);
+    head.writeBytes(name.data(), name.size());
+    head.writeBytes(Bytes(256, 0).data(), 256);
+    head.writeU32(0xFFFFFFFF);
+    head.writeU32(0xFFFFFFFF);
+    head.writeU32(2);
+    const Bytes file = readFile("XCHNG/menu.sav");
+    ASSERT_GT(file.size(), head.bytes().size());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head.bytes().size())),
+              head.bytes());
+    // The state bundle follows: the campaign state reads back from it.
+    SingleMenuBlock block;
+    ASSERT_TRUE(readSingleMenuSavFile(block));
+    EXPECT_EQ(stateFile("mapmis"), Bytes(8, 0xFF));
 }
 
 TEST_F(SingleStartTest, StartWithoutSettingsTakesTheDefaults) {
