@@ -63,7 +63,7 @@ void MenuChoice::activate() {
     enabled_ = true;
     hovered_ = false;
     autoRepeat_ = false;
-    repeatCount_ = 0;
+    repeat_.count = 0;
     if (pack_ != nullptr) {
         const MenuRect area = rect();
         HotRegions::add(area.x, area.y, area.w, area.h, MENU_CHOICE_REGION_MASK, command_,
@@ -98,8 +98,7 @@ void MenuChoice::setSounds(const char* pressSound, const char* releaseSound) {
 
 void MenuChoice::setAutoRepeat(bool autoRepeat) {
     autoRepeat_ = autoRepeat;
-    repeatCount_ = 0;
-    lastRepeat_ = GetTickCount();
+    repeat_.restart();
 }
 
 bool MenuChoice::readEvent(bool& rightPress) {
@@ -141,15 +140,7 @@ bool MenuChoice::readEvent(bool& rightPress) {
 }
 
 bool MenuChoice::repeatDue() {
-    if (!autoRepeat_ || !pressed_ || mouseInput.leftButton == 0)
-        return false;
-    const uint32_t now = GetTickCount();
-    const uint32_t wait = repeatCount_ == 0 ? MENU_REPEAT_FIRST_MS : MENU_REPEAT_NEXT_MS;
-    if (now - lastRepeat_ <= wait)
-        return false;
-    lastRepeat_ = now;
-    ++repeatCount_;
-    return true;
+    return autoRepeat_ && pressed_ && mouseInput.leftButton != 0 && repeat_.due();
 }
 
 int32_t MenuChoice::run() {
@@ -165,8 +156,7 @@ int32_t MenuChoice::run() {
     bool clicked = readEvent(rightPress);
     if (pressed_ != wasPressed) {
         // Holding starts the repeat clock afresh; letting go forgets the repeats.
-        lastRepeat_ = GetTickCount();
-        repeatCount_ = 0;
+        repeat_.restart();
     }
     if (repeatDue())
         clicked = true;

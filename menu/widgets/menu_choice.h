@@ -4,6 +4,7 @@
 // clicked with the left mouse button over its pack frame's rectangle, or with its hotkey; it tells its
 // screen through widget events (id = its command) and answers 1 from run on a click.
 #include "menu/graphics/menu_graphics.h"
+#include "menu/widgets/menu_repeat.h"
 #include "menu/widgets/menu_text_block.h"
 #include "menu/widgets/menu_widget.h"
 
@@ -13,9 +14,6 @@ class SpritePack;
 
 // No hotkey.
 constexpr int32_t MENU_HOTKEY_NONE = -33;
-// Auto-repeat: the first repeat after this long held, the next ones after the shorter wait (ms).
-constexpr uint32_t MENU_REPEAT_FIRST_MS = 500;
-constexpr uint32_t MENU_REPEAT_NEXT_MS = 100;
 // The region's events: with a pack, moving in and out and the left button; without, the left button.
 constexpr uint32_t MENU_CHOICE_REGION_MASK = 30;
 constexpr uint32_t MENU_SCREEN_REGION_MASK = 24;
@@ -96,6 +94,5 @@ class MenuChoice : public MenuWidget {
     bool enabled_ = true;
     bool hovered_ = false;
     bool autoRepeat_ = false;
-    uint32_t lastRepeat_ = 0;
-    int32_t repeatCount_ = 0;
+    MenuRepeat repeat_;
 };

@@ -44,7 +44,7 @@ void MenuScrollButton::activate() {
     draggable_ = false;
     draggedThisRun_ = false;
     autoRepeat_ = false;
-    repeatCount_ = 0;
+    repeat_.count = 0;
     registerRegion(SCROLL_BUTTON_MARGIN, SCROLL_BUTTON_MARGIN);
 }
 
@@ -60,8 +60,7 @@ void MenuScrollButton::draw() {
 
 void MenuScrollButton::setAutoRepeat(bool autoRepeat) {
     autoRepeat_ = autoRepeat;
-    repeatCount_ = 0;
-    lastRepeat_ = GetTickCount();
+    repeat_.restart();
 }
 
 void MenuScrollButton::setRange(int32_t length) {
@@ -134,15 +133,7 @@ bool MenuScrollButton::readEvent() {
 }
 
 bool MenuScrollButton::repeatDue() {
-    if (!autoRepeat_ || !pressed_ || mouseInput.leftButton == 0)
-        return false;
-    const uint32_t now = GetTickCount();
-    const uint32_t wait = repeatCount_ == 0 ? MENU_REPEAT_FIRST_MS : MENU_REPEAT_NEXT_MS;
-    if (now - lastRepeat_ <= wait)
-        return false;
-    lastRepeat_ = now;
-    ++repeatCount_;
-    return true;
+    return autoRepeat_ && pressed_ && mouseInput.leftButton != 0 && repeat_.due();
 }
 
 int32_t MenuScrollButton::run() {
@@ -153,8 +144,7 @@ int32_t MenuScrollButton::run() {
     bool clicked = readEvent();
     if (pressed_ != wasPressed) {
         // Holding starts the repeat clock afresh; letting go forgets the repeats.
-        lastRepeat_ = GetTickCount();
-        repeatCount_ = 0;
+        repeat_.restart();
     }
     if (repeatDue())
         clicked = true;

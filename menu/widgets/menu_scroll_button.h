@@ -2,6 +2,7 @@
 // MenuScrollButton: an arrow or the thumb of a scroll bar, a pack frame at a place that the mouse
 // presses and, for the thumb, drags up and down within a range. It tells its screen (id, 3) when its
 // pressed state changed and (id, 4) on each click and auto-repeat; run answers 1 on either.
+#include "menu/widgets/menu_repeat.h"
 #include "menu/widgets/menu_widget.h"
 
 #include <cstdint>
@@ -81,7 +82,6 @@ class MenuScrollButton : public MenuWidget {
     bool draggable_ = false;
     bool draggedThisRun_ = false;
     bool autoRepeat_ = false;
-    uint32_t lastRepeat_ = 0;
-    int32_t repeatCount_ = 0;
+    MenuRepeat repeat_;
     int32_t dragY_ = 0; // the cursor's y when the drag last moved the button
 };

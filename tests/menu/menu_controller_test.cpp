@@ -13,6 +13,7 @@
 #include "menu/screens/replay_screen.h"
 #include "menu/screens/video_screen.h"
 #include "menu/widgets/menu_text_block.h"
+#include "tests/menu/message_box_keys.h"
 #include "tests/menu/net/exchange_loader_fixture.h"
 
 #include <gtest/gtest.h>
@@ -50,17 +51,6 @@ class MenuControllerTest : public ExchangeLoaderTest {
         for (int32_t i = 0; i < controller_.historyCount(); ++i)
             states.push_back(controller_.historyAt(i));
         return states;
-    }
-
-    // The box's answer by its keys: Enter is Yes, Escape No. The widget events its button tells are
-    // dropped, as the menu's input loop drops what nobody takes.
-    void answerBox(bool yes) {
-        const uint32_t key = yes ? MENU_KEY_ENTER : MENU_KEY_ESCAPE;
-        for (uint32_t code : {key + UTF_KEY_DOWN, key + UTF_KEY_UP}) {
-            InputEvents::push(SOURCE_UNICODE, code, 0, 0);
-            menuMessageBox.update();
-            InputEvents::clear();
-        }
     }
 
     // A single mission container whose player table has room for the player's name.
@@ -180,14 +170,14 @@ TEST_F(MenuControllerTest, ExitQuestionQuitsOnYesAndGoesBackOnNo) {
     EXPECT_STREQ(menuMessageBox.text(), "MNTXT_GONNA_EXIT");
     controller_.run(); // the box is up: nothing happens
     EXPECT_EQ(controller_.state(), STATE_EXIT);
-    answerBox(false);
+    answerMessageBoxByKey(false);
     EXPECT_FALSE(menuMessageBox.visible());
     controller_.run();
     EXPECT_EQ(controller_.state(), 10);
     EXPECT_EQ(context_.state, HOST_RUNNING);
 
     controller_.apply(16);
-    answerBox(true);
+    answerMessageBoxByKey(true);
     controller_.run();
     EXPECT_EQ(context_.state, HOST_QUIT);
     EXPECT_EQ(controller_.state(), STATE_EXIT);
@@ -198,7 +188,7 @@ TEST_F(MenuControllerTest, CreateOrJoinStepAsksAndComesBackPastItself) {
     connectionKind = CONNECTION_INTERNET;
     EXPECT_EQ(controller_.run(), 0);
     ASSERT_TRUE(menuMessageBox.blocking());
-    answerBox(true);
+    answerMessageBoxByKey(true);
     controller_.run();
     EXPECT_EQ(controller_.state(), STATE_MAP_CHOOSER);
     // The map chooser cannot open yet and goes back; the question is a step, so back passes it.

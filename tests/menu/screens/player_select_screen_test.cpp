@@ -10,6 +10,7 @@
 #include "menu/widgets/menu_string_list.h"
 #include "menu/widgets/menu_text_block.h"
 #include "menu/widgets/widget_events.h"
+#include "tests/menu/message_box_keys.h"
 #include "tests/menu/profiles/profiles_fixture.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +51,6 @@ class PlayerSelectScreenTest : public ProfilesTest {
     int32_t runWith(uint32_t id, int32_t action) {
         pushWidgetEvent(id, action);
         return screen_.run();
-    }
-
-    void answerBox(bool yes) {
-        const uint32_t key = yes ? MENU_KEY_ENTER : MENU_KEY_ESCAPE;
-        for (uint32_t code : {key + UTF_KEY_DOWN, key + UTF_KEY_UP}) {
-            InputEvents::push(SOURCE_UNICODE, code, 0, 0);
-            menuMessageBox.update();
-            InputEvents::clear();
-        }
     }
 
     bool folderOf(const std::string& name) const {
@@ -126,7 +118,7 @@ TEST_F(PlayerSelectScreenTest, DeletingTheSelectedProfileSelectsTheFirstLeft) {
     runWith(22, WIDGET_CLICKED);
     ASSERT_TRUE(menuMessageBox.blocking());
     EXPECT_STREQ(menuMessageBox.text(), "MNTXT_DELETE_PLAYER");
-    answerBox(true);
+    answerMessageBoxByKey(true);
     screen_.run();
     EXPECT_EQ(rows(), (std::vector<std::string>{"Anna", "Carl"}));
     EXPECT_FALSE(folderOf("Boris"));
@@ -136,7 +128,7 @@ TEST_F(PlayerSelectScreenTest, DeletingTheSelectedProfileSelectsTheFirstLeft) {
     // A question answered no deletes nothing; the last profile cannot be deleted at all.
     list().setSelected(1);
     runWith(22, WIDGET_CLICKED);
-    answerBox(false);
+    answerMessageBoxByKey(false);
     screen_.run();
     EXPECT_EQ(rows().size(), 2u);
 }
