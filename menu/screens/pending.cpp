@@ -14,7 +14,6 @@
 #include "menu/screens/multiplayer_screen.h"
 #include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
-#include "menu/screens/options_screen.h"
 #include "menu/screens/ratings_screen.h"
 #include "menu/screens/replay_player_screen.h"
 #include "menu/screens/replay_screen.h"
@@ -31,18 +30,6 @@ void logNotBuilt(const char* screen) {
         debugLog->printf("MENU: the %s screen is not built yet: it is left at once\n", screen);
 }
 } // namespace
-
-OptionsScreen::OptionsScreen() = default;
-OptionsScreen::~OptionsScreen() = default;
-
-void OptionsScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("options");
-}
-
-int32_t OptionsScreen::run() {
-    return 84;
-}
 
 LoadGameScreen::LoadGameScreen() = default;
 LoadGameScreen::~LoadGameScreen() = default;
