@@ -15,7 +15,6 @@
 #include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
 #include "menu/screens/ratings_screen.h"
-#include "menu/screens/replay_player_screen.h"
 #include "menu/screens/replay_screen.h"
 #include "menu/screens/session_list_screen.h"
 #include "menu/screens/single_mission_screen.h"
@@ -211,18 +210,6 @@ void ReplayScreen::activate() {
 
 int32_t ReplayScreen::run() {
     return 112;
-}
-
-ReplayPlayerScreen::ReplayPlayerScreen() = default;
-ReplayPlayerScreen::~ReplayPlayerScreen() = default;
-
-void ReplayPlayerScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("replay player");
-}
-
-int32_t ReplayPlayerScreen::run() {
-    return 116;
 }
 
 BriefingScreen::BriefingScreen() = default;
