@@ -3,7 +3,6 @@
 // what a screen would have prepared for a start answers failure, and the controller shows its export
 // error.
 #include "menu/screens/briefing_screen.h"
-#include "menu/screens/campaign_mission_screen.h"
 #include "menu/screens/credits_screen.h"
 #include "menu/screens/game_room_screen.h"
 #include "menu/screens/join_address_screen.h"
@@ -188,18 +187,6 @@ int32_t VideoScreen::run() {
     return 195;
 }
 
-CampaignMissionScreen::CampaignMissionScreen() = default;
-CampaignMissionScreen::~CampaignMissionScreen() = default;
-
-void CampaignMissionScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("campaign missions");
-}
-
-int32_t CampaignMissionScreen::run() {
-    return 101;
-}
-
 ReplayScreen::ReplayScreen() = default;
 ReplayScreen::~ReplayScreen() = default;
 
@@ -245,10 +232,6 @@ bool NationChoiceScreen::startCampaign(int32_t) {
 }
 
 bool SingleMissionScreen::prepareMission() {
-    return false;
-}
-
-bool CampaignMissionScreen::startMission() {
     return false;
 }
 
