@@ -6,7 +6,6 @@
 #include "menu/screens/credits_screen.h"
 #include "menu/screens/game_room_screen.h"
 #include "menu/screens/join_address_screen.h"
-#include "menu/screens/load_game_screen.h"
 #include "menu/screens/map_chooser_screen.h"
 #include "menu/screens/mission_end_screen.h"
 #include "menu/screens/modem_screen.h"
@@ -14,7 +13,6 @@
 #include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
 #include "menu/screens/ratings_screen.h"
-#include "menu/screens/replay_screen.h"
 #include "menu/screens/session_list_screen.h"
 #include "menu/screens/single_mission_screen.h"
 #include "menu/screens/video_screen.h"
@@ -28,18 +26,6 @@ void logNotBuilt(const char* screen) {
         debugLog->printf("MENU: the %s screen is not built yet: it is left at once\n", screen);
 }
 } // namespace
-
-LoadGameScreen::LoadGameScreen() = default;
-LoadGameScreen::~LoadGameScreen() = default;
-
-void LoadGameScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("load game");
-}
-
-int32_t LoadGameScreen::run() {
-    return 35;
-}
 
 RatingsScreen::RatingsScreen() = default;
 RatingsScreen::~RatingsScreen() = default;
@@ -187,18 +173,6 @@ int32_t VideoScreen::run() {
     return 195;
 }
 
-ReplayScreen::ReplayScreen() = default;
-ReplayScreen::~ReplayScreen() = default;
-
-void ReplayScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("replays");
-}
-
-int32_t ReplayScreen::run() {
-    return 112;
-}
-
 BriefingScreen::BriefingScreen() = default;
 BriefingScreen::~BriefingScreen() = default;
 
@@ -221,10 +195,6 @@ void CreditsScreen::activate() {
 
 int32_t CreditsScreen::run() {
     return 118;
-}
-
-void LoadGameScreen::setMultiplayer(bool multiplayer) {
-    multiplayer_ = multiplayer;
 }
 
 bool NationChoiceScreen::startCampaign(int32_t) {
