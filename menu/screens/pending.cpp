@@ -3,7 +3,6 @@
 // what a screen would have prepared for a start answers failure, and the controller shows its export
 // error.
 #include "menu/screens/briefing_screen.h"
-#include "menu/screens/credits_screen.h"
 #include "menu/screens/game_room_screen.h"
 #include "menu/screens/join_address_screen.h"
 #include "menu/screens/map_chooser_screen.h"
@@ -183,18 +182,6 @@ void BriefingScreen::activate() {
 
 int32_t BriefingScreen::run() {
     return 103;
-}
-
-CreditsScreen::CreditsScreen() = default;
-CreditsScreen::~CreditsScreen() = default;
-
-void CreditsScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("credits");
-}
-
-int32_t CreditsScreen::run() {
-    return 118;
 }
 
 bool NationChoiceScreen::startCampaign(int32_t) {

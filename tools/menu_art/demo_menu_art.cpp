@@ -1,6 +1,8 @@
 #include "tools/menu_art/demo_menu_art.h"
 
+#include "menu/screens/credits_secret.h"
 #include "tools/menu_art/menu_backgrounds.h"
+#include "tools/menu_art/menu_credits.h"
 #include "tools/menu_art/menu_cursor_art.h"
 #include "tools/menu_art/menu_fonts.h"
 #include "tools/menu_art/menu_packs.h"
@@ -49,7 +51,9 @@ bool writeDemoMenuArt(const std::string& dataFolder, std::string& error) {
         return false;
     if (!writeText(folder / "menufile", menuTextFile(), error) ||
         !writeText(folder / "menu.lng", menuLanguageFile(), error) ||
-        !writeText(folder / "menures.lng", menuResourceFile(), error))
+        !writeText(folder / "menures.lng", menuResourceFile(), error) ||
+        !writeText(folder / CREDITS_FILE, menuCreditsFile(), error) ||
+        !writeBytes(folder / HIDDEN_CREDITS_FILE, menuHiddenCreditsFile(), error))
         return false;
     for (const MenuBackground& background : menuBackgrounds())
         if (!writeBytes(folder / background.file, background.jpeg, error))

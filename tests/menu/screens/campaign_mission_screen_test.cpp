@@ -27,7 +27,9 @@ class CampaignMissionScreenTest : public ProfilesTest {
         unmountAll();
     }
     void mountData() const { ASSERT_TRUE(mountDirectory(path("data/").c_str(), "")); }
-    static MenuListBox& list(CampaignMissionScreen& screen) { return *static_cast<MenuListBox*>(screen.child(1)); }
+    static MenuListBox& list(CampaignMissionScreen& screen) {
+        return *static_cast<MenuListBox*>(screen.child(1));
+    }
 };
 
 TEST_F(CampaignMissionScreenTest, TitlesOfEverySetUntilOneHasNone) {

@@ -19,7 +19,9 @@ class ReplayPlayerScreenTest : public ProfilesTest {
         setCurrentPlayerName("<<>>");
     }
     // The list box among the screen's children: the panel, two frames, the list.
-    static MenuListBox& list(ReplayPlayerScreen& screen) { return *static_cast<MenuListBox*>(screen.child(2)); }
+    static MenuListBox& list(ReplayPlayerScreen& screen) {
+        return *static_cast<MenuListBox*>(screen.child(2));
+    }
 };
 
 TEST_F(ReplayPlayerScreenTest, TheFirstProfileIsCurrentAndAChosenOneTakesItsPlace) {

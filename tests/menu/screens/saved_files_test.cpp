@@ -39,7 +39,8 @@ class SavedFilesTest : public ProfilesTest {
     // A file of the saves folder written `age` hours ago.
     void saved(const std::string& name, int age, const std::string& content = "not a savegame") {
         writeFile("saves/" + name, content);
-        fs::last_write_time(path("saves/" + name), fs::file_time_type::clock::now() - std::chrono::hours(age));
+        fs::last_write_time(path("saves/" + name),
+                            fs::file_time_type::clock::now() - std::chrono::hours(age));
     }
     static std::vector<std::string> rows(MenuListBox& list) {
         std::vector<std::string> names;
@@ -56,7 +57,8 @@ TEST_F(SavedFilesTest, NewestFirstTiesByNameInUpperCase) {
     saved("newest.kss", 0);
     saved("other.kms", 0);
     fs::create_directory(path("saves/folder.kss"));
-    EXPECT_EQ(listSavedFiles(path("saves") + "/", "*.kss"), (std::vector<std::string>{"NEWEST", "A", "B", "OLD"}));
+    EXPECT_EQ(listSavedFiles(path("saves") + "/", "*.kss"),
+              (std::vector<std::string>{"NEWEST", "A", "B", "OLD"}));
 }
 
 TEST_F(SavedFilesTest, LoadScreensListTheirKindAndReplaysTheirLetter) {
