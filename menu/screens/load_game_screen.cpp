@@ -12,6 +12,7 @@
 #include "menu/menu_controller.h"
 #include "menu/menu_message_box.h"
 #include "menu/network_start.h"
+#include "menu/screens/framed_list.h"
 #include "menu/screens/saved_file_list.h"
 #include "menu/single_start.h"
 #include "menu/widgets/menu_frame.h"
@@ -32,8 +33,6 @@ constexpr int32_t FIRST_COMMAND = 34;
 constexpr int32_t COMMAND_LOAD = 34;
 constexpr int32_t COMMAND_BACK = 35;
 constexpr uint32_t STR_SETTING_SAVE_FOLDER = 53;
-constexpr int32_t SCROLL_BAR_ID = 139;
-constexpr int32_t LIST_ID = 149;
 constexpr int32_t LIST_FRAME[4] = {70, 130, 385, 460};
 constexpr int32_t SCROLL_BAR_X = 387;
 constexpr int32_t SCROLL_BAR_Y = 130;
@@ -59,12 +58,10 @@ LoadGameScreen::LoadGameScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_LOAD_BT), FIRST_COMMAND));
     const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
     texts_.load(block != nullptr ? block->firstLine : 0);
-    auto* frame = static_cast<MenuFrame*>(
-        add(std::make_unique<MenuFrame>(LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3])));
-    listBox_ = static_cast<MenuListBox*>(add(std::make_unique<MenuListBox>(
-        LIST_ID, frame->innerX(), frame->innerY(), frame->innerWidth(), frame->innerHeight(),
-        std::make_unique<MenuScrollBar>(SCROLL_BAR_ID, SCROLL_BAR_X, SCROLL_BAR_Y, SCROLL_BAR_HEIGHT),
-        menuFont(FONT_PHERMES), std::make_unique<MenuStringList>())));
+    listBox_ = addFramedList(*this, {{LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3]},
+                                     SCROLL_BAR_X,
+                                     SCROLL_BAR_Y,
+                                     SCROLL_BAR_HEIGHT});
 }
 
 LoadGameScreen::~LoadGameScreen() = default;
@@ -133,15 +130,8 @@ int32_t LoadGameScreen::run() {
     int32_t command = ScreenGroup::run();
     if (command == COMMAND_BACK)
         return COMMAND_BACK;
-    for (;;) {
-        const InputEvent* event = peekInput(false);
-        if (event == nullptr || event->source != MENU_WIDGET_EVENT || event->code != LIST_ID)
-            break;
-        const int32_t action = event->x;
-        peekInput(true);
-        if (action == WIDGET_ACTIVATED)
-            command = COMMAND_LOAD;
-    }
+    if (takeListEvents())
+        command = COMMAND_LOAD;
     if (command != COMMAND_LOAD)
         return command;
     const int32_t row = listBox_->selected();

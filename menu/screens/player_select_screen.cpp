@@ -9,6 +9,7 @@
 #include "menu/graphics/menu_graphics.h"
 #include "menu/menu_message_box.h"
 #include "menu/profiles/name_list.h"
+#include "menu/screens/framed_list.h"
 #include "menu/widgets/menu_edit_field.h"
 #include "menu/widgets/menu_frame.h"
 #include "menu/widgets/menu_list_box.h"

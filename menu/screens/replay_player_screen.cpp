@@ -5,6 +5,7 @@
 #include "menu/extras/peek_input.h"
 #include "menu/graphics/menu_graphics.h"
 #include "menu/profiles/name_list.h"
+#include "menu/screens/framed_list.h"
 #include "menu/widgets/menu_frame.h"
 #include "menu/widgets/menu_list_box.h"
 #include "menu/widgets/menu_page.h"
@@ -19,8 +20,6 @@ constexpr const char* BACKGROUND = "mainbk";
 constexpr int32_t FIRST_COMMAND = 113;
 constexpr int32_t COMMAND_SINGLE = 113;
 constexpr int32_t COMMAND_MULTI = 114;
-constexpr int32_t SCROLL_BAR_ID = 139;
-constexpr int32_t LIST_ID = 149;
 constexpr int32_t NAME_FRAME[4] = {70, 95, 330, 125};
 constexpr int32_t LIST_FRAME[4] = {460, 95, 710, 460};
 constexpr int32_t SCROLL_BAR_X = 712;
@@ -36,12 +35,10 @@ ReplayPlayerScreen::ReplayPlayerScreen() {
     const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
     texts_.load(block != nullptr ? block->firstLine : 0);
     add(std::make_unique<MenuFrame>(NAME_FRAME[0], NAME_FRAME[1], NAME_FRAME[2], NAME_FRAME[3]));
-    auto* listFrame = static_cast<MenuFrame*>(
-        add(std::make_unique<MenuFrame>(LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3])));
-    listBox_ = static_cast<MenuListBox*>(add(std::make_unique<MenuListBox>(
-        LIST_ID, listFrame->innerX(), listFrame->innerY(), listFrame->innerWidth(), listFrame->innerHeight(),
-        std::make_unique<MenuScrollBar>(SCROLL_BAR_ID, SCROLL_BAR_X, SCROLL_BAR_Y, SCROLL_BAR_HEIGHT),
-        menuFont(FONT_PHERMES), std::make_unique<MenuStringList>())));
+    listBox_ = addFramedList(*this, {{LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3]},
+                                     SCROLL_BAR_X,
+                                     SCROLL_BAR_Y,
+                                     SCROLL_BAR_HEIGHT});
 }
 
 ReplayPlayerScreen::~ReplayPlayerScreen() = default;
@@ -73,15 +70,10 @@ void ReplayPlayerScreen::draw() {
 
 int32_t ReplayPlayerScreen::run() {
     const int32_t command = ScreenGroup::run();
-    for (;;) {
-        const InputEvent* event = peekInput(false);
-        if (event == nullptr || event->source != MENU_WIDGET_EVENT || event->code != LIST_ID)
-            break;
-        const int32_t action = event->x;
-        peekInput(true);
-        if (action == WIDGET_CHANGED && listBox_->selected() >= 0)
+    takeListEvents([this] {
+        if (listBox_->selected() >= 0)
             setCurrentPlayerName(menuNameList.nameAt(listBox_->selected()));
-    }
+    });
     if (command == COMMAND_SINGLE || command == COMMAND_MULTI)
         return currentPlayerName().empty() ? 0 : command;
     return command;

@@ -7,6 +7,7 @@
 #include "menu/extras/peek_input.h"
 #include "menu/graphics/menu_graphics.h"
 #include "menu/net/replay_start.h"
+#include "menu/screens/framed_list.h"
 #include "menu/screens/saved_file_list.h"
 #include "menu/widgets/menu_frame.h"
 #include "menu/widgets/menu_list_box.h"
@@ -24,8 +25,6 @@ constexpr int32_t FIRST_COMMAND = 111;
 constexpr int32_t COMMAND_PLAY = 111;
 constexpr int32_t COMMAND_BACK = 112;
 constexpr uint32_t STR_SETTING_SAVE_FOLDER = 53;
-constexpr int32_t SCROLL_BAR_ID = 139;
-constexpr int32_t LIST_ID = 149;
 constexpr int32_t LIST_FRAME[4] = {70, 100, 330, 460};
 constexpr int32_t SCROLL_BAR_X = 332;
 constexpr int32_t SCROLL_BAR_Y = 100;
@@ -37,12 +36,10 @@ ReplayScreen::ReplayScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_SP3_BT), FIRST_COMMAND));
     const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
     texts_.load(block != nullptr ? block->firstLine : 0);
-    auto* frame = static_cast<MenuFrame*>(
-        add(std::make_unique<MenuFrame>(LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3])));
-    listBox_ = static_cast<MenuListBox*>(add(std::make_unique<MenuListBox>(
-        LIST_ID, frame->innerX(), frame->innerY(), frame->innerWidth(), frame->innerHeight(),
-        std::make_unique<MenuScrollBar>(SCROLL_BAR_ID, SCROLL_BAR_X, SCROLL_BAR_Y, SCROLL_BAR_HEIGHT),
-        menuFont(FONT_PHERMES), std::make_unique<MenuStringList>())));
+    listBox_ = addFramedList(*this, {{LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3]},
+                                     SCROLL_BAR_X,
+                                     SCROLL_BAR_Y,
+                                     SCROLL_BAR_HEIGHT});
 }
 
 ReplayScreen::~ReplayScreen() = default;
@@ -77,15 +74,8 @@ bool ReplayScreen::prepareSelected() {
 
 int32_t ReplayScreen::run() {
     int32_t command = ScreenGroup::run();
-    for (;;) {
-        const InputEvent* event = peekInput(false);
-        if (event == nullptr || event->source != MENU_WIDGET_EVENT || event->code != LIST_ID)
-            break;
-        const int32_t action = event->x;
-        peekInput(true);
-        if (action == WIDGET_ACTIVATED)
-            command = COMMAND_PLAY;
-    }
+    if (takeListEvents())
+        command = COMMAND_PLAY;
     if (command == COMMAND_PLAY)
         return prepareSelected() ? COMMAND_PLAY : 0;
     return command == COMMAND_BACK ? COMMAND_BACK : 0;
