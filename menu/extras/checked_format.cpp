@@ -49,13 +49,13 @@ bool scanConversions(const char* text, std::vector<Conversion>& out) {
     return true;
 }
 
-std::string formatOne(const std::string& spec, const MenuFormatArg& arg) {
+std::string formatOne(const std::string& conversionText, const MenuFormatArg& arg) {
     char buffer[64];
-    const char letter = spec.back();
+    const char letter = conversionText.back();
     if (letter == 'u' || letter == 'x')
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned>(arg.number));
+        std::snprintf(buffer, sizeof buffer, conversionText.c_str(), static_cast<unsigned>(arg.number));
     else
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.number);
+        std::snprintf(buffer, sizeof buffer, conversionText.c_str(), arg.number);
     return buffer;
 }
 
@@ -82,8 +82,8 @@ std::string formatMenuText(const char* format, std::initializer_list<MenuFormatA
             if (format[at] == '%' && at + 1 < conversion.start && format[at + 1] == '%')
                 ++at;
         }
-        const std::string spec(format + conversion.start, conversion.end - conversion.start);
-        result += arg->isText ? std::string(arg->text) : formatOne(spec, *arg);
+        const std::string conversionText(format + conversion.start, conversion.end - conversion.start);
+        result += arg->isText ? std::string(arg->text) : formatOne(conversionText, *arg);
         copied = conversion.end;
         ++arg;
     }

@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t ORIGIN_X = 400;
 constexpr int32_t ORIGIN_Y = 200;
 
-struct MapSpec {
+struct MapShape {
     uint32_t width = 96;
     uint32_t height = 64;
     uint32_t minimumPlayers = 2;
@@ -46,20 +46,20 @@ std::vector<uint16_t> picture(size_t columns, size_t rows) {
     return pixels;
 }
 
-ContainerFile container(uint32_t magic, const MapSpec& spec, const std::vector<uint16_t>& mini) {
+ContainerFile container(uint32_t magic, const MapShape& shape, const std::vector<uint16_t>& mini) {
     ContainerFile file{.magic = magic, .version = CONTAINER_VERSION, .chunks = {}};
     ByteWriter info;
-    writePlanInfo(info, {.mapNumber = 3, .width = spec.width, .height = spec.height});
+    writePlanInfo(info, {.mapNumber = 3, .width = shape.width, .height = shape.height});
     file.chunks.push_back(makeContainerChunk("P-INFO", info.take()));
-    file.chunks.push_back(makeContainerChunk("I-DESC", bytesOf(spec.description)));
+    file.chunks.push_back(makeContainerChunk("I-DESC", bytesOf(shape.description)));
     ByteWriter miniBytes;
     for (uint16_t pixel : mini)
         miniBytes.writeU16(pixel);
     file.chunks.push_back(makeContainerChunk("P-MINI", miniBytes.take()));
     if (magic == CONTAINER_MAGIC_MULTI) {
         ByteWriter limits;
-        writePlayerLimits(limits, {.minimumPlayers = spec.minimumPlayers,
-                                   .maximumPlayers = spec.maximumPlayers,
+        writePlayerLimits(limits, {.minimumPlayers = shape.minimumPlayers,
+                                   .maximumPlayers = shape.maximumPlayers,
                                    .minimumTeams = 2,
                                    .maximumTeams = 2});
         file.chunks.push_back(makeContainerChunk("I-LIMITS", limits.take()));
@@ -80,13 +80,13 @@ class MapListWidgetTest : public WidgetTest {
     ~MapListWidgetTest() override { std::filesystem::current_path(previous_); }
 
     // A map pack at `name` in the working folder with a full picture, or the picture given.
-    void mapPack(const std::string& name, const MapSpec& spec) {
-        const int32_t s = miniMapScale(spec.width, spec.height);
-        mapPack(name, spec, picture(spec.width / s, spec.height / s));
+    void mapPack(const std::string& name, const MapShape& shape) {
+        const int32_t s = miniMapScale(shape.width, shape.height);
+        mapPack(name, shape, picture(shape.width / s, shape.height / s));
     }
-    void mapPack(const std::string& name, const MapSpec& spec, const std::vector<uint16_t>& mini) {
+    void mapPack(const std::string& name, const MapShape& shape, const std::vector<uint16_t>& mini) {
         std::string error;
-        ASSERT_TRUE(writeContainer(path(name), container(CONTAINER_MAGIC_MULTI, spec, mini),
+        ASSERT_TRUE(writeContainer(path(name), container(CONTAINER_MAGIC_MULTI, shape, mini),
                                    ContainerCompression::GZIP, error))
             << error;
     }
