@@ -3,7 +3,9 @@
 //    button pack drawn over it, and the whole screen presented, against a plain memcpy of the frame's
 //    bytes (goal 3x);
 //  - decoding an 800 x 600 background and converting it to the display's format, against
-//    libjpeg-turbo's own decode of the same file into blue-green-red rows (goal 1.3x).
+//    libjpeg-turbo's own decode of the same file into blue-green-red rows (goal 1.3x);
+//  - the briefing's picture work on a 2048 x 1024 overview: reading it, scaling it to 768 x 384, cutting
+//    the map diamond and encoding the sprite (goal under 20 ms).
 // The mouse cursor is not part of the frame: it is drawn by the module's frame, not by a screen.
 #include "bench/support/interleaved_start.h"
 #include "bench/support/ratio_reporter.h"
@@ -14,10 +16,12 @@
 #include "engine/frame/module_frame.h"
 #include "menu/graphics/sprite_pack.h"
 #include "menu/menu_host.h"
+#include "menu/screens/briefing_picture.h"
 #include "menu/widgets/jpeg_picture.h"
 #include "menu/widgets/menu_choice.h"
 #include "platform/jpeg/jpeg.h"
 #include "tools/jpeg/jpeg_writer.h"
+#include "tools/mission/overview_files.h"
 #include "tools/sprite/sprite_encoder.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +47,8 @@ constexpr const char* FRAME = "menu frame";
 constexpr const char* FRAME_MEMCPY = "memcpy of the frame";
 constexpr const char* DECODE = "decode and convert";
 constexpr const char* TURBO = "libjpeg-turbo decode";
+constexpr const char* BRIEFING_PICTURE = "briefing picture";
+constexpr double BRIEFING_PICTURE_GOAL_MS = 20.0;
 
 // A background like a painted menu picture: soft gradients, a few shapes and some grain.
 std::vector<uint8_t> backgroundJpeg() {
@@ -70,6 +76,25 @@ std::vector<uint8_t> backgroundJpeg() {
     if (!writeJpeg(picture, options, out))
         out.clear();
     return out;
+}
+
+// A mission overview of 2048 x 1024: a map diamond of fields in soft colours with some grain.
+std::vector<uint8_t> overviewFile() {
+    OverviewPictureFile picture;
+    picture.width = 2048;
+    picture.height = 1024;
+    picture.pixels.assign(size_t{picture.width} * picture.height * 3, 0);
+    std::mt19937 random(5);
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            uint8_t* pixel = picture.at(x, y);
+            const int grain = static_cast<int>(random() % 9) - 4;
+            const bool field = ((x / 37) + (y / 23)) % 3 == 0;
+            pixel[0] = static_cast<uint8_t>(std::clamp(40 + grain + (field ? 20 : 0), 0, 255));
+            pixel[1] = static_cast<uint8_t>(std::clamp(90 + static_cast<int>(y % 64) + grain, 0, 255));
+            pixel[2] = static_cast<uint8_t>(std::clamp(60 + static_cast<int>(x % 50) + grain, 0, 255));
+        }
+    return encodeMisMini1024(picture);
 }
 
 // A button of the main menu's column: a framed, shaded bar.
@@ -105,6 +130,7 @@ struct Bench {
     std::vector<uint16_t> frameCopy;
     std::vector<uint16_t> converted;
     std::vector<uint8_t> turboRows;
+    std::vector<uint8_t> overview;
 
     bool start() {
         desc = KZDraw_Init();
@@ -135,6 +161,7 @@ struct Bench {
         frameCopy.resize(static_cast<size_t>(desc->pitch / 2) * MENU_SCREEN_HEIGHT);
         converted.resize(frameCopy.size());
         turboRows.resize(jpegImageSize(MENU_SCREEN_WIDTH, MENU_SCREEN_HEIGHT));
+        overview = overviewFile();
         return background->pictureIndex() == 0;
     }
 
@@ -162,6 +189,16 @@ struct Bench {
     bool decode() {
         return decodeJpegPicture(jpeg.data(), jpeg.size(), converted.data(), desc->pitch / 2,
                                  MENU_SCREEN_WIDTH, MENU_SCREEN_HEIGHT);
+    }
+
+    // What the briefing's activation does with its picture; the sprite's size.
+    size_t briefingPicture() {
+        BriefingPictureSource source;
+        if (!readBriefingPicture(overview, source))
+            return 0;
+        std::vector<uint16_t> pixels = scaleBriefingPicture(source);
+        convertBriefingPicture(pixels, *desc);
+        return encodeBriefingPicture(pixels).size();
     }
 
     // The library's own decode of the same file into rows of blue, green and red.
@@ -205,6 +242,11 @@ void decodeBench(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.decode());
 }
 
+void briefingPictureBench(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.briefingPicture());
+}
+
 void turboBench(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.turboDecode());
@@ -221,7 +263,8 @@ int main(int argc, char** argv) {
     for (benchmark::internal::Benchmark* registered :
          {benchmark::RegisterBenchmark(FRAME, frameBench),
           benchmark::RegisterBenchmark(FRAME_MEMCPY, memcpyBench),
-          benchmark::RegisterBenchmark(DECODE, decodeBench), benchmark::RegisterBenchmark(TURBO, turboBench)})
+          benchmark::RegisterBenchmark(DECODE, decodeBench), benchmark::RegisterBenchmark(TURBO, turboBench),
+          benchmark::RegisterBenchmark(BRIEFING_PICTURE, briefingPictureBench)})
         registered->Repetitions(REPETITIONS)
             ->ReportAggregatesOnly(true)
             ->ComputeStatistics("min", [](const std::vector<double>& times) {
@@ -229,7 +272,7 @@ int main(int argc, char** argv) {
             });
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool decodes = bench.decode() && bench.turboDecode();
+    const bool decodes = bench.decode() && bench.turboDecode() && bench.briefingPicture() > 0;
     bench.stop();
 
     auto ms = [&](const char* name) {
@@ -245,5 +288,9 @@ int main(int argc, char** argv) {
         std::printf(
             "background decode and convert %.3f ms, libjpeg-turbo decode %.3f ms, ratio %.2f (goal <= 1.3)\n",
             ms(DECODE), ms(TURBO), ms(DECODE) / ms(TURBO));
+    if (ms(BRIEFING_PICTURE) > 0)
+        std::printf(
+            "briefing picture from 2048 x 1024 (read, scale, diamond, encode) %.3f ms (goal < %.0f ms)\n",
+            ms(BRIEFING_PICTURE), BRIEFING_PICTURE_GOAL_MS);
     return decodes ? 0 : 1;
 }

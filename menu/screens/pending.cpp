@@ -2,7 +2,6 @@
 // menu after a mission, the end of the films), so the controller goes on as if the player had left it;
 // what a screen would have prepared for a start answers failure, and the controller shows its export
 // error.
-#include "menu/screens/briefing_screen.h"
 #include "menu/screens/game_room_screen.h"
 #include "menu/screens/join_address_screen.h"
 #include "menu/screens/map_chooser_screen.h"
@@ -170,18 +169,6 @@ void VideoScreen::activate() {
 
 int32_t VideoScreen::run() {
     return 195;
-}
-
-BriefingScreen::BriefingScreen() = default;
-BriefingScreen::~BriefingScreen() = default;
-
-void BriefingScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("briefing");
-}
-
-int32_t BriefingScreen::run() {
-    return 103;
 }
 
 bool NationChoiceScreen::startCampaign(int32_t) {
