@@ -7,6 +7,7 @@
 #include "engine/settings/settings.h"
 #include "menu/profiles/name_list.h"
 
+#include <cstdio>
 #include <cstring>
 
 RatingTable ratingTable;
@@ -50,6 +51,18 @@ const char* ratingFileName(char kind, int32_t difficulty) {
     name[1] = DIFFICULTY_LETTERS[difficulty];
     name[2] = kind;
     name[3] = '\0';
+    return name;
+}
+
+std::string singleRatingFileName(const std::string& mission, int32_t difficulty) {
+    const size_t dot = mission.rfind('.');
+    return mission.substr(0, dot) + "." + ratingFileName(RATING_KIND_SINGLE, difficulty);
+}
+
+std::string campaignRatingFileName(int32_t campaign, int32_t mission, int32_t difficulty) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%03d%03d.%s", campaign, mission,
+                  ratingFileName(RATING_KIND_CAMPAIGN, difficulty));
     return name;
 }
 

@@ -78,6 +78,16 @@ TEST_F(RatingTableTest, FileNamesJoinTheDifficultyAndTheKind) {
     }
 }
 
+TEST_F(RatingTableTest, AMissionsFullNameJoinsItsPartAndTheSuffix) {
+    useSettings("Difficulty=0\n");
+    EXPECT_EQ(singleRatingFileName("BRIDGE", 1), "BRIDGE.rts");
+    EXPECT_EQ(singleRatingFileName("BRIDGE.ksm", 2), "BRIDGE.rhs") << "the extension is left out";
+    EXPECT_EQ(singleRatingFileName("old.bridge.ksm", -1), "old.bridge.res") << "only the last one";
+    EXPECT_EQ(campaignRatingFileName(1, 2, 1), "001002.rtc");
+    EXPECT_EQ(campaignRatingFileName(12, 345, 2), "012345.rhc");
+    EXPECT_EQ(campaignRatingFileName(4, 1, -1), "004001.rec");
+}
+
 TEST_F(RatingTableTest, VictoriesClimbByScoreAndOthersStayOutside) {
     struct Case {
         const char* what;
