@@ -7,6 +7,7 @@
 #include "engine/settings/settings.h"
 #include "menu/profiles/name_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -115,6 +116,14 @@ void encodeRatingRecord(const PlayerResult& result, uint8_t* bytes) {
     std::memcpy(bytes, writer.bytes().data(), RATING_RECORD_SIZE);
 }
 
+void decodeRatingFile(const uint8_t* bytes, size_t size, PlayerResult* rows) {
+    uint8_t whole[RATING_FILE_SIZE] = {};
+    if (bytes != nullptr)
+        std::memcpy(whole, bytes, std::min<size_t>(size, RATING_FILE_SIZE));
+    for (int32_t i = 0; i < RATING_TABLE_ROWS; ++i)
+        decodeRatingRecord(whole + i * RATING_RECORD_SIZE, rows[i]);
+}
+
 void RatingTable::clearRows() {
     std::memset(rows_, 0, sizeof rows_);
 }
@@ -127,13 +136,13 @@ void RatingTable::load(const char* fileName) {
         return;
     std::memcpy(name_, fileName, length + 1);
     uint8_t bytes[RATING_FILE_SIZE] = {};
+    uint32_t read = 0;
     GzFileStream stream;
     const std::string path = ratingsFolder() + name_;
     if (stream.open(path.c_str(), OPEN_READ) != 0)
-        readUpTo(stream, bytes, RATING_FILE_SIZE);
-    // The bytes past what was read are zero: those rows, or the rest of a row, stay empty.
-    for (int32_t i = 0; i < RATING_TABLE_ROWS; ++i)
-        decodeRatingRecord(bytes + i * RATING_RECORD_SIZE, rows_[i]);
+        read = readUpTo(stream, bytes, RATING_FILE_SIZE);
+    // The rows past what was read, or the rest of a row, stay empty.
+    decodeRatingFile(bytes, read, rows_);
 }
 
 void RatingTable::save() {

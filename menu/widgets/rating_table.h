@@ -4,6 +4,7 @@
 // it is written back when the next one is loaded or when the list that shows it goes away.
 #include "engine/frame/host_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,9 @@ std::string ratingsFolder();
 // The record as the file holds it, field by field little-endian.
 void decodeRatingRecord(const uint8_t* bytes, PlayerResult& result);
 void encodeRatingRecord(const PlayerResult& result, uint8_t* bytes);
+// The table's rows 0 to 11 (RATING_TABLE_ROWS records at `rows`) from a file's uncompressed bytes: the
+// first RATING_FILE_SIZE bytes count, and what a short file lacks reads as zero (empty rows).
+void decodeRatingFile(const uint8_t* bytes, size_t size, PlayerResult* rows);
 
 class RatingTable {
   public:
