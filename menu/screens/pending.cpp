@@ -5,12 +5,10 @@
 #include "menu/screens/game_room_screen.h"
 #include "menu/screens/join_address_screen.h"
 #include "menu/screens/map_chooser_screen.h"
-#include "menu/screens/mission_end_screen.h"
 #include "menu/screens/modem_screen.h"
 #include "menu/screens/multiplayer_screen.h"
 #include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
-#include "menu/screens/ratings_screen.h"
 #include "menu/screens/session_list_screen.h"
 #include "menu/screens/single_mission_screen.h"
 #include "menu/screens/video_screen.h"
@@ -24,18 +22,6 @@ void logNotBuilt(const char* screen) {
         debugLog->printf("MENU: the %s screen is not built yet: it is left at once\n", screen);
 }
 } // namespace
-
-RatingsScreen::RatingsScreen() = default;
-RatingsScreen::~RatingsScreen() = default;
-
-void RatingsScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("ratings");
-}
-
-int32_t RatingsScreen::run() {
-    return 91;
-}
 
 NationChoiceScreen::NationChoiceScreen() = default;
 NationChoiceScreen::~NationChoiceScreen() = default;
@@ -95,18 +81,6 @@ void SessionListScreen::activate() {
 
 int32_t SessionListScreen::run() {
     return 161;
-}
-
-MissionEndScreen::MissionEndScreen() = default;
-MissionEndScreen::~MissionEndScreen() = default;
-
-void MissionEndScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("mission end");
-}
-
-int32_t MissionEndScreen::run() {
-    return 95;
 }
 
 ModemScreen::ModemScreen() = default;

@@ -52,6 +52,8 @@ class MenuChoice : public MenuWidget {
     // A change of visibility also lets the choice go.
     void setVisible(bool visible);
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Shows the choice held down; a screen greys a choice out by disabling it held down.
+    void setPressed(bool pressed) { pressed_ = pressed; }
     // The label, its underline mask (cut to MENU_TEXT_SIZE - 1 bytes) and the hotkey.
     void setLabel(const char* label, const char* mask, int32_t hotkey);
     void setSounds(const char* pressSound, const char* releaseSound);
@@ -77,7 +79,6 @@ class MenuChoice : public MenuWidget {
     // Takes the head event when it is this choice's; whether it was a click, and a right press.
     bool readEvent(bool& rightPress);
     bool repeatDue();
-    void setPressed(bool pressed);
 
     SpritePack* pack_;
     int32_t baseFrame_;

@@ -7,6 +7,8 @@
 #include "engine/settings/settings.h"
 #include "menu/profiles/name_list.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 RatingTable ratingTable;
@@ -50,6 +52,18 @@ const char* ratingFileName(char kind, int32_t difficulty) {
     name[1] = DIFFICULTY_LETTERS[difficulty];
     name[2] = kind;
     name[3] = '\0';
+    return name;
+}
+
+std::string singleRatingFileName(const std::string& mission, int32_t difficulty) {
+    const size_t dot = mission.rfind('.');
+    return mission.substr(0, dot) + "." + ratingFileName(RATING_KIND_SINGLE, difficulty);
+}
+
+std::string campaignRatingFileName(int32_t campaign, int32_t mission, int32_t difficulty) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%03d%03d.%s", campaign, mission,
+                  ratingFileName(RATING_KIND_CAMPAIGN, difficulty));
     return name;
 }
 
@@ -102,6 +116,14 @@ void encodeRatingRecord(const PlayerResult& result, uint8_t* bytes) {
     std::memcpy(bytes, writer.bytes().data(), RATING_RECORD_SIZE);
 }
 
+void decodeRatingFile(const uint8_t* bytes, size_t size, PlayerResult* rows) {
+    uint8_t whole[RATING_FILE_SIZE] = {};
+    if (bytes != nullptr)
+        std::memcpy(whole, bytes, std::min<size_t>(size, RATING_FILE_SIZE));
+    for (int32_t i = 0; i < RATING_TABLE_ROWS; ++i)
+        decodeRatingRecord(whole + i * RATING_RECORD_SIZE, rows[i]);
+}
+
 void RatingTable::clearRows() {
     std::memset(rows_, 0, sizeof rows_);
 }
@@ -114,13 +136,13 @@ void RatingTable::load(const char* fileName) {
         return;
     std::memcpy(name_, fileName, length + 1);
     uint8_t bytes[RATING_FILE_SIZE] = {};
+    uint32_t read = 0;
     GzFileStream stream;
     const std::string path = ratingsFolder() + name_;
     if (stream.open(path.c_str(), OPEN_READ) != 0)
-        readUpTo(stream, bytes, RATING_FILE_SIZE);
-    // The bytes past what was read are zero: those rows, or the rest of a row, stay empty.
-    for (int32_t i = 0; i < RATING_TABLE_ROWS; ++i)
-        decodeRatingRecord(bytes + i * RATING_RECORD_SIZE, rows_[i]);
+        read = readUpTo(stream, bytes, RATING_FILE_SIZE);
+    // The rows past what was read, or the rest of a row, stay empty.
+    decodeRatingFile(bytes, read, rows_);
 }
 
 void RatingTable::save() {

@@ -181,11 +181,13 @@ TEST_F(RealMenu, PlayerTypesANameGoesBackAndLeavesByTheExitQuestion) {
 TEST_F(RealMenu, LoadSingleStartsTheBattleAndTheMainMenuFollowsIt) {
     std::string error;
     ASSERT_TRUE(writeDemoContainers(game_.path(), error)) << error;
-    // The chat's end-game code wins the battle at once; the player leaves by the box that says so.
+    // The chat's end-game code wins the battle at once; the player leaves by the box that says so, and
+    // from the mission's results goes to the main menu by its button under the table.
     std::string script = keyAt(12, "Return");
     script += "15 text endbattle\n";
     script += keyAt(17, "Return");
     script += clickAt(30, 511, 414);
+    script += clickAt(60, 187, 532);
     const ProgramRun result = run("80", script, "", {"loadsingle=DEMO.ksm"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string text = log();

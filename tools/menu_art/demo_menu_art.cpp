@@ -1,7 +1,9 @@
 #include "tools/menu_art/demo_menu_art.h"
 
+#include "menu/screens/campaign_seq.h"
 #include "menu/screens/credits_secret.h"
 #include "tools/menu_art/menu_backgrounds.h"
+#include "tools/menu_art/menu_campaign_seq.h"
 #include "tools/menu_art/menu_credits.h"
 #include "tools/menu_art/menu_cursor_art.h"
 #include "tools/menu_art/menu_fonts.h"
@@ -53,6 +55,7 @@ bool writeDemoMenuArt(const std::string& dataFolder, std::string& error) {
         !writeText(folder / "menu.lng", menuLanguageFile(), error) ||
         !writeText(folder / "menures.lng", menuResourceFile(), error) ||
         !writeText(folder / CREDITS_FILE, menuCreditsFile(), error) ||
+        !writeText(folder / CAMPAIGN_SEQ_FILE, menuCampaignSeqFile(), error) ||
         !writeBytes(folder / HIDDEN_CREDITS_FILE, menuHiddenCreditsFile(), error))
         return false;
     for (const MenuBackground& background : menuBackgrounds())

@@ -78,6 +78,38 @@ TEST_F(RatingTableTest, FileNamesJoinTheDifficultyAndTheKind) {
     }
 }
 
+TEST_F(RatingTableTest, DecodedBytesFillTheRowsAndWhatIsMissingIsEmpty) {
+    const struct Case {
+        size_t size;
+        int32_t wholeRows;
+    } cases[] = {{0, 0}, {130, 1}, {RATING_FILE_SIZE, 12}, {RATING_FILE_SIZE + 300, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Bytes bytes(c.size, 0);
+        for (size_t row = 0; row < 13 && (row + 1) * RATING_RECORD_SIZE <= c.size; ++row)
+            putRecord(bytes, row, "Kim", static_cast<uint32_t>(row + 1));
+        PlayerResult rows[RATING_TABLE_ROWS];
+        std::memset(rows, 0xAB, sizeof rows);
+        decodeRatingFile(bytes.data(), bytes.size(), rows);
+        for (int32_t row = 0; row < RATING_TABLE_ROWS; ++row) {
+            SCOPED_TRACE(row);
+            const bool whole = row < c.wholeRows;
+            EXPECT_STREQ(rows[row].name, whole ? "Kim" : "");
+            EXPECT_EQ(rows[row].rank, whole ? static_cast<uint32_t>(row + 1) * 1000 + 120 : 0u);
+        }
+    }
+}
+
+TEST_F(RatingTableTest, AMissionsFullNameJoinsItsPartAndTheSuffix) {
+    useSettings("Difficulty=0\n");
+    EXPECT_EQ(singleRatingFileName("BRIDGE", 1), "BRIDGE.rts");
+    EXPECT_EQ(singleRatingFileName("BRIDGE.ksm", 2), "BRIDGE.rhs") << "the extension is left out";
+    EXPECT_EQ(singleRatingFileName("old.bridge.ksm", -1), "old.bridge.res") << "only the last one";
+    EXPECT_EQ(campaignRatingFileName(1, 2, 1), "001002.rtc");
+    EXPECT_EQ(campaignRatingFileName(12, 345, 2), "012345.rhc");
+    EXPECT_EQ(campaignRatingFileName(4, 1, -1), "004001.rec");
+}
+
 TEST_F(RatingTableTest, VictoriesClimbByScoreAndOthersStayOutside) {
     struct Case {
         const char* what;
