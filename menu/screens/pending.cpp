@@ -9,11 +9,9 @@
 #include "menu/screens/mission_end_screen.h"
 #include "menu/screens/modem_screen.h"
 #include "menu/screens/multiplayer_screen.h"
-#include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
 #include "menu/screens/ratings_screen.h"
 #include "menu/screens/session_list_screen.h"
-#include "menu/screens/single_mission_screen.h"
 #include "menu/screens/video_screen.h"
 
 #include "engine/frame/module_frame.h"
@@ -36,30 +34,6 @@ void RatingsScreen::activate() {
 
 int32_t RatingsScreen::run() {
     return 91;
-}
-
-NationChoiceScreen::NationChoiceScreen() = default;
-NationChoiceScreen::~NationChoiceScreen() = default;
-
-void NationChoiceScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("nation choice");
-}
-
-int32_t NationChoiceScreen::run() {
-    return 31;
-}
-
-SingleMissionScreen::SingleMissionScreen() = default;
-SingleMissionScreen::~SingleMissionScreen() = default;
-
-void SingleMissionScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("single missions");
-}
-
-int32_t SingleMissionScreen::run() {
-    return 33;
 }
 
 MultiplayerScreen::MultiplayerScreen() = default;
@@ -182,14 +156,6 @@ void BriefingScreen::activate() {
 
 int32_t BriefingScreen::run() {
     return 103;
-}
-
-bool NationChoiceScreen::startCampaign(int32_t) {
-    return false;
-}
-
-bool SingleMissionScreen::prepareMission() {
-    return false;
 }
 
 // No connection kind is chosen: the connection set-up fails.
