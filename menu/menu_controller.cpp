@@ -449,7 +449,7 @@ MenuController::Transition MenuController::transitionFor(int32_t command) {
     case 27:
     case 28:
     case 29:
-        return singleStart(nationChoice_->startCampaign(command - 25), STATE_MISSION_READY);
+        return singleStart(nationChoice_->startCampaign(), STATE_MISSION_READY);
     case 32:
         return singleStart(singleMissions_->prepareMission(), STATE_BRIEFING_SINGLE);
     case 34:

@@ -7,10 +7,8 @@
 #include "menu/screens/map_chooser_screen.h"
 #include "menu/screens/modem_screen.h"
 #include "menu/screens/multiplayer_screen.h"
-#include "menu/screens/nation_choice_screen.h"
 #include "menu/screens/net_stats_screen.h"
 #include "menu/screens/session_list_screen.h"
-#include "menu/screens/single_mission_screen.h"
 #include "menu/screens/video_screen.h"
 
 #include "engine/frame/module_frame.h"
@@ -22,30 +20,6 @@ void logNotBuilt(const char* screen) {
         debugLog->printf("MENU: the %s screen is not built yet: it is left at once\n", screen);
 }
 } // namespace
-
-NationChoiceScreen::NationChoiceScreen() = default;
-NationChoiceScreen::~NationChoiceScreen() = default;
-
-void NationChoiceScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("nation choice");
-}
-
-int32_t NationChoiceScreen::run() {
-    return 31;
-}
-
-SingleMissionScreen::SingleMissionScreen() = default;
-SingleMissionScreen::~SingleMissionScreen() = default;
-
-void SingleMissionScreen::activate() {
-    ScreenGroup::activate();
-    logNotBuilt("single missions");
-}
-
-int32_t SingleMissionScreen::run() {
-    return 33;
-}
 
 MultiplayerScreen::MultiplayerScreen() = default;
 MultiplayerScreen::~MultiplayerScreen() = default;
@@ -143,14 +117,6 @@ void VideoScreen::activate() {
 
 int32_t VideoScreen::run() {
     return 195;
-}
-
-bool NationChoiceScreen::startCampaign(int32_t) {
-    return false;
-}
-
-bool SingleMissionScreen::prepareMission() {
-    return false;
 }
 
 // No connection kind is chosen: the connection set-up fails.

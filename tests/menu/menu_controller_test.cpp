@@ -245,7 +245,7 @@ TEST_F(MenuControllerTest, FullHistoryDropsItsOldestAboveTheBottom) {
 }
 
 TEST_F(MenuControllerTest, FailedStartsShowTheExportError) {
-    // The screens that would prepare a mission cannot yet.
+    // No mission is chosen, and the folder holds no campaign: every start fails.
     for (int32_t command : {25, 32, 100}) {
         controller_.resetHistory(command == 32 ? 32 : 25, {10, 17});
         controller_.apply(command);
