@@ -19,9 +19,8 @@ constexpr CampaignRegion WHOLE_DEMO_MAP{.originX = 0, .originY = 0, .width = 64,
 constexpr const char* DEMO_CAMPAIGN_INFO = "The river crossing\r\n1 1\r\n";
 // Campaign set 0 has an entry per nation, by nation number: the demo player's nation starts campaign 1
 // at its first mission; the others have a title and no numbers, so they cannot start.
-constexpr const char* NATION_TITLES[DEMO_CAMPAIGN_NATIONS] = {"German campaign: the river crossing",
-                                                              "Japanese campaign", "British campaign",
-                                                              "American campaign", "Russian campaign"};
+constexpr const char* NATION_NAMES[DEMO_CAMPAIGN_NATIONS] = {"German", "Japanese", "British", "American",
+                                                             "Russian"};
 constexpr DemoFollowUp SECOND_MISSION{.campaign = DEMO_CAMPAIGN, .mission = 2};
 
 bool pack(const fs::path& source, MissionPackKind kind, const MissionPackInfo& info, const fs::path& target,
@@ -53,10 +52,11 @@ bool writeText(const fs::path& path, const std::string& text, std::string& error
 std::string nationCampaignInfo() {
     std::string text;
     for (uint32_t nation = 0; nation < DEMO_CAMPAIGN_NATIONS; ++nation) {
-        text += std::string(NATION_TITLES[nation]) + "\r\n";
-        if (nation == demoPlayerNation())
-            text += std::to_string(DEMO_CAMPAIGN) + " 1";
-        text += "\r\n";
+        const bool playable = nation == demoPlayerNation();
+        text += std::string(NATION_NAMES[nation]) + " campaign";
+        text += playable ? std::string(": ") + DEMO_MISSION_TITLE + "\r\n" + std::to_string(DEMO_CAMPAIGN) +
+                               " 1\r\n"
+                         : "\r\n\r\n";
     }
     return text;
 }
