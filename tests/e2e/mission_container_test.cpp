@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,24 +50,38 @@ class MissionContainerStart : public ::testing::Test {
     // Twenty frames of the game on the folder; its log.
     std::string play() const {
         const ProgramRun host = runProgram(
-            {ZQHOST_PATH, {"--headless", "--frames", "20", "--game", "--data", game_.path()}, "", {}}, scratch_.path());
+            {ZQHOST_PATH, {"--headless", "--frames", "20", "--game", "--data", game_.path()}, "", {}},
+            scratch_.path());
         EXPECT_EQ(host.exitCode, 0) << host.err;
         return readTextFile(game_.file("zqhost.log"));
     }
     std::map<std::string, Bytes> unpacked() const {
         return folderFiles(fs::path(game_.path()) / "XCHNG" / "TOGAME");
     }
-    // Every file zqdemo wrote comes back byte for byte, but the carried forces: a mission started on
-    // its own carries none.
-    void expectTheDemosFiles() const {
+    // Every file zqdemo wrote comes back byte for byte, but the carried forces (a mission started on
+    // its own carries none), the texts (the briefing's form), the overview (decoded from the
+    // container's JPEG, of the same size) and the scripts named in `changed`; the briefing's parts and
+    // speech come with them.
+    void expectTheDemosFiles(const std::vector<std::string>& changed = {}) const {
         const std::map<std::string, Bytes> files = unpacked();
-        ASSERT_EQ(files.size(), written_.size());
+        const std::vector<std::string> briefing = {"part0.dat",    "part0.off", "part1.dat", "part1.off",
+                                                   "briefing.apm", "part0.apm", "part1.apm"};
+        ASSERT_EQ(files.size(), written_.size() + briefing.size());
+        for (const std::string& name : briefing)
+            EXPECT_TRUE(files.contains(name) && !files.at(name).empty()) << name;
         for (const auto& [name, bytes] : written_) {
             ASSERT_TRUE(files.contains(name)) << name;
+            const Bytes& file = files.at(name);
             if (name == "mis_forces")
-                EXPECT_EQ(files.at(name), Bytes(32, 0));
+                EXPECT_EQ(file, Bytes(32, 0));
+            else if (name == "mis_desc")
+                EXPECT_TRUE(!file.empty() && file[0] == '%') << "the briefing's texts";
+            else if (name == "mis_mini1024")
+                EXPECT_EQ(file.size(), bytes.size());
+            else if (std::find(changed.begin(), changed.end(), name) != changed.end())
+                EXPECT_FALSE(file == bytes) << name << " is the demo's own";
             else
-                EXPECT_TRUE(files.at(name) == bytes) << name << " differs";
+                EXPECT_TRUE(file == bytes) << name << " differs";
         }
     }
 
@@ -94,8 +109,9 @@ TEST_F(MissionContainerStart, DemoStartsFromItsSingleMissionContainer) {
 TEST_F(MissionContainerStart, CampaignStartsFromItsFirstMission) {
     const ProgramRun start = zqmission({"campaign", game_.path(), "1", "1", "1", "--player", "Player"});
     ASSERT_EQ(start.exitCode, 0) << start.err;
-    // The campaign's mission plays on the whole demo map: its files are the single mission's.
-    expectTheDemosFiles();
+    // The campaign's mission plays on the whole demo map: its files are the single mission's, but its
+    // scripts, which name the campaign's second mission on victory.
+    expectTheDemosFiles({"mis_scripts"});
     const Bytes mapmis = readBytes(fs::path(game_.path()) / "XCHNG" / "STATE" / "mapmis");
     EXPECT_EQ(mapmis, (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
     const std::string log = play();

@@ -92,6 +92,9 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
     "finish\n",
 };
 
+// The victory script's last step: the game ends won.
+constexpr std::string_view VICTORY_END = "1 end_game\n";
+
 // The text with every "{NAME}" replaced by its value.
 std::string withValues(std::string_view text, const std::vector<std::pair<std::string, int64_t>>& values) {
     std::string out(text);
@@ -157,7 +160,8 @@ std::vector<std::string> demoPhraseTexts() {
             "Enemy armour is coming back up the south road!"};
 }
 
-std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north) {
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north,
+                                         std::optional<DemoFollowUp> followUp) {
     const std::vector<std::pair<std::string, int64_t>> values = {
         {"MISSION", times.missionSeconds},
         {"WARNING", times.warningSeconds},
@@ -193,13 +197,19 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNort
     std::vector<std::string> texts;
     for (std::string_view text : SCRIPT_TEXTS)
         texts.push_back(withValues(text, values));
+    // The follow-up is named before the game ends, so that the results carry it.
+    if (followUp.has_value()) {
+        std::string& victory = texts[DEMO_SCRIPT_VICTORY];
+        victory.insert(victory.find(VICTORY_END),
+                       std::to_string(demoFollowUpWord(*followUp)) + " next_mission\n");
+    }
     return texts;
 }
 
 bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error,
-                        DemoNorth north) {
+                        DemoNorth north, std::optional<DemoFollowUp> followUp) {
     file = MissionScriptFile{};
-    const std::vector<std::string> texts = demoScriptTexts(times, north);
+    const std::vector<std::string> texts = demoScriptTexts(times, north, followUp);
     for (size_t slot = 0; slot < texts.size(); ++slot) {
         MissionScriptSlot script;
         if (!assembleScript(texts[slot], script.words, error)) {

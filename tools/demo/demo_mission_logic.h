@@ -20,6 +20,7 @@
 #include "tools/mission/mission_script_files.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,25 @@ enum DemoScript : size_t {
     DEMO_SCRIPT_COUNT
 };
 
+// The campaign mission that a won campaign mission leads to. The victory names it in one word, the
+// campaign above the low byte and the mission in it; a mission that names none leaves the game's own
+// follow-up, campaign 256 (the campaign's end).
+struct DemoFollowUp {
+    uint32_t campaign = 0;
+    uint32_t mission = 0;
+};
+constexpr uint32_t demoFollowUpWord(DemoFollowUp next) {
+    return next.campaign << 8 | (next.mission & 0xFFu);
+}
+
 // The text of each script with the times put in, in slot order.
 // The scripts name the north bank's army by its owner.
-std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north = DemoNorth::PLAYER);
+std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNorth north = DemoNorth::PLAYER,
+                                         std::optional<DemoFollowUp> followUp = std::nullopt);
 // The assembled scripts; false, with the assembler's reason, when a text does not assemble.
-[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file, std::string& error,
-                                      DemoNorth north = DemoNorth::PLAYER);
+[[nodiscard]] bool demoMissionScripts(const DemoMissionTimes& times, MissionScriptFile& file,
+                                      std::string& error, DemoNorth north = DemoNorth::PLAYER,
+                                      std::optional<DemoFollowUp> followUp = std::nullopt);
 // The demo's mission groups, group 0 first. Under a computer player the north bank's groups take the
 // enemy's modes, on their own bank and aiming at the other.
 std::vector<MisGroupRecord> demoMissionGroups(DemoNorth north = DemoNorth::PLAYER,

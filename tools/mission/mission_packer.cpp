@@ -138,5 +138,7 @@ bool packMissionFolder(const std::string& gameFolder, MissionPackKind kind, cons
     }
     for (ContainerChunk& chunk : missionChunks(gameFolder, kind))
         chunks.push_back(std::move(chunk));
+    if (!info.overviewJpeg.empty())
+        chunks.push_back(makeContainerChunk("I-JPG1024", info.overviewJpeg));
     return true;
 }

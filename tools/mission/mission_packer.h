@@ -8,6 +8,7 @@
 #include "tools/mission/container_file.h"
 
 #include <string>
+#include <vector>
 
 enum class MissionPackKind : uint8_t { SINGLE, MULTI, CAMPAIGN_MISSION, CAMPAIGN_STATE };
 
@@ -17,6 +18,9 @@ struct MissionPackInfo {
     MapPackIdentity identity{}; // "I-GUID" of a map pack
     PlayerLimits limits;        // "I-LIMITS" of a map pack
     CampaignRegion region;      // "I-CINFO" of a campaign mission
+    // "I-JPG1024": the overview picture as a JPEG, which the folder cannot hold (its "mis_mini1024" is
+    // the decoded form); no chunk when empty.
+    std::vector<uint8_t> overviewJpeg{};
 };
 
 // The container of the folder's "XCHNG/TOGAME" files; false, with a reason, when "map_info" is missing
