@@ -118,7 +118,7 @@ std::vector<uint8_t> encodeBriefingShape(const BriefingShape& shape, int32_t x, 
         picture, {.encoding = SpriteEncoding::RLE7, .hotX = -x, .hotY = -y, .palette = &greyPalette()});
 }
 
-BriefingPartFiles encodeBriefingPart(const BriefingPart& part) {
+BriefingPartFiles encodeBriefingPart(const BriefingPartScene& part) {
     BriefingPartFiles files;
     std::vector<BriefingRecordLine> lines;
     for (const BriefingFrame& frame : part.frames) {
@@ -137,7 +137,7 @@ BriefingPartFiles encodeBriefingPart(const BriefingPart& part) {
 
 std::string briefingDescriptionText(const MissionBriefing& briefing) {
     std::string text = TEXT_START + briefing.description;
-    for (const BriefingPart& part : briefing.parts)
+    for (const BriefingPartScene& part : briefing.parts)
         text += PART_MARK + part.text;
     return text;
 }
@@ -151,7 +151,7 @@ bool writeMissionBriefing(const std::string& gameFolder, const MissionBriefing& 
         !writeSpeech(gameFolder, SPEECH_FILE, briefing.speech, error))
         return false;
     for (size_t index = 0; index < briefing.parts.size(); ++index) {
-        const BriefingPart& part = briefing.parts[index];
+        const BriefingPartScene& part = briefing.parts[index];
         const BriefingPartFiles files = encodeBriefingPart(part);
         if (!writeBriefingPart(gameFolder, static_cast<int32_t>(index), files.sprites, files.records, error) ||
             !writeSpeech(gameFolder, partFile(index, ".apm"), part.speech, error))

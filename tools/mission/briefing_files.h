@@ -4,6 +4,7 @@
 // text after a '~'), up to four animated parts ("part<i>.dat" holding sprite frames of 7-bit palette
 // runs, "part<i>.off" one text line per sprite drawn), the spoken briefing ("briefing.apm") and each
 // part's speech ("part<i>.apm"); and the overview picture as the JPEG that a container carries.
+#include "menu/screens/briefing_picture.h"
 #include "tools/audio/sound_synth.h"
 #include "tools/mission/overview_files.h"
 
@@ -13,9 +14,6 @@
 #include <vector>
 
 constexpr size_t BRIEFING_MAX_PARTS = 4;
-// The picture the parts are drawn over, on the screen and so in the parts' sprite coordinates.
-constexpr int32_t BRIEFING_MAP_WIDTH = 768;
-constexpr int32_t BRIEFING_MAP_HEIGHT = 384;
 
 // A picture of intensities: 0 transparent, 1 .. 255 the share of the sprite's colour a pixel shows.
 struct BriefingShape {
@@ -36,7 +34,7 @@ struct BriefingSprite {
 // The sprites drawn together as one frame of the animation.
 using BriefingFrame = std::vector<BriefingSprite>;
 
-struct BriefingPart {
+struct BriefingPartScene {
     std::string text; // shown while the part runs; neither empty nor holding a '~'
     std::vector<BriefingFrame> frames;
     Pcm16 speech;
@@ -45,7 +43,7 @@ struct BriefingPart {
 struct MissionBriefing {
     std::string description; // neither empty nor holding a '~'
     Pcm16 speech;
-    std::vector<BriefingPart> parts; // at most BRIEFING_MAX_PARTS
+    std::vector<BriefingPartScene> parts; // at most BRIEFING_MAX_PARTS
 };
 
 // The bytes of a shape as one sprite frame of 7-bit palette runs whose pixel values are the
@@ -58,7 +56,7 @@ struct BriefingPartFiles {
     std::vector<uint8_t> sprites;
     std::string records;
 };
-BriefingPartFiles encodeBriefingPart(const BriefingPart& part);
+BriefingPartFiles encodeBriefingPart(const BriefingPartScene& part);
 // "mis_desc" of the briefing: "%", the description, then "~" and each part's text.
 std::string briefingDescriptionText(const MissionBriefing& briefing);
 

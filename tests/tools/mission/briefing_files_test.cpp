@@ -66,7 +66,7 @@ BriefingShape square(int32_t side, uint8_t value) {
             .values = std::vector<uint8_t>(static_cast<size_t>(side) * side, value)};
 }
 
-BriefingPart partOf(std::vector<BriefingFrame> frames, const std::string& text = "Forward") {
+BriefingPartScene partOf(std::vector<BriefingFrame> frames, const std::string& text = "Forward") {
     return {.text = text, .frames = std::move(frames), .speech = Pcm16(300, 1000)};
 }
 
