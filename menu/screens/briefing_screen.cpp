@@ -153,8 +153,11 @@ int32_t BriefingScreen::run() {
         textBox_->activate();
         return 0;
     }
-    if (command == COMMAND_NEXT_PAGE)
+    if (command == COMMAND_NEXT_PAGE) {
+        if (textBox_ != nullptr)
+            textBox_->nextPage();
         return 0;
+    }
     if (command >= COMMAND_FIRST_PART && command < COMMAND_FIRST_PART + BRIEFING_PART_COUNT) {
         showPart(command - COMMAND_FIRST_PART + 1);
         return 0;

@@ -8,6 +8,8 @@
 #include "menu/widgets/menu_clip.h"
 #include "platform/win32/win32.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isWordByte(char c) {
@@ -59,6 +61,30 @@ void MenuTypewriter::togglePause() {
     }
     paused_ = false;
     lastStep_ += now - pauseStart_;
+}
+
+void MenuTypewriter::nextPage() {
+    const int32_t rowHeight = std::max(font_.lineHeight() + lineSpacing_, 1);
+    const int32_t rowsPerPage = std::max((h_ - topMargin_) / rowHeight, 1);
+    // The first line wholly shown, and the one the new page begins with.
+    const int32_t firstLine = (-scrollOffset_ + rowHeight - 1) / rowHeight;
+    const int32_t pageLine = firstLine + rowsPerPage;
+    if (reveal_ >= text_.size() && layOut(false) < pageLine) {
+        restart();
+        return;
+    }
+    // Reveals up to the page's last line; the character that would open the line after it stays hidden.
+    while (reveal_ < text_.size()) {
+        const size_t before = reveal_;
+        reveal_ = static_cast<size_t>(utf8Next(text_.c_str() + reveal_) - text_.c_str());
+        if (layOut(false) >= pageLine + rowsPerPage) {
+            reveal_ = before;
+            break;
+        }
+    }
+    scrollOffset_ = -pageLine * rowHeight;
+    lastStep_ = timeGetTime();
+    paused_ = false;
 }
 
 int32_t MenuTypewriter::layOut(bool drawing) {

@@ -38,6 +38,9 @@ class MenuTypewriter : public MenuWidget {
     void clearText();
     // Pauses; a second call resumes as if no time had passed in between.
     void togglePause();
+    // Turns to the next page: the lines below the box's last whole line come to its top, and the text
+    // that fills them is revealed at once; past the end the text starts again.
+    void nextPage();
     void setColourRaw(uint16_t colour) { colour_ = colour; }
     void setLineSpacing(int32_t spacing) { lineSpacing_ = spacing; }
 

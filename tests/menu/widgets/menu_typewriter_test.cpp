@@ -122,4 +122,23 @@ TEST_F(MenuTypewriterTest, WordsWrapWholeAndTheTextScrollsUpWhenItFillsTheBox) {
     EXPECT_EQ(pixel(107, 64), 0); // the left margin
 }
 
+TEST_F(MenuTypewriterTest, NextPageRevealsTheFollowingLinesAtOnceAndStartsAgainPastTheEnd) {
+    // Two lines a page; the lines are "abc", "defgh", "ij", "k lmn" and "op".
+    MenuTypewriter writer(100, 50, 48, 25, font_, 8, 0);
+    const std::string text = "abc de~fgh ij\nk lmn\nop";
+    writer.setText(text.c_str());
+    writer.activate();
+    writer.nextPage();
+    // Lines 2 and 3 come to the top, revealed whole; the line feed that opens line 4 waits.
+    EXPECT_EQ(writer.scrollOffset(), -2 * LINE_HEIGHT);
+    EXPECT_EQ(writer.revealed(), text.find("\nop"));
+    writer.nextPage();
+    EXPECT_EQ(writer.scrollOffset(), -4 * LINE_HEIGHT);
+    EXPECT_EQ(writer.revealed(), text.size());
+    // Nothing lies past this page: the text starts again.
+    writer.nextPage();
+    EXPECT_EQ(writer.scrollOffset(), 0);
+    EXPECT_EQ(writer.revealed(), 0u);
+}
+
 } // namespace
