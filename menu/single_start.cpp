@@ -15,6 +15,7 @@
 #include "menu/single_menu_sav.h"
 #include "platform/win32/win32.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,22 @@ bool menuSavIsEmpty() {
     return empty;
 }
 SingleMenuBlock g_block;
+
+// The mission's name as the mission list gives it: the file's name without its folder and extension,
+// in upper case.
+std::string missionNameOf(const char* file) {
+    std::string name = file;
+    const size_t folder = name.find_last_of("\\/");
+    if (folder != std::string::npos)
+        name.erase(0, folder + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
 } // namespace
 
 SingleMenuBlock& singleMenuBlock() {
@@ -80,12 +97,19 @@ int32_t loadSingleMissionFile(const char* name) {
     if (name == nullptr || name[0] == '\0')
         return 0;
     FileStream disk;
+    int32_t loaded = 0;
     if (disk.open(name, OPEN_READ) != 0) {
         disk.close();
-        return loadSingleMission(name, FileStream());
+        loaded = loadSingleMission(name, FileStream());
+    } else {
+        const std::string container = settingText(STR_SETTING_MISSIONS_FOLDER) + name;
+        loaded = loadSingleMission(container.c_str(), ResourceStream());
     }
-    const std::string container = settingText(STR_SETTING_MISSIONS_FOLDER) + name;
-    return loadSingleMission(container.c_str(), ResourceStream());
+    // The mission end rates it, and "play again" finds it, by this name: without it the game would
+    // count as a campaign mission.
+    if (loaded != 0)
+        g_block.missionFile = missionNameOf(name);
+    return loaded;
 }
 
 int32_t startSingleGame() {

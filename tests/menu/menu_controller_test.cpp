@@ -12,6 +12,7 @@
 #include "menu/screens/load_game_screen.h"
 #include "menu/screens/replay_screen.h"
 #include "menu/screens/video_screen.h"
+#include "menu/single_start.h"
 #include "menu/widgets/menu_text_block.h"
 #include "tests/menu/message_box_keys.h"
 #include "tests/menu/net/exchange_loader_fixture.h"
@@ -263,6 +264,8 @@ TEST_F(MenuControllerTest, LoadSingleFindsAMissionOfTheMissionsFolder) {
     parseCommandLine("loadsingle=ford.ksm");
     controller_.activate();
     EXPECT_EQ(controller_.state(), STATE_START_GAME);
+    // Rated and played again by the name the mission list gives it, not as a campaign mission.
+    EXPECT_EQ(singleMenuBlock().missionFile, "FORD");
 }
 
 TEST_F(MenuControllerTest, StartWhoseMenuSavCannotBeWrittenShowsTheExportError) {
@@ -301,6 +304,7 @@ TEST_F(MenuControllerTest, LoadSingleStartsTheMissionAtOnce) {
     EXPECT_EQ(controller_.state(), STATE_START_GAME);
     EXPECT_TRUE(exists("XCHNG/menu.sav"));
     EXPECT_EQ(mapmisCampaign(), MAPMIS_NONE);
+    EXPECT_EQ(singleMenuBlock().missionFile, "DEMO");
     controller_.run();
     EXPECT_EQ(context_.state, HOST_START_GAME);
 }
