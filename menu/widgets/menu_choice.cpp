@@ -131,9 +131,12 @@ bool MenuChoice::readEvent(bool& rightPress) {
             pressed_ = true;
             peekInput(true);
         } else if (event->code == key + UTF_KEY_UP) {
+            // Only a key pressed on this choice clicks it: the release of a key that did its work on
+            // the screen before (Enter on a list that opened this one) must not click here too.
+            const bool wasPressed = pressed_;
             pressed_ = false;
             peekInput(true);
-            return true;
+            return wasPressed;
         }
     }
     return false;

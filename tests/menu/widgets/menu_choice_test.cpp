@@ -143,6 +143,19 @@ TEST_F(MenuChoiceTest, HotkeyPressesAndClicksUnlessATextFieldHasTheKeyboard) {
     EXPECT_TRUE(told_.empty());
 }
 
+TEST_F(MenuChoiceTest, AHotkeyReleasedWithoutItsPressDoesNotClick) {
+    // Enter pressed on the screen before this one, released once this one is up.
+    MenuChoice button(&buttons_.pack(), 0, COMMAND, MenuChoiceStyle::NORMAL);
+    button.activate();
+    button.setLabel("Start", "_", 13);
+    key(13, false);
+    EXPECT_EQ(runAndRead(button), 0);
+    EXPECT_FALSE(button.pressed());
+    key(13, true);
+    key(13, false);
+    EXPECT_EQ(runAll(button), 1);
+}
+
 TEST_F(MenuChoiceTest, AnotherKeyAndNoHotkeyDoNothing) {
     MenuChoice button(&buttons_.pack(), 0, COMMAND, MenuChoiceStyle::NORMAL);
     button.activate();
