@@ -595,7 +595,7 @@ MenuController::Transition MenuController::replayStart() {
     switch (record.kind) {
     case MISSION_KIND_SINGLE: {
         std::string mission;
-        if (!singleStartMission(record, mission))
+        if (!replayedSingleMission(record, mission))
             return failed;
         return singleStart(loadSingleMissionFile(mission.c_str()) != 0, STATE_START_GAME);
     }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t STR_SETTING_SAVE_FOLDER = 53;
 constexpr uint32_t STR_SETTING_MAPS_FOLDER = 157;
+constexpr uint32_t STR_SETTING_MISSIONS_FOLDER = 156;
 constexpr uint32_t STR_SETTING_RECORD_REPLAYS = 170;
 constexpr int32_t RECORD_REPLAYS_DEFAULT = 1;
 constexpr const char* REPLAYER_FILE = "replayer";
@@ -80,6 +81,18 @@ struct ReplayFile {
     return readMissionStartRecord(head, replay.record);
 }
 
+// The mission of an 'S' record: the container's name as the start gave it, a plain file name or the
+// single missions' folder followed by one; what is played back is that plain name, opened in the folder.
+[[nodiscard]] bool singleMissionInFolder(const std::string& path, std::string& mission) {
+    const std::string folder = settingText(STR_SETTING_MISSIONS_FOLDER);
+    const std::string name =
+        !folder.empty() && path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+    if (!isPlainFileName(name))
+        return false;
+    mission = name;
+    return true;
+}
+
 // The map pack of an 'M' record: its path must be the maps folder followed by a plain file name.
 [[nodiscard]] bool mapPackInMapsFolder(const std::string& path, std::string& mapPack) {
     const std::string folder = settingText(STR_SETTING_MAPS_FOLDER);
@@ -102,7 +115,7 @@ struct ReplayFile {
     bool playable = false;
     switch (record.kind) {
     case MISSION_KIND_SINGLE:
-        playable = singleStartMission(record, read.singleMission) && isPlainFileName(read.singleMission);
+        playable = replayedSingleMission(record, read.singleMission);
         break;
     case MISSION_KIND_CAMPAIGN:
         playable = campaignStart(record, read.campaign, read.mission, read.set);
@@ -150,6 +163,11 @@ uint32_t storeReplayFlagCallback() {
 }
 
 } // namespace
+
+bool replayedSingleMission(const MissionStartRecord& record, std::string& mission) {
+    std::string recorded;
+    return singleStartMission(record, recorded) && singleMissionInFolder(recorded, mission);
+}
 
 bool replaysEnabled() {
     return readSettingInt(Str::fromResource(STR_SETTING_RECORD_REPLAYS), RECORD_REPLAYS_DEFAULT) != 0;

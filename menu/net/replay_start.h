@@ -25,6 +25,10 @@ struct ReplayMission {
     uint8_t set = 0;
 };
 
+// The single mission an 'S' record names, as a plain file name of the single missions' folder (string
+// setting 156): the start records the container's name with or without that folder. False for another
+// kind, a name past its field, or one that is not a plain file name once the folder is taken off.
+[[nodiscard]] bool replayedSingleMission(const MissionStartRecord& record, std::string& mission);
 // Integer setting 170 (default 1) is non-zero.
 bool replaysEnabled();
 // 'S': the single mission's container file name.

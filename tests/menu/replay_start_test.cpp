@@ -62,7 +62,7 @@ MissionStartRecord networkRecord(const SessionSetup& session = recordedSession()
 class ReplayStartTest : public FileTest {
   protected:
     ReplayStartTest() : previous_(std::filesystem::current_path()) {
-        strings_.parse("45 = Game\n53 = SaveFolder\n157 = MapFolder\n170 = RecordReplays\n");
+        strings_.parse("45 = Game\n53 = SaveFolder\n156 = MissionsPath\n157 = MapFolder\n170 = RecordReplays\n");
         shared_.resources = strings_.handle();
         shared_.setup.tickMs = 35;
         shared_.setup.turnTicks = 5;
@@ -87,7 +87,8 @@ class ReplayStartTest : public FileTest {
     }
     void settings(const std::string& recordReplays) {
         writeFile("zqhost.ini",
-                  "[debug]\nuseinifile=1\n[Game]\nSaveFolder=saves\\\nMapFolder=maps\\\nRecordReplays=" +
+                  "[debug]\nuseinifile=1\n[Game]\nSaveFolder=saves\\\nMissionsPath=missions\\\nMapFolder=maps\\\n"
+                  "RecordReplays=" +
                       recordReplays + "\n");
         readUseIniFile();
     }
@@ -222,6 +223,13 @@ TEST_F(ReplayStartTest, SingleAndCampaignReplaysNameWhatTheMenuRebuilds) {
     EXPECT_EQ(mission.singleMission, "HILL.ksm");
     EXPECT_EQ(shared_.setup.tickMs, 35u); // only an 'M' record sets the SessionSetup
 
+    // A mission started from the list is recorded with the missions' folder before its name.
+    registerReplayFlagStore();
+    setSingleStart(single, "missions\\HILL.ksm");
+    saveReplay("listed.rep", replayOf(single));
+    ASSERT_TRUE(loadReplay("listed.rep", mission));
+    EXPECT_EQ(mission.singleMission, "HILL.ksm");
+
     registerReplayFlagStore();
     MissionStartRecord campaign;
     setCampaignStart(campaign, 4, 9, 2);
@@ -245,6 +253,8 @@ TEST_F(ReplayStartTest, DamagedReplaysAndNamesOutsideTheirFoldersAreRefusedWithN
     setSingleStart(pathName, "..\\..\\HILL.ksm");
     MissionStartRecord emptyName;
     setSingleStart(emptyName, "");
+    MissionStartRecord belowMissions;
+    setSingleStart(belowMissions, "missions\\..\\HILL.ksm");
     MissionStartRecord unterminatedPath = networkRecord();
     std::fill(unterminatedPath.payload.begin(), unterminatedPath.payload.begin() + START_SETUP_PATH_BYTES,
               'p');
@@ -261,6 +271,7 @@ TEST_F(ReplayStartTest, DamagedReplaysAndNamesOutsideTheirFoldersAreRefusedWithN
         {"ticks per turn 0", "r.rep", replayOf(networkRecord(noTurn))},
         {"'S' name past its field", "r.rep", replayOf(unterminatedName)},
         {"'S' name with a path", "r.rep", replayOf(pathName)},
+        {"'S' name below the missions folder", "r.rep", replayOf(belowMissions)},
         {"'S' name empty", "r.rep", replayOf(emptyName)},
         {"'M' path past its field", "r.rep", replayOf(unterminatedPath)},
         {"'M' path outside the maps folder", "r.rep",
