@@ -203,4 +203,114 @@ TEST_F(RealMenu, LoadSingleStartsTheBattleAndTheMainMenuFollowsIt) {
     EXPECT_LT(outcome, back);
     EXPECT_LT(back, menu);
 }
+
+// The player's road to a single mission: a new profile "Tester", the single missions, DEMO, its
+// briefing, the battle (saved with F5 as MYSAVE on the way, then won with the chat's end-game code and
+// left by the box that says so), and the mission's results.
+std::string singleRoadScript() {
+    std::string script = clickAt(6, 185, 132); // single player
+    script += clickAt(12, 180, 110);           // the name field
+    for (int i = 0; i < 8; ++i)
+        script += keyAt(16 + 2 * i, "Backspace");
+    script += "34 text Tester\n";
+    script += keyAt(36, "Return");   // the profile is made and selected
+    script += clickAt(40, 180, 216); // single missions
+    script += clickAt(46, 200, 140); // DEMO, the list's first entry
+    script += keyAt(52, "Return");   // its briefing
+    script += keyAt(62, "Return");   // start
+    script += keyAt(80, "F5");       // the save page
+    script += "90 text MYSAVE\n";
+    script += keyAt(94, "Return");
+    script += keyAt(104, "Return"); // the chat line
+    script += "110 text endbattle\n";
+    script += keyAt(114, "Return");
+    script += clickAt(130, 511, 414); // leave
+    return script;
+}
+
+TEST_F(RealMenu, TheSingleRoadEndsInTheResultsWithTheNewRowHighlighted) {
+    std::string error;
+    ASSERT_TRUE(writeDemoContainers(game_.path(), error)) << error;
+    const std::string shot = scratch_.file("results.png");
+    const ProgramRun result = run("145", singleRoadScript(), shot);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string text = log();
+    const size_t list = text.find("KibMenu: MENU: state 17 -> 32");
+    const size_t briefing = text.find("KibMenu: MENU: state 32 -> 102");
+    const size_t start = text.find("KibMenu: MENU: state 102 -> 176");
+    const size_t outcome = text.find("zqhost: the game's outcome: victory");
+    const size_t results = text.find("KibMenu: MENU: menu phase: start mode 1");
+    ASSERT_NE(list, std::string::npos) << text;
+    ASSERT_NE(briefing, std::string::npos) << text;
+    ASSERT_NE(start, std::string::npos) << text;
+    ASSERT_NE(outcome, std::string::npos) << text;
+    ASSERT_NE(results, std::string::npos) << text;
+    EXPECT_LT(list, briefing);
+    EXPECT_LT(briefing, start);
+    EXPECT_LT(start, outcome);
+    EXPECT_LT(outcome, results);
+    // The table's first row, "1. Tester", is the new one: white where the others would be grey, and
+    // its details beside the table begin with the red "mission accomplished".
+    RgbImage image;
+    ASSERT_TRUE(readPng(shot, image));
+    const auto count = [&](uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, auto test) {
+        size_t found = 0;
+        for (uint32_t y = top; y < bottom; ++y)
+            for (uint32_t x = left; x < right; ++x)
+                found += test(image.pixel(x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto channel = [](uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+    const auto white = [&](uint32_t p) {
+        return channel(p, 16) > 220 && channel(p, 8) > 220 && channel(p, 0) > 220;
+    };
+    const auto red = [&](uint32_t p) {
+        return channel(p, 16) > 200 && channel(p, 8) < 60 && channel(p, 0) < 60;
+    };
+    EXPECT_GT(count(80, 105, 295, 120, white), 20u);
+    EXPECT_GT(count(400, 100, 700, 118, red), 20u);
+}
+
+TEST_F(RealMenu, TheSingleRoadRatesTheMissionAndItsSavegameAndReplayStartFromTheMenu) {
+    std::string error;
+    ASSERT_TRUE(writeDemoContainers(game_.path(), error)) << error;
+    // Continue leads back to the single missions; leaving the results stores the table.
+    const ProgramRun road = run("165", singleRoadScript() + keyAt(150, "Return"), "");
+    EXPECT_EQ(road.exitCode, 0) << road.err;
+    const std::string roadLog = log();
+    EXPECT_TRUE(contains(roadLog, "KibMenu: MENU: state 93 -> 32")) << roadLog;
+    EXPECT_TRUE(fs::is_regular_file(game_.file("ratings/DEMO.rts"))) << roadLog;
+    ASSERT_TRUE(fs::is_regular_file(game_.file("players/Tester/MYSAVE.kss"))) << roadLog;
+    ASSERT_TRUE(fs::is_regular_file(game_.file("players/Tester/MYSAVE.rrs"))) << roadLog;
+
+    // The player's load game page lists MYSAVE first; loading it resumes the battle where it was saved.
+    fs::remove(game_.file("zqhost.log"));
+    std::string load = clickAt(6, 185, 132); // single player: Tester is the current profile
+    load += clickAt(12, 180, 262);           // load game
+    load += clickAt(18, 200, 140);           // MYSAVE
+    load += keyAt(24, "Return");
+    const ProgramRun loaded = run("60", load, "");
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    const std::string loadLog = log();
+    EXPECT_TRUE(contains(loadLog, "KibMenu: MENU: state 17 -> 34")) << loadLog;
+    EXPECT_TRUE(contains(loadLog, "KIBGame: savegame loaded at tick")) << loadLog;
+
+    // The replays of Tester's single missions list MYSAVE, and it plays back as a battle.
+    fs::remove(game_.file("zqhost.log"));
+    std::string replay = clickAt(6, 185, 324); // replays
+    replay += clickAt(12, 180, 170);           // single-player replays
+    replay += clickAt(18, 200, 110);           // MYSAVE
+    replay += keyAt(24, "Return");
+    const ProgramRun played = run("60", replay, "");
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    const std::string replayLog = log();
+    const size_t chosen = replayLog.find("KibMenu: MENU: state 113 -> 111");
+    const size_t started = replayLog.find("KibMenu: MENU: state 111 -> 176");
+    const size_t battle = replayLog.find("KIBGame: session started");
+    ASSERT_NE(chosen, std::string::npos) << replayLog;
+    ASSERT_NE(started, std::string::npos) << replayLog;
+    ASSERT_NE(battle, std::string::npos) << replayLog;
+    EXPECT_LT(chosen, started);
+    EXPECT_LT(started, battle);
+}
 } // namespace
