@@ -1,13 +1,13 @@
 #include "menu/net/replay_start.h"
 
 #include "engine/file/file_stream.h"
+#include "engine/file/plain_file_name.h"
 #include "engine/file/stream_copy.h"
 #include "engine/frame/module_chain.h"
 #include "engine/frame/module_frame.h"
 #include "engine/log/debug_log.h"
 #include "engine/settings/settings.h"
 #include "menu/net/exchange_paths.h"
-#include "engine/file/plain_file_name.h"
 
 #include <algorithm>
 #include <iterator>

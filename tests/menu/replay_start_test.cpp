@@ -62,7 +62,8 @@ MissionStartRecord networkRecord(const SessionSetup& session = recordedSession()
 class ReplayStartTest : public FileTest {
   protected:
     ReplayStartTest() : previous_(std::filesystem::current_path()) {
-        strings_.parse("45 = Game\n53 = SaveFolder\n156 = MissionsPath\n157 = MapFolder\n170 = RecordReplays\n");
+        strings_.parse(
+            "45 = Game\n53 = SaveFolder\n156 = MissionsPath\n157 = MapFolder\n170 = RecordReplays\n");
         shared_.resources = strings_.handle();
         shared_.setup.tickMs = 35;
         shared_.setup.turnTicks = 5;
@@ -86,10 +87,11 @@ class ReplayStartTest : public FileTest {
         hostContext = saved_;
     }
     void settings(const std::string& recordReplays) {
-        writeFile("zqhost.ini",
-                  "[debug]\nuseinifile=1\n[Game]\nSaveFolder=saves\\\nMissionsPath=missions\\\nMapFolder=maps\\\n"
-                  "RecordReplays=" +
-                      recordReplays + "\n");
+        writeFile(
+            "zqhost.ini",
+            "[debug]\nuseinifile=1\n[Game]\nSaveFolder=saves\\\nMissionsPath=missions\\\nMapFolder=maps\\\n"
+            "RecordReplays=" +
+                recordReplays + "\n");
         readUseIniFile();
     }
     void saveReplay(const std::string& name, const Bytes& bytes) { writeFile("saves/" + name, bytes); }

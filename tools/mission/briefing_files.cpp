@@ -153,7 +153,8 @@ bool writeMissionBriefing(const std::string& gameFolder, const MissionBriefing& 
     for (size_t index = 0; index < briefing.parts.size(); ++index) {
         const BriefingPartScene& part = briefing.parts[index];
         const BriefingPartFiles files = encodeBriefingPart(part);
-        if (!writeBriefingPart(gameFolder, static_cast<int32_t>(index), files.sprites, files.records, error) ||
+        if (!writeBriefingPart(gameFolder, static_cast<int32_t>(index), files.sprites, files.records,
+                               error) ||
             !writeSpeech(gameFolder, partFile(index, ".apm"), part.speech, error))
             return false;
     }

@@ -98,5 +98,6 @@ std::string encodeBriefingRecords(const std::vector<BriefingRecordLine>& records
 
 // Writes "part<index>.dat" and "part<index>.off" into gameFolder's TOGAME folder; false, with a
 // reason, on failure.
-[[nodiscard]] bool writeBriefingPart(const std::string& gameFolder, int32_t index, const std::vector<uint8_t>& data,
-                                     const std::string& records, std::string& error);
+[[nodiscard]] bool writeBriefingPart(const std::string& gameFolder, int32_t index,
+                                     const std::vector<uint8_t>& data, const std::string& records,
+                                     std::string& error);
