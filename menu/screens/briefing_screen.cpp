@@ -40,8 +40,7 @@ BriefingScreen::BriefingScreen() {
     textBox_ = static_cast<MenuTypewriter*>(add(std::make_unique<MenuTypewriter>(
         FRAME[0] + BOX_INSET, FRAME[1] + BOX_INSET, FRAME[2] - FRAME[0] - 2 * BOX_INSET,
         FRAME[3] - FRAME[1] - 2 * BOX_INSET, menuFont(FONT_PHERMES), 0, 0)));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
 }
 
 BriefingScreen::~BriefingScreen() = default;

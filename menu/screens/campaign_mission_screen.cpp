@@ -31,8 +31,7 @@ constexpr uint32_t FIRST_SET = 1;
 
 CampaignMissionScreen::CampaignMissionScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_SP3_BT), FIRST_COMMAND));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
     listBox_ = addFramedList(*this, {{LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3]},
                                      SCROLL_BAR_X,
                                      SCROLL_BAR_Y,

@@ -21,8 +21,7 @@ void dropPendingInput() {
 
 MainMenuScreen::MainMenuScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_MAIN_BT), MAIN_MENU_FIRST_COMMAND));
-    const MenuPageBlock* block = menuPageBlock(MAIN_MENU_FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, MAIN_MENU_FIRST_COMMAND);
 }
 
 void MainMenuScreen::activate() {

@@ -49,8 +49,7 @@ MissionEndScreen::MissionEndScreen() {
     auto* page = static_cast<MenuPage*>(
         add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_RS_BT), FIRST_COMMAND)));
     continue_ = dynamic_cast<MenuChoice*>(page->child(CONTINUE_BUTTON));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
     add(std::make_unique<MenuFrame>(ROWS_FRAME[0], ROWS_FRAME[1], ROWS_FRAME[2], ROWS_FRAME[3]));
     add(std::make_unique<MenuFrame>(DETAILS_FRAME[0], DETAILS_FRAME[1], DETAILS_FRAME[2], DETAILS_FRAME[3]));
     results_ = static_cast<ResultsList*>(add(std::make_unique<ResultsList>(RESULTS_MISSION_END_OFFSET)));

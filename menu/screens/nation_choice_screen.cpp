@@ -29,22 +29,18 @@ constexpr NationButton NATION_BUTTONS[] = {
     {28, MENU_NATION_AMERICAN}, {29, MENU_NATION_GERMAN},
 };
 
-void loadTexts(MenuTextBlock& texts) {
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts.load(block != nullptr ? block->firstLine : 0);
-}
 } // namespace
 
 NationChoiceScreen::NationChoiceScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_SP2_BT), FIRST_COMMAND));
-    loadTexts(texts_);
+    loadPageTexts(texts_, FIRST_COMMAND);
 }
 
 NationChoiceScreen::~NationChoiceScreen() = default;
 
 void NationChoiceScreen::activate() {
     ScreenGroup::activate();
-    loadTexts(texts_);
+    loadPageTexts(texts_, FIRST_COMMAND);
 }
 
 void NationChoiceScreen::draw() {

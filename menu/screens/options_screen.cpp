@@ -63,8 +63,7 @@ void setWithin(MenuSpinBox& selector, int32_t index) {
 OptionsScreen::OptionsScreen() {
     auto* page = static_cast<MenuPage*>(
         add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_OP_BT), FIRST_COMMAND)));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
     difficultyArrow_ = arrowOf(*page, DIFFICULTY_ARROW_BUTTON, COMMAND_DIFFICULTY_ARROW);
     detailArrow_ = arrowOf(*page, DETAIL_ARROW_BUTTON, COMMAND_DETAIL_ARROW);
     difficulty_ = static_cast<MenuSpinBox*>(add(std::make_unique<MenuSpinBox>(

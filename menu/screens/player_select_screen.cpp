@@ -60,8 +60,7 @@ std::string refusedNameCharacters() {
 
 PlayerSelectScreen::PlayerSelectScreen() {
     add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_SP1_BT), FIRST_COMMAND));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
     add(std::make_unique<MenuFrame>(NAME_FRAME[0], NAME_FRAME[1], NAME_FRAME[2], NAME_FRAME[3]));
     auto* listFrame = static_cast<MenuFrame*>(
         add(std::make_unique<MenuFrame>(LIST_FRAME[0], LIST_FRAME[1], LIST_FRAME[2], LIST_FRAME[3])));

@@ -62,8 +62,7 @@ std::string tableOf(const std::string& namePart, char kind) {
 RatingsScreen::RatingsScreen() {
     auto* page = static_cast<MenuPage*>(
         add(std::make_unique<MenuPage>(BACKGROUND, &menuPack(PACK_RG_BT), FIRST_COMMAND)));
-    const MenuPageBlock* block = menuPageBlock(FIRST_COMMAND);
-    texts_.load(block != nullptr ? block->firstLine : 0);
+    loadPageTexts(texts_, FIRST_COMMAND);
     arrow_ = arrowOf(*page);
     add(std::make_unique<MenuFrame>(ROWS_FRAME[0], ROWS_FRAME[1], ROWS_FRAME[2], ROWS_FRAME[3]));
     const auto* listFrame = static_cast<MenuFrame*>(

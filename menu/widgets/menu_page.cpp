@@ -49,6 +49,11 @@ const MenuPageBlock* menuPageBlock(int32_t firstCommand) {
     return nullptr;
 }
 
+void loadPageTexts(MenuTextBlock& texts, int32_t firstCommand) {
+    const MenuPageBlock* block = menuPageBlock(firstCommand);
+    texts.load(block != nullptr ? block->firstLine : 0);
+}
+
 MenuPage::MenuPage(const char* picturePrefix, SpritePack* buttons, int32_t firstCommand) {
     add(std::make_unique<JpegPicture>(picturePrefix));
     if (buttons == nullptr)

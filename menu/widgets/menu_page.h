@@ -22,8 +22,12 @@ constexpr int32_t MENU_PAGE_BRIEFING = 102;
 constexpr int32_t MENU_PAGE_BRIEFING_BUTTONS = 8;
 constexpr int32_t MENU_PAGE_BRIEFING_TEXT_BUTTONS = 4;
 
+class MenuTextBlock;
+
 // The block of a page, or null for a first command without texts.
 const MenuPageBlock* menuPageBlock(int32_t firstCommand);
+// Loads the texts of the page's block into `texts` (from line 0 for a page without a block).
+void loadPageTexts(MenuTextBlock& texts, int32_t firstCommand);
 
 class MenuPage : public ScreenGroup {
   public:

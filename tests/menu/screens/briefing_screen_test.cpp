@@ -29,15 +29,6 @@ DWORD testClock() {
     return g_now;
 }
 
-Bytes stereoAt(int16_t level, size_t frames) {
-    Bytes bytes;
-    for (size_t i = 0; i < 2 * frames; i++) {
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) >> 8));
-    }
-    return bytes;
-}
-
 class BriefingScreenTest : public MenuSoundTest {
   protected:
     BriefingScreenTest() {

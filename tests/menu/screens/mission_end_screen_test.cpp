@@ -16,6 +16,7 @@
 #include "menu/widgets/results_list.h"
 #include "platform/dsound/software_direct_sound.h"
 #include "tests/menu/profiles/profiles_fixture.h"
+#include "tests/menu/sound/menu_sound_fixture.h"
 #include "tools/menu_art/demo_menu_art.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +27,13 @@
 
 namespace {
 
-constexpr uint32_t MIXER_RATE = 22050;
 constexpr int16_t MENU_LEVEL = 1000;
 constexpr int16_t VICTORY_LEVEL = 2000;
 constexpr int16_t DEFEAT_LEVEL = -3000;
 
 // Raw 16-bit stereo frames at one level: what plays tells which music it is.
 Bytes musicAt(int16_t level) {
-    Bytes bytes;
-    for (int i = 0; i < 2 * 200; ++i) {
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) >> 8));
-    }
-    return bytes;
+    return stereoAt(level, 200);
 }
 
 PlayerResult resultOf(const char* name, uint32_t score) {
@@ -91,19 +86,7 @@ class MissionEndScreenTest : public ProfilesTest {
 
     // The menu's music plays, as it does when a game ends.
     void startSound() {
-        mixer_ = new SoftwareDirectSound(MIXER_RATE);
-        DSBufferDesc primaryDesc;
-        primaryDesc.flags = DSBCAPS_PRIMARYBUFFER;
-        (void)mixer_->CreateSoundBuffer(&primaryDesc, &primary_, nullptr);
-        for (SoundVoice& voice : voices_) {
-            voice = SoundVoice{};
-            voice.cutoff = SOUND_SILENCE;
-        }
-        device_.directSound = mixer_;
-        device_.primaryBuffer = primary_;
-        device_.voiceCount = VOICES;
-        device_.voices = voices_;
-        device_.cutoffVolume = SOUND_SILENCE;
+        openSoftwareDevice(mixer_, primary_, voices_, VOICES, device_);
         menuSound.init(&device_);
         menuSound.loadMusic("backwav");
         menuSound.resume(true);

@@ -8,16 +8,6 @@
 
 namespace {
 
-// frames of raw stereo at one level on both sides.
-Bytes stereoAt(int16_t level, size_t frames) {
-    Bytes bytes;
-    for (size_t i = 0; i < 2 * frames; i++) {
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) >> 8));
-    }
-    return bytes;
-}
-
 class MenuMusicTest : public MenuSoundTest {
   protected:
     MenuMusicTest() {

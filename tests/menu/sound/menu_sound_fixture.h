@@ -25,14 +25,44 @@ inline int16_t levelOf(uint32_t sample) {
     return static_cast<int16_t>(1000 * (sample + 1));
 }
 
+// `values` 16-bit little-endian values, all at one level: what plays tells which sound it is.
+inline std::vector<uint8_t> levelPcm(int16_t level, size_t values) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < values; i++) {
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) >> 8));
+    }
+    return bytes;
+}
+
+// Raw stereo music of `frames` frames at one level on both sides.
+inline std::vector<uint8_t> stereoAt(int16_t level, size_t frames) {
+    return levelPcm(level, 2 * frames);
+}
+
 // A bank sample of `frames` 16-bit frames at one level.
 inline SoundSampleRecord levelSample(int16_t level, size_t frames = 64) {
     SoundSampleRecord sample;
-    for (size_t i = 0; i < frames; i++) {
-        sample.pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) & 0xFF));
-        sample.pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(level) >> 8));
-    }
+    sample.pcm = levelPcm(level, frames);
     return sample;
+}
+
+// A device of `count` voices over a new software mixer with its primary buffer, as the host makes it.
+inline void openSoftwareDevice(SoftwareDirectSound*& mixer, IDirectSoundBuffer*& primary, SoundVoice* voices,
+                               int count, SoundDevice& device) {
+    mixer = new SoftwareDirectSound(MIXER_RATE);
+    DSBufferDesc primaryDesc;
+    primaryDesc.flags = DSBCAPS_PRIMARYBUFFER;
+    (void)mixer->CreateSoundBuffer(&primaryDesc, &primary, nullptr);
+    for (int i = 0; i < count; i++) {
+        voices[i] = SoundVoice{};
+        voices[i].cutoff = SOUND_SILENCE;
+    }
+    device.directSound = mixer;
+    device.primaryBuffer = primary;
+    device.voiceCount = count;
+    device.voices = voices;
+    device.cutoffVolume = SOUND_SILENCE;
 }
 
 // A pack of n samples, sample i at levelOf(i).
@@ -58,19 +88,7 @@ class MenuSoundTest : public FileTest {
         writeFile("zqhost.ini", "[debug]\nuseinifile=1\n[Paths]\nMenuSoundBank=bank\\\n");
         readUseIniFile();
 
-        mixer_ = new SoftwareDirectSound(MIXER_RATE);
-        DSBufferDesc primaryDesc;
-        primaryDesc.flags = DSBCAPS_PRIMARYBUFFER;
-        (void)mixer_->CreateSoundBuffer(&primaryDesc, &primary_, nullptr);
-        for (SoundVoice& voice : voices_) {
-            voice = SoundVoice{};
-            voice.cutoff = SOUND_SILENCE;
-        }
-        device_.directSound = mixer_;
-        device_.primaryBuffer = primary_;
-        device_.voiceCount = VOICES;
-        device_.voices = voices_;
-        device_.cutoffVolume = SOUND_SILENCE;
+        openSoftwareDevice(mixer_, primary_, voices_, VOICES, device_);
     }
     ~MenuSoundTest() override {
         sound_.release();
