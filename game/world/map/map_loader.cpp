@@ -114,11 +114,24 @@ void readObstacles() {
 
 void readLandNames(FileLandTypes& fileTypes) {
     std::fill(std::begin(fileTypes), std::end(fileTypes), LAND_TYPE_NONE);
-    std::vector<uint8_t> bytes;
-    if (readTogameFile(TOGAME_MAP_LANDNAMES, MAP_FILE_LAND_TYPES * LAND_NAME_FIELD_SIZE, bytes) !=
-        TogameRead::WHOLE)
+    FileStream file;
+    if (!file.open(TOGAME_MAP_LANDNAMES, OPEN_READ)) {
+        logf(MAP_FILE_MISSING, exchangeFileName(TOGAME_MAP_LANDNAMES));
+        noteMapFile(MAP_FILE_MISSING, exchangeFileName(TOGAME_MAP_LANDNAMES));
         return;
-    for (int32_t number = 0; number < MAP_FILE_LAND_TYPES; ++number) {
+    }
+    // The game writes back only the names of its own land types (fewer than the file's 32 numbers),
+    // and a campaign's next mission reads that file: every whole field names its number, the numbers
+    // past the file stay unnamed. Only a field cut in the middle is worth a word.
+    constexpr uint32_t needed = MAP_FILE_LAND_TYPES * LAND_NAME_FIELD_SIZE;
+    std::vector<uint8_t> bytes(needed, 0);
+    const uint32_t got = readUpTo(file, bytes.data(), needed);
+    if (got % LAND_NAME_FIELD_SIZE != 0) {
+        logf(MAP_FILE_SHORT, exchangeFileName(TOGAME_MAP_LANDNAMES), got, needed);
+        noteMapFile(MAP_FILE_SHORT, exchangeFileName(TOGAME_MAP_LANDNAMES), got, needed);
+    }
+    const auto named = static_cast<int32_t>(got / LAND_NAME_FIELD_SIZE);
+    for (int32_t number = 0; number < named; ++number) {
         const char* field = reinterpret_cast<const char*>(bytes.data() + number * LAND_NAME_FIELD_SIZE);
         fileTypes[number] = landTypeIndexByName(field, LAND_NAME_FIELD_SIZE);
     }

@@ -127,18 +127,37 @@ INSTANTIATE_TEST_SUITE_P(Layers, DamagedLayerTest, ::testing::ValuesIn(LAYER_CAS
                              return std::string(info.param.file);
                          });
 
-TEST_F(MapDamageTest, MissingOrShortLandNamesLeaveEveryNumberUnnamed) {
-    for (ExchangeCut cut : {ExchangeCut::missing(), ExchangeCut::firstBytes(511)}) {
+TEST_F(MapDamageTest, LandNamesNameTheWholeFieldsThereAreAndAMissingFileNone) {
+    // The tree's number is among the game's own twelve names, the form a campaign's next mission reads.
+    struct Case {
+        const char* what;
+        ExchangeCut cut;
+        bool treeKept;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"missing",
+         ExchangeCut::missing(),
+         false,
+         {"can't open togame.map_landnames, cleared values kept\n"}},
+        {"the game's twelve fields", ExchangeCut::firstBytes(12 * LAND_NAME_FIELD_SIZE), true, {}},
+        {"the last field cut",
+         ExchangeCut::firstBytes(511),
+         true,
+         {"togame.map_landnames too short (511 of 512 bytes), cleared values kept\n"}},
+    };
+    for (const Case& c : cases) {
+        const size_t before = logged("MAP_LOAD").size();
         MapFiles map = namedMap(16, 16);
         map.objects = {landRecord(100, 100, LAND_TREE, 1)};
-        ASSERT_TRUE(load(map, {{"map_landnames", cut}}));
+        ASSERT_TRUE(load(map, {{"map_landnames", c.cut}})) << c.what;
         saveMapFromGame();
-        EXPECT_TRUE(fromgame("map_objects").empty()); // dropped: no number has a name
+        EXPECT_EQ(fromgame("map_objects").empty(), !c.treeKept) << c.what; // unnamed numbers are dropped
+        const std::vector<std::string> lines = logged("MAP_LOAD");
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<ptrdiff_t>(before), lines.end()),
+                  c.logged)
+            << c.what;
     }
-    EXPECT_EQ(logged("MAP_LOAD"),
-              (std::vector<std::string>{
-                  "can't open togame.map_landnames, cleared values kept\n",
-                  "togame.map_landnames too short (511 of 512 bytes), cleared values kept\n"}));
 }
 
 TEST_F(MapDamageTest, MissingObjectsLeaveAnEmptyListWithRoomForPlay) {
