@@ -9,6 +9,7 @@
 #include "platform/win32/win32.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -74,14 +75,24 @@ void MenuTypewriter::nextPage() {
         return;
     }
     // Reveals up to the page's last line; the character that would open the line after it stays hidden.
-    while (reveal_ < text_.size()) {
-        const size_t before = reveal_;
-        reveal_ = static_cast<size_t>(utf8Next(text_.c_str() + reveal_) - text_.c_str());
-        if (layOut(false) >= pageLine + rowsPerPage) {
-            reveal_ = before;
-            break;
-        }
+    // The lines laid out only grow with what is revealed, so the end is found by halving.
+    std::vector<size_t> ends;
+    for (size_t at = reveal_; at < text_.size();) {
+        at = static_cast<size_t>(utf8Next(text_.c_str() + at) - text_.c_str());
+        ends.push_back(at);
     }
+    const size_t start = reveal_;
+    size_t low = 0;
+    size_t high = ends.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        reveal_ = ends[middle];
+        if (layOut(false) >= pageLine + rowsPerPage)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    reveal_ = low > 0 ? ends[low - 1] : start;
     scrollOffset_ = -pageLine * rowHeight;
     lastStep_ = timeGetTime();
     paused_ = false;
