@@ -21,7 +21,6 @@ constexpr const char* DEMO_CAMPAIGN_INFO = "The river crossing\r\n1 1\r\n";
 // at its first mission; the others have a title and no numbers, so they cannot start.
 constexpr const char* NATION_NAMES[DEMO_CAMPAIGN_NATIONS] = {"German", "Japanese", "British", "American",
                                                              "Russian"};
-constexpr DemoFollowUp SECOND_MISSION{.campaign = DEMO_CAMPAIGN, .mission = 2};
 
 bool pack(const fs::path& source, MissionPackKind kind, const MissionPackInfo& info, const fs::path& target,
           ContainerCompression compression, std::string& error) {
@@ -102,7 +101,8 @@ bool writeMapPack(const fs::path& root, const fs::path& scratch, std::string& er
 // A campaign set: the state from the folder itself, the two missions from briefed copies of it, the
 // easy first mission from the variant whose enemy holds still.
 bool writeCampaignSet(const fs::path& root, const fs::path& set, const fs::path& scratch,
-                      const std::vector<uint8_t>& overview, std::string& error) {
+                      const std::vector<uint8_t>& overview, DemoFollowUpNamed named, std::string& error) {
+    const DemoFollowUp secondMission{.campaign = DEMO_CAMPAIGN, .mission = 2, .named = named};
     MissionPackInfo first = titled(DEMO_MISSION_TITLE);
     first.overviewJpeg = overview;
     MissionPackInfo second = titled(DEMO_SECOND_MISSION_TITLE);
@@ -111,7 +111,7 @@ bool writeCampaignSet(const fs::path& root, const fs::path& set, const fs::path&
     return pack(root, MissionPackKind::CAMPAIGN_STATE, {}, set / "001.ksc", ContainerCompression::PLAIN,
                 error) &&
            copyExchangeFolder(root, one, error) &&
-           briefed(one, DemoBriefing::RIVER_CROSSING, SECOND_MISSION, error) &&
+           briefed(one, DemoBriefing::RIVER_CROSSING, secondMission, error) &&
            pack(one, MissionPackKind::CAMPAIGN_MISSION, first, set / "001001.ksc",
                 ContainerCompression::PLAIN, error) &&
            copyExchangeFolder(root, two, error) &&
@@ -119,7 +119,7 @@ bool writeCampaignSet(const fs::path& root, const fs::path& set, const fs::path&
            pack(two, MissionPackKind::CAMPAIGN_MISSION, second, set / "001002.ksc",
                 ContainerCompression::PLAIN, error) &&
            writeDemoIdleEnemyFolder(easy.string(), error) &&
-           briefed(easy, DemoBriefing::RIVER_CROSSING, SECOND_MISSION, error) &&
+           briefed(easy, DemoBriefing::RIVER_CROSSING, secondMission, error) &&
            pack(easy, MissionPackKind::CAMPAIGN_MISSION, first, set / "easy" / "001001.ksc",
                 ContainerCompression::PLAIN, error);
 }
@@ -140,7 +140,7 @@ uint32_t demoPlayerNation() {
     return demoMissionPlayers().players.at(DEMO_PLAYER_OWNER).nation;
 }
 
-bool writeDemoContainers(const std::string& folder, std::string& error) {
+bool writeDemoContainers(const std::string& folder, std::string& error, DemoFollowUpNamed named) {
     const fs::path root(folder);
     const fs::path scratch = root / ".containers";
     std::error_code ec;
@@ -151,9 +151,9 @@ bool writeDemoContainers(const std::string& folder, std::string& error) {
         writeSingleMission(root, scratch / "single", overview, error) &&
         writeMapPack(root, scratch / "network", error) &&
         writeText(root / DEMO_CAMPAIGN_FOLDER / "info.txt", DEMO_CAMPAIGN_INFO, error) &&
-        writeCampaignSet(root, root / DEMO_CAMPAIGN_FOLDER, scratch / "set1", overview, error) &&
+        writeCampaignSet(root, root / DEMO_CAMPAIGN_FOLDER, scratch / "set1", overview, named, error) &&
         writeText(root / DEMO_NATION_CAMPAIGN_FOLDER / "info.txt", nationCampaignInfo(), error) &&
-        writeCampaignSet(root, root / DEMO_NATION_CAMPAIGN_FOLDER, scratch / "set0", overview, error);
+        writeCampaignSet(root, root / DEMO_NATION_CAMPAIGN_FOLDER, scratch / "set0", overview, named, error);
     fs::remove_all(scratch, ec);
     return written;
 }

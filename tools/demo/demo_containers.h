@@ -11,9 +11,12 @@
 //                                 and an "info.txt" entry per nation (by nation number) whose demo
 //                                 player's nation starts campaign 1 at mission 1; the others cannot start
 // Every mission carries its briefing (texts, overview picture, two animated parts, speech); mission 1
-// of the campaign names mission 2 as its follow-up on victory, mission 2 none (the campaign ends).
+// of the campaign names mission 2 as its follow-up (on victory, or at its start when asked, so that a
+// victory by the chat's end-game code leads on too), mission 2 none (the campaign ends).
 // The folders are those of the demo's settings (zqhost.ini) for single missions, map packs and
 // campaigns; the missions and the campaign are read through the data search path ("data\").
+#include "tools/demo/demo_mission_logic.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,4 +36,5 @@ uint32_t demoPlayerNation();
 // Writes the containers into an already written demo folder (writeDemoFolder); the variants that the
 // map pack and the easy mission are made from are written in a scratch folder inside it and removed.
 // False, with a reason, when a file cannot be written.
-[[nodiscard]] bool writeDemoContainers(const std::string& folder, std::string& error);
+[[nodiscard]] bool writeDemoContainers(const std::string& folder, std::string& error,
+                                       DemoFollowUpNamed named = DemoFollowUpNamed::ON_VICTORY);

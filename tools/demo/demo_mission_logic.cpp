@@ -94,6 +94,8 @@ constexpr std::array<std::string_view, DEMO_SCRIPT_COUNT> SCRIPT_TEXTS = {
 
 // The victory script's last step: the game ends won.
 constexpr std::string_view VICTORY_END = "1 end_game\n";
+// Every script's last step.
+constexpr std::string_view SCRIPT_END = "finish\n";
 
 // The text with every "{NAME}" replaced by its value.
 std::string withValues(std::string_view text, const std::vector<std::pair<std::string, int64_t>>& values) {
@@ -199,9 +201,14 @@ std::vector<std::string> demoScriptTexts(const DemoMissionTimes& times, DemoNort
         texts.push_back(withValues(text, values));
     // The follow-up is named before the game ends, so that the results carry it.
     if (followUp.has_value()) {
-        std::string& victory = texts[DEMO_SCRIPT_VICTORY];
-        victory.insert(victory.find(VICTORY_END),
-                       std::to_string(demoFollowUpWord(*followUp)) + " next_mission\n");
+        const std::string naming = std::to_string(demoFollowUpWord(*followUp)) + " next_mission\n";
+        if (followUp->named == DemoFollowUpNamed::AT_START) {
+            std::string& start = texts[DEMO_SCRIPT_ORDERS];
+            start.insert(start.rfind(SCRIPT_END), naming);
+        } else {
+            std::string& victory = texts[DEMO_SCRIPT_VICTORY];
+            victory.insert(victory.find(VICTORY_END), naming);
+        }
     }
     return texts;
 }

@@ -93,12 +93,17 @@ enum DemoScript : size_t {
     DEMO_SCRIPT_COUNT
 };
 
-// The campaign mission that a won campaign mission leads to. The victory names it in one word, the
+// When the follow-up is named: by the victory script as it ends the game, or by the start script, so
+// that a victory the scripts did not decide (the chat's end-game code) leads on as well.
+enum class DemoFollowUpNamed { ON_VICTORY, AT_START };
+
+// The campaign mission that a won campaign mission leads to. The scripts name it in one word, the
 // campaign above the low byte and the mission in it; a mission that names none leaves the game's own
 // follow-up, campaign 256 (the campaign's end).
 struct DemoFollowUp {
     uint32_t campaign = 0;
     uint32_t mission = 0;
+    DemoFollowUpNamed named = DemoFollowUpNamed::ON_VICTORY;
 };
 constexpr uint32_t demoFollowUpWord(DemoFollowUp next) {
     return next.campaign << 8 | (next.mission & 0xFFu);

@@ -1,6 +1,7 @@
 // The demo campaign's follow-up, run through the game's own script runner and results: mission 1's
 // victory script names campaign 1 mission 2 only once the mission is won, and the results hand it to
-// the menu; mission 2's victory leaves the game's own follow-up, the campaign's end.
+// the menu; mission 2's victory leaves the game's own follow-up, the campaign's end. Named at the start
+// instead, the follow-up is there for any victory.
 #include "engine/frame/host_records.h"
 #include "game/flow/command_queue.h"
 #include "game/flow/flow.h"
@@ -60,12 +61,15 @@ class DemoFollowUpTest : public ::testing::Test {
     }
 
     // Runs the victory script of the demo's scripts with that follow-up once.
-    static void runVictory(std::optional<DemoFollowUp> followUp) {
+    static void runVictory(std::optional<DemoFollowUp> followUp) { runScript(followUp, DEMO_SCRIPT_VICTORY); }
+
+    // Runs one script of the demo's scripts with that follow-up once.
+    static void runScript(std::optional<DemoFollowUp> followUp, DemoScript slot) {
         MissionScriptFile file;
         std::string error;
         ASSERT_TRUE(demoMissionScripts(DemoMissionTimes{}, file, error, DemoNorth::PLAYER, followUp))
             << error;
-        const std::vector<uint8_t> bytes = scriptBytes(file.slots[DEMO_SCRIPT_VICTORY].words);
+        const std::vector<uint8_t> bytes = scriptBytes(file.slots[slot].words);
         MissionScript script;
         script.bytes = const_cast<uint8_t*>(bytes.data());
         script.length = static_cast<uint32_t>(bytes.size());
@@ -109,6 +113,27 @@ TEST_F(DemoFollowUpTest, WonMissionNamesItsFollowUpAndTheResultsCarryIt) {
         EXPECT_EQ(shared_->nextMission, c.nextMission);
         EXPECT_EQ(shared_->nextMissionArg, c.nextMissionArg);
     }
+}
+
+TEST_F(DemoFollowUpTest, FollowUpNamedAtTheStartLeadsOnFromAVictoryTheScriptsDidNotDecide) {
+    const DemoFollowUp atStart{.campaign = 1, .mission = 2, .named = DemoFollowUpNamed::AT_START};
+    // The victory script no longer names it.
+    census(true);
+    ASSERT_NO_FATAL_FAILURE(runVictory(atStart));
+    EXPECT_EQ(MissionScripts::nextMission(), MISSION_FOLLOW_UP_NEXT);
+    resetMissionScriptState();
+    CommandQueue::reset();
+    // The start names it before anything is decided.
+    census(false);
+    ASSERT_NO_FATAL_FAILURE(runScript(atStart, DEMO_SCRIPT_ORDERS));
+    EXPECT_EQ(MissionScripts::nextMission(), 1);
+    EXPECT_EQ(MissionScripts::nextMissionArg(), 2);
+    // A victory from elsewhere (the chat's end-game code) hands it to the menu.
+    game_->result = GAME_END_VICTORY;
+    writeGameResults();
+    EXPECT_EQ(shared_->outcome, OUTCOME_VICTORY);
+    EXPECT_EQ(shared_->nextMission, 1);
+    EXPECT_EQ(shared_->nextMissionArg, 2);
 }
 
 TEST_F(DemoFollowUpTest, UndecidedMissionNamesNoFollowUp) {
