@@ -24,11 +24,11 @@
 #include "tests/support/temp_folder.h"
 #include "tools/audio/sound_data_files.h"
 #include "tools/audio/wave_writer.h"
+#include "tools/demo/demo_briefing.h"
+#include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/jpeg/jpeg_writer.h"
-#include "tools/demo/demo_briefing.h"
-#include "tools/demo/demo_folder.h"
 #include "tools/menu_art/menu_backgrounds.h"
 #include "tools/menu_art/menu_campaign_seq.h"
 #include "tools/menu_art/menu_credits.h"
@@ -1101,8 +1101,8 @@ Bytes briefingFolderInput(const MissionBriefing& briefing, const std::string& mo
 // "mis_mini1024" as a folder input's file.
 std::string overviewFileInput(const OverviewPictureFile& picture) {
     const Bytes bytes = encodeMisMini1024(picture);
-    return std::string(FOLDER_FILE_MARK) + BRIEFING_PICTURE_FILE + "\n" + std::string(bytes.begin(), bytes.end()) +
-           "\n";
+    return std::string(FOLDER_FILE_MARK) + BRIEFING_PICTURE_FILE + "\n" +
+           std::string(bytes.begin(), bytes.end()) + "\n";
 }
 
 // The demo map's overview drawn small: its terrain from the mini map's cells.
@@ -1111,7 +1111,8 @@ OverviewPictureFile smallDemoOverview(uint32_t width) {
     return drawOverviewPicture(
         map.width, map.height,
         [&](int32_t cx, int32_t cy) -> uint32_t {
-            const uint32_t pixel = map.miniMap.empty() ? 0 : map.miniMap[map.cell(cx, cy) % map.miniMap.size()];
+            const uint32_t pixel =
+                map.miniMap.empty() ? 0 : map.miniMap[map.cell(cx, cy) % map.miniMap.size()];
             return (pixel >> 11) << 19 | ((pixel >> 5) & 63) << 10 | (pixel & 31) << 3;
         },
         width);
@@ -1122,8 +1123,10 @@ void writeMenuFilesSeeds(const fs::path& root) {
     // The demo's briefings with an overview small enough for the run's longest input, one wider than
     // the map picture so that it is scaled down, and one whose row size is more than the file holds.
     const std::string small = overviewFileInput(smallDemoOverview(96));
-    seeds.write("briefing-river", menuFilesInput(MenuFilesSeedKind::BRIEFING,
-                                                 briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING), small)));
+    seeds.write(
+        "briefing-river",
+        menuFilesInput(MenuFilesSeedKind::BRIEFING,
+                       briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING), small)));
     OverviewPictureFile wide{.width = 800, .height = 3, .pixels = {}};
     for (uint32_t i = 0; i < wide.width * wide.height * OVERVIEW_FILE_PIXEL_BYTES; ++i)
         wide.pixels.push_back(static_cast<uint8_t>(i * 13 + i / 7));
@@ -1137,12 +1140,13 @@ void writeMenuFilesSeeds(const fs::path& root) {
                 menuFilesInput(MenuFilesSeedKind::BRIEFING,
                                briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING),
                                                    overviewFileInput(damaged))));
-    // A part of two sprites by hand, one record past its data, over a small overview.
+    // Part 2 of two sprites made by hand over a small overview, and part 0 of the same data with a
+    // record whose sprite begins too near the data's end to fit.
     std::vector<int32_t> offsets;
-    const Bytes partData = encodeBriefingPartData(
-        {{.width = 5, .height = 3, .values = Bytes(15, 200), .x = 10, .y = 20},
-         {.width = 2, .height = 2, .values = {0, 255, 128, 0}, .x = 700, .y = 370}},
-        offsets);
+    const Bytes partData =
+        encodeBriefingPartData({{.width = 5, .height = 3, .values = Bytes(15, 200), .x = 10, .y = 20},
+                                {.width = 2, .height = 2, .values = {0, 255, 128, 0}, .x = 700, .y = 370}},
+                               offsets);
     const std::string records = encodeBriefingRecords(
         {{.continuation = 0, .spriteOffset = offsets[0], .colour = 0x3080F0, .intensity = 255},
          {.continuation = 1, .spriteOffset = offsets[1], .colour = 0xFFFFFF, .intensity = 90},
@@ -1151,7 +1155,8 @@ void writeMenuFilesSeeds(const fs::path& root) {
                              std::string(partData.begin(), partData.end()) + "\n" +
                              std::string(FOLDER_FILE_MARK) + "part2.off\n" + records;
     const std::string texts = "%A short briefing.~The second part.~~never shown";
-    seeds.write("briefing-hand-part", menuFilesInput(MenuFilesSeedKind::BRIEFING, bytesOf(texts + "\n" + small + part)));
+    seeds.write("briefing-hand-part",
+                menuFilesInput(MenuFilesSeedKind::BRIEFING, bytesOf(texts + "\n" + small + part)));
     const std::string pastEnd = encodeBriefingRecords(
         {{.continuation = 0, .spriteOffset = static_cast<int64_t>(partData.size()) - 2}});
     seeds.write("briefing-part-past-end",
@@ -1190,7 +1195,8 @@ void writeMenuFilesSeeds(const fs::path& root) {
                     menuFilesInput(MenuFilesSeedKind::RATING_TABLE, gzipBytes(bytes.data(), bytes.size())));
     }
 
-    seeds.write("campaign-seq", menuFilesInput(MenuFilesSeedKind::CAMPAIGN_SEQ, bytesOf(menuCampaignSeqFile())));
+    seeds.write("campaign-seq",
+                menuFilesInput(MenuFilesSeedKind::CAMPAIGN_SEQ, bytesOf(menuCampaignSeqFile())));
     seeds.write("credits", menuFilesInput(MenuFilesSeedKind::CREDITS, bytesOf(menuCreditsFile())));
     seeds.write("credits-hidden", menuFilesInput(MenuFilesSeedKind::CREDITS, menuHiddenCreditsFile()));
 }

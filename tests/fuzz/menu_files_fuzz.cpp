@@ -161,7 +161,8 @@ void checkSameRows(const PlayerResult* expected, const RatingTable& table) {
 
 // The table as a file of the ratings folder: read, a result inserted, written back and read again.
 void loadRatingTable(const std::vector<uint8_t>& file, const PlayerResult* decoded, bool knownContent) {
-    const std::string settings = std::string("[Game]\nRatingsPath=") + fuzzFolder() + "/" + RATINGS_SUBFOLDER + "/\n";
+    const std::string settings =
+        std::string("[Game]\nRatingsPath=") + fuzzFolder() + "/" + RATINGS_SUBFOLDER + "/\n";
     writeOrAbort(SETTINGS_FILE, reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
     writeOrAbort(std::string(RATINGS_SUBFOLDER) + "\\" + RATING_NAME, file.data(), file.size());
     RatingTable table;
@@ -208,7 +209,8 @@ void fuzzRatingTable(const uint8_t* data, size_t size) {
 
     // On disk: packed by the target, or as the input stands (a gzip stream when it begins as one).
     const std::vector<uint8_t> file = packInputBytes(data, size);
-    const bool packed = std::string_view(reinterpret_cast<const char*>(data), size).starts_with(GZIP_INPUT_PREFIX);
+    const bool packed =
+        std::string_view(reinterpret_cast<const char*>(data), size).starts_with(GZIP_INPUT_PREFIX);
     const bool plain = size < 2 || data[0] != 0x1F || data[1] != 0x8B;
     if (packed) {
         const size_t prefix = GZIP_INPUT_PREFIX.size();
