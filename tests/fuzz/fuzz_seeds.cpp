@@ -14,6 +14,7 @@
 #include "menu/net/mission_start_record.h"
 #include "menu/net/state_bundle.h"
 #include "menu/single_menu_sav.h"
+#include "menu/widgets/rating_table.h"
 #include "tests/engine/font/font_builder.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tests/game/battle/armour_field.h"
@@ -23,22 +24,28 @@
 #include "tests/support/temp_folder.h"
 #include "tools/audio/sound_data_files.h"
 #include "tools/audio/wave_writer.h"
+#include "tools/demo/demo_briefing.h"
+#include "tools/demo/demo_folder.h"
 #include "tools/demo/demo_mission_logic.h"
 #include "tools/desc/basic_descriptions.h"
 #include "tools/jpeg/jpeg_writer.h"
 #include "tools/menu_art/menu_backgrounds.h"
+#include "tools/menu_art/menu_campaign_seq.h"
+#include "tools/menu_art/menu_credits.h"
 #include "tools/menu_art/menu_cursor_art.h"
 #include "tools/menu_art/menu_pack_writer.h"
 #include "tools/menu_art/menu_packs.h"
 #include "tools/menu_art/menu_text_files.h"
 #include "tools/menu_sound/apm_writer.h"
 #include "tools/menu_sound/menu_bank_builder.h"
+#include "tools/mission/briefing_files.h"
 #include "tools/mission/container_file.h"
 #include "tools/mission/entry_point_files.h"
 #include "tools/mission/force_files.h"
 #include "tools/mission/map_files.h"
 #include "tools/mission/mission_group_files.h"
 #include "tools/mission/mission_script_files.h"
+#include "tools/mission/overview_files.h"
 #include "tools/mission/player_files.h"
 #include "tools/mission/replay_file.h"
 #include "tools/mission/unit_files.h"
@@ -1066,6 +1073,134 @@ void writeMenuDataSeeds(const fs::path& root) {
     }
 }
 
+// The menu screens' own files (see menu_files_fuzz): a selector byte, then the data.
+enum class MenuFilesSeedKind : uint8_t { BRIEFING, RATING_TABLE, CAMPAIGN_SEQ, CREDITS };
+
+Bytes menuFilesInput(MenuFilesSeedKind kind, const Bytes& data) {
+    Bytes input = {static_cast<uint8_t>(kind)};
+    input.insert(input.end(), data.begin(), data.end());
+    return input;
+}
+
+// A briefing's exchange files but the speech, as one folder input; `more` is added as it stands.
+Bytes briefingFolderInput(const MissionBriefing& briefing, const std::string& more) {
+    const fs::path folder = fs::temp_directory_path() / ("zqfuzzseeds-briefing-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    std::string error;
+    if (!writeMissionBriefing(folder.string(), briefing, error))
+        throw std::runtime_error("cannot write a briefing seed: " + error);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder / TOGAME_FOLDER)) {
+        if (entry.path().extension() == ".apm")
+            fs::remove(entry.path());
+    }
+    const std::string input = folderInput(folder / TOGAME_FOLDER) + more;
+    fs::remove_all(folder);
+    return bytesOf(input);
+}
+
+// "mis_mini1024" as a folder input's file.
+std::string overviewFileInput(const OverviewPictureFile& picture) {
+    const Bytes bytes = encodeMisMini1024(picture);
+    return std::string(FOLDER_FILE_MARK) + BRIEFING_PICTURE_FILE + "\n" +
+           std::string(bytes.begin(), bytes.end()) + "\n";
+}
+
+// The demo map's overview drawn small: its terrain from the mini map's cells.
+OverviewPictureFile smallDemoOverview(uint32_t width) {
+    const MapFiles map = demoMissionMap();
+    return drawOverviewPicture(
+        map.width, map.height,
+        [&](int32_t cx, int32_t cy) -> uint32_t {
+            const uint32_t pixel =
+                map.miniMap.empty() ? 0 : map.miniMap[map.cell(cx, cy) % map.miniMap.size()];
+            return (pixel >> 11) << 19 | ((pixel >> 5) & 63) << 10 | (pixel & 31) << 3;
+        },
+        width);
+}
+
+void writeMenuFilesSeeds(const fs::path& root) {
+    SeedFolder seeds(root, "menu_files_fuzz");
+    // The demo's briefings with an overview small enough for the run's longest input, one wider than
+    // the map picture so that it is scaled down, and one whose row size is more than the file holds.
+    const std::string small = overviewFileInput(smallDemoOverview(96));
+    seeds.write(
+        "briefing-river",
+        menuFilesInput(MenuFilesSeedKind::BRIEFING,
+                       briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING), small)));
+    OverviewPictureFile wide{.width = 800, .height = 3, .pixels = {}};
+    for (uint32_t i = 0; i < wide.width * wide.height * OVERVIEW_FILE_PIXEL_BYTES; ++i)
+        wide.pixels.push_back(static_cast<uint8_t>(i * 13 + i / 7));
+    seeds.write("briefing-bridge-wide",
+                menuFilesInput(MenuFilesSeedKind::BRIEFING,
+                               briefingFolderInput(demoMissionBriefing(DemoBriefing::HOLDING_THE_BRIDGE),
+                                                   overviewFileInput(wide))));
+    OverviewPictureFile damaged = smallDemoOverview(64);
+    damaged.rowSizeOverride = overviewFileRowSize(64) * 2;
+    seeds.write("briefing-damaged-overview",
+                menuFilesInput(MenuFilesSeedKind::BRIEFING,
+                               briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING),
+                                                   overviewFileInput(damaged))));
+    // Part 2 of two sprites made by hand over a small overview, and part 0 of the same data with a
+    // record whose sprite begins too near the data's end to fit.
+    std::vector<int32_t> offsets;
+    const Bytes partData =
+        encodeBriefingPartData({{.width = 5, .height = 3, .values = Bytes(15, 200), .x = 10, .y = 20},
+                                {.width = 2, .height = 2, .values = {0, 255, 128, 0}, .x = 700, .y = 370}},
+                               offsets);
+    const std::string records = encodeBriefingRecords(
+        {{.continuation = 0, .spriteOffset = offsets[0], .colour = 0x3080F0, .intensity = 255},
+         {.continuation = 1, .spriteOffset = offsets[1], .colour = 0xFFFFFF, .intensity = 90},
+         {.continuation = 0, .spriteOffset = offsets[1]}});
+    const std::string part = std::string(FOLDER_FILE_MARK) + "part2.dat\n" +
+                             std::string(partData.begin(), partData.end()) + "\n" +
+                             std::string(FOLDER_FILE_MARK) + "part2.off\n" + records;
+    const std::string texts = "%A short briefing.~The second part.~~never shown";
+    seeds.write("briefing-hand-part",
+                menuFilesInput(MenuFilesSeedKind::BRIEFING, bytesOf(texts + "\n" + small + part)));
+    const std::string pastEnd = encodeBriefingRecords(
+        {{.continuation = 0, .spriteOffset = static_cast<int64_t>(partData.size()) - 2}});
+    seeds.write("briefing-part-past-end",
+                menuFilesInput(MenuFilesSeedKind::BRIEFING,
+                               bytesOf(texts + "\n" + small + std::string(FOLDER_FILE_MARK) + "part0.dat\n" +
+                                       std::string(partData.begin(), partData.end()) + "\n" +
+                                       std::string(FOLDER_FILE_MARK) + "part0.off\n" + pastEnd)));
+
+    // A full hall of fame and one of three rows, as the table writes its records: as they stand, packed
+    // by the target and gzip-compressed.
+    const auto table = [](int32_t rows) {
+        Bytes bytes(static_cast<size_t>(rows) * RATING_RECORD_SIZE);
+        for (int32_t i = 0; i < rows; ++i) {
+            PlayerResult result{};
+            std::snprintf(result.name, sizeof result.name, "Player %d", i);
+            result.identity = 0x1000u + static_cast<uint32_t>(i);
+            result.menuPlaySeconds = 600u + 17u * static_cast<uint32_t>(i);
+            result.menuOutcome = RATING_OUTCOME_VICTORY;
+            for (uint32_t k = 0; k < 8; ++k) {
+                result.kills[k] = k * 3u + static_cast<uint32_t>(i);
+                result.losses[k] = k;
+            }
+            result.score = 5000u - 300u * static_cast<uint32_t>(i);
+            result.rank = static_cast<uint32_t>(i % 5);
+            encodeRatingRecord(result, bytes.data() + static_cast<size_t>(i) * RATING_RECORD_SIZE);
+        }
+        return bytes;
+    };
+    for (const auto& [name, bytes] : {std::pair{std::string("full"), table(RATING_TABLE_ROWS)},
+                                      std::pair{std::string("three-rows"), table(3)}}) {
+        seeds.write("rating-" + name, menuFilesInput(MenuFilesSeedKind::RATING_TABLE, bytes));
+        Bytes prefixed = bytesOf(std::string(GZIP_INPUT_PREFIX));
+        prefixed.insert(prefixed.end(), bytes.begin(), bytes.end());
+        seeds.write("rating-" + name + "-gzip", menuFilesInput(MenuFilesSeedKind::RATING_TABLE, prefixed));
+        seeds.write("rating-" + name + "-gzip-raw",
+                    menuFilesInput(MenuFilesSeedKind::RATING_TABLE, gzipBytes(bytes.data(), bytes.size())));
+    }
+
+    seeds.write("campaign-seq",
+                menuFilesInput(MenuFilesSeedKind::CAMPAIGN_SEQ, bytesOf(menuCampaignSeqFile())));
+    seeds.write("credits", menuFilesInput(MenuFilesSeedKind::CREDITS, bytesOf(menuCreditsFile())));
+    seeds.write("credits-hidden", menuFilesInput(MenuFilesSeedKind::CREDITS, menuHiddenCreditsFile()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqfuzzseeds OUT\n");
@@ -1089,6 +1224,7 @@ int main(int argc, char** argv) {
         writeContainerSeeds(root);
         writeExchangeSeeds(root);
         writeMenuDataSeeds(root);
+        writeMenuFilesSeeds(root);
         writeNetDrvSeeds(root);
         writeSavegameSeeds(root);
     } catch (const std::exception& error) {
