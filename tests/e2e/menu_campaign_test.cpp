@@ -197,5 +197,7 @@ TEST_F(MenuCampaign, TheWonFirstMissionLeadsToTheSecondMissionOnTheChangedCampai
     // Mission 2 was unpacked from that state, and its land names are the game's, taken whole.
     EXPECT_EQ(readBytes(game_.file("XCHNG/TOGAME/map_flags")), stateFlags);
     EXPECT_EQ(readBytes(game_.file("XCHNG/STATE/map_landnames")).size(), GAME_LAND_NAMES_BYTES);
+    // ... and name the numbers of its land objects: no map file is missing or cut at either start.
+    EXPECT_EQ(text.find("MAP_LOAD:"), std::string::npos) << text;
 }
 } // namespace
