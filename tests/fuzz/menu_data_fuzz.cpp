@@ -10,6 +10,7 @@
 // (see fuzz_folder.h) of their two files.
 #include "tests/fuzz/frame_walk.h"
 #include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/menu_fuzz_screen.h"
 
 #include "draw/draw.h"
 #include "draw/sprite_frame.h"
@@ -56,23 +57,8 @@ constexpr int VOICES = 4;
 ScreenDesc& menuScreen() {
     static SharedRecord shared{};
     static HostContext context{};
-    static ScreenDesc* screen = [] {
-        ScreenDesc* desc = KZDraw_Init();
-        desc->draw.setPixelFormatMasks(0x7C00, 0x03E0, 0x001F);
-        shared.screen = desc;
-        context.shared = &shared;
-        hostContext = &context;
-        g_menuScreen = desc;
-        return desc;
-    }();
+    static ScreenDesc* screen = openMenuFuzzScreen(shared, context);
     return *screen;
-}
-
-// Mounts the scratch folder as the data search path (after its files are written).
-void mountScratch() {
-    unmountAll();
-    if (mountDirectory((fuzzFolder() + "/").c_str(), "") == 0)
-        std::abort();
 }
 
 void writeOrAbort(const char* name, const uint8_t* data, size_t size) {

@@ -11,6 +11,7 @@
 // the target (see packInputBytes).
 #include "tests/fuzz/frame_walk.h"
 #include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/menu_fuzz_screen.h"
 
 #include "draw/draw.h"
 #include "draw/sprite_frame.h"
@@ -54,25 +55,13 @@ ScreenDesc& menuScreen() {
     static HostContext context{};
     static StringTable strings;
     static ScreenDesc* screen = [] {
-        ScreenDesc* desc = KZDraw_Init();
-        desc->draw.setPixelFormatMasks(0x7C00, 0x03E0, 0x001F);
         strings.parse("45 = Game\n52 = Software\\\\ZQFuzz\\\\Game\n56 = RatingsPath\n");
-        shared.screen = desc;
         shared.resources = strings.handle();
-        context.shared = &shared;
         std::snprintf(context.iniPath, sizeof context.iniPath, "%s/%s", fuzzFolder().c_str(), SETTINGS_FILE);
-        hostContext = &context;
         useIniFile = 1;
-        g_menuScreen = desc;
-        return desc;
+        return openMenuFuzzScreen(shared, context);
     }();
     return *screen;
-}
-
-void mountScratch() {
-    unmountAll();
-    if (mountDirectory((fuzzFolder() + "/").c_str(), "") == 0)
-        std::abort();
 }
 
 void writeOrAbort(std::string_view name, const uint8_t* data, size_t size) {
