@@ -32,7 +32,7 @@ class BriefingScreen : public ScreenGroup {
 
   private:
     void load();
-    // Part buttons follow their own parts; with fewer than two parts there is nothing to choose.
+    // Each briefing button follows its own animation; with fewer than two there is nothing to choose.
     void greyPartButtons();
     // Speech from the exchange folder, or the music when it cannot be played.
     static void playSpeech(const std::string& file);

@@ -1140,8 +1140,8 @@ void writeMenuFilesSeeds(const fs::path& root) {
                 menuFilesInput(MenuFilesSeedKind::BRIEFING,
                                briefingFolderInput(demoMissionBriefing(DemoBriefing::RIVER_CROSSING),
                                                    overviewFileInput(damaged))));
-    // Part 2 of two sprites made by hand over a small overview, and part 0 of the same data with a
-    // record whose sprite begins too near the data's end to fit.
+    // The second animation of two sprites made by hand over a small overview, and the first one of the same
+    // data with a record whose sprite begins too near the data's end to fit.
     std::vector<int32_t> offsets;
     const Bytes partData =
         encodeBriefingPartData({{.width = 5, .height = 3, .values = Bytes(15, 200), .x = 10, .y = 20},

@@ -145,7 +145,8 @@ BriefingSprite arrowSprite(BriefingPoint from, BriefingPoint tip) {
                        });
 }
 
-// Part 1: the arrow advances along the route, the line behind it, then stays a moment at the end.
+// The first animation: the arrow advances along the route, the line behind it, then stays a moment at the
+// end.
 std::vector<BriefingFrame> attackRouteFrames() {
     const std::vector<BriefingPoint> route = routeOnMap();
     const double length = routeLength(route);
@@ -190,7 +191,7 @@ BriefingPoint riverLineCentre() {
     return {sumX / cells, sumY / cells};
 }
 
-// Part 2: a ring grows and fades over the river line; the bridge's south end blinks.
+// The second animation: a ring grows and fades over the river line; the bridge's south end blinks.
 std::vector<BriefingFrame> objectiveFrames() {
     const BriefingPoint cell = riverLineCentre();
     const BriefingPoint target = demoBriefingPoint(cell.x - 0.5, cell.y - 0.5);

@@ -64,7 +64,7 @@ class BriefingScreenTest : public MenuSoundTest {
         picture.pixels.assign(768 * 384 * 3, 0x60);
         exchange("mis_mini1024", encodeMisMini1024(picture));
     }
-    // Part `index` (0 to 3): `frames` frames of one sprite each.
+    // The animation `index` (0 to 3): `frames` frames of one sprite each.
     void writePart(int32_t index, int32_t frames = 3) {
         std::vector<BriefingSpritePicture> sprites(
             1, BriefingSpritePicture{.width = 2, .height = 2, .values = Bytes(4, 200)});
@@ -277,7 +277,7 @@ TEST_F(BriefingScreenTest, SpeechPlaysOverTheMusicAndWithoutSpeechTheMusicPlays)
     screen.activate();
     EXPECT_TRUE(menuSound.hasSpeech());
     EXPECT_EQ(busyVoices(), 2) << "the music and the speech";
-    // Part 1 has no speech: its music plays.
+    // The first animation has no speech: its music plays.
     EXPECT_EQ(click(screen, 106), 0);
     EXPECT_FALSE(menuSound.hasSpeech());
     EXPECT_EQ(busyVoices(), 1);
